@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace zorva {
+
+class CancelledError : public std::runtime_error {
+ public:
+  CancelledError() : std::runtime_error("cancelled") {}
+};
+
+// Cooperative cancellation: the owner keeps a CancellationSource and hands out
+// tokens; work checks the token or registers a callback that undoes its wait.
+class CancellationToken {
+  struct State {
+    bool cancelled = false;
+    int nextId = 0;
+    std::map<int, std::function<void()>> callbacks;
+  };
+
+ public:
+  // A token that is never cancelled.
+  CancellationToken() : state_(std::make_shared<State>()) {}
+
+  bool isCancelled() const { return state_->cancelled; }
+  void throwIfCancelled() const {
+    if (state_->cancelled) throw CancelledError();
+  }
+
+  // Registration that removes its callback when destroyed. A callback added to
+  // an already cancelled token runs at once.
+  class Registration {
+   public:
+    Registration() = default;
+    Registration(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
+    Registration(Registration&& other) noexcept { *this = std::move(other); }
+    Registration& operator=(Registration&& other) noexcept {
+      if (this != &other) {
+        reset();
+        state_ = std::move(other.state_);
+        id_ = other.id_;
+        other.state_.reset();
+      }
+      return *this;
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { reset(); }
+    void reset() {
+      if (auto s = state_.lock()) s->callbacks.erase(id_);
+      state_.reset();
+    }
+
+   private:
+    std::weak_ptr<State> state_;
+    int id_ = 0;
+  };
+
+  [[nodiscard]] Registration onCancel(std::function<void()> callback) const {
+    if (state_->cancelled) {
+      callback();
+      return {};
+    }
+    int id = state_->nextId++;
+    state_->callbacks.emplace(id, std::move(callback));
+    return Registration(state_, id);
+  }
+
+ private:
+  friend class CancellationSource;
+  explicit CancellationToken(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+};
+
+class CancellationSource {
+ public:
+  CancellationSource() : token_(std::make_shared<CancellationToken::State>()) {}
+  CancellationToken token() const { return token_; }
+  bool isCancelled() const { return token_.isCancelled(); }
+  void cancel() {
+    auto& s = *token_.state_;
+    if (s.cancelled) return;
+    s.cancelled = true;
+    auto callbacks = std::move(s.callbacks);
+    s.callbacks.clear();
+    for (auto& [id, cb] : callbacks) cb();
+  }
+
+ private:
+  CancellationToken token_;
+};
+
+}  // namespace zorva

@@ -1,0 +1,245 @@
+#include "platform/state/state.h"
+
+#include <gtest/gtest.h>
+
+#include "run_task.h"
+
+namespace zorva {
+namespace {
+
+using test::settle;
+
+int builds = 0;
+int disposals = 0;
+
+const Provider<int> baseProvider{"baseProvider", [](Ref ref) {
+                                   ++builds;
+                                   ref.onDispose([] { ++disposals; });
+                                   return 1;
+                                 }};
+
+const Provider<int> autoProvider{"autoProvider",
+                                 [](Ref ref) {
+                                   ++builds;
+                                   ref.onDispose([] { ++disposals; });
+                                   return 2;
+                                 },
+                                 Lifetime::autoDispose};
+
+class Counter : public Notifier<int> {
+ public:
+  int build() override { return 0; }
+  void increment() { setState(state() + 1); }
+  void set(int v) { setState(v); }
+};
+const NotifierProvider<Counter> counterProvider{"counterProvider"};
+
+const Provider<int> doubledProvider{"doubledProvider", [](Ref ref) {
+                                      ++builds;
+                                      return ref.watch(counterProvider) * 2;
+                                    }};
+
+class ProviderContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    builds = 0;
+    disposals = 0;
+  }
+};
+
+TEST_F(ProviderContainerTest, CreatesLazilyOnceAndKeepsAlive) {
+  ProviderContainer c;
+  EXPECT_FALSE(c.exists(baseProvider));
+  EXPECT_EQ(builds, 0);
+  EXPECT_EQ(c.read(baseProvider), 1);
+  EXPECT_EQ(c.read(baseProvider), 1);
+  EXPECT_EQ(builds, 1);
+  settle();
+  EXPECT_TRUE(c.exists(baseProvider));
+  EXPECT_EQ(disposals, 0);
+}
+
+TEST_F(ProviderContainerTest, AutoDisposeGoesWhenNobodyListens) {
+  ProviderContainer c;
+  // Read without listeners: disposed once the event loop turns.
+  EXPECT_EQ(c.read(autoProvider), 2);
+  EXPECT_TRUE(c.exists(autoProvider));
+  settle();
+  EXPECT_FALSE(c.exists(autoProvider));
+  EXPECT_EQ(disposals, 1);
+
+  // A listener keeps it; dropping the listener disposes it.
+  {
+    auto sub = c.listen(autoProvider, [](auto, int) {});
+    settle();
+    EXPECT_TRUE(c.exists(autoProvider));
+  }
+  settle();
+  EXPECT_FALSE(c.exists(autoProvider));
+  EXPECT_EQ(disposals, 2);
+  EXPECT_EQ(builds, 2);
+}
+
+TEST_F(ProviderContainerTest, ContainerDisposalRunsOnDispose) {
+  {
+    ProviderContainer c;
+    c.read(baseProvider);
+  }
+  EXPECT_EQ(disposals, 1);
+}
+
+TEST_F(ProviderContainerTest, OverrideReplacesCreation) {
+  ProviderContainer c({baseProvider.overrideWithValue(42)});
+  EXPECT_EQ(c.read(baseProvider), 42);
+  EXPECT_EQ(builds, 0);
+  ProviderContainer plain;
+  EXPECT_EQ(plain.read(baseProvider), 1);
+}
+
+TEST_F(ProviderContainerTest, NotifierNotifiesOnlyOnChange) {
+  ProviderContainer c;
+  std::vector<std::pair<std::optional<int>, int>> seen;
+  auto sub = c.listen(counterProvider, [&](std::optional<int> prev, int next) { seen.emplace_back(prev, next); },
+                      /*fireImmediately=*/true);
+  auto counter = c.read(counterProvider.notifier());
+  counter->increment();
+  counter->set(1);  // equal: no notification
+  counter->increment();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<std::optional<int>, int>{std::nullopt, 0}));
+  EXPECT_EQ(seen[1], (std::pair<std::optional<int>, int>{0, 1}));
+  EXPECT_EQ(seen[2], (std::pair<std::optional<int>, int>{1, 2}));
+}
+
+TEST_F(ProviderContainerTest, WatchRebuildsDependentAndInvalidateRebuilds) {
+  ProviderContainer c;
+  EXPECT_EQ(c.read(doubledProvider), 0);
+  c.read(counterProvider.notifier())->set(5);
+  // A read of a dirty provider rebuilds it at once.
+  EXPECT_EQ(c.read(doubledProvider), 10);
+  EXPECT_EQ(builds, 2);
+
+  std::vector<int> seen;
+  auto sub = c.listen(doubledProvider, [&](auto, int v) { seen.push_back(v); });
+  c.read(counterProvider.notifier())->set(6);
+  c.read(counterProvider.notifier())->set(7);
+  settle();
+  // Listened providers rebuild once per turn, not once per change.
+  EXPECT_EQ(seen, std::vector<int>{14});
+  EXPECT_EQ(builds, 3);
+
+  c.invalidate(doubledProvider);
+  settle();
+  EXPECT_EQ(builds, 4);
+  EXPECT_EQ(c.refresh(doubledProvider), 14);
+  EXPECT_EQ(builds, 5);
+}
+
+TEST_F(ProviderContainerTest, RebuildDisposesWhatThePreviousBuildSubscribed) {
+  static int watchedBuilds = 0;
+  static int watchedDisposals = 0;
+  static const Provider<int> watched{"watched",
+                                     [](Ref ref) {
+                                       ++watchedBuilds;
+                                       ref.onDispose([] { ++watchedDisposals; });
+                                       return 3;
+                                     },
+                                     Lifetime::autoDispose};
+  static const StateProvider<bool> useWatched{"useWatched", [](Ref) { return true; }};
+  static const Provider<int> dependent{"dependent", [](Ref ref) {
+                                         ref.onDispose([] { ++disposals; });
+                                         return ref.watch(useWatched) ? ref.watch(watched) : 0;
+                                       }};
+  ProviderContainer c;
+  auto sub = c.listen(dependent, [](auto, int) {});
+  settle();
+  EXPECT_EQ(c.read(dependent), 3);
+  EXPECT_TRUE(c.exists(watched));
+
+  useWatched.set(c, false);
+  settle();
+  EXPECT_EQ(c.read(dependent), 0);
+  EXPECT_EQ(disposals, 1);  // the previous build's onDispose ran
+  EXPECT_FALSE(c.exists(watched));
+  EXPECT_EQ(watchedDisposals, 1);
+
+  // Watching it again in a later build creates it anew.
+  useWatched.set(c, true);
+  settle();
+  EXPECT_EQ(c.read(dependent), 3);
+  EXPECT_EQ(watchedBuilds, 2);
+}
+
+TEST_F(ProviderContainerTest, SelectNotifiesOnlyWhenTheSelectionChanges) {
+  struct Pair {
+    int a = 0;
+    int b = 0;
+    bool operator==(const Pair&) const = default;
+  };
+  static const StateProvider<Pair> pairProvider{"pairProvider", [](Ref) { return Pair{}; }};
+  static int selectBuilds = 0;
+  static const Provider<int> onlyA{"onlyA", [](Ref ref) {
+                                     ++selectBuilds;
+                                     return ref.watch(pairProvider.select([](const Pair& p) { return p.a; }));
+                                   }};
+  ProviderContainer c;
+  auto sub = c.listen(onlyA, [](auto, int) {});
+  EXPECT_EQ(selectBuilds, 1);
+  pairProvider.set(c, Pair{0, 5});
+  settle();
+  EXPECT_EQ(selectBuilds, 1);
+  pairProvider.set(c, Pair{9, 5});
+  settle();
+  EXPECT_EQ(selectBuilds, 2);
+  EXPECT_EQ(c.read(onlyA), 9);
+
+  std::vector<int> seen;
+  auto direct = c.listen(pairProvider.select([](const Pair& p) { return p.b; }),
+                         [&](auto, int b) { seen.push_back(b); });
+  pairProvider.set(c, Pair{1, 5});
+  pairProvider.set(c, Pair{1, 6});
+  EXPECT_EQ(seen, std::vector<int>{6});
+}
+
+TEST_F(ProviderContainerTest, FamiliesShareStatePerArgument) {
+  static int familyBuilds = 0;
+  static const Family<Provider<int>, int> square{[](const int& n) {
+    return std::make_unique<Provider<int>>("square", [n](Ref) {
+      ++familyBuilds;
+      return n * n;
+    });
+  }};
+  ProviderContainer c;
+  EXPECT_EQ(c.read(square(3)), 9);
+  EXPECT_EQ(c.read(square(4)), 16);
+  EXPECT_EQ(c.read(square(3)), 9);
+  EXPECT_EQ(&square(3), &square(3));
+  EXPECT_EQ(familyBuilds, 2);
+}
+
+TEST_F(ProviderContainerTest, BuildErrorIsRethrownToReaders) {
+  static const Provider<int> failing{"failing", [](Ref) -> int { throw std::runtime_error("boom"); }};
+  ProviderContainer c;
+  EXPECT_THROW(c.read(failing), std::runtime_error);
+  EXPECT_THROW(c.read(failing), std::runtime_error);
+}
+
+TEST_F(ProviderContainerTest, RefUsedAfterDisposeThrows) {
+  static std::optional<Ref> kept;
+  static const Provider<int> keeper{"keeper",
+                                    [](Ref ref) {
+                                      kept = ref;
+                                      return 1;
+                                    },
+                                    Lifetime::autoDispose};
+  ProviderContainer c;
+  c.read(keeper);
+  settle();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_FALSE(kept->mounted());
+  EXPECT_THROW(kept->read(baseProvider), ProviderDisposedError);
+  kept.reset();
+}
+
+}  // namespace
+}  // namespace zorva

@@ -1,0 +1,131 @@
+#include "backend_server.h"
+
+#include <chrono>
+#include <thread>
+
+namespace fake_backend {
+namespace {
+
+std::vector<std::function<void(BackendServer&)>>& registry() {
+  static std::vector<std::function<void(BackendServer&)>> installs;
+  return installs;
+}
+
+std::string scriptKey(const std::string& method, const std::string& path) { return method + " " + path; }
+
+}  // namespace
+
+RouteRegistrar::RouteRegistrar(std::function<void(BackendServer&)> install) {
+  registry().push_back(std::move(install));
+}
+
+void RouteRegistrar::installAll(BackendServer& server) {
+  for (auto& install : registry()) install(server);
+}
+
+BackendServer::BackendServer() {
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/__control/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+    record(req);
+    return answerScripted(req, res) ? httplib::Server::HandlerResponse::Handled
+                                    : httplib::Server::HandlerResponse::Unhandled;
+  });
+  installControlRoutes();
+}
+
+void BackendServer::sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void BackendServer::record(const httplib::Request& req) {
+  RecordedRequest r;
+  r.method = req.method;
+  r.path = req.path;
+  for (const auto& [k, v] : req.params) {
+    if (!r.query.empty()) r.query += "&";
+    r.query += k + "=" + v;
+  }
+  for (const auto& [k, v] : req.headers) r.headers[k] = v;
+  r.body = req.body;
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(r));
+}
+
+bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res) {
+  ScriptedAnswer answer;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = scripts_.find(scriptKey(req.method, req.path));
+    if (it == scripts_.end() || it->second.empty()) return false;
+    answer = it->second.front();
+    if (--it->second.front().times <= 0) it->second.pop_front();
+  }
+  if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+  res.status = answer.status;
+  for (const auto& [k, v] : answer.headers) res.set_header(k, v);
+  std::string type = "application/json";
+  if (auto h = answer.headers.find("Content-Type"); h != answer.headers.end()) type = h->second;
+  res.set_content(answer.body, type.c_str());
+  return true;
+}
+
+void BackendServer::installControlRoutes() {
+  // Tests script answers: {"method","path","status","body","headers","delayMs","times"}.
+  server_.Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
+    auto j = nlohmann::json::parse(req.body, nullptr, false);
+    if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
+      sendJson(res, 400, {{"error", "method and path required"}});
+      return;
+    }
+    ScriptedAnswer a;
+    a.status = j.value("status", 200);
+    if (j.contains("body")) a.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
+    if (j.contains("headers")) {
+      for (auto& [k, v] : j["headers"].items()) a.headers[k] = v.get<std::string>();
+    }
+    a.delayMs = j.value("delayMs", 0);
+    a.times = j.value("times", 1);
+    std::lock_guard lock(mutex_);
+    scripts_[scriptKey(j["method"], j["path"])].push_back(a);
+    sendJson(res, 200, {{"ok", true}});
+  });
+  server_.Get("/__control/requests", [this](const httplib::Request&, httplib::Response& res) {
+    nlohmann::json out = nlohmann::json::array();
+    std::lock_guard lock(mutex_);
+    for (const auto& r : requests_) {
+      out.push_back({{"method", r.method}, {"path", r.path}, {"query", r.query},
+                     {"headers", r.headers}, {"body", r.body}});
+    }
+    res.set_content(out.dump(), "application/json");
+  });
+  server_.Post("/__control/reset", [this](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+    requests_.clear();
+    sendJson(res, 200, {{"ok", true}});
+  });
+  server_.Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
+    sendJson(res, 200, {{"ok", true}});
+  });
+}
+
+void BackendServer::addRoute(const std::string& method, const std::string& pattern, Handler handler) {
+  auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) { handler(req, res, *this); };
+  if (method == "GET") server_.Get(pattern, wrapped);
+  else if (method == "POST") server_.Post(pattern, wrapped);
+  else if (method == "PUT") server_.Put(pattern, wrapped);
+  else if (method == "PATCH") server_.Patch(pattern, wrapped);
+  else if (method == "DELETE") server_.Delete(pattern, wrapped);
+}
+
+int BackendServer::bind(int port) {
+  if (port == 0) return server_.bind_to_any_port("127.0.0.1");
+  return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+void BackendServer::run() { server_.listen_after_bind(); }
+
+void BackendServer::stop() { server_.stop(); }
+
+}  // namespace fake_backend

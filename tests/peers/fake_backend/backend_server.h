@@ -1,0 +1,74 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fake_backend {
+
+// One received request, as tests read it back.
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::string query;
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+// A scripted answer that replaces the route's own handler for the next
+// `times` requests to method + path.
+struct ScriptedAnswer {
+  int status = 200;
+  std::string body;
+  std::map<std::string, std::string> headers;
+  int delayMs = 0;
+  int times = 1;
+};
+
+class BackendServer;
+using Handler = std::function<void(const httplib::Request&, httplib::Response&, BackendServer&)>;
+
+// The fake backend: a route table that feature files extend through
+// RouteRegistrar, scripted answers, and a log of every request.
+class BackendServer {
+ public:
+  BackendServer();
+
+  void addRoute(const std::string& method, const std::string& pattern, Handler handler);
+  // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
+  int bind(int port);
+  void run();
+  void stop();
+
+  // Shared state of the routes (accounts, tokens ...), guarded by mutex().
+  nlohmann::json& data() { return data_; }
+  std::mutex& mutex() { return mutex_; }
+
+  static void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
+
+ private:
+  void installControlRoutes();
+  bool answerScripted(const httplib::Request& req, httplib::Response& res);
+  void record(const httplib::Request& req);
+
+  httplib::Server server_;
+  std::mutex mutex_;
+  std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
+  std::vector<RecordedRequest> requests_;
+  nlohmann::json data_ = nlohmann::json::object();
+};
+
+// Feature route files register their routes at static initialisation.
+class RouteRegistrar {
+ public:
+  explicit RouteRegistrar(std::function<void(BackendServer&)> install);
+  static void installAll(BackendServer& server);
+};
+
+}  // namespace fake_backend

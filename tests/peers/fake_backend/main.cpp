@@ -1,0 +1,37 @@
+// The fake backend: serves the client's REST and event endpoints on
+// 127.0.0.1. Prints "listening on <port>" once ready.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "backend_server.h"
+
+namespace {
+fake_backend::BackendServer* running = nullptr;
+void onSignal(int) {
+  if (running) running->stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) port = std::atoi(argv[++i]);
+  }
+  fake_backend::BackendServer server;
+  fake_backend::RouteRegistrar::installAll(server);
+  const int bound = server.bind(port);
+  if (bound < 0) {
+    std::fprintf(stderr, "fake_backend: cannot bind port %d\n", port);
+    return 1;
+  }
+  running = &server;
+  std::signal(SIGTERM, onSignal);
+  std::signal(SIGINT, onSignal);
+  std::printf("listening on %d\n", bound);
+  std::fflush(stdout);
+  server.run();
+  return 0;
+}
