@@ -101,33 +101,43 @@ TEST(HostWindow, AFailingEntryFailsTheWindow) {
 }
 
 // The real program on a virtual X screen: its window shows the app's view at
-// 1024 by 720 at 10, 10 (no window manager, so no frame).
-TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreen) {
+// 1024 by 720 logical pixels at 10, 10, scaled with the screen (no window
+// manager, so no frame). At scale 1.5 (144 dpi) that is 1536 by 1080 at 15, 15.
+TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreenAtItsScaledSize) {
   const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString png = dir.filePath("screen.png");
-  const QString script =
-      QStringLiteral("\"$1\" & p=$!; \"$2\" --grab-screen \"$3\"; r=$?; kill $p; wait $p; exit $r");
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("XDG_RUNTIME_DIR", dir.path());
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::ForwardedChannels);
-  run.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, "sh", ZORVA_RUNNER_PATH,
-                   QCoreApplication::applicationFilePath(), png});
-  ASSERT_TRUE(run.waitForFinished(60000));
-  ASSERT_EQ(run.exitCode(), 0);
-  QImage screen(png);
-  ASSERT_FALSE(screen.isNull());
-  EXPECT_EQ(screen.size(), QSize(1280, 800));
-  const QRgb outside = screen.pixel(1279, 799);
-  EXPECT_NE(screen.pixel(10, 10), outside);
-  EXPECT_NE(screen.pixel(1033, 729), outside);
-  EXPECT_EQ(screen.pixel(1034, 730), outside);
-  EXPECT_EQ(screen.pixel(9, 9), outside);
-  QFile::copy(png, QDir::temp().filePath("runner_xvfb_screen.png"));
+  struct Case {
+    const char* scale;
+    QRect window;
+  };
+  for (const Case& c : {Case{"1", QRect(10, 10, 1024, 720)}, Case{"1.5", QRect(15, 15, 1536, 1080)}}) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("screen.png");
+    const QString script = QStringLiteral(
+        "\"$1\" & p=$!; QT_SCALE_FACTOR=1 \"$2\" --grab-screen \"$3\"; r=$?; kill $p; wait $p; exit $r");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_SCALE_FACTOR", c.scale);
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(xvfb, {"-a", "-s", "-screen 0 1920x1200x24", "sh", "-c", script, "sh", ZORVA_RUNNER_PATH,
+                     QCoreApplication::applicationFilePath(), png});
+    ASSERT_TRUE(run.waitForFinished(60000)) << c.scale;
+    ASSERT_EQ(run.exitCode(), 0) << c.scale;
+    QImage screen(png);
+    ASSERT_FALSE(screen.isNull()) << c.scale;
+    EXPECT_EQ(screen.size(), QSize(1920, 1200)) << c.scale;
+    const QRgb outside = screen.pixel(1919, 1199);
+    const QRect& w = c.window;
+    EXPECT_NE(screen.pixel(w.topLeft()), outside) << c.scale;
+    EXPECT_NE(screen.pixel(w.bottomRight()), outside) << c.scale;
+    EXPECT_EQ(screen.pixel(w.bottomRight() + QPoint(1, 1)), outside) << c.scale;
+    EXPECT_EQ(screen.pixel(w.topLeft() - QPoint(1, 1)), outside) << c.scale;
+    const QString keep = QDir::temp().filePath(QStringLiteral("runner_xvfb_screen_%1.png").arg(c.scale));
+    QFile::remove(keep);
+    QFile::copy(png, keep);
+  }
 }
