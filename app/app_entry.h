@@ -2,27 +2,45 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
 #if defined(_WIN32)
-#  if defined(ZORVA_APP_BUILDING)
-#    define ZORVA_APP_API __declspec(dllexport)
-#  else
-#    define ZORVA_APP_API __declspec(dllimport)
-#  endif
+#if defined(ZORVA_APP_BUILDING)
+#define ZORVA_APP_API __declspec(dllexport)
 #else
-#  define ZORVA_APP_API __attribute__((visibility("default")))
+#define ZORVA_APP_API __declspec(dllimport)
+#endif
+#else
+#define ZORVA_APP_API __attribute__((visibility("default")))
 #endif
 
 namespace zorva {
 
+namespace channel {
+class MethodChannelRegistry;
+}
+
 // What the runner's window offers the application code.
-class EngineHost {
+class ZORVA_APP_API EngineHost {
  public:
   virtual ~EngineHost() = default;
+
   // Shows the application's root view in the window's content area.
   virtual void mountRootView(QWidget* view) = 0;
+
+  // The program's command-line arguments without the program path, in order.
+  virtual QStringList arguments() const { return {}; }
+
+  // The messenger on which the runner serves its channels (the app-icon
+  // channel among them).
+  virtual channel::MethodChannelRegistry& channels();
+
+  // Receives the arguments of every later start of the program (which only
+  // wakes this instance); starts that arrived before a handler was set are
+  // handed over, in order, as soon as it is.
+  virtual void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) { (void)handler; }
 };
 
 // The one entry of the application code, called by the runner on the UI

@@ -1,28 +1,51 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
 
 #include "app_entry.h"
+#include "core/host_window.h"
+#include "core/instance_hand_off.h"
+#include "core/instance_lock.h"
+#include "core/process_setup.h"
+#include "core/runner_names.h"
 
-namespace {
-
-class MainWindowHost : public zorva::EngineHost {
- public:
-  explicit MainWindowHost(QMainWindow& window) : window_(window) {}
-  void mountRootView(QWidget* view) override { window_.setCentralWidget(view); }
-
- private:
-  QMainWindow& window_;
-};
-
-}  // namespace
+using namespace zorva::runner;
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (const std::string& argument : processArguments(argc, argv)) {
+    arguments.append(QString::fromStdString(argument));
+  }
+
+  InstanceLock lock;
+  switch (lock.acquire()) {
+    case InstanceLock::Result::Failed:
+      return kExitFailure;
+    case InstanceLock::Result::AlreadyRunning: {
+      // Wake the running instance and give it this start's arguments (a deep
+      // link among them); nothing is shown here.
+      QCoreApplication core(argc, argv);
+      wakeRunningInstanceWindow();
+      handOffToRunningInstance(QString::fromStdString(handOffServerName()), arguments);
+      return kExitOk;
+    }
+    case InstanceLock::Result::Acquired:
+      break;
+  }
+
+  attachConsole();
+  ComApartment com;
   QApplication application(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("ZorvaVPN");
-  window.resize(1024, 720);
-  MainWindowHost host(window);
-  zorva::appMain(host);
-  window.show();
-  return application.exec();
+
+  // Listening before the window exists: a start in between waits in the
+  // queue and reaches the app once it runs.
+  HandOffServer handOff;
+  handOff.listen(QString::fromStdString(handOffServerName()));
+
+  HostWindow window(arguments);
+  QObject::connect(&handOff, &HandOffServer::handOffReceived, &window, &HostWindow::receiveHandOff);
+  if (!window.create(&zorva::appMain)) return kExitFailure;
+  const int code = application.exec();
+  return code == 0 ? kExitOk : code;
 }

@@ -2,6 +2,14 @@
 # Starts the test peers and ZorvaVPN (dev environment) pointed at them. Runs
 # under Xvfb when there is no display.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+
+# Second stage: the client inside the display and D-Bus session.
+if [ "${1:-}" = "--client" ]; then
+  if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then exec "$2/ZorvaVPN"; fi
+  exec dbus-run-session -- "$here/with-keyring.sh" "$2/ZorvaVPN"
+fi
+
 build="$1"
 bin="$build/bin"
 pids=()
@@ -22,18 +30,8 @@ if [ -x "$bin/fake_leaf_service" ]; then
   echo "fake tunnel service started (log: $log.leaf)"
 fi
 
-run_client() {
-  if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    "$bin/ZorvaVPN"
-  else
-    dbus-run-session -- "$(dirname "$0")/with-keyring.sh" "$bin/ZorvaVPN"
-  fi
-}
-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export -f run_client
-  export bin
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_client
+  xvfb-run -a -s "-screen 0 1280x800x24" "$here/run-dev.sh" --client "$bin"
 else
-  run_client
+  "$here/run-dev.sh" --client "$bin"
 fi

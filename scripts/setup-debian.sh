@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev g++-mingw-w64-x86-64-posix
   # Qt and friends
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libqt6concurrent6 qcoro-qt6-dev qtkeychain-qt6-dev
   # libraries
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev libspdlog-dev libfmt-dev

@@ -1,0 +1,125 @@
+#include "host_window.h"
+
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app_icon_channel_handler.h"
+#include "runner_names.h"
+#include "shortcut_icons.h"
+#include "window_messages.h"
+
+namespace zorva::runner {
+
+HostWindow::HostWindow(QStringList arguments, QWidget* parent)
+    : QWidget(parent), arguments_(std::move(arguments)) {
+  setObjectName(QStringLiteral("hostWindow"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+}
+
+HostWindow::~HostWindow() {
+  // The channel goes before the view it might reach.
+  appIcon_.reset();
+}
+
+bool HostWindow::create(const AppEntry& entry) {
+  setWindowTitle(QString::fromLatin1(kWindowTitle));
+  // Logical pixels: the toolkit applies the screen's scale (1.5 at 144 dpi).
+  move(kWindowX, kWindowY);
+  resize(kWindowWidth, kWindowHeight);
+  const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
+  if (!classIcon.isNull()) setWindowIcon(classIcon);
+
+  appIcon_ = std::make_unique<AppIconChannelHandler>(
+      channels_, *this, &AppIconChannelHandler::builtInIcon,
+      [](int iconId) { updateShortcutIcons(iconId, currentProgramPath()); });
+
+  try {
+    if (entry) entry(*this);
+  } catch (const std::exception&) {
+    return false;
+  }
+  QTimer::singleShot(0, this, &HostWindow::showFirstFrame);
+  return true;
+}
+
+void HostWindow::showFirstFrame() {
+  if (shownOnce_) return;
+  ensurePolished();
+  if (layout()) layout()->activate();
+  showNormal();
+  if (activateWhenShown_) activate();
+}
+
+void HostWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  applyWindowFrameTheme(reinterpret_cast<void*>(winId()));
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    emit firstShown();
+  }
+}
+
+void HostWindow::activate() {
+  if (!shownOnce_) {
+    // Not on screen yet: it comes up on its own, in front.
+    activateWhenShown_ = true;
+    return;
+  }
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+  bringToForeground(reinterpret_cast<void*>(winId()));
+}
+
+void HostWindow::receiveHandOff(const QStringList& arguments) {
+  activate();
+  if (launchHandler_) {
+    launchHandler_(arguments);
+  } else {
+    pendingLaunches_.append(arguments);
+  }
+}
+
+void HostWindow::setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) {
+  launchHandler_ = std::move(handler);
+  if (!launchHandler_) return;
+  const auto pending = std::move(pendingLaunches_);
+  pendingLaunches_.clear();
+  for (const QStringList& arguments : pending) launchHandler_(arguments);
+}
+
+void HostWindow::mountRootView(QWidget* view) {
+  if (view == rootView_) return;
+  if (rootView_) {
+    layout()->removeWidget(rootView_);
+    rootView_->hide();
+    rootView_->deleteLater();
+  }
+  rootView_ = view;
+  if (view) {
+    layout()->addWidget(view);
+    view->show();
+  }
+}
+
+bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  switch (classifyNativeMessage(message)) {
+    case NativeWindowEvent::Activate:
+      activate();
+      *result = 0;
+      return true;
+    case NativeWindowEvent::ThemeChanged:
+      applyWindowFrameTheme(reinterpret_cast<void*>(winId()));
+      break;
+    case NativeWindowEvent::None:
+      break;
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+}  // namespace zorva::runner

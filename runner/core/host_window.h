@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app_entry.h"
+#include "platform/channel/method_channel.h"
+
+namespace zorva::runner {
+
+class AppIconChannelHandler;
+
+// The program's one top-level window: it hosts the application's root view,
+// serves the runner's channels and wakes up when a later start hands off.
+class HostWindow : public QWidget, public EngineHost {
+  Q_OBJECT
+
+ public:
+  using AppEntry = std::function<void(EngineHost&)>;
+
+  explicit HostWindow(QStringList arguments, QWidget* parent = nullptr);
+  ~HostWindow() override;
+
+  // Sizes the window (1024 by 720 logical pixels at 10, 10, scaled with the
+  // screen), installs the channels and runs the application's entry. The
+  // window is shown on the next turn of the event loop, once the entry's
+  // first view is laid out, so no empty frame flashes. False when the entry
+  // fails.
+  bool create(const AppEntry& entry);
+
+  // Restores a minimised window, shows a hidden one (closed to the tray),
+  // raises it and takes the foreground.
+  void activate();
+
+  // The arguments of a later start: wake up and pass them to the app.
+  void receiveHandOff(const QStringList& arguments);
+
+  // EngineHost
+  void mountRootView(QWidget* view) override;
+  QStringList arguments() const override { return arguments_; }
+  channel::MethodChannelRegistry& channels() override { return channels_; }
+  void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) override;
+
+  QWidget* rootView() const { return rootView_; }
+
+ signals:
+  // Emitted once, when the window first becomes visible.
+  void firstShown();
+
+ protected:
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showFirstFrame();
+
+  QStringList arguments_;
+  channel::MethodChannelRegistry channels_;
+  std::unique_ptr<AppIconChannelHandler> appIcon_;
+  QPointer<QWidget> rootView_;
+  std::function<void(const QStringList&)> launchHandler_;
+  QList<QStringList> pendingLaunches_;
+  bool shownOnce_ = false;
+  bool activateWhenShown_ = false;
+};
+
+}  // namespace zorva::runner

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "host_window.h"
+#include "platform/channel/app_icon_channel.h"
+#include "run_task.h"
+
+using namespace zorva::runner;
+
+namespace {
+
+void mountLabel(zorva::EngineHost& host) {
+  auto* view = new QLabel("root");
+  view->setObjectName("rootView");
+  view->setAutoFillBackground(true);
+  view->setStyleSheet("background: #2463eb; color: white;");
+  host.mountRootView(view);
+}
+
+}  // namespace
+
+TEST(HostWindow, ShowsTheAppsRootViewAtItsSizeAfterTheEntryRan) {
+  HostWindow window({"a", "b c"});
+  QStringList seenArguments;
+  bool visibleDuringEntry = true;
+  ASSERT_TRUE(window.create([&](zorva::EngineHost& host) {
+    seenArguments = host.arguments();
+    visibleDuringEntry = window.isVisible();
+    mountLabel(host);
+  }));
+  EXPECT_FALSE(visibleDuringEntry);
+  EXPECT_FALSE(window.isVisible());  // not before the first frame
+  QSignalSpy shown(&window, &HostWindow::firstShown);
+  ASSERT_TRUE(shown.wait(5000));
+
+  EXPECT_EQ(seenArguments, (QStringList{"a", "b c"}));
+  EXPECT_EQ(window.windowTitle(), "ZorvaVPN");
+  EXPECT_EQ(window.size(), QSize(1024, 720));
+  EXPECT_EQ(window.pos(), QPoint(10, 10));
+  auto* root = window.findChild<QLabel*>("rootView");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->size(), QSize(1024, 720));
+  EXPECT_TRUE(window.channels().hasHandler(zorva::channel::kAppIconChannel));
+
+  const QImage image = window.grab().toImage();
+  const QString out = QDir::temp().filePath("runner_host_window.png");
+  image.save(out);
+  EXPECT_EQ(image.pixelColor(100, 100), QColor("#2463eb"));
+
+  // Mounting another view replaces the first.
+  auto* next = new QWidget;
+  window.mountRootView(next);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChild<QLabel*>("rootView"), nullptr);
+  EXPECT_EQ(window.rootView(), next);
+}
+
+TEST(HostWindow, LaterStartsReachTheAppInOrderEvenBeforeItListens) {
+  HostWindow window({});
+  ASSERT_TRUE(window.create(&mountLabel));
+  window.receiveHandOff({"early"});
+  QSignalSpy shown(&window, &HostWindow::firstShown);
+  ASSERT_TRUE(shown.wait(5000));
+  window.receiveHandOff({"zorvavpn://one"});
+
+  std::vector<QStringList> launches;
+  window.setLaunchArgumentsHandler([&](const QStringList& a) { launches.push_back(a); });
+  EXPECT_EQ(launches, (std::vector<QStringList>{{"early"}, {"zorvavpn://one"}}));
+  window.receiveHandOff({"zorvavpn://two"});
+  EXPECT_EQ(launches.back(), QStringList{"zorvavpn://two"});
+  EXPECT_EQ(launches.size(), 3u);
+}
+
+TEST(HostWindow, ActivationShowsAHiddenWindowAndRestoresAMinimisedOne) {
+  HostWindow window({});
+  ASSERT_TRUE(window.create(&mountLabel));
+  QSignalSpy shown(&window, &HostWindow::firstShown);
+  ASSERT_TRUE(shown.wait(5000));
+
+  window.hide();  // closed to the tray
+  window.activate();
+  EXPECT_TRUE(window.isVisible());
+
+  window.showMinimized();
+  window.activate();
+  EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST(HostWindow, AFailingEntryFailsTheWindow) {
+  HostWindow window({});
+  EXPECT_FALSE(window.create([](zorva::EngineHost&) { throw std::runtime_error("no engine"); }));
+}
+
+// The real program on a virtual X screen: its window shows the app's view at
+// 1024 by 720 logical pixels at 10, 10, scaled with the screen (no window
+// manager, so no frame). At scale 1.5 (144 dpi) that is 1536 by 1080 at 15, 15.
+TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreenAtItsScaledSize) {
+  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  struct Case {
+    const char* scale;
+    QRect window;
+  };
+  for (const Case& c : {Case{"1", QRect(10, 10, 1024, 720)}, Case{"1.5", QRect(15, 15, 1536, 1080)}}) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("screen.png");
+    const QString script = QStringLiteral(
+        "\"$1\" & p=$!; QT_SCALE_FACTOR=1 \"$2\" --grab-screen \"$3\"; r=$?; kill $p; wait $p; exit $r");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_SCALE_FACTOR", c.scale);
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(xvfb, {"-a", "-s", "-screen 0 1920x1200x24", "sh", "-c", script, "sh", ZORVA_RUNNER_PATH,
+                     QCoreApplication::applicationFilePath(), png});
+    ASSERT_TRUE(run.waitForFinished(60000)) << c.scale;
+    ASSERT_EQ(run.exitCode(), 0) << c.scale;
+    QImage screen(png);
+    ASSERT_FALSE(screen.isNull()) << c.scale;
+    EXPECT_EQ(screen.size(), QSize(1920, 1200)) << c.scale;
+    const QRgb outside = screen.pixel(1919, 1199);
+    const QRect& w = c.window;
+    EXPECT_NE(screen.pixel(w.topLeft()), outside) << c.scale;
+    EXPECT_NE(screen.pixel(w.bottomRight()), outside) << c.scale;
+    EXPECT_EQ(screen.pixel(w.bottomRight() + QPoint(1, 1)), outside) << c.scale;
+    EXPECT_EQ(screen.pixel(w.topLeft() - QPoint(1, 1)), outside) << c.scale;
+    const QString keep = QDir::temp().filePath(QStringLiteral("runner_xvfb_screen_%1.png").arg(c.scale));
+    QFile::remove(keep);
+    QFile::copy(png, keep);
+  }
+}
