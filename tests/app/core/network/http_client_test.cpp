@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/network/header_interceptor.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
 #include "fake_backend.h"
@@ -119,14 +120,21 @@ TEST_F(HttpClientTest, OfflineRefusesWithoutSendingOrRetrying) {
 }
 
 TEST_F(HttpClientTest, CallerKeysAreKeptAndClientLogFailuresAreNotReported) {
-  backend.script("POST", "/api/v1/private/client-logs/batch", 500, {{"message", "no"}}, 1);
+  backend.script("POST", "/api/v1/public/thing", 500, {{"message", "no"}}, 1);
   rest::RequestOptions o;
   o.method = "POST";
-  o.path = "/api/v1/private/client-logs/batch";
+  o.path = "/api/v1/public/thing";
   o.headers.set("Idempotency-Key", "mine");
   EXPECT_THROW(runTask(client()->fetch(o)), RestException);
   EXPECT_EQ(backend.requests()[0]["headers"]["Idempotency-Key"], "mine");
-  EXPECT_EQ(logs->count("[NO_REPORT] Network Request Failed: "), 1);
+
+  rest::RequestOptions logs;
+  logs.method = "POST";
+  logs.baseUrl = backend.baseUrl();
+  logs.path = "/api/v1/private/client-logs/batch";
+  HeaderInterceptor wrapper;
+  runTask(wrapper.onError(rest::makeRestError(logs, HttpErrorType::connectionError, "down")));
+  EXPECT_EQ(this->logs->count("[NO_REPORT] Network Request Failed: "), 1);
 }
 
 }  // namespace
