@@ -185,18 +185,24 @@ void Database::announce() {
   if (c.committedTables.empty()) return;
   const std::set<std::string> touched = std::move(c.committedTables);
   c.committedTables.clear();
-  std::vector<std::function<void()>> due;
+  std::vector<int> due;
   for (const auto& [id, watcher] : c.watchers) {
     for (const auto& table : watcher.first) {
       if (touched.count(table)) {
-        due.push_back(watcher.second);
+        due.push_back(id);
         break;
       }
     }
   }
-  // Keep the connection alive while listeners run; they may cancel.
+  // Keep the connection alive while listeners run; they may cancel
+  // themselves or others.
   auto keep = connection_;
-  for (auto& rerun : due) rerun();
+  for (int id : due) {
+    auto it = keep->watchers.find(id);
+    if (it == keep->watchers.end()) continue;
+    auto rerun = it->second.second;
+    rerun();
+  }
 }
 
 }  // namespace zorva::db
