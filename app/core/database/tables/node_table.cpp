@@ -65,4 +65,21 @@ std::string CachedServerConfigsCompanion::toString() const {
   return cachedServerConfigsTable().toString(*this);
 }
 
+CachedServerConfigsCompanion CachedServerConfigsCompanion::insert(
+    std::string protocol, std::string address, std::int64_t port, std::string authPayloadObfuscated,
+    std::string extraConfigJson, Value<std::int64_t> nodeId, Value<std::optional<std::string>> remoteDns,
+    Value<std::optional<std::string>> hostsJson, Value<QDateTime> updatedAt) {
+  CachedServerConfigsCompanion c;
+  c.nodeId = nodeId;
+  c.protocol = std::move(protocol);
+  c.address = std::move(address);
+  c.port = port;
+  c.authPayloadObfuscated = std::move(authPayloadObfuscated);
+  c.extraConfigJson = std::move(extraConfigJson);
+  c.remoteDns = std::move(remoteDns);
+  c.hostsJson = std::move(hostsJson);
+  c.updatedAt = std::move(updatedAt);
+  return c;
+}
+
 }  // namespace zorva::db

@@ -87,6 +87,14 @@ struct CachedServerConfigsCompanion {
   Value<QDateTime> updatedAt;
 
   bool operator==(const CachedServerConfigsCompanion&) const = default;
+  // The insert form: required values as plain arguments, the rest absent
+  // unless given.
+  static CachedServerConfigsCompanion insert(std::string protocol, std::string address, std::int64_t port,
+                                             std::string authPayloadObfuscated, std::string extraConfigJson,
+                                             Value<std::int64_t> nodeId = {},
+                                             Value<std::optional<std::string>> remoteDns = {},
+                                             Value<std::optional<std::string>> hostsJson = {},
+                                             Value<QDateTime> updatedAt = {});
   std::string toString() const;
 };
 

@@ -32,4 +32,22 @@ std::string PendingLog::toString() const { return pendingLogsTable().toString(*t
 nlohmann::ordered_json PendingLog::toJson() const { return pendingLogsTable().toJson(*this); }
 std::string PendingLogsCompanion::toString() const { return pendingLogsTable().toString(*this); }
 
+PendingLogsCompanion PendingLogsCompanion::insert(std::int64_t clientTimestampMs,
+                                                  std::string deviceIdentifier, Level level, LogType logType,
+                                                  std::string message,
+                                                  Value<std::optional<std::string>> osInfo,
+                                                  Value<std::optional<std::string>> traceId,
+                                                  Value<std::optional<std::int64_t>> userId) {
+  PendingLogsCompanion c;
+  c.clientTimestampMs = clientTimestampMs;
+  c.deviceIdentifier = std::move(deviceIdentifier);
+  c.level = level;
+  c.logType = logType;
+  c.message = std::move(message);
+  c.osInfo = std::move(osInfo);
+  c.traceId = std::move(traceId);
+  c.userId = std::move(userId);
+  return c;
+}
+
 }  // namespace zorva::db

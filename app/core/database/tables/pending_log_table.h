@@ -48,6 +48,14 @@ struct PendingLogsCompanion {
   Value<std::optional<QDateTime>> lastAttemptAt;
 
   bool operator==(const PendingLogsCompanion&) const = default;
+  // The insert form: the five required values; the others stay out of the
+  // statement unless given, and id, retry count, creation time and last
+  // attempt are always left to SQLite.
+  static PendingLogsCompanion insert(std::int64_t clientTimestampMs, std::string deviceIdentifier,
+                                     Level level, LogType logType, std::string message,
+                                     Value<std::optional<std::string>> osInfo = {},
+                                     Value<std::optional<std::string>> traceId = {},
+                                     Value<std::optional<std::int64_t>> userId = {});
   std::string toString() const;
 };
 

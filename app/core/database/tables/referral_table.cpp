@@ -50,4 +50,14 @@ std::string ReferralStat::toString() const { return referralStatsTable().toStrin
 nlohmann::ordered_json ReferralStat::toJson() const { return referralStatsTable().toJson(*this); }
 std::string ReferralStatsCompanion::toString() const { return referralStatsTable().toString(*this); }
 
+ReferralStatsCompanion ReferralStatsCompanion::insert(std::int64_t totalCount, std::int64_t totalMonths,
+                                                      Value<std::int64_t> id, Value<QDateTime> updatedAt) {
+  ReferralStatsCompanion c;
+  c.id = id;
+  c.totalCount = totalCount;
+  c.totalMonths = totalMonths;
+  c.updatedAt = std::move(updatedAt);
+  return c;
+}
+
 }  // namespace zorva::db

@@ -65,6 +65,10 @@ struct ReferralStatsCompanion {
   Value<QDateTime> updatedAt;
 
   bool operator==(const ReferralStatsCompanion&) const = default;
+  // The insert form: the totals as plain arguments, id and time absent
+  // unless given.
+  static ReferralStatsCompanion insert(std::int64_t totalCount, std::int64_t totalMonths,
+                                       Value<std::int64_t> id = {}, Value<QDateTime> updatedAt = {});
   std::string toString() const;
 };
 

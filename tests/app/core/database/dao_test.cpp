@@ -13,14 +13,8 @@ using zorva::test::runTask;
 using PendingLogs = DatabaseTest;
 using Pagination = DatabaseTest;
 
-PendingLogsCompanion required(const std::string& message, Level level = Level::warn) {
-  PendingLogsCompanion c;
-  c.clientTimestampMs = std::int64_t{1'700'000'000'123};
-  c.deviceIdentifier = std::string("device-1");
-  c.level = level;
-  c.logType = LogType::app;
-  c.message = message;
-  return c;
+PendingLogsCompanion required(const std::string& message) {
+  return PendingLogsCompanion::insert(1'700'000'000'123, "device-1", Level::warn, LogType::app, message);
 }
 
 TEST_F(PendingLogs, InsertWithOnlyRequiredValuesTakesTheDefaults) {
@@ -74,6 +68,18 @@ TEST_F(PendingLogs, OldestTwentyRetryBookkeepingAndDelete) {
   for (const auto& row : dao.getPendingLogsNow()) rest.push_back(row.id);
   dao.deleteLogsNow(rest);
   EXPECT_EQ(dao.insertLogNow(required("again")), 26);
+}
+
+TEST_F(PendingLogs, OptionalValuesOfTheInsertFormAreWrittenWhenGiven) {
+  auto dao = database().pendingLogDao();
+  dao.insertLogNow(PendingLogsCompanion::insert(1, "d", Level::error, LogType::app, "m",
+                                                std::optional<std::string>("Windows 11"),
+                                                std::optional<std::string>(), std::int64_t{42}));
+  const PendingLog row = dao.getPendingLogsNow().at(0);
+  EXPECT_EQ(row.osInfo, "Windows 11");
+  EXPECT_FALSE(row.traceId);
+  EXPECT_EQ(row.userId, 42);
+  EXPECT_EQ(row.level, Level::error);
 }
 
 TEST_F(PendingLogs, RowWithOutOfRangeLevelFailsTheRead) {
