@@ -44,6 +44,14 @@ void BM_ReplaceFirstPageWithMetadata(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceFirstPageWithMetadata);
 
+// The same without disk syncs: what the statements themselves cost.
+void BM_ReplaceFirstPageInMemory(benchmark::State& state) {
+  AppDatabase db(":memory:");
+  std::int64_t offset = 0;
+  for (auto _ : state) replacePage(db, offset += 50);
+}
+BENCHMARK(BM_ReplaceFirstPageInMemory);
+
 void BM_ReplaceFirstPageAndWatchReemission(benchmark::State& state) {
   QTemporaryDir dir;
   AppDatabase db(dir.filePath("qelt_client.sqlite").toStdString());
