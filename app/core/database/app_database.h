@@ -32,6 +32,20 @@ class PaginationMetadataDao;
 // The application's one SQLite file: sixteen tables, schema version 4.
 // Constructing it touches no file; the first statement opens (and creates or
 // upgrades) it.
+//
+// A feature's data-access object holds an AppDatabase& and writes through the
+// table objects (usersTable(), devicesTable(), ...), e.g. a list replacement:
+//
+//   db.transaction([&] {
+//     db.deleteWhere(devicesTable());
+//     for (const auto& d : devices) db.insert(devicesTable(), toCompanion(d));
+//   });
+//   db.watch<std::vector<Device>>({"devices"}, [&db] {
+//     return db.select(devicesTable(), SelectOptions().orderedBy("\"binded_at\" DESC"));
+//   });
+//
+// Everything runs synchronously on the UI thread; a transaction opened inside
+// another joins it, so a repository can wrap two DAOs' writes in one.
 class AppDatabase : public Database {
  public:
   static constexpr int schemaVersion = 4;
