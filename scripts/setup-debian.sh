@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git clang clang-format
+  build-essential cmake ninja-build ccache pkg-config git clang clang-format python3
   libclang-rt-14-dev libfuzzer-14-dev g++-mingw-w64-x86-64-posix
   # Qt and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
