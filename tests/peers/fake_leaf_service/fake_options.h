@@ -18,7 +18,7 @@ struct FakeOptions {
   // unknown-id, late:MS, events:N (N status events before the first such
   // answer).
   std::map<std::string, std::string> on;
-  int events_every_ms = 0;  // periodic traffic events, 0 = none
+  int events_every_ms = 1000;  // periodic traffic events, 0 = none
 };
 
 // Exits with a usage text on a bad switch.
