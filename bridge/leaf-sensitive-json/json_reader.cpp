@@ -52,12 +52,18 @@ class Parser {
     if (at_end()) fail(ErrorKind::Syntax, in_.size());
     char c = in_[pos_];
     switch (c) {
-      case '"': return JsonValue{string()};
-      case '[': return array(depth);
-      case '{': return object(depth);
-      case 't': return literal("true", JsonValue{true});
-      case 'f': return literal("false", JsonValue{false});
-      case 'n': return literal("null", JsonValue{JsonNull{}});
+      case '"':
+        return JsonValue{string()};
+      case '[':
+        return array(depth);
+      case '{':
+        return object(depth);
+      case 't':
+        return literal("true", JsonValue{true});
+      case 'f':
+        return literal("false", JsonValue{false});
+      case 'n':
+        return literal("null", JsonValue{JsonNull{}});
       default:
         if (c == '-' || (c >= '0' && c <= '9')) return JsonValue{number()};
         fail(ErrorKind::Syntax, pos_);
@@ -174,14 +180,30 @@ class Parser {
       char e = in_[pos_];
       ++pos_;
       switch (e) {
-        case '"': put(*owned, "\""); break;
-        case '\\': put(*owned, "\\"); break;
-        case '/': put(*owned, "/"); break;
-        case 'b': put(*owned, "\b"); break;
-        case 'f': put(*owned, "\f"); break;
-        case 'n': put(*owned, "\n"); break;
-        case 'r': put(*owned, "\r"); break;
-        case 't': put(*owned, "\t"); break;
+        case '"':
+          put(*owned, "\"");
+          break;
+        case '\\':
+          put(*owned, "\\");
+          break;
+        case '/':
+          put(*owned, "/");
+          break;
+        case 'b':
+          put(*owned, "\b");
+          break;
+        case 'f':
+          put(*owned, "\f");
+          break;
+        case 'n':
+          put(*owned, "\n");
+          break;
+        case 'r':
+          put(*owned, "\r");
+          break;
+        case 't':
+          put(*owned, "\t");
+          break;
         case 'u': {
           unsigned first = unit();
           unsigned cp = first;
@@ -199,7 +221,8 @@ class Parser {
           put_code_point(*owned, cp);
           break;
         }
-        default: fail(ErrorKind::Syntax, pos_);
+        default:
+          fail(ErrorKind::Syntax, pos_);
       }
       run = pos_;
     }

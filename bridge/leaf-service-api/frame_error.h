@@ -29,12 +29,16 @@ struct FrameError {
 
   std::string text() const {
     switch (kind) {
-      case Kind::Io: return "IPC I/O failed: " + io_text;
-      case Kind::ZeroLength: return "IPC frame length must not be zero";
+      case Kind::Io:
+        return "IPC I/O failed: " + io_text;
+      case Kind::ZeroLength:
+        return "IPC frame length must not be zero";
       case Kind::TooLarge:
         return "IPC frame size " + std::to_string(size) + " exceeds limit " + std::to_string(limit);
-      case Kind::Encode: return "encode IPC JSON failed: " + io_text;
-      case Kind::Decode: return "decode IPC JSON failed: " + decode.display();
+      case Kind::Encode:
+        return "encode IPC JSON failed: " + io_text;
+      case Kind::Decode:
+        return "decode IPC JSON failed: " + decode.display();
     }
     return {};
   }

@@ -14,8 +14,7 @@ namespace leaf::api {
 
 template <class F>
 std::optional<std::uint32_t> read_members(const json::JsonValue& v,
-                                          std::initializer_list<std::string_view> names,
-                                          F&& on_member) {
+                                          std::initializer_list<std::string_view> names, F&& on_member) {
   const json::JsonObject* obj = v.as_object();
   if (obj == nullptr) return std::nullopt;
   std::uint32_t seen = 0;
@@ -39,8 +38,6 @@ std::optional<std::uint32_t> read_members(const json::JsonValue& v,
   return seen;
 }
 
-inline bool has_all(std::uint32_t seen, std::uint32_t required) {
-  return (seen & required) == required;
-}
+inline bool has_all(std::uint32_t seen, std::uint32_t required) { return (seen & required) == required; }
 
 }  // namespace leaf::api

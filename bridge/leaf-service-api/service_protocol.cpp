@@ -14,14 +14,22 @@ using json::JsonValue;
 
 const char* method_name(Method m) {
   switch (m) {
-    case Method::Hello: return "hello";
-    case Method::Start: return "start";
-    case Method::Stop: return "stop";
-    case Method::Reload: return "reload";
-    case Method::GetStatus: return "get_status";
-    case Method::GetStats: return "get_stats";
-    case Method::GetLogs: return "get_logs";
-    case Method::ClearLogs: return "clear_logs";
+    case Method::Hello:
+      return "hello";
+    case Method::Start:
+      return "start";
+    case Method::Stop:
+      return "stop";
+    case Method::Reload:
+      return "reload";
+    case Method::GetStatus:
+      return "get_status";
+    case Method::GetStats:
+      return "get_stats";
+    case Method::GetLogs:
+      return "get_logs";
+    case Method::ClearLogs:
+      return "clear_logs";
   }
   return "get_status";
 }
@@ -73,7 +81,8 @@ class Writer {
     if (failed_) return false;
     std::size_t needed = out_.size() + s.size();
     switch (out_.append(s, kEncodeCeiling)) {
-      case FrameBuffer::Append::Ok: return true;
+      case FrameBuffer::Append::Ok:
+        return true;
       case FrameBuffer::Append::TooLarge:
         error_ = FrameError::too_large(needed, kFrameLimit);
         break;
@@ -93,13 +102,27 @@ class Writer {
       const char* esc = nullptr;
       char buf[8];
       switch (c) {
-        case '"': esc = "\\\""; break;
-        case '\\': esc = "\\\\"; break;
-        case '\b': esc = "\\b"; break;
-        case '\t': esc = "\\t"; break;
-        case '\n': esc = "\\n"; break;
-        case '\f': esc = "\\f"; break;
-        case '\r': esc = "\\r"; break;
+        case '"':
+          esc = "\\\"";
+          break;
+        case '\\':
+          esc = "\\\\";
+          break;
+        case '\b':
+          esc = "\\b";
+          break;
+        case '\t':
+          esc = "\\t";
+          break;
+        case '\n':
+          esc = "\\n";
+          break;
+        case '\f':
+          esc = "\\f";
+          break;
+        case '\r':
+          esc = "\\r";
+          break;
         default:
           if (c < 0x20) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
@@ -137,10 +160,11 @@ EncodeResult encode_request(const ServiceRequest& r) {
       w.put(",\"params\":{\"config\":") && w.string(r.config) && w.put("}");
       break;
     case Method::GetLogs:
-      w.put(",\"params\":{\"after_sequence\":") && w.number(r.after_sequence) &&
-          w.put(",\"limit\":") && w.number(r.limit) && w.put("}");
+      w.put(",\"params\":{\"after_sequence\":") && w.number(r.after_sequence) && w.put(",\"limit\":") &&
+          w.number(r.limit) && w.put("}");
       break;
-    default: break;
+    default:
+      break;
   }
   w.put("}");
   if (w.failed()) return EncodeResult{w.error()};
@@ -149,15 +173,14 @@ EncodeResult encode_request(const ServiceRequest& r) {
 }
 
 std::array<std::uint8_t, 4> frame_header(std::uint32_t n) {
-  return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-          static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+  return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+          static_cast<std::uint8_t>(n >> 24)};
 }
 
 const char* code_name(ServiceErrorCode c) {
-  static const char* names[] = {"IncompatibleVersion", "HandshakeRequired", "InvalidRequest",
-                                "ConfigTooLarge",      "Busy",              "NotRunning",
-                                "StartupFailed",       "RuntimeFailed",     "ReloadFailed",
-                                "Internal"};
+  static const char* names[] = {
+      "IncompatibleVersion", "HandshakeRequired", "InvalidRequest", "ConfigTooLarge", "Busy",
+      "NotRunning",          "StartupFailed",     "RuntimeFailed",  "ReloadFailed",   "Internal"};
   return names[static_cast<int>(c)];
 }
 
@@ -218,33 +241,33 @@ bool read_result(const JsonValue& v, bool outer_held, std::optional<ResponseResu
                          case 0: {
                            HelloResult h;
                            bool caps_ok = true;
-                           auto seen = read_members(
-                               *data, {"protocol_version", "server_version", "capabilities"},
-                               [&](int i, const JsonValue& m) -> bool {
-                                 if (i == 0) {
-                                   auto x = json::read_u32(m);
-                                   if (!x) return false;
-                                   h.protocol_version = *x;
-                                   return true;
-                                 }
-                                 if (i == 1) {
-                                   auto t = json::read_text(m);
-                                   if (!t) return false;
-                                   h.server_version = std::move(*t);
-                                   return true;
-                                 }
-                                 auto cs = read_members(m, {"hot_reload", "logs", "stats"},
-                                                        [&](int c, const JsonValue& b) -> bool {
-                                                          auto x = json::read_bool(b);
-                                                          if (!x) return false;
-                                                          (c == 0   ? h.capabilities.hot_reload
-                                                           : c == 1 ? h.capabilities.logs
-                                                                    : h.capabilities.stats) = *x;
-                                                          return true;
-                                                        });
-                                 caps_ok = cs && has_all(*cs, 0b111);
-                                 return caps_ok;
-                               });
+                           auto seen =
+                               read_members(*data, {"protocol_version", "server_version", "capabilities"},
+                                            [&](int i, const JsonValue& m) -> bool {
+                                              if (i == 0) {
+                                                auto x = json::read_u32(m);
+                                                if (!x) return false;
+                                                h.protocol_version = *x;
+                                                return true;
+                                              }
+                                              if (i == 1) {
+                                                auto t = json::read_text(m);
+                                                if (!t) return false;
+                                                h.server_version = std::move(*t);
+                                                return true;
+                                              }
+                                              auto cs = read_members(m, {"hot_reload", "logs", "stats"},
+                                                                     [&](int c, const JsonValue& b) -> bool {
+                                                                       auto x = json::read_bool(b);
+                                                                       if (!x) return false;
+                                                                       (c == 0   ? h.capabilities.hot_reload
+                                                                        : c == 1 ? h.capabilities.logs
+                                                                                 : h.capabilities.stats) = *x;
+                                                                       return true;
+                                                                     });
+                                              caps_ok = cs && has_all(*cs, 0b111);
+                                              return caps_ok;
+                                            });
                            if (!seen || !has_all(*seen, 0b111)) return false;
                            out = std::move(h);
                            return true;
@@ -275,10 +298,9 @@ std::optional<ServiceError> read_error(const JsonValue& v) {
   ServiceError e;
   auto seen = read_members(v, {"code", "message"}, [&](int i, const JsonValue& m) -> bool {
     if (i == 0) {
-      auto c = json::read_enum(m, {"incompatible_version", "handshake_required",
-                                   "invalid_request", "config_too_large", "busy", "not_running",
-                                   "startup_failed", "runtime_failed", "reload_failed",
-                                   "internal"});
+      auto c = json::read_enum(
+          m, {"incompatible_version", "handshake_required", "invalid_request", "config_too_large", "busy",
+              "not_running", "startup_failed", "runtime_failed", "reload_failed", "internal"});
       if (!c) return false;
       e.code = static_cast<ServiceErrorCode>(*c);
       return true;
@@ -312,34 +334,34 @@ std::optional<ServiceResponse> read_response(const JsonValue& v, bool held) {
 
 std::optional<ServiceEvent> read_event(const JsonValue& v, bool outer_held) {
   std::optional<ServiceEvent> out;
-  bool ok = read_tagged(
-      v, "event", "data", {"status_changed", "stats_changed", "logs_appended", "logs_reset"},
-      [&](int kind, const JsonValue* data, bool held) -> bool {
-        held = held || outer_held;
-        if (data == nullptr) return false;
-        switch (kind) {
-          case 0: {
-            auto s = read_service_status(*data, held);
-            if (s) out = std::move(*s);
-            return s.has_value();
-          }
-          case 1: {
-            auto s = read_traffic_stats(*data, held);
-            if (s) out = std::move(*s);
-            return s.has_value();
-          }
-          case 2: {
-            auto s = read_logs_appended(*data, held);
-            if (s) out = std::move(*s);
-            return s.has_value();
-          }
-          default: {
-            auto s = read_log_snapshot(*data, held);
-            if (s) out = ServiceEvent(std::in_place_index<3>, std::move(*s));
-            return s.has_value();
-          }
-        }
-      });
+  bool ok =
+      read_tagged(v, "event", "data", {"status_changed", "stats_changed", "logs_appended", "logs_reset"},
+                  [&](int kind, const JsonValue* data, bool held) -> bool {
+                    held = held || outer_held;
+                    if (data == nullptr) return false;
+                    switch (kind) {
+                      case 0: {
+                        auto s = read_service_status(*data, held);
+                        if (s) out = std::move(*s);
+                        return s.has_value();
+                      }
+                      case 1: {
+                        auto s = read_traffic_stats(*data, held);
+                        if (s) out = std::move(*s);
+                        return s.has_value();
+                      }
+                      case 2: {
+                        auto s = read_logs_appended(*data, held);
+                        if (s) out = std::move(*s);
+                        return s.has_value();
+                      }
+                      default: {
+                        auto s = read_log_snapshot(*data, held);
+                        if (s) out = ServiceEvent(std::in_place_index<3>, std::move(*s));
+                        return s.has_value();
+                      }
+                    }
+                  });
   if (!ok) return std::nullopt;
   return out;
 }
@@ -383,14 +405,17 @@ std::string to_string(const ResponseResult& r) {
       const auto& h = std::get<0>(r);
       return "Hello { protocol_version: " + std::to_string(h.protocol_version) +
              ", server_version: " + quote_text(h.server_version) +
-             ", capabilities: ServiceCapabilities { hot_reload: " +
-             yes_no(h.capabilities.hot_reload) + ", logs: " + yes_no(h.capabilities.logs) +
-             ", stats: " + yes_no(h.capabilities.stats) + " } }";
+             ", capabilities: ServiceCapabilities { hot_reload: " + yes_no(h.capabilities.hot_reload) +
+             ", logs: " + yes_no(h.capabilities.logs) + ", stats: " + yes_no(h.capabilities.stats) + " } }";
     }
-    case 1: return "Ack";
-    case 2: return "Status(" + to_string(std::get<2>(r)) + ")";
-    case 3: return "Stats(" + to_string(std::get<3>(r)) + ")";
-    default: return "Logs(" + to_string(std::get<4>(r)) + ")";
+    case 1:
+      return "Ack";
+    case 2:
+      return "Status(" + to_string(std::get<2>(r)) + ")";
+    case 3:
+      return "Stats(" + to_string(std::get<3>(r)) + ")";
+    default:
+      return "Logs(" + to_string(std::get<4>(r)) + ")";
   }
 }
 

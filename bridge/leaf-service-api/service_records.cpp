@@ -59,17 +59,21 @@ const char* yes_no(bool b) { return b ? "true" : "false"; }
 
 std::optional<ServiceStatus> read_service_status(const JsonValue& v, bool) {
   ServiceStatus s;
-  auto seen = read_members(
-      v, {"status_revision", "state", "generation", "started_at", "last_error"},
-      [&](int i, const JsonValue& m) {
-        switch (i) {
-          case 0: return assign(s.status_revision, json::read_u64(m));
-          case 1: return assign(s.state, read_service_state(m));
-          case 2: return assign(s.generation, json::read_u64(m));
-          case 3: return assign_optional(s.started_at, m, json::read_u64);
-          default: return assign_optional(s.last_error, m, json::read_text);
-        }
-      });
+  auto seen = read_members(v, {"status_revision", "state", "generation", "started_at", "last_error"},
+                           [&](int i, const JsonValue& m) {
+                             switch (i) {
+                               case 0:
+                                 return assign(s.status_revision, json::read_u64(m));
+                               case 1:
+                                 return assign(s.state, read_service_state(m));
+                               case 2:
+                                 return assign(s.generation, json::read_u64(m));
+                               case 3:
+                                 return assign_optional(s.started_at, m, json::read_u64);
+                               default:
+                                 return assign_optional(s.last_error, m, json::read_text);
+                             }
+                           });
   if (!seen || !has_all(*seen, 0b111)) return std::nullopt;
   return s;
 }
@@ -77,20 +81,28 @@ std::optional<ServiceStatus> read_service_status(const JsonValue& v, bool) {
 std::optional<TrafficStats> read_traffic_stats(const JsonValue& v, bool) {
   TrafficStats s;
   auto seen = read_members(v,
-                           {"sample_revision", "runtime_epoch", "traffic_available",
-                            "connections_in", "connections_out", "uplink", "downlink",
-                            "uplink_total", "downlink_total"},
+                           {"sample_revision", "runtime_epoch", "traffic_available", "connections_in",
+                            "connections_out", "uplink", "downlink", "uplink_total", "downlink_total"},
                            [&](int i, const JsonValue& m) {
                              switch (i) {
-                               case 0: return assign(s.sample_revision, json::read_u64(m));
-                               case 1: return assign_optional(s.runtime_epoch, m, json::read_u64);
-                               case 2: return assign(s.traffic_available, json::read_bool(m));
-                               case 3: return assign(s.connections_in, json::read_u32(m));
-                               case 4: return assign(s.connections_out, json::read_u32(m));
-                               case 5: return assign(s.uplink, json::read_u64(m));
-                               case 6: return assign(s.downlink, json::read_u64(m));
-                               case 7: return assign(s.uplink_total, json::read_u64(m));
-                               default: return assign(s.downlink_total, json::read_u64(m));
+                               case 0:
+                                 return assign(s.sample_revision, json::read_u64(m));
+                               case 1:
+                                 return assign_optional(s.runtime_epoch, m, json::read_u64);
+                               case 2:
+                                 return assign(s.traffic_available, json::read_bool(m));
+                               case 3:
+                                 return assign(s.connections_in, json::read_u32(m));
+                               case 4:
+                                 return assign(s.connections_out, json::read_u32(m));
+                               case 5:
+                                 return assign(s.uplink, json::read_u64(m));
+                               case 6:
+                                 return assign(s.downlink, json::read_u64(m));
+                               case 7:
+                                 return assign(s.uplink_total, json::read_u64(m));
+                               default:
+                                 return assign(s.downlink_total, json::read_u64(m));
                              }
                            });
   if (!seen || !has_all(*seen, 0b111111101)) return std::nullopt;
@@ -101,9 +113,12 @@ std::optional<LogEntry> read_log_entry(const JsonValue& v, bool held) {
   LogEntry e;
   auto seen = read_members(v, {"sequence", "level", "message"}, [&](int i, const JsonValue& m) {
     switch (i) {
-      case 0: return assign(e.sequence, json::read_u64(m));
-      case 1: return assign(e.level, json::read_i32(m, held));
-      default: return assign(e.message, json::read_text(m));
+      case 0:
+        return assign(e.sequence, json::read_u64(m));
+      case 1:
+        return assign(e.level, json::read_i32(m, held));
+      default:
+        return assign(e.message, json::read_text(m));
     }
   });
   if (!seen || !has_all(*seen, 0b111)) return std::nullopt;
@@ -112,15 +127,18 @@ std::optional<LogEntry> read_log_entry(const JsonValue& v, bool held) {
 
 std::optional<LogSnapshot> read_log_snapshot(const JsonValue& v, bool held) {
   LogSnapshot s;
-  auto seen = read_members(v, {"log_revision", "reset", "cursor", "entries"},
-                           [&](int i, const JsonValue& m) {
-                             switch (i) {
-                               case 0: return assign(s.log_revision, json::read_u64(m));
-                               case 1: return assign(s.reset, json::read_bool(m));
-                               case 2: return assign(s.cursor, json::read_u64(m));
-                               default: return read_entries(s.entries, m, held);
-                             }
-                           });
+  auto seen = read_members(v, {"log_revision", "reset", "cursor", "entries"}, [&](int i, const JsonValue& m) {
+    switch (i) {
+      case 0:
+        return assign(s.log_revision, json::read_u64(m));
+      case 1:
+        return assign(s.reset, json::read_bool(m));
+      case 2:
+        return assign(s.cursor, json::read_u64(m));
+      default:
+        return read_entries(s.entries, m, held);
+    }
+  });
   if (!seen || !has_all(*seen, 0b1111)) return std::nullopt;
   return s;
 }
@@ -139,12 +157,24 @@ std::string quote_text(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[12];
@@ -166,8 +196,9 @@ std::string to_string(ServiceState s) {
 std::string to_string(const ServiceStatus& s) {
   return "ServiceStatus { status_revision: " + std::to_string(s.status_revision) +
          ", state: " + to_string(s.state) + ", generation: " + std::to_string(s.generation) +
-         ", started_at: " + opt_u64(s.started_at) + ", last_error: " +
-         (s.last_error ? "Some(" + quote_text(*s.last_error) + ")" : std::string("None")) + " }";
+         ", started_at: " + opt_u64(s.started_at) +
+         ", last_error: " + (s.last_error ? "Some(" + quote_text(*s.last_error) + ")" : std::string("None")) +
+         " }";
 }
 
 std::string to_string(const TrafficStats& s) {
@@ -175,15 +206,14 @@ std::string to_string(const TrafficStats& s) {
          ", runtime_epoch: " + opt_u64(s.runtime_epoch) +
          ", traffic_available: " + yes_no(s.traffic_available) +
          ", connections_in: " + std::to_string(s.connections_in) +
-         ", connections_out: " + std::to_string(s.connections_out) +
-         ", uplink: " + std::to_string(s.uplink) + ", downlink: " + std::to_string(s.downlink) +
-         ", uplink_total: " + std::to_string(s.uplink_total) +
+         ", connections_out: " + std::to_string(s.connections_out) + ", uplink: " + std::to_string(s.uplink) +
+         ", downlink: " + std::to_string(s.downlink) + ", uplink_total: " + std::to_string(s.uplink_total) +
          ", downlink_total: " + std::to_string(s.downlink_total) + " }";
 }
 
 std::string to_string(const LogEntry& e) {
-  return "LogEntry { sequence: " + std::to_string(e.sequence) +
-         ", level: " + std::to_string(e.level) + ", message: " + quote_text(e.message) + " }";
+  return "LogEntry { sequence: " + std::to_string(e.sequence) + ", level: " + std::to_string(e.level) +
+         ", message: " + quote_text(e.message) + " }";
 }
 
 std::string to_string(const LogSnapshot& s) {
@@ -193,9 +223,8 @@ std::string to_string(const LogSnapshot& s) {
     entries += to_string(s.entries[i]);
   }
   entries += "]";
-  return "LogSnapshot { log_revision: " + std::to_string(s.log_revision) +
-         ", reset: " + yes_no(s.reset) + ", cursor: " + std::to_string(s.cursor) +
-         ", entries: " + entries + " }";
+  return "LogSnapshot { log_revision: " + std::to_string(s.log_revision) + ", reset: " + yes_no(s.reset) +
+         ", cursor: " + std::to_string(s.cursor) + ", entries: " + entries + " }";
 }
 
 }  // namespace leaf::api

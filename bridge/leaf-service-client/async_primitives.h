@@ -191,8 +191,7 @@ class BroadcastReceiver {
   };
 
   BroadcastReceiver() = default;
-  explicit BroadcastReceiver(std::shared_ptr<BroadcastState<T>> s)
-      : s_(std::move(s)), next_(s_->next_seq) {}
+  explicit BroadcastReceiver(std::shared_ptr<BroadcastState<T>> s) : s_(std::move(s)), next_(s_->next_seq) {}
 
   asio::awaitable<Received> recv() {
     while (true) {

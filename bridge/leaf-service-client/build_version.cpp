@@ -5,8 +5,8 @@
 namespace leaf::client {
 
 std::string build_client_version() {
-  return std::string(kClientLibraryVersion) + "+" + LEAF_BUILD_REVISION + " (" + LEAF_BUILD_TIME +
-         "; " + LEAF_BUILD_TARGET + ")";
+  return std::string(kClientLibraryVersion) + "+" + LEAF_BUILD_REVISION + " (" + LEAF_BUILD_TIME + "; " +
+         LEAF_BUILD_TARGET + ")";
 }
 
 }  // namespace leaf::client

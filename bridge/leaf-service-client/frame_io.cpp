@@ -34,8 +34,7 @@ asio::awaitable<FrameRead> read_frame(PipeStream& pipe, std::uint64_t limit) {
     }
     co_return api::FrameError::io(ec.message());
   }
-  std::uint32_t length = static_cast<std::uint32_t>(header[0]) |
-                         static_cast<std::uint32_t>(header[1]) << 8 |
+  std::uint32_t length = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
                          static_cast<std::uint32_t>(header[2]) << 16 |
                          static_cast<std::uint32_t>(header[3]) << 24;
   if (length == 0) co_return api::FrameError::zero_length();
@@ -51,8 +50,7 @@ asio::awaitable<FrameRead> read_frame(PipeStream& pipe, std::uint64_t limit) {
   co_return body;
 }
 
-asio::awaitable<std::optional<api::FrameError>> write_frame(PipeStream& pipe,
-                                                            const api::FrameBuffer& body) {
+asio::awaitable<std::optional<api::FrameError>> write_frame(PipeStream& pipe, const api::FrameBuffer& body) {
   auto header = api::frame_header(static_cast<std::uint32_t>(body.size()));
   auto [ec, n] = co_await asio::async_write(pipe, asio::buffer(header), kNoThrow);
   (void)n;

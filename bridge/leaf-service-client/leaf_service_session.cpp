@@ -173,8 +173,9 @@ asio::awaitable<Error> read_loop(std::shared_ptr<SessionCore> core) {
 }
 
 // Writes one frame by `deadline`; nullopt when the deadline came first.
-asio::awaitable<std::optional<std::optional<api::FrameError>>> write_by(
-    PipeStream& pipe, const FrameBuffer& frame, Clock::time_point deadline) {
+asio::awaitable<std::optional<std::optional<api::FrameError>>> write_by(PipeStream& pipe,
+                                                                        const FrameBuffer& frame,
+                                                                        Clock::time_point deadline) {
   auto r = co_await (write_frame(pipe, frame) || sleep_until(deadline));
   if (r.index() == 1) co_return std::nullopt;
   co_return std::get<0>(std::move(r));
@@ -223,7 +224,8 @@ asio::awaitable<Error> write_loop(std::shared_ptr<SessionCore> core) {
       QueuedFrame item = std::move(core->queue.front());
       core->queue.pop_front();
       core->queue_changed.notify_all();
-      if (Clock::now() >= item.deadline || !change_state(item.state, WriteState::Queued, WriteState::Writing)) {
+      if (Clock::now() >= item.deadline ||
+          !change_state(item.state, WriteState::Queued, WriteState::Writing)) {
         change_state(item.state, WriteState::Queued, WriteState::Abandoned);
         item.ack.send(Error::timeout());
         continue;
@@ -309,16 +311,19 @@ asio::awaitable<Outcome<ResponseResult>> send_request_on(std::shared_ptr<Session
                                                          ServiceRequest request, Clock::duration limit) {
   if ((request.method == api::Method::Start || request.method == api::Method::Reload) &&
       request.config.size() > kConfigLimit) {
-    co_return Error::protocol("config size " + std::to_string(request.config.size()) +
-                              " exceeds limit " + std::to_string(kConfigLimit));
+    co_return Error::protocol("config size " + std::to_string(request.config.size()) + " exceeds limit " +
+                              std::to_string(kConfigLimit));
   }
   if (!core->open) co_return Error::closed();
   Clock::time_point deadline = Clock::now() + limit;
   Semaphore::Permit slot;
   switch (co_await core->limiter->acquire(deadline, slot)) {
-    case Semaphore::Acquire::TimedOut: co_return Error::timeout();
-    case Semaphore::Acquire::Closed: co_return Error::closed();
-    case Semaphore::Acquire::Ok: break;
+    case Semaphore::Acquire::TimedOut:
+      co_return Error::timeout();
+    case Semaphore::Acquire::Closed:
+      co_return Error::closed();
+    case Semaphore::Acquire::Ok:
+      break;
   }
   if (!core->open) co_return Error::closed();
   bool command = api::is_command(request.method);
@@ -354,8 +359,8 @@ asio::awaitable<Outcome<ResponseResult>> send_request_on(std::shared_ptr<Session
   while (true) {
     if (!core->queue_receiver_alive) co_return finish(Error::closed());
     if (core->queue.size() < kRequestQueueCapacity) {
-      core->queue.push_back(QueuedFrame{std::get<FrameBuffer>(std::move(encoded.outcome)), deadline,
-                                        state, OneshotSender<Outcome<Nothing>>(ack)});
+      core->queue.push_back(QueuedFrame{std::get<FrameBuffer>(std::move(encoded.outcome)), deadline, state,
+                                        OneshotSender<Outcome<Nothing>>(ack)});
       core->queue_changed.notify_all();
       break;
     }
@@ -372,7 +377,9 @@ asio::awaitable<Outcome<ResponseResult>> send_request_on(std::shared_ptr<Session
     case WaitStatus::Ready:
       if (auto* e = std::get_if<Error>(&*ack->value)) failure = *e;
       break;
-    case WaitStatus::Dropped: failure = Error::closed(); break;
+    case WaitStatus::Dropped:
+      failure = Error::closed();
+      break;
     case WaitStatus::TimedOut:
       if (change_state(state, WriteState::Queued, WriteState::Abandoned)) {
         failure = Error::timeout();
@@ -392,8 +399,12 @@ asio::awaitable<Outcome<ResponseResult>> send_request_on(std::shared_ptr<Session
       if (auto* r = std::get_if<ResponseResult>(&*reply->value)) co_return finish(std::move(*r));
       failure = std::get<Error>(*reply->value);
       break;
-    case WaitStatus::Dropped: failure = Error::closed(); break;
-    case WaitStatus::TimedOut: failure = Error::timeout(); break;
+    case WaitStatus::Dropped:
+      failure = Error::closed();
+      break;
+    case WaitStatus::TimedOut:
+      failure = Error::timeout();
+      break;
   }
   if (command && !failure->is_rejected()) failure = Error::outcome_unknown();
   co_return finish(*failure);
@@ -413,8 +424,7 @@ Outcome<T> expect_kind(Outcome<ResponseResult> r, const char* name) {
   if (auto* e = std::get_if<Error>(&r)) return *e;
   auto& result = std::get<ResponseResult>(r);
   if (result.index() != Kind) {
-    return Error::protocol(std::string("expected ") + name + " response, received " +
-                           api::to_string(result));
+    return Error::protocol(std::string("expected ") + name + " response, received " + api::to_string(result));
   }
   return std::get<Kind>(std::move(result));
 }
@@ -480,7 +490,7 @@ const Strand& LeafServiceSession::strand() const { return core_->strand; }
 bool LeafServiceSession::is_open() const { return core_->open; }
 
 asio::awaitable<Outcome<ResponseResult>> LeafServiceSession::send_request(ServiceRequest request,
-                                                                         Clock::duration limit) {
+                                                                          Clock::duration limit) {
   return send_request_on(core_, std::move(request), limit);
 }
 
@@ -512,7 +522,7 @@ asio::awaitable<Outcome<api::TrafficStats>> LeafServiceSession::request_stats() 
 }
 
 asio::awaitable<Outcome<api::LogSnapshot>> LeafServiceSession::request_logs(std::uint64_t after_sequence,
-                                                                           std::uint32_t limit) {
+                                                                            std::uint32_t limit) {
   auto r = co_await send_request_on(core_, ServiceRequest::get_logs(after_sequence, limit), kQueryLimit);
   co_return expect_kind<4, api::LogSnapshot>(std::move(r), "logs");
 }
@@ -526,16 +536,18 @@ EventReceiver LeafServiceSession::subscribe_events() {
 
 asio::awaitable<void> LeafServiceSession::close_session() { return close_on(core_); }
 
-asio::awaitable<Outcome<std::shared_ptr<LeafServiceSession>>> connect_session(
-    Strand strand, std::string pipe_name, Clock::duration open_limit, SessionOptions options) {
+asio::awaitable<Outcome<std::shared_ptr<LeafServiceSession>>> connect_session(Strand strand,
+                                                                              std::string pipe_name,
+                                                                              Clock::duration open_limit,
+                                                                              SessionOptions options) {
   auto opened = co_await open_pipe_with_retry(strand, pipe_name, open_limit);
   if (auto* e = std::get_if<Error>(&opened)) co_return *e;
   PipeStream pipe = std::get<PipeStream>(std::move(opened));
   if (auto e = verify_pipe_server_identity(pipe)) co_return *e;
 
   std::string client_version = build_client_version();
-  auto shaken = co_await (handshake(pipe, client_version) ||
-                          sleep_until(Clock::now() + options.handshake_limit));
+  auto shaken =
+      co_await (handshake(pipe, client_version) || sleep_until(Clock::now() + options.handshake_limit));
   std::optional<Error> failure;
   // The operators flatten the handshake's outcome: Nothing, Error, or the
   // deadline's monostate.

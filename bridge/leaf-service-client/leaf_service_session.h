@@ -64,12 +64,11 @@ class LeafServiceSession {
 
   // These run on the session's strand.
   asio::awaitable<Outcome<api::ResponseResult>> send_request(api::ServiceRequest request,
-                                                            Clock::duration limit);
+                                                             Clock::duration limit);
   asio::awaitable<Outcome<Nothing>> send_command(api::ServiceRequest request, Clock::duration limit);
   asio::awaitable<Outcome<api::ServiceStatus>> request_status();
   asio::awaitable<Outcome<api::TrafficStats>> request_stats();
-  asio::awaitable<Outcome<api::LogSnapshot>> request_logs(std::uint64_t after_sequence,
-                                                          std::uint32_t limit);
+  asio::awaitable<Outcome<api::LogSnapshot>> request_logs(std::uint64_t after_sequence, std::uint32_t limit);
   EventReceiver subscribe_events();
   asio::awaitable<void> close_session();
   bool is_open() const;
@@ -80,7 +79,9 @@ class LeafServiceSession {
 
 // Opens the pipe, checks the server's identity and shakes hands. The
 // session's tasks run on `strand`.
-asio::awaitable<Outcome<std::shared_ptr<LeafServiceSession>>> connect_session(
-    Strand strand, std::string pipe_name, Clock::duration open_limit, SessionOptions options = {});
+asio::awaitable<Outcome<std::shared_ptr<LeafServiceSession>>> connect_session(Strand strand,
+                                                                              std::string pipe_name,
+                                                                              Clock::duration open_limit,
+                                                                              SessionOptions options = {});
 
 }  // namespace leaf::client

@@ -21,7 +21,8 @@ asio::awaitable<std::variant<PipeStream, LeafServiceClientError>> open_pipe_with
       continue;
     }
     switch (err.kind) {
-      case K::NotFound: co_return LeafServiceClientError::of(LeafServiceClientError::Kind::Unavailable);
+      case K::NotFound:
+        co_return LeafServiceClientError::of(LeafServiceClientError::Kind::Unavailable);
       case K::AccessDenied:
         co_return LeafServiceClientError::of(LeafServiceClientError::Kind::AccessDenied);
       default:

@@ -14,9 +14,9 @@ constexpr const char* kWinapiError = "IO error in winapi call";
 
 std::string os_text(DWORD code) {
   char* buffer = nullptr;
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
   std::string message = n > 0 && buffer != nullptr ? std::string(buffer, n) : "unknown error";
   if (buffer != nullptr) LocalFree(buffer);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
@@ -58,8 +58,8 @@ PipeOpenResult open_pipe_client(const asio::any_io_executor& ex, const std::stri
                          FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    K kind = code == ERROR_FILE_NOT_FOUND ? K::NotFound
-             : code == ERROR_PIPE_BUSY    ? K::Busy
+    K kind = code == ERROR_FILE_NOT_FOUND  ? K::NotFound
+             : code == ERROR_PIPE_BUSY     ? K::Busy
              : code == ERROR_ACCESS_DENIED ? K::AccessDenied
                                            : K::Other;
     return PipeOpenError{kind, os_text(code)};

@@ -9,13 +9,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(TRELIS_BUILDING)
-#    define TRELIS_API __declspec(dllexport)
-#  else
-#    define TRELIS_API __declspec(dllimport)
-#  endif
+#if defined(TRELIS_BUILDING)
+#define TRELIS_API __declspec(dllexport)
 #else
-#  define TRELIS_API __attribute__((visibility("default")))
+#define TRELIS_API __declspec(dllimport)
+#endif
+#else
+#define TRELIS_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -40,8 +40,8 @@ TRELIS_API void trelis_buffer_free(uint8_t* buffer, int32_t length);
 /* Starts operation `function_id` with the arguments in the first
  * `data_length` bytes of `buffer` (which the library now owns) and returns
  * at once; exactly one reply is posted to `port` later. */
-TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buffer,
-                                int32_t buffer_length, int32_t data_length);
+TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buffer, int32_t buffer_length,
+                                int32_t data_length);
 /* No operation replies synchronously: any call ends the process. */
 TRELIS_API void bridge_dispatch_sync(int32_t function_id, uint8_t* buffer, int32_t buffer_length,
                                      int32_t data_length);

@@ -6,10 +6,14 @@ using namespace leaf::api;
 
 DesktopServiceEvent to_desktop_event(const ServiceEvent& e) {
   switch (e.index()) {
-    case 0: return DesktopServiceEvent(std::in_place_index<0>, std::get<0>(e));
-    case 1: return DesktopServiceEvent(std::in_place_index<1>, std::get<1>(e));
-    case 2: return DesktopServiceEvent(std::in_place_index<2>, std::get<2>(e));
-    default: return DesktopServiceEvent(std::in_place_index<3>, std::get<3>(e));
+    case 0:
+      return DesktopServiceEvent(std::in_place_index<0>, std::get<0>(e));
+    case 1:
+      return DesktopServiceEvent(std::in_place_index<1>, std::get<1>(e));
+    case 2:
+      return DesktopServiceEvent(std::in_place_index<2>, std::get<2>(e));
+    default:
+      return DesktopServiceEvent(std::in_place_index<3>, std::get<3>(e));
   }
 }
 
@@ -65,14 +69,22 @@ void encode(WireEncoder& w, const DesktopServiceSnapshot& s) {
 void encode(WireEncoder& w, const DesktopServiceEvent& e) {
   w.i32(static_cast<std::int32_t>(e.index()));
   switch (e.index()) {
-    case 0: encode(w, std::get<0>(e)); break;
-    case 1: encode(w, std::get<1>(e)); break;
+    case 0:
+      encode(w, std::get<0>(e));
+      break;
+    case 1:
+      encode(w, std::get<1>(e));
+      break;
     case 2:
       w.u64(std::get<2>(e).log_revision);
       encode_entries(w, std::get<2>(e).entries);
       break;
-    case 3: encode(w, std::get<3>(e)); break;
-    default: encode(w, std::get<4>(e)); break;
+    case 3:
+      encode(w, std::get<3>(e));
+      break;
+    default:
+      encode(w, std::get<4>(e));
+      break;
   }
 }
 

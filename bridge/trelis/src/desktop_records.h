@@ -16,9 +16,9 @@ struct DesktopServiceSnapshot {
 };
 
 // Tags in order: StatusChanged, StatsChanged, LogsAppended, LogsReset, Snapshot.
-using DesktopServiceEvent = std::variant<leaf::api::ServiceStatus, leaf::api::TrafficStats,
-                                         leaf::api::LogsAppended, leaf::api::LogSnapshot,
-                                         DesktopServiceSnapshot>;
+using DesktopServiceEvent =
+    std::variant<leaf::api::ServiceStatus, leaf::api::TrafficStats, leaf::api::LogsAppended,
+                 leaf::api::LogSnapshot, DesktopServiceSnapshot>;
 
 DesktopServiceEvent to_desktop_event(const leaf::api::ServiceEvent& e);
 

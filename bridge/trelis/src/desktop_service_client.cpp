@@ -70,12 +70,18 @@ asio::awaitable<Reply> DesktopServiceClient::clear_logs() {
   co_return empty_success();
 }
 
-asio::awaitable<Reply> DesktopServiceClient::status() { co_return reply_of(co_await session_->request_status()); }
-asio::awaitable<Reply> DesktopServiceClient::stats() { co_return reply_of(co_await session_->request_stats()); }
+asio::awaitable<Reply> DesktopServiceClient::status() {
+  co_return reply_of(co_await session_->request_status());
+}
+asio::awaitable<Reply> DesktopServiceClient::stats() {
+  co_return reply_of(co_await session_->request_stats());
+}
 asio::awaitable<Reply> DesktopServiceClient::logs(std::uint64_t after_sequence, std::uint32_t limit) {
   co_return reply_of(co_await session_->request_logs(after_sequence, limit));
 }
-asio::awaitable<Reply> DesktopServiceClient::snapshot() { co_return reply_of(co_await fetch_snapshot(*session_)); }
+asio::awaitable<Reply> DesktopServiceClient::snapshot() {
+  co_return reply_of(co_await fetch_snapshot(*session_));
+}
 
 asio::awaitable<Reply> DesktopServiceClient::next_event() {
   if (event_waiter_) co_return error_reply("leaf-service event receiver already has an active waiter");
@@ -87,13 +93,16 @@ asio::awaitable<Reply> DesktopServiceClient::next_event() {
   auto received = co_await events_.recv();
   using Kind = leaf::client::EventReceiver::Received::Kind;
   switch (received.kind) {
-    case Kind::Event: co_return value_reply(to_desktop_event(*received.event));
+    case Kind::Event:
+      co_return value_reply(to_desktop_event(*received.event));
     case Kind::Lagged: {
       auto snap = co_await fetch_snapshot(*session_);
       if (auto* e = std::get_if<Error>(&snap)) co_return error_reply(e->display());
-      co_return value_reply(DesktopServiceEvent(std::in_place_index<4>, std::get<DesktopServiceSnapshot>(snap)));
+      co_return value_reply(
+          DesktopServiceEvent(std::in_place_index<4>, std::get<DesktopServiceSnapshot>(snap)));
     }
-    case Kind::Ended: break;
+    case Kind::Ended:
+      break;
   }
   co_return error_reply("leaf-service IPC event stream closed");
 }

@@ -23,8 +23,8 @@ thread_local const char* t_failure = nullptr;
 
 void report_hook() {
   std::fprintf(stderr, "trelis: fatal error on thread %zu%s%s\n",
-               std::hash<std::thread::id>{}(std::this_thread::get_id()),
-               t_failure ? ": " : "", t_failure ? t_failure : "");
+               std::hash<std::thread::id>{}(std::this_thread::get_id()), t_failure ? ": " : "",
+               t_failure ? t_failure : "");
   if (g_previous_hook) g_previous_hook();
   std::abort();
 }

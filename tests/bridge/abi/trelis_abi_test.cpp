@@ -18,8 +18,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kClearLogs = 1, kClose = 2, kLogs = 3, kNextEvent = 4, kSnapshot = 6, kStart = 7,
-              kStatus = 9, kStop = 10, kConnect = 11, kEmptyLogs = 12, kEmptyStats = 13, kInit = 14;
+constexpr int kClearLogs = 1, kClose = 2, kLogs = 3, kNextEvent = 4, kSnapshot = 6, kStart = 7, kStatus = 9,
+              kStop = 10, kConnect = 11, kEmptyLogs = 12, kEmptyStats = 13, kInit = 14;
 
 TrelisLibrary& lib() { return TrelisLibrary::get(); }
 
@@ -55,9 +55,9 @@ struct Status {
 
 Status read_status(ReplyReader& r) {
   Status s{r.u64(), r.i32()};
-  r.u64();                  // generation
-  if (r.u8()) r.u64();      // started at
-  if (r.u8()) r.string();   // last error
+  r.u64();                 // generation
+  if (r.u8()) r.u64();     // started at
+  if (r.u8()) r.string();  // last error
   return s;
 }
 
@@ -282,6 +282,9 @@ TEST_F(TrelisAbiTest, SilentServiceTimesOutQueriesAndCommands) {
   std::uint64_t h = connect_ok();
   auto started = std::chrono::steady_clock::now();
   std::int64_t status = lib().call(kStatus, handle_arg(h));
+  // The stop's deadline comes later: its unknown outcome closes the session,
+  // which would fail a query still waiting with the closed error.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::int64_t stop = lib().call(kStop, handle_arg(h));
   auto status_reply = lib().wait(status);
   auto stop_reply = lib().wait(stop);

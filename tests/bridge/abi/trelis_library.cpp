@@ -59,7 +59,8 @@ std::int64_t TrelisLibrary::call(int id, const std::vector<std::uint8_t>& args) 
   return port;
 }
 
-std::optional<std::vector<std::uint8_t>> TrelisLibrary::wait(std::int64_t port, std::chrono::milliseconds limit) {
+std::optional<std::vector<std::uint8_t>> TrelisLibrary::wait(std::int64_t port,
+                                                             std::chrono::milliseconds limit) {
   std::unique_lock guard(g_lock);
   if (!g_arrived.wait_for(guard, limit, [&] { return !g_replies[port].empty(); })) return std::nullopt;
   auto r = g_replies[port].front();

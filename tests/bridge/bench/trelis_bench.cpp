@@ -24,18 +24,21 @@ std::string status_event() {
 }
 
 std::string log_snapshot() {
-  std::string s = R"({"type":"response","payload":{"id":9,"result":{"kind":"logs","data":{"log_revision":88,"reset":false,"cursor":1000,"entries":[)";
+  std::string s =
+      R"({"type":"response","payload":{"id":9,"result":{"kind":"logs","data":{"log_revision":88,"reset":false,"cursor":1000,"entries":[)";
   for (int i = 1; i <= 1000; ++i) {
     if (i > 1) s += ",";
-    s += R"({"sequence":)" + std::to_string(i) + R"(,"level":3,"message":"[outbound/vless] connection to 203.0.113.)" +
-         std::to_string(i % 250) + R"(:443 established in 42ms"})";
+    s += R"({"sequence":)" + std::to_string(i) +
+         R"(,"level":3,"message":"[outbound/vless] connection to 203.0.113.)" + std::to_string(i % 250) +
+         R"(:443 established in 42ms"})";
   }
   return s + "]}}}}";
 }
 
 // A start request carrying an 8 MiB configuration, JSON inside a string.
 std::string config_frame() {
-  std::string inner = R"({\"outbounds\":[{\"type\":\"vless\",\"server\":\"203.0.113.7\",\"port\":443,\"uuid\":\"0f6c3f9e-8d7a-4b2c-9e1f-5a6b7c8d9e0f\"}],\n)";
+  std::string inner =
+      R"({\"outbounds\":[{\"type\":\"vless\",\"server\":\"203.0.113.7\",\"port\":443,\"uuid\":\"0f6c3f9e-8d7a-4b2c-9e1f-5a6b7c8d9e0f\"}],\n)";
   std::string s = R"({"id":2,"method":"start","params":{"config":")";
   while (s.size() < 8 * 1024 * 1024) s += inner;
   return s + "\"}}";
@@ -129,7 +132,8 @@ void BM_StatusRoundTrip(benchmark::State& state) {
     client_handle_retain(handle);
     auto start = std::chrono::steady_clock::now();
     auto reply = call(9, args);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     if (reply.empty() || reply[0] != 0) state.SkipWithError("status failed");
   }
   client_handle_retain(handle);

@@ -30,10 +30,11 @@ class SessionTest : public ::testing::Test {
     thread_ = std::thread([this] { io_.run(); });
   }
   ~SessionTest() override {
-    if (session_) run([](std::shared_ptr<LeafServiceSession> s) -> asio::awaitable<int> {
-      co_await s->close_session();
-      co_return 0;
-    }(session_));
+    if (session_)
+      run([](std::shared_ptr<LeafServiceSession> s) -> asio::awaitable<int> {
+        co_await s->close_session();
+        co_return 0;
+      }(session_));
     session_.reset();
     work_.reset();
     io_.stop();
@@ -129,9 +130,12 @@ TEST_F(SessionTest, InFlightLimitLetsThe33rdQueryTimeOut) {
   auto s = connect();
   ASSERT_TRUE(s);
   std::vector<std::future<Outcome<leaf::api::ResponseResult>>> waiting;
-  for (int i = 0; i < 33; ++i) {
-    waiting.push_back(asio::co_spawn(strand_, request(s, Method::GetStats, 600ms), asio::use_future));
+  for (int i = 0; i < 32; ++i) {
+    waiting.push_back(asio::co_spawn(strand_, request(s, Method::GetStats, 900ms), asio::use_future));
   }
+  // The 33rd gives up while every slot is still taken.
+  auto last = asio::co_spawn(strand_, request(s, Method::GetStats, 400ms), asio::use_future);
+  EXPECT_EQ(text(last.get()), "leaf-service IPC request timed out");
   for (auto& f : waiting) EXPECT_EQ(text(f.get()), "leaf-service IPC request timed out");
   EXPECT_EQ(count_frames("get_stats"), 32);
   EXPECT_TRUE(s->is_open());
@@ -144,7 +148,8 @@ TEST_F(SessionTest, ConfigurationSizeLimit) {
   ASSERT_TRUE(s);
   auto over = run(s->send_command(ServiceRequest::start(std::string(8388609, 'a')), 30s));
   ASSERT_TRUE(std::holds_alternative<Error>(over));
-  EXPECT_EQ(std::get<Error>(over).display(), "leaf-service IPC protocol error: config size 8388609 exceeds limit 8388608");
+  EXPECT_EQ(std::get<Error>(over).display(),
+            "leaf-service IPC protocol error: config size 8388609 exceeds limit 8388608");
   EXPECT_EQ(count_frames("start"), 0);
   auto exact = run(s->send_command(ServiceRequest::start(std::string(8388608, 'a')), 30s));
   EXPECT_TRUE(std::holds_alternative<Nothing>(exact));
@@ -152,7 +157,8 @@ TEST_F(SessionTest, ConfigurationSizeLimit) {
 
 TEST_F(SessionTest, CommandAndQueryAnswerRules) {
   const std::string unknown =
-      "leaf-service may have applied the request before IPC disconnected; reconnect and fetch a snapshot before "
+      "leaf-service may have applied the request before IPC disconnected; reconnect and fetch a snapshot "
+      "before "
       "retrying";
   struct Case {
     std::vector<std::string> args;
@@ -161,13 +167,23 @@ TEST_F(SessionTest, CommandAndQueryAnswerRules) {
     std::string text;
     bool open_after;
   } cases[] = {
-      {{"--on", "start=error:busy:x"}, true, Method::Start, "leaf-service rejected the request (Busy): x", true},
+      {{"--on", "start=error:busy:x"},
+       true,
+       Method::Start,
+       "leaf-service rejected the request (Busy): x",
+       true},
       {{"--on", "reload=kind:status"}, true, Method::Reload, unknown, false},
       {{"--on", "stop=both"}, true, Method::Stop, unknown, false},
-      {{"--on", "get_status=both"}, false, Method::GetStatus,
-       "leaf-service IPC protocol error: response must contain exactly one of result or error", true},
-      {{"--on", "get_stats=kind:logs"}, false, Method::GetStats,
-       "leaf-service IPC protocol error: expected stats response, received Logs(LogSnapshot { log_revision: 1, "
+      {{"--on", "get_status=both"},
+       false,
+       Method::GetStatus,
+       "leaf-service IPC protocol error: response must contain exactly one of result or error",
+       true},
+      {{"--on", "get_stats=kind:logs"},
+       false,
+       Method::GetStats,
+       "leaf-service IPC protocol error: expected stats response, received Logs(LogSnapshot { log_revision: "
+       "1, "
        "reset: false, cursor: 0, entries: [] })",
        true},
   };
@@ -239,7 +255,8 @@ TEST_F(SessionTest, SubscriberLagsAfterSeventyEventsThenGetsTheKeptOnes) {
   auto end = run([](std::shared_ptr<EventReceiver> r) { return r->recv(); }(receiver));
   EXPECT_EQ(end.kind, EventReceiver::Received::Kind::Ended);
   auto late = s->subscribe_events();
-  auto ended = run([](EventReceiver r) -> asio::awaitable<EventReceiver::Received> { co_return co_await r.recv(); }(late));
+  auto ended = run(
+      [](EventReceiver r) -> asio::awaitable<EventReceiver::Received> { co_return co_await r.recv(); }(late));
   EXPECT_EQ(ended.kind, EventReceiver::Received::Kind::Ended);
 }
 

@@ -134,7 +134,8 @@ TEST(DecodeServerMessage, InvalidUtf8IsASyntaxErrorAtItsByte) {
 }
 
 TEST(Records, ReadAndDiagnosticTexts) {
-  auto msg = decode(R"({"type":"response","payload":{"id":3,"result":{"kind":"status","data":)" + kStatus + "}}}");
+  auto msg =
+      decode(R"({"type":"response","payload":{"id":3,"result":{"kind":"status","data":)" + kStatus + "}}}");
   ASSERT_TRUE(msg);
   const auto& r = std::get<ServiceResponse>(*msg);
   EXPECT_EQ(to_string(*r.result),
@@ -143,15 +144,17 @@ TEST(Records, ReadAndDiagnosticTexts) {
   LogSnapshot logs{9, false, 0, {}};
   EXPECT_EQ(to_string(logs), "LogSnapshot { log_revision: 9, reset: false, cursor: 0, entries: [] }");
   TrafficStats stats{2, std::nullopt, true, 1, 3, 10, 20, 100, 200};
-  EXPECT_EQ(to_string(stats),
-            "TrafficStats { sample_revision: 2, runtime_epoch: None, traffic_available: true, connections_in: 1, "
-            "connections_out: 3, uplink: 10, downlink: 20, uplink_total: 100, downlink_total: 200 }");
+  EXPECT_EQ(
+      to_string(stats),
+      "TrafficStats { sample_revision: 2, runtime_epoch: None, traffic_available: true, connections_in: 1, "
+      "connections_out: 3, uplink: 10, downlink: 20, uplink_total: 100, downlink_total: 200 }");
   EXPECT_EQ(to_string(ResponseResult{AckResult{}}), "Ack");
 }
 
 TEST(Records, LogEntriesAndTheValueLimit) {
   auto logs_response = [](int entries) {
-    std::string s = R"({"type":"response","payload":{"id":2,"result":{"kind":"logs","data":{"log_revision":1,"reset":false,"cursor":0,"entries":[)";
+    std::string s =
+        R"({"type":"response","payload":{"id":2,"result":{"kind":"logs","data":{"log_revision":1,"reset":false,"cursor":0,"entries":[)";
     for (int i = 0; i < entries; ++i) {
       s += i ? "," : "";
       s += R"({"sequence":1,"level":-1,"message":"m"})";
@@ -163,9 +166,11 @@ TEST(Records, LogEntriesAndTheValueLimit) {
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(std::get<leaf::json::Error>(over.outcome).kind, leaf::json::ErrorKind::ValueLimit);
 
-  EXPECT_FALSE(decode(R"({"type":"event","payload":{"event":"logs_appended","data":{"log_revision":1,"entries":[{"Sequence":1,"level":1,"message":"m"}]}}})"));
+  EXPECT_FALSE(decode(
+      R"({"type":"event","payload":{"event":"logs_appended","data":{"log_revision":1,"entries":[{"Sequence":1,"level":1,"message":"m"}]}}})"));
   EXPECT_FALSE(decode(R"({"type":"event","payload":{"event":"logs_appended","data":{"entries":[]}}})"));
-  EXPECT_FALSE(decode(R"({"type":"event","payload":{"event":"logs_appended","data":{"log_revision":1,"entries":null}}})"));
+  EXPECT_FALSE(decode(
+      R"({"type":"event","payload":{"event":"logs_appended","data":{"log_revision":1,"entries":null}}})"));
 }
 
 TEST(ClientError, DisplayTexts) {
@@ -175,10 +180,13 @@ TEST(ClientError, DisplayTexts) {
             "leaf-service rejected the request (ConfigTooLarge): M");
   EXPECT_EQ(LeafServiceClientError::rejected({ServiceErrorCode::Busy, ""}).display(),
             "leaf-service rejected the request (Busy): ");
-  EXPECT_EQ(LeafServiceClientError::identity("open Windows Service Manager failed: IO error in winapi call").display(),
-            "the Windows leaf-service named-pipe server identity is invalid: open Windows Service Manager failed: IO "
+  EXPECT_EQ(LeafServiceClientError::identity("open Windows Service Manager failed: IO error in winapi call")
+                .display(),
+            "the Windows leaf-service named-pipe server identity is invalid: open Windows Service Manager "
+            "failed: IO "
             "error in winapi call");
-  EXPECT_EQ(LeafServiceClientError::of(K::NotSupported).display(), "leaf-service IPC is not supported on this platform");
+  EXPECT_EQ(LeafServiceClientError::of(K::NotSupported).display(),
+            "leaf-service IPC is not supported on this platform");
   EXPECT_EQ(LeafServiceClientError::with(K::Connect, "x").display(), "connect to leaf-service failed: x");
 }
 

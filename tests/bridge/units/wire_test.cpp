@@ -13,7 +13,8 @@ TEST(WireEncoding, PrimitivesAndRecords) {
   w.string("");
   w.string("abc");
   w.string("\xC3\xA9\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(w.bytes(), (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c', 6, 0, 0, 0, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9}));
+  EXPECT_EQ(w.bytes(),
+            (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c', 6, 0, 0, 0, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9}));
 
   WireEncoder absent, present;
   encode(absent, leaf::api::ServiceStatus{});
@@ -34,10 +35,10 @@ TEST(WireDecoding, RefusesBrokenArguments) {
   EXPECT_EQ(ok.position(), good.size());
 
   const Bytes cases[] = {
-      {3, 0, 0, 0, 'a'},               // ends early
-      {0xFF, 0xFF, 0xFF, 0xFF},        // negative count
-      {2, 0, 0, 0, 0xC3, 0x28},        // not UTF-8
-      {1, 0},                          // short count
+      {3, 0, 0, 0, 'a'},         // ends early
+      {0xFF, 0xFF, 0xFF, 0xFF},  // negative count
+      {2, 0, 0, 0, 0xC3, 0x28},  // not UTF-8
+      {1, 0},                    // short count
   };
   for (const Bytes& b : cases) {
     WireDecoder d(b.data(), b.size());

@@ -55,7 +55,8 @@ struct FakeService::Connection {
   bool read_frame(std::string& body) {
     unsigned char header[4];
     if (!read_all(header, 4)) return false;
-    std::uint32_t n = header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
+    std::uint32_t n =
+        header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
     if (n == 0 || n > 16842752) return false;
     body.resize(n);
     return read_all(body.data(), n);
@@ -111,9 +112,9 @@ json FakeService::status_json() {
 json FakeService::stats_json() {
   bool running = state_ == "running";
   return {{"sample_revision", sample_revision_}, {"runtime_epoch", running ? json(generation_) : json()},
-          {"traffic_available", running}, {"connections_in", running ? 1 : 0},
-          {"connections_out", running ? 3 : 0}, {"uplink", running ? 1200 : 0},
-          {"downlink", running ? 5400 : 0}, {"uplink_total", uplink_total_},
+          {"traffic_available", running},        {"connections_in", running ? 1 : 0},
+          {"connections_out", running ? 3 : 0},  {"uplink", running ? 1200 : 0},
+          {"downlink", running ? 5400 : 0},      {"uplink_total", uplink_total_},
           {"downlink_total", uplink_total_ * 4}};
 }
 
@@ -124,7 +125,9 @@ json FakeService::logs_json(std::uint64_t after, std::uint64_t limit) {
     if (entries.size() >= limit) break;
     entries.push_back({{"sequence", l.sequence}, {"level", l.level}, {"message", l.message}});
   }
-  return {{"log_revision", log_revision_}, {"reset", false}, {"cursor", next_sequence_ - 1},
+  return {{"log_revision", log_revision_},
+          {"reset", false},
+          {"cursor", next_sequence_ - 1},
           {"entries", entries}};
 }
 
@@ -144,8 +147,9 @@ bool FakeService::handshake(Connection& c) {
   std::string mode = options_.hello;
   std::string server_version = leaf::client::build_client_version();
   json caps = {{"hot_reload", true}, {"logs", true}, {"stats", true}};
-  json result = {{"kind", "hello"},
-                 {"data", {{"protocol_version", 3}, {"server_version", server_version}, {"capabilities", caps}}}};
+  json result = {
+      {"kind", "hello"},
+      {"data", {{"protocol_version", 3}, {"server_version", server_version}, {"capabilities", caps}}}};
   if (mode == "silent") {
     std::this_thread::sleep_for(std::chrono::hours(1));
     return false;
@@ -165,15 +169,17 @@ bool FakeService::handshake(Connection& c) {
   if (mode == "wrong-kind") result = {{"kind", "ack"}};
   std::string reply;
   if (mode == "both") {
-    reply = json{{"type", "response"},
-                 {"payload", {{"id", id}, {"result", result}, {"error", {{"code", "busy"}, {"message", "x"}}}}}}
-                .dump();
+    reply =
+        json{{"type", "response"},
+             {"payload", {{"id", id}, {"result", result}, {"error", {{"code", "busy"}, {"message", "x"}}}}}}
+            .dump();
   } else if (mode == "neither") {
     reply = json{{"type", "response"}, {"payload", {{"id", id}}}}.dump();
   } else if (mode == "error") {
-    reply = json{{"type", "response"},
-                 {"payload", {{"id", id}, {"error", {{"code", "incompatible_version"}, {"message", "too old"}}}}}}
-                .dump();
+    reply =
+        json{{"type", "response"},
+             {"payload", {{"id", id}, {"error", {{"code", "incompatible_version"}, {"message", "too old"}}}}}}
+            .dump();
   } else {
     reply = response(id, result);
   }
@@ -216,10 +222,11 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
       append_log(method == "start" ? "tunnel core started" : "tunnel core reloaded");
       result = {{"kind", "ack"}};
       events.push_back(event("status_changed", status_json()));
-      events.push_back(event("logs_appended", {{"log_revision", log_revision_},
-                                                {"entries", json::array({{{"sequence", next_sequence_ - 1},
-                                                                           {"level", 3},
-                                                                           {"message", log_.back().message}}})}}));
+      events.push_back(
+          event("logs_appended", {{"log_revision", log_revision_},
+                                  {"entries", json::array({{{"sequence", next_sequence_ - 1},
+                                                            {"level", 3},
+                                                            {"message", log_.back().message}}})}}));
     } else if (method == "stop") {
       state_ = "stopped";
       ++status_revision_;
@@ -237,7 +244,8 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
       result = {{"kind", "stats"}, {"data", stats_json()}};
     } else if (method == "get_logs") {
       const json& p = request["params"];
-      result = {{"kind", "logs"}, {"data", logs_json(p.value("after_sequence", 0ull), p.value("limit", 0ull))}};
+      result = {{"kind", "logs"},
+                {"data", logs_json(p.value("after_sequence", 0ull), p.value("limit", 0ull))}};
     } else {
       result = nullptr;
     }
@@ -253,25 +261,29 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
   std::string reply;
   if (result.is_null()) {
     reply = json{{"type", "response"},
-                 {"payload", {{"id", id}, {"error", {{"code", "invalid_request"}, {"message", "unknown method"}}}}}}
+                 {"payload",
+                  {{"id", id}, {"error", {{"code", "invalid_request"}, {"message", "unknown method"}}}}}}
                 .dump();
   } else if (kind == "both") {
-    reply = json{{"type", "response"},
-                 {"payload", {{"id", id}, {"result", result}, {"error", {{"code", "busy"}, {"message", "x"}}}}}}
-                .dump();
+    reply =
+        json{{"type", "response"},
+             {"payload", {{"id", id}, {"result", result}, {"error", {{"code", "busy"}, {"message", "x"}}}}}}
+            .dump();
   } else if (kind == "neither") {
-    reply = json{{"type", "response"}, {"payload", {{"id", id}, {"result", nullptr}, {"error", nullptr}}}}.dump();
+    reply =
+        json{{"type", "response"}, {"payload", {{"id", id}, {"result", nullptr}, {"error", nullptr}}}}.dump();
   } else if (kind == "error") {
     std::string arg = action_arg(action);
     auto colon = arg.find(':');
     std::string code = arg.substr(0, colon);
     std::string message = colon == std::string::npos ? "" : arg.substr(colon + 1);
-    reply = json{{"type", "response"}, {"payload", {{"id", id}, {"error", {{"code", code}, {"message", message}}}}}}
+    reply = json{{"type", "response"},
+                 {"payload", {{"id", id}, {"error", {{"code", code}, {"message", message}}}}}}
                 .dump();
     events.clear();
   } else if (kind == "kind") {
     std::string k = action_arg(action);
-    json other = k == "ack" ? json{{"kind", "ack"}}
+    json other = k == "ack"      ? json{{"kind", "ack"}}
                  : k == "status" ? json{{"kind", "status"}, {"data", status_json()}}
                  : k == "stats"  ? json{{"kind", "stats"}, {"data", stats_json()}}
                                  : json{{"kind", "logs"}, {"data", logs_json(0, 0)}};
@@ -341,11 +353,18 @@ void FakeService::serve(int fd) {
 int FakeService::run() {
   std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
   const std::string& r = options_.registration;
-  if (r == "running") registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid);
+  bool registered = true;
+  if (r == "running")
+    registered = registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid);
   if (r == "stopped") registry::register_service("ZorvaVpnLeafService", registry::kStateStopped, pid);
-  if (r == "wrong-pid") registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid + 100000);
+  if (r == "wrong-pid")
+    registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid + 100000);
   if (r == "bad-state") registry::register_service("ZorvaVpnLeafService", 9, pid);
   if (r == "none") registry::unregister_service("ZorvaVpnLeafService");
+  if (!registered) {
+    std::fprintf(stderr, "could not register in %s (it must be a folder only this user can write)\n",
+                 registry::registry_dir().c_str());
+  }
 
   std::string path = registry::pipe_socket_path(options_.pipe_name);
   int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -92,9 +92,7 @@ using namespace trelis;
 
 extern "C" {
 
-TRELIS_API void trelis_register_post_message(TrelisPostMessageFn post, void*) {
-  set_post_function(post);
-}
+TRELIS_API void trelis_register_post_message(TrelisPostMessageFn post, void*) { set_post_function(post); }
 
 TRELIS_API uint8_t* trelis_buffer_alloc(int32_t length) {
   if (length <= 0) return &g_placeholder;
@@ -118,8 +116,8 @@ TRELIS_API void trelis_buffer_free(uint8_t* buffer, int32_t length) {
   std::free(buffer);
 }
 
-TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buffer,
-                                int32_t buffer_length, int32_t data_length) {
+TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buffer, int32_t buffer_length,
+                                int32_t data_length) {
   Runtime& rt = Runtime::get();
   if (function_id < 1 || function_id > 14) fatal_contract("unknown function id");
   if (data_length < 0 || buffer_length < 0 || data_length > buffer_length) {
@@ -165,26 +163,40 @@ TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buff
   }
   Operation op;
   switch (function_id) {
-    case 1: op = [](DesktopServiceClient& c) { return c.clear_logs(); }; break;
-    case 2: op = [](DesktopServiceClient& c) { return c.close(); }; break;
+    case 1:
+      op = [](DesktopServiceClient& c) { return c.clear_logs(); };
+      break;
+    case 2:
+      op = [](DesktopServiceClient& c) { return c.close(); };
+      break;
     case 3:
       op = [after_sequence, limit](DesktopServiceClient& c) { return c.logs(after_sequence, limit); };
       break;
-    case 4: op = [](DesktopServiceClient& c) { return c.next_event(); }; break;
+    case 4:
+      op = [](DesktopServiceClient& c) { return c.next_event(); };
+      break;
     case 5:
       op = [cfg = std::make_shared<std::string>(std::move(config))](DesktopServiceClient& c) {
         return c.reload(std::move(*cfg));
       };
       break;
-    case 6: op = [](DesktopServiceClient& c) { return c.snapshot(); }; break;
+    case 6:
+      op = [](DesktopServiceClient& c) { return c.snapshot(); };
+      break;
     case 7:
       op = [cfg = std::make_shared<std::string>(std::move(config))](DesktopServiceClient& c) {
         return c.start(std::move(*cfg));
       };
       break;
-    case 8: op = [](DesktopServiceClient& c) { return c.stats(); }; break;
-    case 9: op = [](DesktopServiceClient& c) { return c.status(); }; break;
-    default: op = [](DesktopServiceClient& c) { return c.stop(); }; break;
+    case 8:
+      op = [](DesktopServiceClient& c) { return c.stats(); };
+      break;
+    case 9:
+      op = [](DesktopServiceClient& c) { return c.status(); };
+      break;
+    default:
+      op = [](DesktopServiceClient& c) { return c.stop(); };
+      break;
   }
   auto strand = handle->client().strand();
   asio::co_spawn(strand, run_on_client(std::move(*handle), port, std::move(op)), on_task_end);
