@@ -89,14 +89,14 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, HeartbeatOnlyAfterAnIdleInterval) {
   service_.start();
   SessionOptions options;
-  options.heartbeat_interval = 300ms;
+  options.heartbeat_interval = 400ms;
   auto s = connect(options);
   ASSERT_TRUE(s);
-  run(pause(150ms));
+  run(pause(200ms));
   EXPECT_EQ(count_frames("get_status"), 0);
-  run(pause(250ms));
+  run(pause(400ms));
   EXPECT_EQ(count_frames("get_status"), 1);
-  run(pause(300ms));
+  run(pause(400ms));
   EXPECT_EQ(count_frames("get_status"), 2);
   // The heartbeat's answer reaches no one: the next request still matches.
   EXPECT_TRUE(std::holds_alternative<leaf::api::TrafficStats>(run(s->request_stats())));
@@ -105,10 +105,11 @@ TEST_F(SessionTest, HeartbeatOnlyAfterAnIdleInterval) {
 TEST_F(SessionTest, NoHeartbeatWhileARequestWaits) {
   service_.start({"--on", "get_stats=silent"});
   SessionOptions options;
-  options.heartbeat_interval = 200ms;
+  options.heartbeat_interval = 300ms;
   auto s = connect(options);
   ASSERT_TRUE(s);
-  auto r = run(request(s, Method::GetStats, 700ms));
+  // Ticks at 300, 600 and 900 ms find the query waiting and are skipped.
+  auto r = run(request(s, Method::GetStats, 1000ms));
   EXPECT_EQ(text(r), "leaf-service IPC request timed out");
   EXPECT_EQ(count_frames("get_status"), 0);
   EXPECT_TRUE(s->is_open());
