@@ -308,9 +308,17 @@ TEST_F(TrelisAbiTest, ReleasingTheLastOwnReferenceDuringACallKeepsItRunning) {
   EXPECT_EQ((*reply)[0], 0) << error_text(*reply);
 }
 
-TEST(TrelisAbiDeathTest, UnknownFunctionIdEndsTheProcess) {
+TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(lib().call(15, {}), "unknown function id");
+  EXPECT_DEATH(lib().call(0, {}), "unknown function id");
+  EXPECT_DEATH(lib().call(9, {1, 2, 3}), "ends before the client handle");
+  Bytes unknown_handle;
+  put_u64(unknown_handle, 999999);
+  EXPECT_DEATH(lib().call(9, unknown_handle), "not in the table");
+  EXPECT_DEATH(lib().call(12, {0}), "left over");
+  EXPECT_DEATH(lib().retain(999999), "not in the table");
+  EXPECT_DEATH(lib().release(999999), "not in the table");
 }
 
 }  // namespace
