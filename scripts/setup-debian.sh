@@ -15,7 +15,7 @@ packages=(
   libarchive-dev librlottie-dev libmd4c-dev libicu-dev libasio-dev
   libcpp-httplib-dev libssl-dev openssl
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   # desktop session for running and for view tests
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-manrope fonts-noto-cjk
