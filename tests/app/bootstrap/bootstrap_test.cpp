@@ -10,6 +10,8 @@
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
+#include "core/logger/logger_controller.h"
+#include "core/logger/remote/log_report_providers.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "run_task.h"
@@ -63,7 +65,8 @@ struct StartupRun {
 
 class BootstrapTest : public ::testing::Test {
  protected:
-  StartupRun run(bool signedIn, std::vector<ProviderOverride> extra = {}) {
+  StartupRun run(bool signedIn, std::vector<ProviderOverride> extra = {},
+                 Environment env = Environment::dev) {
     auto storage = std::make_shared<InMemorySecureStorage>();
     if (signedIn) {
       test::runTask(storage->write("accessToken", "a"));
@@ -97,7 +100,7 @@ class BootstrapTest : public ::testing::Test {
     StartupRun r;
     testing::internal::CaptureStdout();
     try {
-      test::runTask(Bootstrap::lazyBootstrap(host, Environment::dev, hooks));
+      test::runTask(Bootstrap::lazyBootstrap(host, env, hooks));
     } catch (...) {
       r.failed = true;
     }
@@ -216,6 +219,49 @@ TEST_F(BootstrapTest, TimeLimitEndsTheWaitButNotTheWork) {
   test::settle();
   auto container = Bootstrap::container();
   EXPECT_TRUE(container->read(coreStatusProvider).hasValue());
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+class AcceptingApi : public ReportApi {
+ public:
+  QCoro::Task<> addClientLogsBatch(std::vector<ClientLogRequest> requests) override {
+    batches.push_back(std::move(requests));
+    co_return;
+  }
+  std::vector<std::vector<ClientLogRequest>> batches;
+};
+
+TEST_F(BootstrapTest, ProdSuppressesDebugLinesAndQueuesLaterWarnings) {
+  auto store = std::make_shared<InMemoryPendingLogStore>();
+  auto api = std::make_shared<AcceptingApi>();
+  const StartupRun r =
+      run(false,
+          {pendingLogDaoProvider.overrideWithValue(std::static_pointer_cast<PendingLogStore>(store)),
+           reportProvider.overrideWithValue(std::static_pointer_cast<ReportApi>(api))},
+          Environment::prod);
+  ASSERT_FALSE(r.failed);
+  EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[directories\] initialized in)")).size(), 1);
+  EXPECT_TRUE(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[auth state\] initialized in)")).isEmpty());
+  EXPECT_GE(indexOf(r, "[INFO] initializing [auth state]"), 0);
+  // The window step failed before the remote printer existed: console only.
+  bool windowQueued = false;
+  bool singboxQueued = false;
+  for (const auto& row : store->rows()) {
+    windowQueued |= row.request.message.contains("[window controller]");
+    if (row.request.message.startsWith(
+            "bootstrap: optional [sing-box] failed; continuing bootstrap\nFailure: ")) {
+      singboxQueued = true;
+      EXPECT_EQ(row.request.level, Level::warn);
+      EXPECT_EQ(row.request.deviceIdentifier, "device-1");
+    }
+  }
+  EXPECT_FALSE(windowQueued);
+  EXPECT_TRUE(singboxQueued);
 }
 
 }  // namespace
