@@ -1,5 +1,7 @@
 #include "bootstrap/bootstrap.h"
 
+#include <QCoreApplication>
+
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
 #include "core/app_info/app_info.h"
@@ -17,6 +19,12 @@ namespace {
 
 std::shared_ptr<ProviderContainer>& containerSlot() {
   static std::shared_ptr<ProviderContainer> c;
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered && QCoreApplication::instance()) {
+    cleanupRegistered = true;
+    // Providers hold Qt objects; the container goes with the application.
+    qAddPostRoutine([] { containerSlot().reset(); });
+  }
   return c;
 }
 
@@ -75,12 +83,13 @@ QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
   auto service = c->read(notificationServiceProvider);
   co_await service->initialize();
   const Translations t = c->read(translationsProvider);
-  co_await service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
-                                             t.text("pages.luckyWheel.checkInNotification.title"));
+  auto schedule = service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
+                                                    t.text("pages.luckyWheel.checkInNotification.title"));
+  co_await std::move(schedule);
   co_return Unit{};
 }
 
-QCoro::Task<> syncBackendLocale(std::shared_ptr<ProviderContainer> c) {
+QCoro::Task<> syncBackendLocale(ProviderContainer* c) {
   try {
     auto controller = c->read(languageSettingsControllerProvider);
     co_await controller->syncBackendLocale();
@@ -94,40 +103,54 @@ QCoro::Task<> syncBackendLocale(std::shared_ptr<ProviderContainer> c) {
 std::shared_ptr<ProviderContainer> Bootstrap::container() { return containerSlot(); }
 
 QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment, Hooks hooks) {
-  Clock& clock = *hooks.clock;
   LoggerController::preInit();
   if (hooks.installErrorHooks) hooks.installErrorHooks();
-  Stopwatch startup(clock);
-
+  Stopwatch startup(*hooks.clock);
   std::vector<ProviderOverride> overrides{environmentProvider.overrideWithValue(environment)};
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
-  auto container = std::make_shared<ProviderContainer>(std::move(overrides));
-  containerSlot() = container;
-  ProviderContainer* c = container.get();
-  std::weak_ptr<ProviderContainer> weakContainer = container;
+  hooks.extraOverrides.clear();
+  // The slot owns the container for the life of the process; the sequence
+  // below only borrows it.
+  containerSlot() = std::make_shared<ProviderContainer>(std::move(overrides));
+  return runSequence(&host, environment, std::move(hooks), containerSlot().get(), startup);
+}
+
+QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environment, Hooks hooks,
+                                     ProviderContainer* c, Stopwatch startup) {
+  EngineHost& host = *hostPtr;
+  Clock& clock = *hooks.clock;
 
   std::exception_ptr failure;
   try {
-    // Sequential steps.
-    co_await safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
-    co_await init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
+    // Sequential steps. Each task is named before it is awaited: g++ 12
+    // destroys by-value arguments inside a co_await expression twice.
+    auto window =
+        safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
+    co_await std::move(window);
+    auto directories = init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
+    co_await std::move(directories);
     LoggerController::init();
-    const AppInfoEntity appInfo =
-        co_await init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
-    co_await init<std::shared_ptr<PreferencesStore>>("preferences", valueOf(c, &sharedPreferencesProvider),
-                                                     clock);
+    auto appInfoStep = init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
+    const AppInfoEntity appInfo = co_await std::move(appInfoStep);
+    auto preferences =
+        init<std::shared_ptr<PreferencesStore>>("preferences", valueOf(c, &sharedPreferencesProvider), clock);
+    co_await std::move(preferences);
     const QString deviceId = appInfo.deviceIdentifier;
-    co_await safeInit<Unit>(
+    auto loggerStep = safeInit<Unit>(
         "logger controller",
-        [environment, deviceId, c, weakContainer] {
-          return loggerControllerWork(environment, deviceId, c, weakContainer);
+        [environment, deviceId, c] {
+          return loggerControllerWork(environment, deviceId, c,
+                                      std::weak_ptr<ProviderContainer>(containerSlot()));
         },
         std::nullopt, clock);
+    co_await std::move(loggerStep);
     Logger::bootstrap().info(appInfo.format());
-    const AuthState auth = co_await init<AuthState>("auth state", valueOf(c, &authNotifierProvider), clock);
+    auto authStep = init<AuthState>("auth state", valueOf(c, &authNotifierProvider), clock);
+    const AuthState auth = co_await std::move(authStep);
     if (auth.isAuthenticated) {
-      co_await safeInit<Unit>(
+      auto warmup = safeInit<Unit>(
           "token cache warmup", [c] { return tokenCacheWarmupWork(c); }, std::nullopt, clock);
+      co_await std::move(warmup);
     }
 
     // Concurrent steps: each runs to its first wait before the next starts.
@@ -157,7 +180,7 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
 
     Logger::bootstrap().info("bootstrap took [" + QString::number(startup.elapsedMilliseconds()) + "ms]");
     host.mountRootView(hooks.makeRootView ? hooks.makeRootView(*c) : nullptr);
-    if (auth.isAuthenticated) syncBackendLocale(container);
+    if (auth.isAuthenticated) syncBackendLocale(c);
     co_return;
   } catch (...) {
     failure = std::current_exception();

@@ -49,6 +49,10 @@ class Bootstrap {
 
   // The one container of the process (null before start-up).
   static std::shared_ptr<ProviderContainer> container();
+
+ private:
+  static QCoro::Task<> runSequence(EngineHost* host, Environment environment, Hooks hooks,
+                                   ProviderContainer* c, Stopwatch startup);
 };
 
 template <typename T>
@@ -57,7 +61,8 @@ QCoro::Task<T> Bootstrap::init(QString name, std::function<QCoro::Task<T>()> wor
   Logger::bootstrap().info("initializing [" + name + "]");
   std::exception_ptr error;
   try {
-    T value = co_await work();
+    QCoro::Task<T> task = work();
+    T value = co_await std::move(task);
     Logger::bootstrap().debug("[" + name + "] initialized in " +
                               QString::number(watch.elapsedMilliseconds()) + "ms");
     co_return value;
@@ -76,10 +81,14 @@ QCoro::Task<std::optional<T>> Bootstrap::safeInit(QString name, std::function<QC
   std::exception_ptr error;
   try {
     std::optional<T> value;
+    // Tasks are named before awaiting: g++ 12 destroys by-value arguments
+    // inside a co_await expression twice.
+    QCoro::Task<T> task = work();
     if (timeoutMs) {
-      value.emplace(co_await withTimeLimit<T>(work(), Milliseconds(*timeoutMs), clock));
+      QCoro::Task<T> limited = withTimeLimit<T>(std::move(task), Milliseconds(*timeoutMs), clock);
+      value.emplace(co_await std::move(limited));
     } else {
-      value.emplace(co_await work());
+      value.emplace(co_await std::move(task));
     }
     Logger::bootstrap().debug("optional [" + name + "] initialized in " +
                               QString::number(watch.elapsedMilliseconds()) + "ms");

@@ -12,7 +12,11 @@ QCoro::Task<bool> UriUtils::tryLaunch(QUrl url, std::shared_ptr<UrlLauncher> lau
   logger.debug("launching [" + address + "]");
   std::exception_ptr error;
   try {
-    if (co_await launcher->canLaunch(url)) co_return co_await launcher->launch(url);
+    auto can = launcher->canLaunch(url);
+    if (co_await std::move(can)) {
+      auto launched = launcher->launch(url);
+      co_return co_await std::move(launched);
+    }
     logger.warning("can't launch [" + address + "]");
     co_return false;
   } catch (...) {
@@ -25,18 +29,26 @@ QCoro::Task<bool> UriUtils::tryLaunch(QUrl url, std::shared_ptr<UrlLauncher> lau
 QCoro::Task<> openReviewStoreListing(std::shared_ptr<UrlLauncher> launcher) {
   const ExternalLinks links;
   switch (readDistributionChannel()) {
-    case DistributionChannel::androidGooglePlay:
-      if (!co_await UriUtils::tryLaunch(links.googlePlay(), launcher))
-        co_await UriUtils::tryLaunch(links.googlePlayWeb(), launcher);
+    case DistributionChannel::androidGooglePlay: {
+      auto store = UriUtils::tryLaunch(links.googlePlay(), launcher);
+      if (!co_await std::move(store)) {
+        auto web = UriUtils::tryLaunch(links.googlePlayWeb(), launcher);
+        co_await std::move(web);
+      }
       break;
+    }
     case DistributionChannel::iosAppStore:
-    case DistributionChannel::macAppStore:
+    case DistributionChannel::macAppStore: {
       // No in-app review service on desktop: the store's review page.
-      co_await UriUtils::tryLaunch(links.appStoreReview(), launcher);
+      auto review = UriUtils::tryLaunch(links.appStoreReview(), launcher);
+      co_await std::move(review);
       break;
-    default:
-      co_await UriUtils::tryLaunch(links.trustpilotReview(), launcher);
+    }
+    default: {
+      auto review = UriUtils::tryLaunch(links.trustpilotReview(), launcher);
+      co_await std::move(review);
       break;
+    }
   }
 }
 

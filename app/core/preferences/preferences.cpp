@@ -69,7 +69,9 @@ const Preferences::IntEntry::Provider Preferences::connectionTimes = IntEntry::c
 namespace {
 template <typename P>
 QCoro::Task<> resetEntry(ProviderContainer* c, const P* provider) {
-  co_await c->read(provider->notifier())->reset();
+  auto notifier = c->read(provider->notifier());
+  auto reset = notifier->reset();
+  co_await std::move(reset);
 }
 }  // namespace
 

@@ -6,7 +6,8 @@ namespace zorva {
 namespace {
 QCoro::Task<bool> hasToken(std::shared_ptr<ISecureStorage> storage, QString key) {
   try {
-    const std::optional<QString> value = co_await storage->read(key);
+    auto read = storage->read(key);  // named: see the note on co_await arguments in bootstrap
+    const std::optional<QString> value = co_await std::move(read);
     co_return value.has_value() && !value->isEmpty();
   } catch (...) {
     co_return false;

@@ -11,7 +11,8 @@ namespace zorva {
 namespace {
 QCoro::Task<std::optional<QString>> readAccessToken(std::shared_ptr<ISecureStorage> storage) {
   try {
-    co_return co_await storage->read("accessToken");
+    auto read = storage->read("accessToken");
+    co_return co_await std::move(read);
   } catch (...) {
     co_return std::nullopt;
   }
