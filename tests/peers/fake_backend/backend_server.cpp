@@ -52,6 +52,17 @@ void BackendServer::record(const httplib::Request& req) {
   requests_.push_back(std::move(r));
 }
 
+// The body is read only after pre-routing, so routed requests add it here.
+void BackendServer::fillRecordedBody(const httplib::Request& req) {
+  std::lock_guard lock(mutex_);
+  for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
+    if (it->method == req.method && it->path == req.path && it->body.empty()) {
+      it->body = req.body;
+      return;
+    }
+  }
+}
+
 bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res) {
   ScriptedAnswer answer;
   {
@@ -94,8 +105,11 @@ void BackendServer::installControlRoutes() {
     nlohmann::json out = nlohmann::json::array();
     std::lock_guard lock(mutex_);
     for (const auto& r : requests_) {
-      out.push_back({{"method", r.method}, {"path", r.path}, {"query", r.query},
-                     {"headers", r.headers}, {"body", r.body}});
+      out.push_back({{"method", r.method},
+                     {"path", r.path},
+                     {"query", r.query},
+                     {"headers", r.headers},
+                     {"body", r.body}});
     }
     res.set_content(out.dump(), "application/json");
   });
@@ -111,12 +125,20 @@ void BackendServer::installControlRoutes() {
 }
 
 void BackendServer::addRoute(const std::string& method, const std::string& pattern, Handler handler) {
-  auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) { handler(req, res, *this); };
-  if (method == "GET") server_.Get(pattern, wrapped);
-  else if (method == "POST") server_.Post(pattern, wrapped);
-  else if (method == "PUT") server_.Put(pattern, wrapped);
-  else if (method == "PATCH") server_.Patch(pattern, wrapped);
-  else if (method == "DELETE") server_.Delete(pattern, wrapped);
+  auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    fillRecordedBody(req);
+    handler(req, res, *this);
+  };
+  if (method == "GET")
+    server_.Get(pattern, wrapped);
+  else if (method == "POST")
+    server_.Post(pattern, wrapped);
+  else if (method == "PUT")
+    server_.Put(pattern, wrapped);
+  else if (method == "PATCH")
+    server_.Patch(pattern, wrapped);
+  else if (method == "DELETE")
+    server_.Delete(pattern, wrapped);
 }
 
 int BackendServer::bind(int port) {

@@ -56,6 +56,7 @@ class BackendServer {
   void installControlRoutes();
   bool answerScripted(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
+  void fillRecordedBody(const httplib::Request& req);
 
   httplib::Server server_;
   std::mutex mutex_;

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include "core/secure_storage/secure_storage.h"
+#include "run_task.h"
+
+namespace zorva {
+namespace {
+
+void exerciseStore(ISecureStorage& s, const QString& key) {
+  EXPECT_EQ(test::runTask(s.read(key)), std::nullopt);
+  test::runTask(s.write(key, "first"));
+  test::runTask(s.write(key, "second"));
+  EXPECT_EQ(test::runTask(s.read(key)), QString("second"));
+  test::runTask(s.remove(key));
+  EXPECT_EQ(test::runTask(s.read(key)), std::nullopt);
+  test::runTask(s.remove(key));  // removing twice is fine
+}
+
+TEST(SecureStorageTest, InMemory) {
+  InMemorySecureStorage s;
+  exerciseStore(s, "accessToken");
+}
+
+// Runs against the session's Secret Service (./dev test starts an unlocked keyring).
+TEST(SecureStorageTest, PlatformKeychain) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no D-Bus session";
+  SecureStorage s(SecureStoreOptions{"ZorvaVPN-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)});
+  exerciseStore(s, "refreshToken");
+}
+
+}  // namespace
+}  // namespace zorva
