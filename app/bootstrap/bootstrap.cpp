@@ -12,7 +12,7 @@
 #include "core/logger/logger_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/auth/auth_notifier.h"
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 namespace {
@@ -82,7 +82,8 @@ QCoro::Task<Unit> loggerControllerWork(Environment environment, QString deviceId
 QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
   auto service = c->read(notificationServiceProvider);
   co_await service->initialize();
-  const Translations t = c->read(translationsProvider);
+  const auto translations = c->read(translationsProvider);
+  const Translations& t = *translations;
   auto schedule = service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
                                                     t.text("pages.luckyWheel.checkInNotification.title"));
   co_await std::move(schedule);

@@ -1,6 +1,6 @@
 #include "model/privilege_items.h"
 
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 

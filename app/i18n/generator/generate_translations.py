@@ -398,6 +398,9 @@ def gen_header(root, sections, lists):
             w("  // A text, a text function or nothing for a dotted key: the root's own")
             w("  // table first, then the zh-Hans table.")
             w("  std::optional<TranslationEntry> operator[](QStringView key) const;")
+            w("  // The constant text under a dotted key, for code that names texts by key;")
+            w("  // the key itself when there is none, so a wrong key shows instead of hiding.")
+            w("  QString text(const QString& key) const;")
             w("  // Paths of the sections created so far on this root, in creation order.")
             w("  const QStringList& createdSections() const { return created_; }")
             w("  void noteSectionCreated(QStringView path) const { created_.append(path.toString()); }\n")
@@ -530,6 +533,9 @@ def gen_source(root, sections, lists, leaves, loc, suffix, fid, lang):
         w("std::optional<TranslationEntry> Translations::operator[](QStringView key) const {")
         w("  const RootMeta& own = meta();\n  if (auto found = own.lookup(this, key)) return found;")
         w("  if (&own != &meta_) return meta_.lookup(this, key);\n  return std::nullopt;\n}\n")
+        w("QString Translations::text(const QString& key) const {")
+        w("  auto found = (*this)[key];\n  if (found && found->isText()) return found->text();")
+        w("  return key;\n}\n")
     for ch in root.children:
         ccls = section_class(ch, suffix)
         field = f"{ch.name}{suffix}_"

@@ -63,7 +63,7 @@ TEST(UriUtilsTest, TryLaunchNeverThrows) {
 }
 
 TEST(PrivilegeItemsTest, SeventeenRowsWithHeadings) {
-  const auto items = getPrivilegeItems(Translations(AppLocale::en));
+  const auto items = getPrivilegeItems(*buildTranslations(AppLocale::en));
   ASSERT_EQ(items.size(), 17u);
   for (int i : {0, 6, 10, 14}) EXPECT_TRUE(items[i].isHeading()) << i;
   EXPECT_EQ(items[0].title, "VPN");
@@ -71,11 +71,11 @@ TEST(PrivilegeItemsTest, SeventeenRowsWithHeadings) {
   EXPECT_TRUE(items[16].inPremium);
   EXPECT_EQ(items[16].premiumText, std::nullopt);
   EXPECT_EQ(items[9].proText, QString("4 (2 mobile, 2 desktop)"));
-  const auto ru = getPrivilegeItems(Translations(AppLocale::ru));
+  const auto ru = getPrivilegeItems(*buildTranslations(AppLocale::ru));
   EXPECT_EQ(ru[4].title, "Трафик");
   EXPECT_EQ(ru[4].proText, QString("Безлимитный"));
   EXPECT_EQ(ru[4].premiumText, QString("Безлимитный"));
-  EXPECT_EQ(getPrivilegeItems(Translations(AppLocale::zhHans))[9].premiumText, QString("8 台"));
+  EXPECT_EQ(getPrivilegeItems(*buildTranslations(AppLocale::zhHans))[9].premiumText, QString("8 台"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "core/localization/locale_logger.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "memory_preference_store.h"
 #include "run_task.h"
 
@@ -152,9 +155,24 @@ TEST_F(LocalePreferencesTest, ResetForgetsChoiceAndMarkAndFollowsTheDevice) {
   EXPECT_EQ(c->read(localePreferencesProvider), AppLocale::ru);
 }
 
-TEST_F(LocalePreferencesTest, MissingStoreFailsEveryOperation) {
-  ProviderContainer c;  // store not wired
-  EXPECT_ANY_THROW(c.read(localePreferencesProvider));
+TEST(LocalePreferenceFile, ChoiceIsStoredInThePreferencesFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("shared_preferences.json");
+  {
+    ProviderContainer c({preferencesFilePathProvider.overrideWith([path](Ref) { return path; }),
+                         systemLocalesProvider.overrideWithValue(locales({"en-US"}))});
+    runTask(readFuture(c, sharedPreferencesProvider));
+    EXPECT_EQ(c.read(localePreferencesProvider), AppLocale::en);
+    runTask(c.read(localePreferencesProvider.notifier())->setLocale(AppLocale::ru));
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\"locale\""));
+  // A new start reads the stored choice back.
+  ProviderContainer again({preferencesFilePathProvider.overrideWith([path](Ref) { return path; }),
+                           systemLocalesProvider.overrideWithValue(locales({"en-US"}))});
+  runTask(readFuture(again, sharedPreferencesProvider));
+  EXPECT_EQ(again.read(localePreferencesProvider), AppLocale::ru);
 }
 
 }  // namespace
