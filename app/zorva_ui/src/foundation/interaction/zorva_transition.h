@@ -41,6 +41,8 @@ class ZorvaTransition {
   // Starts moving toward `target` unless it is the current target already.
   void animateTo(const T& target, Duration duration, const QEasingCurve& curve = easeOutCubic()) {
     if (target == to_ && initialized_) return;
+    // The first target is shown at once: there is nothing drawn to move from.
+    if (!initialized_) duration = Duration::zero();
     initialized_ = true;
     from_ = value();
     to_ = target;
