@@ -66,7 +66,8 @@ bool ZorvaInteractionRegion::eventFilter(QObject* watched, QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       if (me->button() == Qt::LeftButton && interactive()) {
         setPressed(true);
-        return false;
+        // Taken here, so that a region inside another one runs only its own tap.
+        return true;
       }
       break;
     }
@@ -88,6 +89,7 @@ bool ZorvaInteractionRegion::eventFilter(QObject* watched, QEvent* event) {
         auto tap = onTap_;
         tap();
       }
+      if (wasPressed) return true;
       break;
     }
     case QEvent::Hide:
