@@ -105,12 +105,16 @@ TEST_F(DisplayTest, ListItemSurfaceAlignmentAndTap) {
   auto* plain = show(new ZorvaListItem(p), QSize(335, 58));
   EXPECT_EQ(plain->card(), nullptr);
   EXPECT_NE(plain->findChild<QWidget*>("zorva_list_item.chevron"), nullptr);
-  EXPECT_EQ(plain->heightForWidth(335), 58);  // 20 + 18 + 20
+  EXPECT_EQ(plain->heightForWidth(335), 60);  // 20 + chevron 20 + 20
   int taps = 0;
   p.onTap = [&] { ++taps; };
   p.subtitle = "Exhibiting information";
   auto* tappable = show(new ZorvaListItem(p), QSize(335, 80));
   ASSERT_NE(tappable->card(), nullptr);
+  auto* chevron = tappable->findChild<QWidget*>("zorva_list_item.chevron");
+  ASSERT_NE(chevron, nullptr);
+  EXPECT_TRUE(chevron->isVisible());
+  EXPECT_EQ(chevron->geometry(), QRect(315, 29, 20, 20));
   EXPECT_EQ(tappable->card()->objectName(), "zorva_list_item.surface");
   EXPECT_EQ(tappable->rowAlignment(), Qt::AlignVCenter);
   click(tappable->card());

@@ -18,6 +18,7 @@ class Chevron : public QWidget {
     int s = static_cast<int>(std::ceil(size));
     setFixedSize(s, s);
   }
+  QSize sizeHint() const override { return size(); }
 
  protected:
   // The file points the other way; it is shown turned by half a turn.
@@ -131,7 +132,9 @@ class ListItemRow : public QWidget {
 
 ZorvaListItem::ZorvaListItem(ZorvaListItemParams params, QWidget* parent)
     : QWidget(parent), p_(std::move(params)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   const auto& t = ZorvaListItemThemeData::of(this);
   auto colors = p_.colors.value_or(t.colors);
   auto* row = new ListItemRow(this);

@@ -45,7 +45,9 @@ class ZorvaInputField : public QWidget {
 ZorvaInput::ZorvaInput(ZorvaInputParams params, QWidget* parent)
     : QWidget(parent), border_(this), fill_(this) {
   setObjectName("zorva_input.root");
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   field_ = new ZorvaInputField(this);
   edit_ = new QLineEdit(field_);
   edit_->setFrame(false);

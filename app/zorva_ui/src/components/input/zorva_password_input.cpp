@@ -27,7 +27,9 @@ class PasswordActions : public QWidget {
 
 ZorvaPasswordInput::ZorvaPasswordInput(ZorvaPasswordInputParams params, QWidget* parent)
     : QWidget(parent), p_(std::move(params)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   actions_ = new PasswordActions();
   clear_ = new ZorvaRoundAction({"assets/icons/password_clear.svg"}, {}, 20, actions_);
   clear_->setObjectName("zorva_password_input.clear_action");

@@ -100,6 +100,7 @@ ZorvaModal::ZorvaModal(ZorvaModalParams params, QWidget* parent) : QWidget(paren
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     scroll_->setWidget(p_.content);
+    p_.content->setAutoFillBackground(false);  // setWidget turns it on
     p_.content->installEventFilter(this);
   }
   bl->addWidget(scroll_);
@@ -124,6 +125,7 @@ ZorvaModal::ZorvaModal(ZorvaModalParams params, QWidget* parent) : QWidget(paren
   if (p_.secondaryAction) sl->addWidget(p_.secondaryAction);
   if (p_.primaryAction) sl->addWidget(p_.primaryAction);
   actionStrip_->setWidget(strip);
+  strip->setAutoFillBackground(false);
   int stripH = 0;
   for (QWidget* a : {p_.secondaryAction, p_.primaryAction, p_.leadingAction})
     if (a) stripH = std::max(stripH, a->sizeHint().height());

@@ -131,6 +131,7 @@ void ZorvaTabBar::setParams(ZorvaTabBarParams params) {
   // The owner often rebuilds from inside an item's handler: free the old row later.
   if (QWidget* old = takeWidget()) old->deleteLater();
   setWidget(r);
+  r->setAutoFillBackground(false);  // setWidget turns it on
   row_ = r;
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   updateGeometry();

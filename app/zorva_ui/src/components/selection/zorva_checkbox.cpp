@@ -97,7 +97,9 @@ void ZorvaCheckbox::paintEvent(QPaintEvent*) {
 ZorvaCheckboxLabel::ZorvaCheckboxLabel(ZorvaCheckboxLabelParams params, QWidget* parent)
     : QWidget(parent), surface_(this) {
   setObjectName("zorva_checkbox_label.surface");
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   box_ = new ZorvaCheckbox({}, this);
   box_->setEmbedded(true);
   interaction_ = new ZorvaInteractionRegion(this);

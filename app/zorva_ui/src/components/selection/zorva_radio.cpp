@@ -103,7 +103,9 @@ void ZorvaRadio::paintEvent(QPaintEvent*) {
 ZorvaRadioLabel::ZorvaRadioLabel(ZorvaRadioLabelParams params, QWidget* parent)
     : QWidget(parent), indicator_(this), surface_(this), textOpacity_(this, 1.0) {
   setObjectName("zorva_radio_label.surface");
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   interaction_ = new ZorvaInteractionRegion(this);
   activation_ = new ZorvaActivationRegion(this, [this] { choose(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });

@@ -121,6 +121,7 @@ void ZorvaSegmentControl::setParams(ZorvaSegmentControlParams params) {
   // The owner often rebuilds from inside an item's handler: free the old row later.
   if (QWidget* old = takeWidget()) old->deleteLater();
   setWidget(c);
+  c->setAutoFillBackground(false);  // setWidget turns it on
   container_ = c;
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   updateGeometry();
