@@ -6,6 +6,7 @@
 #include "components/button/zorva_button.h"
 #include "components/display/zorva_card.h"
 #include "components/selection/zorva_radio.h"
+#include "components/selection/zorva_selector.h"
 #include "gallery/zorva_ui_gallery_page.h"
 #include "zorva_ui_test_support.h"
 
@@ -74,4 +75,17 @@ TEST_F(GalleryTest, InteractiveExamplesChangeOnlyPageState) {
   QApplication::processEvents();
   EXPECT_EQ(p->state().cardTapCount, 3);
   EXPECT_EQ(p->state().buttonTapCount, 2);
+}
+
+TEST_F(GalleryTest, ActiveSelectorKeepsTheChosenValueAndTrojanCannotBeChosen) {
+  auto* p = page();
+  auto* s = find<ZorvaSelector>(p, "zorva_ui_gallery.active_optional_selector");
+  s->toggleMenu();
+  ASSERT_NE(s->menu(), nullptr);
+  click(s->menu()->findChild<QWidget*>("zorva_selector.option.trojan"));
+  EXPECT_TRUE(s->isOpen());
+  click(s->menu()->findChild<QWidget*>("zorva_selector.option.vmess"));
+  QApplication::processEvents();
+  EXPECT_EQ(s->params().value, QString("vmess"));
+  EXPECT_EQ(s->fieldText(), "VMess");
 }

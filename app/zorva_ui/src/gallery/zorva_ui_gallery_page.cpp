@@ -20,6 +20,7 @@
 #include "components/selection/zorva_checkbox.h"
 #include "components/selection/zorva_radio.h"
 #include "components/selection/zorva_segment_control.h"
+#include "components/selection/zorva_selector.h"
 #include "components/selection/zorva_switch.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/icons/zorva_spinner_icon.h"
@@ -420,6 +421,59 @@ void ZorvaUiGalleryPage::build() {
                       captioned("Six-digit input · tap to edit", pinInput),
                       captioned("Complete component with resend", pin)},
                      16))}));
+
+  // 8. Selectors.
+  struct SelectorRow {
+    const char* caption;
+    std::optional<QString> value;
+    bool enabled, required;
+    const char* key;
+  };
+  const SelectorRow rows[] = {
+      {"1 · Default empty optional", {}, true, false, nullptr},
+      {"2 · Default empty required", {}, true, true, nullptr},
+      {"3 · Active selected optional · open me", QString("ss"), true, false,
+       "zorva_ui_gallery.active_optional_selector"},
+      {"4 · Active selected required · open me", QString("vmess"), true, true,
+       "zorva_ui_gallery.active_required_selector"},
+      {"5 · Selected optional", QString("ss"), true, false, nullptr},
+      {"6 · Selected required", QString("vmess"), true, true, nullptr},
+      {"7 · Disabled selected optional", QString("ss"), false, false, nullptr},
+      {"8 · Disabled selected required", QString("vmess"), false, true, nullptr},
+      {"9 · Disabled empty optional", {}, false, false, nullptr},
+      {"10 · Disabled empty required", {}, false, true, nullptr},
+  };
+  QList<QWidget*> selectors;
+  for (const auto& r : rows) {
+    ZorvaSelectorParams sp;
+    sp.label = "Connection type";
+    sp.placeholder = "Choose a protocol";
+    sp.options = {{"ss", "Shadowsocks", true}, {"vmess", "VMess", true}, {"trojan", "Trojan", false}};
+    sp.value = r.value;
+    sp.enabled = r.enabled;
+    sp.isRequired = r.required;
+    sp.onChanged = [](const QString&) {};
+    auto* selector = new ZorvaSelector(sp);
+    if (r.key) {
+      selector->setObjectName(r.key);
+      // The page stores the chosen value and hands it back in.
+      sp.onChanged = [selector](const QString& v) {
+        QTimer::singleShot(0, selector, [selector, v] {
+          auto q = selector->params();
+          q.value = v;
+          selector->setParams(q);
+        });
+      };
+      selector->setParams(sp);
+    }
+    selectors << captioned(r.caption, selector);
+  }
+  l->addWidget(
+      section("zorva_ui_gallery.selector_section", "ZorvaSelector",
+              "All ten Figma combinations across empty, selected, active, required, and disabled states.",
+              {example("Selector state matrix",
+                       "Open either active preview to inspect its menu and per-option disabled state.",
+                       stack(selectors, 16))}));
 
   // 9, 10. Tabs and segments.
   auto* tabs = new QWidget();
