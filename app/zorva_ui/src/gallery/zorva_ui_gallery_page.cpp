@@ -22,6 +22,7 @@
 #include "components/selection/zorva_segment_control.h"
 #include "components/selection/zorva_selector.h"
 #include "components/selection/zorva_switch.h"
+#include "components/upload/zorva_upload_picture.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/icons/zorva_spinner_icon.h"
 #include "foundation/text/zorva_text.h"
@@ -87,6 +88,32 @@ class Panel : public QWidget {
   QColor color_;
   double radius_;
   std::optional<QColor> border_;
+};
+
+// A sample picture: a diagonal gradient with a centred white icon.
+class SamplePicture : public QWidget {
+ public:
+  explicit SamplePicture(int i) : i_(i) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    static const quint32 colors[] = {0xFF2D6A9F, 0xFFB85C38, 0xFF617A55, 0xFF7B5EA7, 0xFFB68B2C};
+    static const ZorvaIconData* icons[] = {&ZorvaIcons::image(), &ZorvaIcons::sparkling(),
+                                           &ZorvaIcons::magic(), &ZorvaIcons::flash(), &ZorvaIcons::star()};
+    QPainter p(this);
+    QColor c = argb(colors[i_ % 5]);
+    QColor mid = c;
+    mid.setAlphaF(0.58);
+    QLinearGradient g(QPointF(0, 0), QPointF(width(), height()));
+    g.setColorAt(0, c);
+    g.setColorAt(0.5, mid);
+    g.setColorAt(1, QColor(0, 0, 0, 87));
+    p.fillRect(rect(), g);
+    paintSvg(p, QRectF(rect()), icons[i_ % 5]->image, Qt::white, QSizeF(28, 28));
+  }
+
+ private:
+  int i_;
 };
 
 const ZorvaSemanticThemeData& sem() { return ZorvaSemanticThemeData::of(nullptr); }
@@ -421,6 +448,57 @@ void ZorvaUiGalleryPage::build() {
                       captioned("Six-digit input · tap to edit", pinInput),
                       captioned("Complete component with resend", pin)},
                      16))}));
+
+  // 7. Upload pictures.
+  const char* names[] = {"Empty",          "One picture",   "Two pictures",
+                         "Three pictures", "Four pictures", "Maximum · five pictures"};
+  auto uploadGrid = [](QList<QWidget*> items) {
+    ZorvaUploadPictureParams up;
+    up.items = std::move(items);
+    up.addLabel = "Upload";
+    up.addSemanticLabel = "Upload picture";
+    up.onAdd = [] {};
+    up.maxItems = 5;
+    return new ZorvaUploadPicture(std::move(up));
+  };
+  QList<QWidget*> counts;
+  for (int n = 0; n <= 5; ++n) {
+    QList<QWidget*> tiles;
+    for (int i = 0; i < n; ++i) {
+      ZorvaUploadPictureTileParams tp;
+      tp.image = new SamplePicture(i);
+      tp.semanticLabel = QString("Picture %1").arg(i + 1);
+      tp.onTap = [] {};
+      auto* tile = new ZorvaUploadPictureTile(std::move(tp));
+      tile->setObjectName(QString("zorva_ui_gallery.upload_count_%1_item_%2").arg(n).arg(i));
+      tiles << tile;
+    }
+    auto* g = uploadGrid(tiles);
+    g->setObjectName(QString("zorva_ui_gallery.upload_count_%1").arg(n));
+    counts << captioned(QString("%1 · %2/5").arg(names[n]).arg(n), g);
+  }
+  ZorvaUploadPictureTileParams uploading;
+  uploading.status = ZorvaUploadPictureTileStatus::uploading;
+  uploading.progress = 0.32954545454545453;
+  uploading.uploadingLabel = "Uploading";
+  auto* uploadingTile = new ZorvaUploadPictureTile(uploading);
+  uploadingTile->setObjectName("zorva_ui_gallery.uploading_tile");
+  ZorvaUploadPictureTileParams failed;
+  failed.status = ZorvaUploadPictureTileStatus::error;
+  failed.caption = "image.png";
+  failed.semanticLabel = "Failed picture, tap to retry";
+  failed.onTap = [] {};
+  auto* failedTile = new ZorvaUploadPictureTile(failed);
+  failedTile->setObjectName("zorva_ui_gallery.retry_tile");
+  auto* tileStates = uploadGrid({uploadingTile, failedTile});
+  tileStates->setObjectName("zorva_ui_gallery.upload_tile_states");
+  l->addWidget(section(
+      "zorva_ui_gallery.upload_picture_section", "ZorvaUploadPicture",
+      "Image upload layouts covering capacity, upload, preview, and retry states.",
+      {example("Count and capacity variants",
+               "Empty, one to four pictures with an add tile, and the five-picture limit.",
+               stack(counts, 12)),
+       example("Picture tile states", "Uploading and failed states with a retry action.", tileStates)}));
 
   // 8. Selectors.
   struct SelectorRow {
