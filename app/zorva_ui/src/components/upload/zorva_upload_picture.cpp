@@ -190,6 +190,9 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
         p_.image->setGeometry(rect());
         p_.image->setAttribute(Qt::WA_TransparentForMouseEvents);
         p_.image->setObjectName("zorva_upload_picture.preview_opacity");
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), t.radius, t.radius);
+        p_.image->setMask(QRegion(clip.toFillPolygon().toPolygon()));
         auto* effect = new QGraphicsOpacityEffect(p_.image);
         effect->setOpacity(t.previewOpacity);
         p_.image->setGraphicsEffect(effect);
@@ -250,7 +253,8 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
         auto* icon =
             new ZorvaIcon({{"assets/icons/upload_picture_error.svg"}}, t.errorIconSize, t.errorColor, this);
         icon->setObjectName("zorva_upload_picture.error_icon");
-        double total = t.errorIconSize + t.errorIconGap + t.labelStyle.lineHeight() * 2;
+        double total = t.errorIconSize + t.errorIconGap +
+                       paragraphHeight(p_.caption.value_or(QString()), t.labelStyle, t.errorTextWidth, 2);
         icon->move(static_cast<int>((t.tileSize - t.errorIconSize) / 2),
                    static_cast<int>((t.tileSize - total) / 2));
       }
@@ -378,7 +382,8 @@ void ZorvaUploadPictureTile::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     double r = std::max(0.0, t.radius - w / 2);
     p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), r, r);
-    double total = t.errorIconSize + t.errorIconGap + t.labelStyle.lineHeight() * 2;
+    double captionH = paragraphHeight(p_.caption.value_or(QString()), t.labelStyle, t.errorTextWidth, 2);
+    double total = t.errorIconSize + t.errorIconGap + captionH;
     double y = (box.height() - total) / 2 + t.errorIconSize + t.errorIconGap;
     drawParagraph(
         p, QRectF((box.width() - t.errorTextWidth) / 2, y, t.errorTextWidth, t.labelStyle.lineHeight() * 2),
