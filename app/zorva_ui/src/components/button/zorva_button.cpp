@@ -26,6 +26,7 @@ ZorvaButton::ZorvaButton(ZorvaButtonParams params, QWidget* parent)
 }
 
 void ZorvaButton::setParams(ZorvaButtonParams params) {
+  setProperty("zorvaRole", "button");  // before the first accessibility event
   if (p_.icon && p_.icon != params.icon) p_.icon->deleteLater();
   if (p_.loadingIndicator && p_.loadingIndicator != params.loadingIndicator)
     p_.loadingIndicator->deleteLater();
@@ -37,7 +38,6 @@ void ZorvaButton::setParams(ZorvaButtonParams params) {
     }
   }
   setAccessibleName(p_.semanticLabel.value_or(p_.label));
-  setProperty("zorvaRole", "button");
   interaction_->setEnabled(isEnabledButton());
   interaction_->setOnTap([this] { activate(); });
   if (!isEnabledButton()) interaction_->setOnTap(nullptr);

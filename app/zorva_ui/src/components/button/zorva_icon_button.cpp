@@ -21,6 +21,7 @@ ZorvaIconButton::ZorvaIconButton(ZorvaIconButtonParams params, QWidget* parent)
 }
 
 void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
+  setProperty("zorvaRole", "button");  // before the first accessibility event
   if (p_.icon && p_.icon != params.icon) p_.icon->deleteLater();
   p_ = std::move(params);
   if (p_.icon) {
@@ -40,7 +41,6 @@ void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
   activation_->setOnActivate(action);
   activation_->setOutlineRadius(p_.borderRadius);
   setAccessibleName(p_.label);
-  setProperty("zorvaRole", "button");
   setToolTip(p_.showTooltip ? p_.label : QString());
   int s = static_cast<int>(std::ceil(p_.size));
   setFixedSize(s, s);

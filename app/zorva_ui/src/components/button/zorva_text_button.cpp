@@ -23,6 +23,7 @@ ZorvaTextButton::ZorvaTextButton(ZorvaTextButtonParams params, QWidget* parent)
 }
 
 void ZorvaTextButton::setParams(ZorvaTextButtonParams params) {
+  setProperty("zorvaRole", "button");  // before the first accessibility event
   if (p_.child && p_.child != params.child) p_.child->deleteLater();
   p_ = std::move(params);
   if (p_.child) {
@@ -30,7 +31,6 @@ void ZorvaTextButton::setParams(ZorvaTextButtonParams params) {
     p_.child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   setAccessibleName(p_.label);
-  setProperty("zorvaRole", "button");
   interaction_->setEnabled(isEnabledButton());
   interaction_->setOnTap(isEnabledButton() ? std::function<void()>([this] { activate(); }) : nullptr);
   activation_->setEnabled(isEnabledButton());

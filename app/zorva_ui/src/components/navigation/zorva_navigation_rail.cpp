@@ -36,8 +36,8 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
     avatar_->setParent(this);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  setAccessibleName(label_);
   setProperty("zorvaRole", "button");
+  setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedHeight(static_cast<int>(t.itemHeight));
   sync();

@@ -32,8 +32,8 @@ ZorvaTabItem::ZorvaTabItem(QString label, bool selected, std::function<void()> o
   indicatorMarker_->setObjectName("zorva_tab_item.indicator");
   indicatorMarker_->setAttribute(Qt::WA_TransparentForMouseEvents);
   indicatorMarker_->setVisible(selected_);
-  setAccessibleName(label_);
   setProperty("zorvaRole", "button");
+  setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedSize(sizeHint());
   const auto& t = ZorvaTabThemeData::of(this);

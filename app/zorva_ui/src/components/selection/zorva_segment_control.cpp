@@ -30,8 +30,8 @@ ZorvaSegmentControlItem::ZorvaSegmentControlItem(QString label, bool selected, s
                           ZorvaSemanticThemeData::of(this).effectiveInteractionDuration(this));
   });
   background_.jumpTo(backgroundFor({}));
-  setAccessibleName(label_);
   setProperty("zorvaRole", "button");
+  setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedSize(sizeHint());
 }

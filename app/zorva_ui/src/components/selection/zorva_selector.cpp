@@ -32,6 +32,7 @@ class OptionRow : public QWidget {
                       ZorvaSemanticThemeData::of(this).effectiveInteractionDuration(this));
     });
     fill_.jumpTo(zorvaNeutralSurface(this, false, false));
+    setProperty("zorvaRole", "button");
     setAccessibleName(option_.label);
     setProperty("zorvaSelected", selected_);
     const auto& t = ZorvaSelectorThemeData::of(selector_);

@@ -3,9 +3,12 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "foundation/semantics/zorva_accessibility.h"
+
 namespace zorva::ui {
 
 ZorvaInteractionRegion::ZorvaInteractionRegion(QWidget* target) : QObject(target), target_(target) {
+  installZorvaAccessibility();
   target->setAttribute(Qt::WA_Hover, true);
   target->setMouseTracking(true);
   target->installEventFilter(this);
