@@ -592,6 +592,7 @@ void ZorvaUiGalleryPage::build() {
     tl->addWidget(new ZorvaCheckbox({c.checked, [](bool) {}, c.enabled, c.mixed, {}, QString(c.label)}), 0,
                   Qt::AlignHCenter);
     auto* cap = new GalleryText(c.label, ZorvaTextStyle::of(12, 500, 16), sem().textSecondary);
+    cap->setMinimumHeight(32);  // two lines of caption
     tl->addWidget(cap);
     grid->addWidget(tile, i / 4, i % 4);
   }
