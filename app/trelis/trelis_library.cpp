@@ -59,9 +59,10 @@ F resolveExport(QLibrary& library, const char* name) {
 
 }  // namespace
 
+// Only the program's own folder: no search path or environment decides
+// which code is loaded.
 QString TrelisLibrary::defaultPath() {
-  QString dir = qEnvironmentVariable("ZORVA_BIN_DIR");
-  if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
+  const QString dir = QCoreApplication::applicationDirPath();
 #if defined(Q_OS_WIN)
   return QDir::toNativeSeparators(dir) + QStringLiteral("\\trelis.dll");
 #else

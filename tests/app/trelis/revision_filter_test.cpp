@@ -114,6 +114,8 @@ TEST(WireReaderTest, DecodesFieldsAndRefusesBadReplies) {
 
   WireReader badUtf8(statusEventBytes(9, "\xff\xfe"));
   EXPECT_THROW(badUtf8.event(), TrelisDecodeError);
+  WireReader cutUtf8(statusEventBytes(9, "caf\xc3"));
+  EXPECT_THROW(cutUtf8.event(), TrelisDecodeError);
   WireReader shortReply(statusEventBytes(9).left(10));
   EXPECT_THROW(shortReply.event(), TrelisDecodeError);
   WireReader unknownTag(le32(5));

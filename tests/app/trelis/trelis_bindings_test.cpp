@@ -63,6 +63,9 @@ TEST(TrelisLoadTest, RefusesALibraryOfAnotherBuild) {
     EXPECT_THROW(TrelisLibrary::open(path), TrelisLoadError) << path.toStdString();
     EXPECT_THROW(runTask(initializeTrelisAt(path)), TrelisLoadError);
   }
+  // A refused load leaves the bindings as they were, ready for another try.
+  EXPECT_NO_THROW(runTask(initializeTrelis()));
+  EXPECT_TRUE(isTrelisInitialized());
 }
 
 class TrelisBindingsTest : public ::testing::Test {
@@ -89,6 +92,10 @@ TEST_F(TrelisBindingsTest, StartReloadStopSnapshotAndClose) {
   ASSERT_EQ(snap.logs.entries->size(), 2u);
   EXPECT_EQ(snap.logs.entries->at(0).message, "tunnel core started");
   EXPECT_EQ(snap.logs.entries->at(1).level, 3);
+
+  // A configuration far larger than the first argument buffer grows it.
+  const QString large = "[General]\n" + QString("# padding line\n").repeated(20000);
+  EXPECT_EQ(runTask(client.reload(large)).state, DesktopServiceState::running);
 
   EXPECT_EQ(runTask(client.stop()).state, DesktopServiceState::stopped);
   runTask(client.close());
