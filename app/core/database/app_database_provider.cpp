@@ -1,12 +1,12 @@
 #include "core/database/app_database_provider.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include "core/directories/app_directories.h"
 
 namespace zorva::db {
 
 const Provider<QString> databaseFilePathProvider("databaseFilePathProvider", [](Ref) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString folder = AppDirectories::getDatabaseDirectory();
   return QDir(folder).filePath(QString::fromUtf8(AppDatabase::fileName));
 });
 

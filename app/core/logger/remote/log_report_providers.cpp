@@ -1,5 +1,8 @@
 #include "core/logger/remote/log_report_providers.h"
 
+#include "core/database/app_database_provider.h"
+#include "core/logger/remote/database_pending_log_store.h"
+
 #include "core/app_info/app_info.h"
 #include "core/secure_storage/secure_storage.h"
 
@@ -34,8 +37,9 @@ const Provider<std::shared_ptr<ReportApi>> reportProvider("reportProvider", [](R
   return std::static_pointer_cast<ReportApi>(std::make_shared<HttpReportApi>(std::move(config)));
 });
 
-const Provider<std::shared_ptr<PendingLogStore>> pendingLogDaoProvider("pendingLogDaoProvider", [](Ref) {
-  return std::static_pointer_cast<PendingLogStore>(std::make_shared<InMemoryPendingLogStore>());
+const Provider<std::shared_ptr<PendingLogStore>> pendingLogDaoProvider("pendingLogDaoProvider", [](Ref ref) {
+  return std::static_pointer_cast<PendingLogStore>(
+      std::make_shared<DatabasePendingLogStore>(ref.read(db::appDatabaseProvider)));
 });
 
 const Provider<std::shared_ptr<LogReportRepository>> logReportRepositoryProvider(
