@@ -12,7 +12,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/database/sql_value.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 #include "platform/stream/stream.h"
 
 namespace zorva::db {
@@ -98,23 +98,23 @@ class Database {
   std::int64_t userVersion();
 
   template <typename Row, typename Comp>
-  std::vector<Row> select(const TableSpec<Row, Comp>& table, const SelectOptions& options = {});
+  std::vector<Row> select(const TableDescriptor<Row, Comp>& table, const SelectOptions& options = {});
   template <typename Row, typename Comp>
-  Row selectSingle(const TableSpec<Row, Comp>& table, const SelectOptions& options);
+  Row selectSingle(const TableDescriptor<Row, Comp>& table, const SelectOptions& options);
   template <typename Row, typename Comp>
-  std::optional<Row> selectSingleOrNull(const TableSpec<Row, Comp>& table, const SelectOptions& options);
+  std::optional<Row> selectSingleOrNull(const TableDescriptor<Row, Comp>& table, const SelectOptions& options);
 
   // Returns the new row id.
   template <typename Row, typename Comp>
-  std::int64_t insert(const TableSpec<Row, Comp>& table, const Comp& values);
+  std::int64_t insert(const TableDescriptor<Row, Comp>& table, const Comp& values);
   // Inserts, or on a key conflict overwrites the present columns.
   template <typename Row, typename Comp>
-  std::int64_t insertOnConflictUpdate(const TableSpec<Row, Comp>& table, const Comp& values);
+  std::int64_t insertOnConflictUpdate(const TableDescriptor<Row, Comp>& table, const Comp& values);
   // Returns the number of changed rows; an empty change set runs nothing.
   template <typename Row, typename Comp>
-  int update(const TableSpec<Row, Comp>& table, const Comp& values, const Where& where);
+  int update(const TableDescriptor<Row, Comp>& table, const Comp& values, const Where& where);
   template <typename Row, typename Comp>
-  int deleteWhere(const TableSpec<Row, Comp>& table, const std::optional<Where>& where = {});
+  int deleteWhere(const TableDescriptor<Row, Comp>& table, const std::optional<Where>& where = {});
 
   // Runs action inside one transaction, or inside the surrounding one.
   template <typename F>
@@ -153,7 +153,7 @@ class Database {
 void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& params);
 
 template <typename Row, typename Comp>
-std::vector<Row> Database::select(const TableSpec<Row, Comp>& table, const SelectOptions& options) {
+std::vector<Row> Database::select(const TableDescriptor<Row, Comp>& table, const SelectOptions& options) {
   std::string sql = "SELECT * FROM \"" + table.sqlName() + "\"";
   if (options.where) sql += " WHERE " + options.where->sql;
   if (!options.orderBy.empty()) sql += " ORDER BY " + options.orderBy;
@@ -170,7 +170,7 @@ std::vector<Row> Database::select(const TableSpec<Row, Comp>& table, const Selec
 }
 
 template <typename Row, typename Comp>
-Row Database::selectSingle(const TableSpec<Row, Comp>& table, const SelectOptions& options) {
+Row Database::selectSingle(const TableDescriptor<Row, Comp>& table, const SelectOptions& options) {
   auto rows = select(table, options);
   if (rows.size() != 1) {
     throw StateError("Expected exactly one row from " + table.sqlName() + ", got " +
@@ -180,7 +180,7 @@ Row Database::selectSingle(const TableSpec<Row, Comp>& table, const SelectOption
 }
 
 template <typename Row, typename Comp>
-std::optional<Row> Database::selectSingleOrNull(const TableSpec<Row, Comp>& table,
+std::optional<Row> Database::selectSingleOrNull(const TableDescriptor<Row, Comp>& table,
                                                 const SelectOptions& options) {
   auto rows = select(table, options);
   if (rows.size() > 1) {
@@ -192,19 +192,19 @@ std::optional<Row> Database::selectSingleOrNull(const TableSpec<Row, Comp>& tabl
 }
 
 template <typename Row, typename Comp>
-std::int64_t Database::insert(const TableSpec<Row, Comp>& table, const Comp& values) {
+std::int64_t Database::insert(const TableDescriptor<Row, Comp>& table, const Comp& values) {
   table.validateIntegrity(values, true);
   return runInsert(table.sqlName(), table.columnValues(values), {});
 }
 
 template <typename Row, typename Comp>
-std::int64_t Database::insertOnConflictUpdate(const TableSpec<Row, Comp>& table, const Comp& values) {
+std::int64_t Database::insertOnConflictUpdate(const TableDescriptor<Row, Comp>& table, const Comp& values) {
   table.validateIntegrity(values, true);
   return runInsert(table.sqlName(), table.columnValues(values), table.primaryKey());
 }
 
 template <typename Row, typename Comp>
-int Database::update(const TableSpec<Row, Comp>& table, const Comp& values, const Where& where) {
+int Database::update(const TableDescriptor<Row, Comp>& table, const Comp& values, const Where& where) {
   table.validateIntegrity(values, false);
   const ColumnValues columns = table.columnValues(values);
   if (columns.empty()) return 0;
@@ -222,7 +222,7 @@ int Database::update(const TableSpec<Row, Comp>& table, const Comp& values, cons
 }
 
 template <typename Row, typename Comp>
-int Database::deleteWhere(const TableSpec<Row, Comp>& table, const std::optional<Where>& where) {
+int Database::deleteWhere(const TableDescriptor<Row, Comp>& table, const std::optional<Where>& where) {
   std::string sql = "DELETE FROM \"" + table.sqlName() + "\"";
   std::vector<SqlValue> params;
   if (where) {

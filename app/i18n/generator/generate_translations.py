@@ -565,9 +565,9 @@ COUNTRY_LANGS = [("en", "english"), ("ru", "russian"), ("zh_Hans", "simplifiedCh
 
 
 def gen_countries(countries_path, territories_path):
-    spec = json.load(open(countries_path, encoding="utf-8"), object_pairs_hook=OrderedDict)
-    codes = spec["codes"]
-    given = spec["names"]
+    table = json.load(open(countries_path, encoding="utf-8"), object_pairs_hook=OrderedDict)
+    codes = table["codes"]
+    given = table["names"]
     icu = {}
     if territories_path:
         for line in open(territories_path, encoding="utf-8"):

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<CheckIn, CheckInsCompanion>& checkInsTable() {
+const TableDescriptor<CheckIn, CheckInsCompanion>& checkInsTable() {
   using R = CheckIn;
   using C = CheckInsCompanion;
-  static const TableSpec<R, CheckInsCompanion> table = [] {
-    TableSpec<R, CheckInsCompanion> t(
+  static const TableDescriptor<R, CheckInsCompanion> table = [] {
+    TableDescriptor<R, CheckInsCompanion> t(
         "check_ins", "CheckIn", "CheckInsCompanion",
         {
             column("id", "id", &R::id, &C::id),

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -51,6 +51,6 @@ struct CheckInsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<CheckIn, CheckInsCompanion>& checkInsTable();
+const TableDescriptor<CheckIn, CheckInsCompanion>& checkInsTable();
 
 }  // namespace zorva::db

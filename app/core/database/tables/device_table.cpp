@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Device, DevicesCompanion>& devicesTable() {
+const TableDescriptor<Device, DevicesCompanion>& devicesTable() {
   using R = Device;
   using C = DevicesCompanion;
-  static const TableSpec<R, DevicesCompanion> table = [] {
-    TableSpec<R, DevicesCompanion> t(
+  static const TableDescriptor<R, DevicesCompanion> table = [] {
+    TableDescriptor<R, DevicesCompanion> t(
         "devices", "Device", "DevicesCompanion",
         {
             column("id", "id", &R::id, &C::id),

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -49,6 +49,6 @@ struct DevicesCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Device, DevicesCompanion>& devicesTable();
+const TableDescriptor<Device, DevicesCompanion>& devicesTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<MembershipBalanceChange, MembershipBalanceChangesCompanion>& membershipBalanceChangesTable() {
+const TableDescriptor<MembershipBalanceChange, MembershipBalanceChangesCompanion>& membershipBalanceChangesTable() {
   using R = MembershipBalanceChange;
   using C = MembershipBalanceChangesCompanion;
-  static const TableSpec<R, MembershipBalanceChangesCompanion> table = [] {
-    TableSpec<R, MembershipBalanceChangesCompanion> t(
+  static const TableDescriptor<R, MembershipBalanceChangesCompanion> table = [] {
+    TableDescriptor<R, MembershipBalanceChangesCompanion> t(
         "membership_balance_changes", "MembershipBalanceChange", "MembershipBalanceChangesCompanion",
         {
             column("id", "id", &R::id, &C::id),

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Node, NodesCompanion>& nodesTable() {
+const TableDescriptor<Node, NodesCompanion>& nodesTable() {
   using R = Node;
   using C = NodesCompanion;
-  static const TableSpec<R, NodesCompanion> table = [] {
-    TableSpec<R, NodesCompanion> t(
+  static const TableDescriptor<R, NodesCompanion> table = [] {
+    TableDescriptor<R, NodesCompanion> t(
         "nodes", "Node", "NodesCompanion",
         {
             column("id", "id", &R::id, &C::id),
@@ -35,11 +35,11 @@ std::string Node::toString() const { return nodesTable().toString(*this); }
 nlohmann::ordered_json Node::toJson() const { return nodesTable().toJson(*this); }
 std::string NodesCompanion::toString() const { return nodesTable().toString(*this); }
 
-const TableSpec<CachedServerConfig, CachedServerConfigsCompanion>& cachedServerConfigsTable() {
+const TableDescriptor<CachedServerConfig, CachedServerConfigsCompanion>& cachedServerConfigsTable() {
   using R = CachedServerConfig;
   using C = CachedServerConfigsCompanion;
-  static const TableSpec<R, CachedServerConfigsCompanion> table = [] {
-    TableSpec<R, CachedServerConfigsCompanion> t(
+  static const TableDescriptor<R, CachedServerConfigsCompanion> table = [] {
+    TableDescriptor<R, CachedServerConfigsCompanion> t(
         "cached_server_configs", "CachedServerConfig", "CachedServerConfigsCompanion",
         {
             column("node_id", "nodeId", &R::nodeId, &C::nodeId),

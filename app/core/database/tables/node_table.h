@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -55,7 +55,7 @@ struct NodesCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Node, NodesCompanion>& nodesTable();
+const TableDescriptor<Node, NodesCompanion>& nodesTable();
 
 // A row of `cached_server_configs`.
 struct CachedServerConfig {
@@ -98,6 +98,6 @@ struct CachedServerConfigsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<CachedServerConfig, CachedServerConfigsCompanion>& cachedServerConfigsTable();
+const TableDescriptor<CachedServerConfig, CachedServerConfigsCompanion>& cachedServerConfigsTable();
 
 }  // namespace zorva::db

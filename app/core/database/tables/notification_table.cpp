@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Notification, NotificationsCompanion>& notificationsTable() {
+const TableDescriptor<Notification, NotificationsCompanion>& notificationsTable() {
   using R = Notification;
   using C = NotificationsCompanion;
-  static const TableSpec<R, NotificationsCompanion> table = [] {
-    TableSpec<R, NotificationsCompanion> t(
+  static const TableDescriptor<R, NotificationsCompanion> table = [] {
+    TableDescriptor<R, NotificationsCompanion> t(
         "notifications", "Notification", "NotificationsCompanion",
         {
             column("id", "id", &R::id, &C::id),

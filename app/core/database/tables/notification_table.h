@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -47,6 +47,6 @@ struct NotificationsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Notification, NotificationsCompanion>& notificationsTable();
+const TableDescriptor<Notification, NotificationsCompanion>& notificationsTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<PaginationMetadataData, PaginationMetadataCompanion>& paginationMetadataTable() {
+const TableDescriptor<PaginationMetadataData, PaginationMetadataCompanion>& paginationMetadataTable() {
   using R = PaginationMetadataData;
   using C = PaginationMetadataCompanion;
-  static const TableSpec<R, PaginationMetadataCompanion> table = [] {
-    TableSpec<R, PaginationMetadataCompanion> t(
+  static const TableDescriptor<R, PaginationMetadataCompanion> table = [] {
+    TableDescriptor<R, PaginationMetadataCompanion> t(
         "pagination_metadata", "PaginationMetadataData", "PaginationMetadataCompanion",
         {
             column("data_type", "dataType", &R::dataType, &C::dataType),

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -36,6 +36,6 @@ struct PaginationMetadataCompanion {
   std::string toString() const;
 };
 
-const TableSpec<PaginationMetadataData, PaginationMetadataCompanion>& paginationMetadataTable();
+const TableDescriptor<PaginationMetadataData, PaginationMetadataCompanion>& paginationMetadataTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<PendingLog, PendingLogsCompanion>& pendingLogsTable() {
+const TableDescriptor<PendingLog, PendingLogsCompanion>& pendingLogsTable() {
   using R = PendingLog;
   using C = PendingLogsCompanion;
-  static const TableSpec<R, PendingLogsCompanion> table = [] {
-    TableSpec<R, PendingLogsCompanion> t(
+  static const TableDescriptor<R, PendingLogsCompanion> table = [] {
+    TableDescriptor<R, PendingLogsCompanion> t(
         "pending_logs", "PendingLog", "PendingLogsCompanion",
         {
             column("id", "id", &R::id, &C::id, autoIncrementKey()),

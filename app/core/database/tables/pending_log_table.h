@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -59,6 +59,6 @@ struct PendingLogsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<PendingLog, PendingLogsCompanion>& pendingLogsTable();
+const TableDescriptor<PendingLog, PendingLogsCompanion>& pendingLogsTable();
 
 }  // namespace zorva::db

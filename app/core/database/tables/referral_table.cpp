@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Referral, ReferralsCompanion>& referralsTable() {
+const TableDescriptor<Referral, ReferralsCompanion>& referralsTable() {
   using R = Referral;
   using C = ReferralsCompanion;
-  static const TableSpec<R, ReferralsCompanion> table = [] {
-    TableSpec<R, ReferralsCompanion> t(
+  static const TableDescriptor<R, ReferralsCompanion> table = [] {
+    TableDescriptor<R, ReferralsCompanion> t(
         "referrals", "Referral", "ReferralsCompanion",
         {
             column("id", "id", &R::id, &C::id, autoIncrementKey()),
@@ -28,11 +28,11 @@ std::string Referral::toString() const { return referralsTable().toString(*this)
 nlohmann::ordered_json Referral::toJson() const { return referralsTable().toJson(*this); }
 std::string ReferralsCompanion::toString() const { return referralsTable().toString(*this); }
 
-const TableSpec<ReferralStat, ReferralStatsCompanion>& referralStatsTable() {
+const TableDescriptor<ReferralStat, ReferralStatsCompanion>& referralStatsTable() {
   using R = ReferralStat;
   using C = ReferralStatsCompanion;
-  static const TableSpec<R, ReferralStatsCompanion> table = [] {
-    TableSpec<R, ReferralStatsCompanion> t(
+  static const TableDescriptor<R, ReferralStatsCompanion> table = [] {
+    TableDescriptor<R, ReferralStatsCompanion> t(
         "referral_stats", "ReferralStat", "ReferralStatsCompanion",
         {
             column("id", "id", &R::id, &C::id, defaultTo("1")),

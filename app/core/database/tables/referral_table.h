@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -43,7 +43,7 @@ struct ReferralsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Referral, ReferralsCompanion>& referralsTable();
+const TableDescriptor<Referral, ReferralsCompanion>& referralsTable();
 
 // A row of `referral_stats`.
 struct ReferralStat {
@@ -72,6 +72,6 @@ struct ReferralStatsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<ReferralStat, ReferralStatsCompanion>& referralStatsTable();
+const TableDescriptor<ReferralStat, ReferralStatsCompanion>& referralStatsTable();
 
 }  // namespace zorva::db

@@ -2,10 +2,10 @@
 
 namespace zorva::db {
 
-const TableSpec<RuleGroup, NoCompanion>& ruleGroupsTable() {
+const TableDescriptor<RuleGroup, NoCompanion>& ruleGroupsTable() {
   using R = RuleGroup;
-  static const TableSpec<R, NoCompanion> table = [] {
-    TableSpec<R, NoCompanion> t(
+  static const TableDescriptor<R, NoCompanion> table = [] {
+    TableDescriptor<R, NoCompanion> t(
         "rule_groups", "RuleGroup", "",
         {
             column("id", "id", &R::id),
@@ -22,10 +22,10 @@ const TableSpec<RuleGroup, NoCompanion>& ruleGroupsTable() {
 std::string RuleGroup::toString() const { return ruleGroupsTable().toString(*this); }
 nlohmann::ordered_json RuleGroup::toJson() const { return ruleGroupsTable().toJson(*this); }
 
-const TableSpec<Rule, NoCompanion>& rulesTable() {
+const TableDescriptor<Rule, NoCompanion>& rulesTable() {
   using R = Rule;
-  static const TableSpec<R, NoCompanion> table = [] {
-    TableSpec<R, NoCompanion> t(
+  static const TableDescriptor<R, NoCompanion> table = [] {
+    TableDescriptor<R, NoCompanion> t(
         "rules", "Rule", "",
         {
             column("id", "id", &R::id),

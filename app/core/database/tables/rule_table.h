@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -24,7 +24,7 @@ struct RuleGroup {
   nlohmann::ordered_json toJson() const;
 };
 
-const TableSpec<RuleGroup, NoCompanion>& ruleGroupsTable();
+const TableDescriptor<RuleGroup, NoCompanion>& ruleGroupsTable();
 
 // A row of `rules`.
 struct Rule {
@@ -49,6 +49,6 @@ struct Rule {
   nlohmann::ordered_json toJson() const;
 };
 
-const TableSpec<Rule, NoCompanion>& rulesTable();
+const TableDescriptor<Rule, NoCompanion>& rulesTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Ticket, TicketsCompanion>& ticketsTable() {
+const TableDescriptor<Ticket, TicketsCompanion>& ticketsTable() {
   using R = Ticket;
   using C = TicketsCompanion;
-  static const TableSpec<R, TicketsCompanion> table = [] {
-    TableSpec<R, TicketsCompanion> t(
+  static const TableDescriptor<R, TicketsCompanion> table = [] {
+    TableDescriptor<R, TicketsCompanion> t(
         "tickets", "Ticket", "TicketsCompanion",
         {
             column("id", "id", &R::id, &C::id),
@@ -31,11 +31,11 @@ std::string Ticket::toString() const { return ticketsTable().toString(*this); }
 nlohmann::ordered_json Ticket::toJson() const { return ticketsTable().toJson(*this); }
 std::string TicketsCompanion::toString() const { return ticketsTable().toString(*this); }
 
-const TableSpec<TicketMessage, TicketMessagesCompanion>& ticketMessagesTable() {
+const TableDescriptor<TicketMessage, TicketMessagesCompanion>& ticketMessagesTable() {
   using R = TicketMessage;
   using C = TicketMessagesCompanion;
-  static const TableSpec<R, TicketMessagesCompanion> table = [] {
-    TableSpec<R, TicketMessagesCompanion> t(
+  static const TableDescriptor<R, TicketMessagesCompanion> table = [] {
+    TableDescriptor<R, TicketMessagesCompanion> t(
         "ticket_messages", "TicketMessage", "TicketMessagesCompanion",
         {
             column("id", "id", &R::id, &C::id),

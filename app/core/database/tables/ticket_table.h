@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -45,7 +45,7 @@ struct TicketsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Ticket, TicketsCompanion>& ticketsTable();
+const TableDescriptor<Ticket, TicketsCompanion>& ticketsTable();
 
 // A row of `ticket_messages`.
 struct TicketMessage {
@@ -80,6 +80,6 @@ struct TicketMessagesCompanion {
   std::string toString() const;
 };
 
-const TableSpec<TicketMessage, TicketMessagesCompanion>& ticketMessagesTable();
+const TableDescriptor<TicketMessage, TicketMessagesCompanion>& ticketMessagesTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<Transaction, TransactionsCompanion>& transactionsTable() {
+const TableDescriptor<Transaction, TransactionsCompanion>& transactionsTable() {
   using R = Transaction;
   using C = TransactionsCompanion;
-  static const TableSpec<R, TransactionsCompanion> table = [] {
-    TableSpec<R, TransactionsCompanion> t(
+  static const TableDescriptor<R, TransactionsCompanion> table = [] {
+    TableDescriptor<R, TransactionsCompanion> t(
         "transactions", "Transaction", "TransactionsCompanion",
         {
             column("id", "id", &R::id, &C::id),

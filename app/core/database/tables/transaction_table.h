@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -75,6 +75,6 @@ struct TransactionsCompanion {
   std::string toString() const;
 };
 
-const TableSpec<Transaction, TransactionsCompanion>& transactionsTable();
+const TableDescriptor<Transaction, TransactionsCompanion>& transactionsTable();
 
 }  // namespace zorva::db

@@ -2,11 +2,11 @@
 
 namespace zorva::db {
 
-const TableSpec<User, UsersCompanion>& usersTable() {
+const TableDescriptor<User, UsersCompanion>& usersTable() {
   using R = User;
   using C = UsersCompanion;
-  static const TableSpec<R, UsersCompanion> table = [] {
-    TableSpec<R, UsersCompanion> t(
+  static const TableDescriptor<R, UsersCompanion> table = [] {
+    TableDescriptor<R, UsersCompanion> t(
         "users", "User", "UsersCompanion",
         {
             column("id", "id", &R::id, &C::id),

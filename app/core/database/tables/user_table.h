@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/stored_enums.h"
-#include "core/database/table_spec.h"
+#include "core/database/table_descriptor.h"
 
 namespace zorva::db {
 
@@ -95,6 +95,6 @@ struct UsersCompanion {
   std::string toString() const;
 };
 
-const TableSpec<User, UsersCompanion>& usersTable();
+const TableDescriptor<User, UsersCompanion>& usersTable();
 
 }  // namespace zorva::db

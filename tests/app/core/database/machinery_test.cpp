@@ -179,7 +179,7 @@ TEST_F(Machinery, NotNullablePresentEmptyIsRefusedAlsoOnUpdate) {
   ColumnSpec<RuleGroup, Change> c =
       column<RuleGroup, Change, std::optional<std::string>>("name", "name", nullptr, &Change::name);
   c.def.nullable = false;
-  TableSpec<RuleGroup, Change> table("t", "T", "TCompanion", {c}, "name");
+  TableDescriptor<RuleGroup, Change> table("t", "T", "TCompanion", {c}, "name");
   Change change{std::optional<std::string>()};
   try {
     table.validateIntegrity(change, false);

@@ -163,12 +163,12 @@ ColumnSpec<Row, NoCompanion> column(std::string sqlName, std::string field, M Ro
 // Everything the layer knows of one table: its definition text, its row
 // record and change set forms, the integrity check and row mapping.
 template <typename Row, typename Comp = NoCompanion>
-class TableSpec {
+class TableDescriptor {
  public:
   using RowType = Row;
   using CompanionType = Comp;
 
-  TableSpec(std::string sqlName, std::string rowName, std::string compName,
+  TableDescriptor(std::string sqlName, std::string rowName, std::string compName,
             std::vector<ColumnSpec<Row, Comp>> columns, std::string primaryKey)
       : sqlName_(std::move(sqlName)),
         rowName_(std::move(rowName)),
