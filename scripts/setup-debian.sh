@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git clang clang-format
+  build-essential cmake ninja-build ccache pkg-config git clang clang-format python3
   libclang-rt-14-dev libfuzzer-14-dev g++-mingw-w64-x86-64-posix
   # Qt and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
@@ -15,7 +15,7 @@ packages=(
   libarchive-dev librlottie-dev libmd4c-dev libicu-dev libasio-dev
   libcpp-httplib-dev libssl-dev openssl
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   # desktop session for running and for view tests
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-manrope fonts-noto-cjk

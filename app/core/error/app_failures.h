@@ -122,7 +122,7 @@ class UnsupportedNodeProtocolFailure : public KeyedFailure<UnsupportedNodeProtoc
 
 }  // namespace zorva
 
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 template <typename Derived>

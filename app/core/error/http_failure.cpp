@@ -1,6 +1,6 @@
 #include "core/error/http_failure.h"
 
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 namespace {

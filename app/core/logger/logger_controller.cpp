@@ -1,5 +1,7 @@
 #include "core/logger/logger_controller.h"
 
+#include <QCoreApplication>
+
 #include "core/error/app_failures.h"
 #include "core/logger/remote_log_printer_factory.h"
 
@@ -12,6 +14,15 @@ LoggerController::LoggerController(std::shared_ptr<LogPrinter> console) : consol
 void LoggerController::preInit() { Logger::setPrinter(std::make_shared<ConsolePrinter>(), LogLevel::all); }
 
 void LoggerController::init() {
+  // Printers own timers and network objects: let them go with the application.
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered && QCoreApplication::instance()) {
+    cleanupRegistered = true;
+    qAddPostRoutine([] {
+      Logger::setPrinter(std::make_shared<ConsolePrinter>(), Logger::threshold());
+      instance_.reset();
+    });
+  }
   instance_ = std::make_shared<LoggerController>(std::make_shared<ConsolePrinter>());
   Logger::setPrinter(instance_, LogLevel::all);
 }

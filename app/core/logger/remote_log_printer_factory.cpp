@@ -1,13 +1,15 @@
 #include "core/logger/remote_log_printer_factory.h"
 
-#include <stdexcept>
+#include "core/logger/remote/log_report_providers.h"
+#include "core/logger/remote/persistent_remote_log_printer.h"
 
 namespace zorva {
 
-std::shared_ptr<LogPrinter> makeRemoteLogPrinter(std::function<QString()>,
-                                                 std::function<std::optional<QString>()>,
-                                                 ProviderContainer&) {
-  throw std::runtime_error("remote log upload is not available in this build");
+std::shared_ptr<LogPrinter> makeRemoteLogPrinter(std::function<QString()> deviceId,
+                                                 std::function<std::optional<QString>()> userId,
+                                                 ProviderContainer& container) {
+  auto repository = container.read(logReportRepositoryProvider);
+  return std::make_shared<PersistentRemoteLogPrinter>(std::move(deviceId), std::move(userId), repository);
 }
 
 }  // namespace zorva

@@ -5,7 +5,7 @@
 #include "core/network/network_settings.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_service.h"
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 
@@ -52,13 +52,13 @@ void AuthNotifier::showLogoutReasonToast(LogoutReason reason) {
   const auto hooks = ref().read(sessionTeardownHooksProvider);
   switch (enumIndex(reason)) {
     case 0:
-      hooks.showToast("success", t.text("pages.auth.logoutSuccess"));
+      hooks.showToast("success", t->text("pages.auth.logoutSuccess"));
       break;
     case 1:
-      hooks.showToast("error", t.text("pages.auth.sessionExpired"));
+      hooks.showToast("error", t->text("pages.auth.sessionExpired"));
       break;
     default:
-      hooks.showToast("warning", t.text("pages.auth.sessionExpired"));
+      hooks.showToast("warning", t->text("pages.auth.sessionExpired"));
       break;
   }
 }
@@ -130,10 +130,11 @@ QCoro::Task<Result<Unit>> AuthSessionService::terminate(std::optional<LogoutReas
   std::shared_ptr<const Failure> recorded;
   auto gate = ref_.read(authSessionMutationGateProvider);
   auto hooks = ref_.read(sessionTeardownHooksProvider);
-  co_await gate->runExclusive([this, reason, expectedSessionRevision, t = &terminated, r = &recorded] {
+  auto teardown = gate->runExclusive([this, reason, expectedSessionRevision, t = &terminated, r = &recorded] {
     return teardownUnderGate(this, ref_, reason, expectedSessionRevision, t, r,
                              [this] { return clearTokenWithRetry(); });
   });
+  co_await std::move(teardown);
   if (terminated) {
     logStopFailure(hooks.stopTunnel, &logger());
     ignoreResult(hooks.refreshNodes);

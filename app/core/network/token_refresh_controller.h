@@ -18,12 +18,13 @@ namespace zorva {
 class TokenRefreshController : public InfraLogger<TokenRefreshController> {
  public:
   TokenRefreshController(Ref ref, Clock* clock) : ref_(std::move(ref)), clock_(clock) {}
+  virtual ~TokenRefreshController() = default;
 
   bool isRefreshing() const { return completer_ && !completer_->isCompleted(); }
   // Completes (never with an error) when the running refresh ends.
   QCoro::Task<> refreshFuture() const;
   QCoro::Task<> triggerCentralizedRefresh(std::optional<int> expectedSessionRevision = std::nullopt);
-  QCoro::Task<> triggerCacheWarmup();
+  virtual QCoro::Task<> triggerCacheWarmup();
   void markRefreshStarted();
   void markRefreshCompleted();
 

@@ -1,6 +1,6 @@
 #include "core/preferences/preferences.h"
 
-#include "feature/localization/locale_preferences.h"
+#include "core/localization/locale_preferences.h"
 
 namespace zorva {
 namespace {
@@ -69,7 +69,9 @@ const Preferences::IntEntry::Provider Preferences::connectionTimes = IntEntry::c
 namespace {
 template <typename P>
 QCoro::Task<> resetEntry(ProviderContainer* c, const P* provider) {
-  co_await c->read(provider->notifier())->reset();
+  auto notifier = c->read(provider->notifier());
+  auto reset = notifier->reset();
+  co_await std::move(reset);
 }
 }  // namespace
 
@@ -80,8 +82,8 @@ QCoro::Task<> Preferences::clearUserData(ProviderContainer& container) {
   auto c = resetEntry(&container, &userCountryCode);
   auto d = resetEntry(&container, &isPawClicked);
   auto e = resetEntry(&container, &selectedPlanId);
-  auto f = LocalePreferences::resetToDeviceLocale(container);
-  std::exception_ptr localeError;
+  auto locale = container.read(localePreferencesProvider.notifier());
+  auto f = locale->resetToDeviceLocale();
   co_await std::move(a);
   co_await std::move(b);
   co_await std::move(c);

@@ -75,3 +75,24 @@ TEST(EnumsTest, AllBackendCodesParseExactly) {
 
 }  // namespace
 }  // namespace zorva
+
+#include "model/node_tags.h"
+
+namespace zorva {
+namespace {
+
+TEST(NodeTagsTest, StoredFormRoundTripsAndRejectsUnknownParts) {
+  EXPECT_EQ(parseNodeTags("netflix,,YouTube"), (std::vector<NodeTag>{NodeTag::netflix, NodeTag::youtube}));
+  EXPECT_EQ(joinNodeTags({NodeTag::chatGpt, NodeTag::relay}), "chatGpt,relay");
+  EXPECT_EQ(joinNodeTags({}), "");
+  EXPECT_TRUE(parseNodeTags("").empty());
+  try {
+    parseNodeTags("netflix,hbo max");
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Unknown tag: hbo max");
+  }
+}
+
+}  // namespace
+}  // namespace zorva

@@ -59,6 +59,17 @@ void BackendServer::record(const httplib::Request& req) {
   requests_.push_back(std::move(r));
 }
 
+// The body is read only after pre-routing, so routed requests add it here.
+void BackendServer::fillRecordedBody(const httplib::Request& req) {
+  std::lock_guard lock(mutex_);
+  for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
+    if (it->method == req.method && it->path == req.path && it->body.empty()) {
+      it->body = req.body;
+      return;
+    }
+  }
+}
+
 bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res) {
   ScriptedAnswer answer;
   {
@@ -122,6 +133,7 @@ void BackendServer::installControlRoutes() {
 
 void BackendServer::addRoute(const std::string& method, const std::string& pattern, Handler handler) {
   auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    fillRecordedBody(req);
     handler(req, res, *this);
   };
   if (method == "GET")

@@ -59,6 +59,7 @@ class BackendServer {
   void installControlRoutes();
   bool answerScripted(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
+  void fillRecordedBody(const httplib::Request& req);
 
   void installHandlers();
   std::unique_ptr<httplib::Server> server_;

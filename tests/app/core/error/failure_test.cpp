@@ -3,7 +3,7 @@
 #include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
 #include "core/error/service_error_handler.h"
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 #include "platform/stream/stream.h"
 #include "run_task.h"
 
@@ -11,8 +11,10 @@ namespace zorva {
 namespace {
 
 TEST(FailureTest, TextsAndMessages) {
-  const Translations en(AppLocale::en);
-  const Translations zh(AppLocale::zhHans);
+  const auto enRoot = buildTranslations(AppLocale::en);
+  const Translations& en = *enRoot;
+  const auto zhRoot = buildTranslations(AppLocale::zhHans);
+  const Translations& zh = *zhRoot;
   auto timeout = GlobalModeSwitchFailure::startCoreTimeout();
   EXPECT_EQ(timeout.toString(), "GlobalModeSwitchFailure.startCoreTimeout(error: null)");
   EXPECT_EQ(timeout.present(en), "Global mode switch failed. Please try again.");

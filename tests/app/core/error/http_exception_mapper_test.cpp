@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error/http_exception_mapper.h"
-#include "feature/localization/translations.h"
+#include "core/localization/translations_provider.h"
 
 namespace zorva {
 namespace {
@@ -75,7 +75,8 @@ TEST(HttpExceptionMapperTest, MapsByBodyThenStatus) {
       {"cancel", cancel, ErrorCode::fileSizeExceeded, std::nullopt, std::nullopt,
        "Request to API server was cancelled", std::nullopt, "Request cancelled"},
   };
-  const Translations en(AppLocale::en);
+  const auto enRoot = buildTranslations(AppLocale::en);
+  const Translations& en = *enRoot;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto failure = HttpExceptionMapper::mapHttpExceptionToFailure(c.exception, nullptr, c.payloadCode);

@@ -1,0 +1,45 @@
+#include "bootstrap/absent_providers.h"
+
+namespace zorva {
+namespace {
+template <typename T>
+std::function<T(Ref)> absent(const char* what) {
+  return [what](Ref) -> T { throw FeatureNotAvailable(what); };
+}
+template <typename T>
+std::function<QCoro::Task<T>(Ref)> absentAsync(const char* what) {
+  return [what](Ref) -> QCoro::Task<T> { throw FeatureNotAvailable(what); };
+}
+}  // namespace
+
+const FutureProvider<Unit> windowNotifierProvider("windowNotifierProvider",
+                                                  absentAsync<Unit>("the window manager"),
+                                                  Lifetime::keepAlive);
+const Provider<Unit> menuHandlerProvider("menuHandlerProvider", absent<Unit>("the native menu handler"));
+const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider",
+                                                     absentAsync<bool>("start at log-on"),
+                                                     Lifetime::keepAlive);
+const Provider<Unit> singboxServiceProvider("singboxServiceProvider",
+                                            absent<Unit>("the tunnel service facade"));
+const FutureProvider<Unit> coreStatusProvider("coreStatusProvider", absentAsync<Unit>("the tunnel service"),
+                                              Lifetime::keepAlive);
+const FutureProvider<Unit> nodeProvider("nodeProvider", absentAsync<Unit>("the node list"),
+                                        Lifetime::keepAlive);
+const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
+                                                      absentAsync<Unit>("the map theme controller"));
+const Provider<Unit> sseClientProvider("sseClientProvider", absent<Unit>("the server-sent event client"));
+const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
+                                              absent<Unit>("the ticket event handler"));
+const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",
+                                                    absent<Unit>("the notification event handler"));
+const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanceChangeSseHandlerProvider",
+                                                               absent<Unit>("the membership event handler"));
+const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider(
+    "notificationServiceProvider", absent<std::shared_ptr<LocalNotificationService>>("local notifications"));
+const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider(
+    "languageSettingsControllerProvider",
+    absent<std::shared_ptr<LanguageSettingsController>>("the language settings"));
+const FutureProvider<QString> userControllerProvider("userControllerProvider",
+                                                     absentAsync<QString>("the user"), Lifetime::keepAlive);
+
+}  // namespace zorva

@@ -1,0 +1,65 @@
+#pragma once
+
+// Providers that start-up reads but that belong to features not in this
+// build yet. Each one fails with a clear "not available" error, so its
+// optional start-up step reports the failure instead of pretending success.
+// The owning feature replaces the definition with its own.
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <memory>
+
+#include "core/error/result.h"
+#include "platform/state/async_providers.h"
+#include "platform/state/provider.h"
+
+namespace zorva {
+
+class FeatureNotAvailable : public std::runtime_error {
+ public:
+  explicit FeatureNotAvailable(const std::string& what)
+      : std::runtime_error(what + " is not available in this build") {}
+};
+
+// App shell.
+extern const FutureProvider<Unit> windowNotifierProvider;
+extern const Provider<Unit> menuHandlerProvider;
+extern const FutureProvider<bool> autoStartNotifierProvider;
+
+// Tunnel control.
+extern const Provider<Unit> singboxServiceProvider;
+extern const FutureProvider<Unit> coreStatusProvider;
+extern const FutureProvider<Unit> nodeProvider;
+
+// Home screen and map.
+extern const FutureProvider<Unit> mapThemeControllerProvider;
+
+// Network client and session.
+extern const Provider<Unit> sseClientProvider;
+
+// Server-sent event handlers of tickets, notifications and membership.
+extern const Provider<Unit> ticketSseHandlerProvider;
+extern const Provider<Unit> notificationSseHandlerProvider;
+extern const Provider<Unit> membershipBalanceChangeSseHandlerProvider;
+
+// Local notifications.
+class LocalNotificationService {
+ public:
+  virtual ~LocalNotificationService() = default;
+  virtual QCoro::Task<> initialize() = 0;
+  virtual QCoro::Task<> scheduleAppNotifications(QString body, QString title) = 0;
+};
+extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
+
+// Localization.
+class LanguageSettingsController {
+ public:
+  virtual ~LanguageSettingsController() = default;
+  virtual QCoro::Task<> syncBackendLocale() = 0;
+};
+extern const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider;
+
+// Account: the signed-in user's id.
+extern const FutureProvider<QString> userControllerProvider;
+
+}  // namespace zorva

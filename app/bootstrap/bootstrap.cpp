@@ -1,0 +1,193 @@
+#include "bootstrap/bootstrap.h"
+
+#include <QCoreApplication>
+
+#include "app_entry.h"
+#include "bootstrap/absent_providers.h"
+#include "core/app_info/app_info.h"
+#include "core/connectivity/connectivity_notifier.h"
+#include "core/directories/app_directories.h"
+#include "core/haptic/haptic_service.h"
+#include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/logger/logger_controller.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
+#include "core/localization/translations_provider.h"
+
+namespace zorva {
+namespace {
+
+std::shared_ptr<ProviderContainer>& containerSlot() {
+  static std::shared_ptr<ProviderContainer> c;
+  static bool cleanupRegistered = false;
+  if (!cleanupRegistered && QCoreApplication::instance()) {
+    cleanupRegistered = true;
+    // Providers hold Qt objects; the container goes with the application.
+    qAddPostRoutine([] { containerSlot().reset(); });
+  }
+  return c;
+}
+
+// Step work is a coroutine over its parameters: a timed-out step keeps
+// running after its runner has gone, so it must not borrow from it.
+template <typename P>
+QCoro::Task<Unit> createWork(ProviderContainer* c, const P* provider) {
+  c->read(*provider);  // builds it; a failed build rethrows here
+  co_return Unit{};
+}
+template <typename P>
+QCoro::Task<Unit> waitForWork(ProviderContainer* c, const P* provider) {
+  co_await readFuture(*c, *provider);
+  co_return Unit{};
+}
+template <typename P>
+auto valueOfWork(ProviderContainer* c, const P* provider) -> decltype(readFuture(*c, *provider)) {
+  co_return co_await readFuture(*c, *provider);
+}
+
+template <typename P>
+std::function<QCoro::Task<Unit>()> create(ProviderContainer* c, const P* provider) {
+  return [c, provider] { return createWork(c, provider); };
+}
+template <typename P>
+std::function<QCoro::Task<Unit>()> waitFor(ProviderContainer* c, const P* provider) {
+  return [c, provider] { return waitForWork(c, provider); };
+}
+template <typename P>
+auto valueOf(ProviderContainer* c, const P* provider) {
+  return [c, provider] { return valueOfWork(c, provider); };
+}
+
+QCoro::Task<Unit> tokenCacheWarmupWork(ProviderContainer* c) {
+  auto controller = c->read(tokenRefreshControllerProvider);
+  co_await controller->triggerCacheWarmup();
+  co_return Unit{};
+}
+
+QCoro::Task<Unit> loggerControllerWork(Environment environment, QString deviceId, ProviderContainer* c,
+                                       std::weak_ptr<ProviderContainer> weakContainer) {
+  LoggerController::postInit(
+      environment, [deviceId] { return deviceId; }, *c,
+      [weakContainer]() -> std::optional<QString> {
+        // Never creates the user's provider and never keeps the container alive.
+        auto strong = weakContainer.lock();
+        if (!strong || !strong->exists(userControllerProvider)) return std::nullopt;
+        const auto user = strong->read(userControllerProvider);
+        if (!user.hasValue()) return std::nullopt;
+        return *user.valueOrNull();
+      });
+  co_return Unit{};
+}
+
+QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
+  auto service = c->read(notificationServiceProvider);
+  co_await service->initialize();
+  const auto translations = c->read(translationsProvider);
+  const Translations& t = *translations;
+  auto schedule = service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
+                                                    t.text("pages.luckyWheel.checkInNotification.title"));
+  co_await std::move(schedule);
+  co_return Unit{};
+}
+
+QCoro::Task<> syncBackendLocale(ProviderContainer* c) {
+  try {
+    auto controller = c->read(languageSettingsControllerProvider);
+    co_await controller->syncBackendLocale();
+  } catch (...) {
+    Logger::bootstrap().warning("language synchronisation failed", LogError(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<ProviderContainer> Bootstrap::container() { return containerSlot(); }
+
+QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment, Hooks hooks) {
+  LoggerController::preInit();
+  if (hooks.installErrorHooks) hooks.installErrorHooks();
+  Stopwatch startup(*hooks.clock);
+  std::vector<ProviderOverride> overrides{environmentProvider.overrideWithValue(environment)};
+  for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
+  hooks.extraOverrides.clear();
+  // The slot owns the container for the life of the process; the sequence
+  // below only borrows it.
+  containerSlot() = std::make_shared<ProviderContainer>(std::move(overrides));
+  return runSequence(&host, environment, std::move(hooks), containerSlot().get(), startup);
+}
+
+QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environment, Hooks hooks,
+                                     ProviderContainer* c, Stopwatch startup) {
+  EngineHost& host = *hostPtr;
+  Clock& clock = *hooks.clock;
+
+  std::exception_ptr failure;
+  try {
+    // Sequential steps. Each task is named before it is awaited: g++ 12
+    // destroys by-value arguments inside a co_await expression twice.
+    auto window =
+        safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
+    co_await std::move(window);
+    auto directories = init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
+    co_await std::move(directories);
+    LoggerController::init();
+    auto appInfoStep = init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
+    const AppInfoEntity appInfo = co_await std::move(appInfoStep);
+    auto preferences =
+        init<std::shared_ptr<PreferencesStore>>("preferences", valueOf(c, &sharedPreferencesProvider), clock);
+    co_await std::move(preferences);
+    const QString deviceId = appInfo.deviceIdentifier;
+    auto loggerStep = safeInit<Unit>(
+        "logger controller",
+        [environment, deviceId, c] {
+          return loggerControllerWork(environment, deviceId, c,
+                                      std::weak_ptr<ProviderContainer>(containerSlot()));
+        },
+        std::nullopt, clock);
+    co_await std::move(loggerStep);
+    Logger::bootstrap().info(appInfo.format());
+    auto authStep = init<AuthState>("auth state", valueOf(c, &authNotifierProvider), clock);
+    const AuthState auth = co_await std::move(authStep);
+    if (auth.isAuthenticated) {
+      auto warmup = safeInit<Unit>(
+          "token cache warmup", [c] { return tokenCacheWarmupWork(c); }, std::nullopt, clock);
+      co_await std::move(warmup);
+    }
+
+    // Concurrent steps: each runs to its first wait before the next starts.
+    std::vector<QCoro::Task<std::optional<Unit>>> steps;
+    auto start = [&steps, &clock](const char* name, std::function<QCoro::Task<Unit>()> work,
+                                  std::optional<int> timeout = std::nullopt) {
+      steps.push_back(safeInit<Unit>(name, std::move(work), timeout, clock));
+    };
+    start("sing-box", create(c, &singboxServiceProvider), 3000);
+    start("vibration", waitFor(c, &canVibrateProvider));
+    start("core status", waitFor(c, &coreStatusProvider), 1500);
+    start("map theme controller", waitFor(c, &mapThemeControllerProvider));
+    start("node data", waitFor(c, &nodeProvider));
+    start("app lifecycle observer", create(c, &appLifecycleObserverProvider));
+    start("connectivity", waitFor(c, &connectivityNotifierProvider), 1500);
+    start(
+        "notification service", [c] { return notificationServiceWork(c); }, 3000);
+    start("token refresh controller", create(c, &tokenRefreshControllerProvider));
+    start("token refreshed node refresh bridge", create(c, &tokenRefreshedNodeRefreshBridgeProvider));
+    start("sse client", create(c, &sseClientProvider));
+    start("ticket sse handler", create(c, &ticketSseHandlerProvider));
+    start("notification sse handler", create(c, &notificationSseHandlerProvider));
+    start("membership balance change sse handler", create(c, &membershipBalanceChangeSseHandlerProvider));
+    start("menu handler", create(c, &menuHandlerProvider));
+    start("auto start service", waitFor(c, &autoStartNotifierProvider));
+    for (auto& step : steps) co_await std::move(step);
+
+    Logger::bootstrap().info("bootstrap took [" + QString::number(startup.elapsedMilliseconds()) + "ms]");
+    host.mountRootView(hooks.makeRootView ? hooks.makeRootView(*c) : nullptr);
+    if (auth.isAuthenticated) syncBackendLocale(c);
+    co_return;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::rethrow_exception(failure);
+}
+
+}  // namespace zorva

@@ -1,0 +1,208 @@
+#include "core/database/database.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace zorva::db {
+
+namespace detail {
+
+StatementRowReader::StatementRowReader(SQLite::Statement& statement) : statement_(statement) {
+  for (int i = 0; i < statement.getColumnCount(); ++i) indexes_[statement.getColumnName(i)] = i;
+}
+
+SqlValue StatementRowReader::get(const std::string& name) const {
+  auto it = indexes_.find(name);
+  if (it == indexes_.end()) return {};
+  SQLite::Column column = statement_.getColumn(it->second);
+  switch (column.getType()) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(column.getInt64());
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_FLOAT:
+      return static_cast<std::int64_t>(column.getDouble());
+    default:
+      return column.getString();
+  }
+}
+
+namespace {
+
+void onUpdate(void* context, int, const char*, const char* table, sqlite3_int64) {
+  static_cast<Connection*>(context)->pendingTables.insert(table);
+}
+
+int onCommit(void* context) {
+  auto* c = static_cast<Connection*>(context);
+  c->committedTables.insert(c->pendingTables.begin(), c->pendingTables.end());
+  c->pendingTables.clear();
+  return 0;
+}
+
+void onRollback(void* context) { static_cast<Connection*>(context)->pendingTables.clear(); }
+
+}  // namespace
+
+}  // namespace detail
+
+void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int index = static_cast<int>(i + 1);
+    const SqlValue& v = params[i];
+    if (const auto* n = std::get_if<std::int64_t>(&v)) {
+      statement.bind(index, static_cast<int64_t>(*n));
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+      statement.bind(index, *s);
+    } else {
+      statement.bind(index);
+    }
+  }
+}
+
+Database::Database(std::string path, std::function<void(Database&)> onOpen)
+    : connection_(std::make_shared<detail::Connection>()) {
+  connection_->path = std::move(path);
+  connection_->onOpen = std::move(onOpen);
+}
+
+Database::~Database() {
+  if (connection_->db) {
+    sqlite3* handle = connection_->db->getHandle();
+    sqlite3_update_hook(handle, nullptr, nullptr);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    sqlite3_rollback_hook(handle, nullptr, nullptr);
+  }
+}
+
+SQLite::Database& Database::connection() {
+  auto& c = *connection_;
+  if (c.openFailure) std::rethrow_exception(c.openFailure);
+  if (c.db) return *c.db;
+  try {
+    const std::filesystem::path file(c.path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    c.db = std::make_unique<SQLite::Database>(c.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    sqlite3* handle = c.db->getHandle();
+    sqlite3_update_hook(handle, &detail::onUpdate, &c);
+    sqlite3_commit_hook(handle, &detail::onCommit, &c);
+    sqlite3_rollback_hook(handle, &detail::onRollback, &c);
+    c.opening = true;
+    if (c.onOpen) c.onOpen(*this);
+    c.opening = false;
+    // Schema work announces nothing.
+    c.pendingTables.clear();
+    c.committedTables.clear();
+  } catch (...) {
+    c.opening = false;
+    c.openFailure = std::current_exception();
+    c.db.reset();
+    throw;
+  }
+  return *c.db;
+}
+
+int Database::execute(const std::string& sql, const std::vector<SqlValue>& params) {
+  SQLite::Database& db = connection();
+  int changed = 0;
+  try {
+    SQLite::Statement statement(db, sql);
+    bindAll(statement, params);
+    statement.executeStep();
+    changed = sqlite3_changes(db.getHandle());
+  } catch (...) {
+    if (connection_->transactionDepth == 0) connection_->pendingTables.clear();
+    throw;
+  }
+  if (connection_->transactionDepth == 0 && !connection_->opening) announce();
+  return changed;
+}
+
+std::int64_t Database::userVersion() {
+  SQLite::Statement statement(connection(), "PRAGMA user_version;");
+  statement.executeStep();
+  return statement.getColumn(0).getInt64();
+}
+
+std::int64_t Database::runInsert(const std::string& table, const ColumnValues& values,
+                                 const std::string& conflictKey) {
+  std::string sql = "INSERT INTO \"" + table + "\" ";
+  std::vector<SqlValue> params;
+  if (values.empty()) {
+    sql += "DEFAULT VALUES";
+  } else {
+    std::string names, marks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i) {
+        names += ", ";
+        marks += ", ";
+      }
+      names += "\"" + values[i].first + "\"";
+      marks += "?";
+      params.push_back(values[i].second);
+    }
+    sql += "(" + names + ") VALUES (" + marks + ")";
+    if (!conflictKey.empty()) {
+      sql += " ON CONFLICT(\"" + conflictKey + "\") DO UPDATE SET ";
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) sql += ", ";
+        sql += "\"" + values[i].first + "\" = \"excluded\".\"" + values[i].first + "\"";
+      }
+    }
+  }
+  touch(table);
+  execute(sql, params);
+  return sqlite3_last_insert_rowid(connection().getHandle());
+}
+
+void Database::touch(const std::string& table) { connection_->pendingTables.insert(table); }
+
+void Database::begin() {
+  connection().exec("BEGIN TRANSACTION;");
+  connection_->transactionDepth = 1;
+}
+
+void Database::commit() {
+  connection().exec("COMMIT;");
+  connection_->transactionDepth = 0;
+  if (!connection_->opening) announce();
+}
+
+void Database::rollback() {
+  connection_->transactionDepth = 0;
+  connection_->pendingTables.clear();
+  try {
+    // SQLite may already have rolled back on its own (e.g. after a full disk).
+    if (!sqlite3_get_autocommit(connection().getHandle())) connection().exec("ROLLBACK;");
+  } catch (...) {
+  }
+  connection_->pendingTables.clear();
+}
+
+void Database::announce() {
+  auto& c = *connection_;
+  if (c.committedTables.empty()) return;
+  const std::set<std::string> touched = std::move(c.committedTables);
+  c.committedTables.clear();
+  std::vector<int> due;
+  for (const auto& [id, watcher] : c.watchers) {
+    for (const auto& table : watcher.first) {
+      if (touched.count(table)) {
+        due.push_back(id);
+        break;
+      }
+    }
+  }
+  // Keep the connection alive while listeners run; they may cancel
+  // themselves or others.
+  auto keep = connection_;
+  for (int id : due) {
+    auto it = keep->watchers.find(id);
+    if (it == keep->watchers.end()) continue;
+    auto rerun = it->second.second;
+    rerun();
+  }
+}
+
+}  // namespace zorva::db

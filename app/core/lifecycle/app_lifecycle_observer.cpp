@@ -1,0 +1,127 @@
+#include "core/lifecycle/app_lifecycle_observer.h"
+
+#include <QGuiApplication>
+
+#include "bootstrap/absent_providers.h"
+#include "core/error/service_error_handler.h"
+#include "core/lifecycle/apk_download_retry_gate.h"
+#include "core/logger/flushable_log_printer.h"
+#include "core/logger/logger_controller.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
+
+namespace zorva {
+namespace {
+
+AppLifecycleState fromQt(Qt::ApplicationState s) {
+  switch (s) {
+    case Qt::ApplicationActive:
+      return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive:
+      return AppLifecycleState::inactive;
+    case Qt::ApplicationHidden:
+      return AppLifecycleState::hidden;
+    case Qt::ApplicationSuspended:
+      return AppLifecycleState::paused;
+  }
+  return AppLifecycleState::inactive;
+}
+
+// The refreshes of a signed-in resume; each belongs to its feature's service.
+QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
+  c->read(nodeProvider);
+  throw FeatureNotAvailable("the node service");
+  co_return Unit{};
+}
+QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
+  c->read(userControllerProvider);
+  throw FeatureNotAvailable("the user service");
+  co_return Unit{};
+}
+QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {
+  throw FeatureNotAvailable("the notification service");
+  co_return Unit{};
+}
+
+}  // namespace
+
+const Provider<std::shared_ptr<AppLifecycleObserver>> appLifecycleObserverProvider(
+    "appLifecycleObserverProvider", [](Ref ref) {
+      auto observer = std::make_shared<AppLifecycleObserver>(ref);
+      auto* context = new QObject();
+      if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        std::weak_ptr<AppLifecycleObserver> weak = observer;
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, context,
+                         [weak](Qt::ApplicationState s) {
+                           if (auto o = weak.lock()) o->onLifecycleChanged(fromQt(s));
+                         });
+      }
+      ref.onDispose([context] { delete context; });
+      return observer;
+    });
+
+void AppLifecycleObserver::onLifecycleChanged(AppLifecycleState state) {
+  logger_.info("App lifecycle changed: " + enumName(state));
+  if (state == AppLifecycleState::resumed) {
+    ApkDownloadRetryGate::instance().setForeground(true);
+    onAppResumed();
+  } else {
+    ApkDownloadRetryGate::instance().setForeground(false);
+  }
+  if (state != AppLifecycleState::resumed && state != AppLifecycleState::inactive) onAppBackgrounded();
+}
+
+void AppLifecycleObserver::flushRemoteLogs() {
+  try {
+    if (auto* controller = LoggerController::instance()) {
+      if (auto flushable = std::dynamic_pointer_cast<FlushableLogPrinter>(controller->printer("remote")))
+        flushable->flushIfNeeded();
+    }
+  } catch (...) {
+  }
+}
+
+void AppLifecycleObserver::onAppBackgrounded() {
+  // The update reminder and the update download pause here once they exist.
+}
+
+QCoro::Task<> AppLifecycleObserver::onAppResumed() {
+  if (!ref_.mounted()) co_return;
+  logger_.info("App resumed, checking for updates...");
+  flushRemoteLogs();
+  ProviderContainer* c = &ref_.container();
+  const auto auth = c->read(authNotifierProvider);
+  if (!auth.hasValue() || !auth.valueOrNull()->isAuthenticated) {
+    logger_.info("App resumed without an authenticated user; skipping authenticated refresh.");
+    co_return;
+  }
+  try {
+    auto controller = c->read(tokenRefreshControllerProvider);
+    co_await controller->triggerCacheWarmup();
+  } catch (...) {
+    // The warm-up reports its own failures.
+  }
+  auto nodes = ServiceErrorHandler::safeCall<Unit>([c] { return refreshNodes(c); });
+  auto user = ServiceErrorHandler::safeCall<Unit>([c] { return refreshUser(c); });
+  auto notifications = ServiceErrorHandler::safeCall<Unit>([c] { return refreshNotifications(c); });
+  const Result<Unit> n = co_await std::move(nodes);
+  const Result<Unit> u = co_await std::move(user);
+  const Result<Unit> m = co_await std::move(notifications);
+  if (n.isError()) {
+    logger_.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
+  } else {
+    logger_.debug("Node refresh check completed successfully");
+  }
+  if (u.isError()) {
+    logger_.warning("Failed to refresh user info on app resume: " + u.failure().toString());
+  } else {
+    logger_.debug("User info refresh completed successfully");
+  }
+  if (m.isError()) {
+    logger_.warning("Failed to refresh notifications on app resume: " + m.failure().toString());
+  } else {
+    logger_.debug("Notifications refresh completed successfully");
+  }
+}
+
+}  // namespace zorva

@@ -1,0 +1,33 @@
+#include "core/logger/error_hooks.h"
+
+#include <QtGlobal>
+
+#include "core/logger/logger.h"
+
+namespace zorva {
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    Logger::logFrameworkError(message, {});
+    return;
+  }
+  if (previousHandler) previousHandler(type, context, message);
+}
+}  // namespace
+
+void installErrorHooks() {
+  QtMessageHandler previous = qInstallMessageHandler(handleQtMessage);
+  if (previous != handleQtMessage) previousHandler = previous;
+}
+
+QCoro::Task<> runGuarded(QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    Logger::logPlatformDispatcherError(std::current_exception());
+  }
+}
+
+}  // namespace zorva

@@ -1,0 +1,52 @@
+#include "core/logger/remote/log_report_repository.h"
+
+namespace zorva {
+
+QCoro::Task<> LogReportRepositoryImpl::saveLog(ClientLogRequest request) {
+  auto self = shared_from_this();  // outlives a printer that let go meanwhile
+  try {
+    // Tasks are named before awaiting: g++ 12 destroys by-value arguments
+    // inside a co_await expression twice.
+    auto insert = store_->insertLog(std::move(request));
+    co_await std::move(insert);
+    logger_.debug("Log saved to database");
+  } catch (...) {
+    logger_.errorNoReport("Failed to save log to database", LogError(std::current_exception()));
+  }
+}
+
+QCoro::Task<> LogReportRepositoryImpl::uploadPendingLogs(int) {
+  auto self = shared_from_this();
+  if (uploading_) {
+    logger_.debug("Already uploading, skipping");
+    co_return;
+  }
+  uploading_ = true;
+  bool failed = false;
+  try {
+    const std::vector<PendingLogRow> rows = co_await store_->getPendingLogs();
+    if (!rows.empty()) {
+      auto send = api_->addClientLogsBatch(PendingLogStore::toRequests(rows));
+      co_await std::move(send);
+      QList<qint64> ids;
+      for (const auto& r : rows) ids << r.id;
+      auto remove = store_->deleteLogs(ids);
+      co_await std::move(remove);
+      logger_.info("Successfully uploaded " + QString::number(rows.size()) + " logs");
+    }
+  } catch (...) {
+    logger_.errorNoReport("Failed to upload logs", LogError(std::current_exception()));
+    failed = true;
+  }
+  if (failed) {
+    try {
+      const std::vector<PendingLogRow> rows = co_await store_->getPendingLogs();
+      for (const auto& r : rows) co_await store_->updateRetryInfo(r.id, r.retryCount + 1);
+    } catch (...) {
+      logger_.errorNoReport("Failed to update retry count", LogError(std::current_exception()));
+    }
+  }
+  uploading_ = false;
+}
+
+}  // namespace zorva

@@ -1,0 +1,40 @@
+#pragma once
+// A round user picture, or a drawn empty-person icon without one.
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+#include "foundation/theme/zorva_display_theme_data.h"
+
+namespace zorva::ui {
+
+enum class ZorvaAvatarSize { small, medium, large };
+
+struct ZorvaAvatarParams {
+  std::optional<QString> image;    // a picture file or resource
+  std::optional<QString> picture;  // an SVG shown as is
+  ZorvaAvatarSize size = ZorvaAvatarSize::medium;
+  std::optional<double> diameter;
+  std::optional<QColor> backgroundColor;
+};
+
+class ZorvaAvatar : public QWidget {
+ public:
+  explicit ZorvaAvatar(ZorvaAvatarParams params = {}, QWidget* parent = nullptr);
+  void setParams(ZorvaAvatarParams params);
+  double diameter() const;
+  double iconSize() const;
+  // What the circle shows: "picture", "image" or "empty_icon".
+  QString content() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  const ZorvaAvatarSizeStyle& style() const;
+  ZorvaAvatarParams p_;
+  QImage loaded_;
+};
+
+}  // namespace zorva::ui

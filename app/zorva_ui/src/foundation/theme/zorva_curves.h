@@ -1,0 +1,13 @@
+#pragma once
+#include <QEasingCurve>
+#include <QPointF>
+
+namespace zorva::ui {
+
+// Cubic Bézier ease-out with control points (0.215, 0.61) and (0.355, 1).
+const QEasingCurve& easeOutCubic();
+// Cubic Bézier ease-out with control points (0, 0) and (0.58, 1).
+const QEasingCurve& easeOut();
+QEasingCurve cubicBezier(double x1, double y1, double x2, double y2);
+
+}  // namespace zorva::ui

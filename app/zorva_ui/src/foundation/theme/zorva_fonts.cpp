@@ -1,0 +1,33 @@
+#include "foundation/theme/zorva_fonts.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+
+static void initZorvaResources() { Q_INIT_RESOURCE(zorva_ui); }
+
+namespace zorva::ui {
+
+void ensureZorvaResources() {
+  static bool done = [] {
+    initZorvaResources();
+    return true;
+  }();
+  (void)done;
+}
+
+void ensureZorvaFonts() {
+  static bool done = [] {
+    ensureZorvaResources();
+    QDirIterator it(":/zorva_ui/fonts", {"*.ttf", "*.otf", "*.ttc"}, QDir::Files);
+    while (it.hasNext()) QFontDatabase::addApplicationFont(it.next());
+    return true;
+  }();
+  (void)done;
+}
+
+const QStringList& zorvaFontFamilies() {
+  static const QStringList families{"Manrope", "Noto Sans CJK SC", "Noto Sans CJK TC"};
+  return families;
+}
+
+}  // namespace zorva::ui

@@ -1,0 +1,83 @@
+#include "runtime.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include <asio/executor_work_guard.hpp>
+
+namespace trelis {
+
+namespace {
+std::atomic<TrelisPostMessageFn> g_post{nullptr};
+
+unsigned worker_count() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+std::terminate_handler g_previous_hook = nullptr;
+thread_local const char* t_failure = nullptr;
+
+void report_hook() {
+  std::fprintf(stderr, "trelis: fatal error on thread %zu%s%s\n",
+               std::hash<std::thread::id>{}(std::this_thread::get_id()), t_failure ? ": " : "",
+               t_failure ? t_failure : "");
+  if (g_previous_hook) g_previous_hook();
+  std::abort();
+}
+}  // namespace
+
+Runtime::Runtime() : pool_(worker_count()) {
+  unsigned n = worker_count() < 2 ? 2 : worker_count();
+  for (unsigned i = 0; i < n; ++i) {
+    std::thread([this] {
+      auto guard = asio::make_work_guard(io_);
+      io_.run();
+    }).detach();
+  }
+}
+
+Runtime& Runtime::get() {
+  static Runtime* runtime = new Runtime();  // lives until the process ends
+  return *runtime;
+}
+
+void set_post_function(TrelisPostMessageFn fn) { g_post.store(fn); }
+
+void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes) {
+  TrelisPostMessageFn fn = g_post.load();
+  if (fn == nullptr) {
+    std::fprintf(stderr, "trelis: warning: no posting function registered; reply to port %lld dropped\n",
+                 static_cast<long long>(port));
+    return;
+  }
+  if (!fn(port, bytes.data(), static_cast<std::int32_t>(bytes.size()))) {
+    std::fprintf(stderr, "trelis: warning: port %lld refused the reply; dropped\n",
+                 static_cast<long long>(port));
+  }
+}
+
+void fatal_contract(const char* what) {
+  t_failure = what;
+  std::fprintf(stderr, "trelis: fatal: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void init_fatal_reports() {
+  if (std::getenv("TRELIS_BACKTRACE") == nullptr) {
+#if defined(_WIN32)
+    _putenv_s("TRELIS_BACKTRACE", "1");
+#else
+    setenv("TRELIS_BACKTRACE", "1", 0);
+#endif
+  } else {
+    std::fprintf(stderr, "trelis: debug: back-trace variable already set; set-up skipped\n");
+  }
+  g_previous_hook = std::set_terminate(report_hook);
+}
+
+}  // namespace trelis

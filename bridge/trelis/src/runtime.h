@@ -1,0 +1,39 @@
+// Process-wide dispatch state: the asynchronous runtime, the thread pool
+// and the reply sender. Created on the first call, kept until exit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
+
+#include "trelis.h"
+
+namespace trelis {
+
+class Runtime {
+ public:
+  static Runtime& get();
+  asio::io_context& io() { return io_; }
+  asio::thread_pool& pool() { return pool_; }
+
+ private:
+  Runtime();
+  asio::io_context io_;
+  asio::thread_pool pool_;
+};
+
+void set_post_function(TrelisPostMessageFn fn);
+// Hands the reply to the registered posting function; drops it with a
+// warning when there is none or the port is closed.
+void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes);
+
+// Broken call contract: report and end the process.
+[[noreturn]] void fatal_contract(const char* what);
+
+// Initialisation of id 14: back-traces on in fatal reports, and our report
+// hook in front of the previous one.
+void init_fatal_reports();
+
+}  // namespace trelis

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "app_entry.h"
+#include "bootstrap/absent_providers.h"
+#include "bootstrap/bootstrap.h"
+#include "core/network/token_refresh_controller.h"
+#include "core/app_info/app_info.h"
+#include "core/connectivity/connectivity_notifier.h"
+#include "core/directories/app_directories.h"
+#include "core/logger/logger_controller.h"
+#include "core/logger/remote/log_report_providers.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include "core/secure_storage/secure_storage.h"
+#include "run_task.h"
+
+namespace zorva {
+namespace {
+
+class RecordingHost : public EngineHost {
+ public:
+  void mountRootView(QWidget* view) override { mounted.reset(view); }
+  std::unique_ptr<QWidget> mounted;
+};
+
+class Counting : public TokenRefreshController, public LanguageSettingsController {
+ public:
+  Counting() : TokenRefreshController(Ref(std::weak_ptr<ElementBase>{}), &Clock::system()) {}
+  QCoro::Task<> triggerCacheWarmup() override {
+    ++warmups;
+    co_return;
+  }
+  QCoro::Task<> syncBackendLocale() override {
+    ++syncs;
+    co_return;
+  }
+  int warmups = 0;
+  int syncs = 0;
+};
+
+class FixedDevice : public DeviceInfoSource {
+ public:
+  QCoro::Task<WindowsDeviceInfo> windowsInfo() override {
+    WindowsDeviceInfo info{"device-1", "Windows 11 Pro", "10.0"};
+    co_return info;
+  }
+};
+
+class QuietLinks : public NetworkLinkMonitor {
+ public:
+  QCoro::Task<LinkList> check() override {
+    LinkList l{LinkKind::ethernet};
+    co_return l;
+  }
+  Stream<LinkList> changes() override { return controller.stream(); }
+  StreamController<LinkList> controller;
+};
+
+struct StartupRun {
+  QStringList lines;
+  bool failed = false;
+  bool mounted = false;
+};
+
+class BootstrapTest : public ::testing::Test {
+ protected:
+  StartupRun run(bool signedIn, std::vector<ProviderOverride> extra = {},
+                 Environment env = Environment::dev) {
+    auto storage = std::make_shared<InMemorySecureStorage>();
+    if (signedIn) {
+      test::runTask(storage->write("accessToken", "a"));
+      test::runTask(storage->write("refreshToken", "r"));
+    }
+    const QString base = dir.path();
+    const QString prefs = dir.filePath("preferences.json");
+    Bootstrap::Hooks hooks;
+    hooks.makeRootView = [](ProviderContainer&) { return new QWidget(); };
+    hooks.extraOverrides = {
+        appDirectoriesProvider.overrideWith([base] {
+          struct Fixed : AppDirectories {
+            QString base;
+            QCoro::Task<AppDirectoriesData> build() override {
+              co_return AppDirectoriesData{base, base, base, base};
+            }
+          };
+          auto f = std::make_shared<Fixed>();
+          f->base = base;
+          return f;
+        }),
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
+        deviceInfoSourceProvider.overrideWithValue(std::make_shared<FixedDevice>()),
+        secureStorageProvider.overrideWithValue(storage),
+        networkLinkMonitorProvider.overrideWithValue(std::make_shared<QuietLinks>()),
+        tokenRefreshControllerProvider.overrideWithValue(counting),
+        languageSettingsControllerProvider.overrideWithValue(counting),
+    };
+    for (auto& o : extra) hooks.extraOverrides.push_back(std::move(o));
+    RecordingHost host;
+    StartupRun r;
+    testing::internal::CaptureStdout();
+    try {
+      test::runTask(Bootstrap::lazyBootstrap(host, env, hooks));
+    } catch (...) {
+      r.failed = true;
+    }
+    test::settle();
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    Logger::setPrinter(nullptr, LogLevel::all);
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+      const int colon = line.indexOf(" : ");
+      const int space = line.indexOf(' ');
+      if (colon > 0 && space > 0) r.lines << line.mid(space + 1, 10).trimmed() + " " + line.mid(colon + 3);
+    }
+    r.mounted = host.mounted != nullptr;
+    return r;
+  }
+
+  static int indexOf(const StartupRun& r, const QString& line) {
+    return static_cast<int>(r.lines.indexOf(line));
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<Counting> counting = std::make_shared<Counting>();
+};
+
+TEST_F(BootstrapTest, SignedOutRunsEveryStepButNoWarmupOrSync) {
+  const StartupRun r = run(false);
+  ASSERT_FALSE(r.failed);
+  EXPECT_TRUE(r.mounted);
+  const QStringList expectedOrder = {
+      "[INFO] initializing optional [window controller]",
+      "[WARNING] optional [window controller] failed; continuing bootstrap",
+      "[INFO] initializing [directories]",
+      "[INFO] initializing [app info]",
+      "[INFO] initializing [preferences]",
+      "[INFO] initializing optional [logger controller]",
+      "[INFO] initializing [auth state]",
+      "[INFO] initializing optional [sing-box]",
+      "[INFO] initializing optional [vibration]",
+      "[INFO] initializing optional [core status]",
+      "[WARNING] optional [core status] failed; continuing bootstrap",
+      "[INFO] initializing optional [map theme controller]",
+      "[INFO] initializing optional [node data]",
+      "[INFO] initializing optional [app lifecycle observer]",
+      "[INFO] initializing optional [connectivity]",
+      "[INFO] initializing optional [notification service]",
+      "[INFO] initializing optional [token refresh controller]",
+      "[INFO] initializing optional [token refreshed node refresh bridge]",
+      "[INFO] initializing optional [sse client]",
+      "[INFO] initializing optional [ticket sse handler]",
+      "[INFO] initializing optional [notification sse handler]",
+      "[INFO] initializing optional [membership balance change sse handler]",
+      "[INFO] initializing optional [menu handler]",
+      "[INFO] initializing optional [auto start service]",
+  };
+  int last = -1;
+  for (const QString& line : expectedOrder) {
+    const int at = indexOf(r, line);
+    EXPECT_GT(at, last) << line.toStdString();
+    last = at;
+  }
+  EXPECT_EQ(
+      r.lines.filter(QRegularExpression(R"(^\[DEBUG\] optional \[connectivity\] initialized in \d+ms$)"))
+          .size(),
+      1);
+  EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[directories\] initialized in \d+ms$)")).size(),
+            1);
+  EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[INFO\] bootstrap took \[\d+ms\]$)")).size(), 1);
+  EXPECT_FALSE(r.lines.filter("bootstrap took [").isEmpty());
+  EXPECT_TRUE(r.lines.filter("token cache warmup").isEmpty());
+  EXPECT_EQ(counting->warmups, 0);
+  EXPECT_EQ(counting->syncs, 0);
+}
+
+TEST_F(BootstrapTest, SignedInWarmsUpBeforeTheConcurrentPhaseAndSyncsTheLocale) {
+  const StartupRun r = run(true);
+  ASSERT_FALSE(r.failed);
+  const int auth = indexOf(r, "[INFO] initializing [auth state]");
+  const int warmup = indexOf(r, "[INFO] initializing optional [token cache warmup]");
+  const int singbox = indexOf(r, "[INFO] initializing optional [sing-box]");
+  EXPECT_LT(auth, warmup);
+  EXPECT_LT(warmup, singbox);
+  EXPECT_EQ(counting->warmups, 1);
+  EXPECT_EQ(counting->syncs, 1);
+  // The token refresh controller exists in this run, so its step succeeds.
+  EXPECT_FALSE(r.lines.filter(QRegularExpression(R"(optional \[token refresh controller\] initialized in)"))
+                   .isEmpty());
+}
+
+TEST_F(BootstrapTest, RequiredStepFailureStopsBeforeTheRootView) {
+  const StartupRun r = run(false, {appInfoProvider.overrideWith([] {
+                             struct Broken : AppInfo {
+                               QCoro::Task<AppInfoEntity> build() override {
+                                 throw std::runtime_error("package information unavailable");
+                               }
+                             };
+                             return std::make_shared<Broken>();
+                           })});
+  EXPECT_TRUE(r.failed);
+  EXPECT_FALSE(r.mounted);
+  EXPECT_GE(indexOf(r, "[ERROR] [app info] error initializing"), 0);
+  EXPECT_LT(indexOf(r, "[INFO] initializing [preferences]"), 0);
+  EXPECT_TRUE(r.lines.filter("bootstrap took [").isEmpty());
+}
+
+TEST_F(BootstrapTest, TimeLimitEndsTheWaitButNotTheWork) {
+  auto never = std::make_shared<Completer<Unit>>();
+  const StartupRun r = run(false, {coreStatusProvider.overrideWith([never](Ref) -> QCoro::Task<Unit> {
+                             return [](std::shared_ptr<Completer<Unit>> c) -> QCoro::Task<Unit> {
+                               co_return co_await c->wait();
+                             }(never);
+                           })});
+  ASSERT_FALSE(r.failed);
+  EXPECT_TRUE(r.mounted);
+  EXPECT_GE(indexOf(r, "[WARNING] optional [core status] failed; continuing bootstrap"), 0);
+  // The work still runs and can finish later without disturbing anything.
+  never->complete(Unit{});
+  test::settle();
+  auto container = Bootstrap::container();
+  EXPECT_TRUE(container->read(coreStatusProvider).hasValue());
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+class AcceptingApi : public ReportApi {
+ public:
+  QCoro::Task<> addClientLogsBatch(std::vector<ClientLogRequest> requests) override {
+    batches.push_back(std::move(requests));
+    co_return;
+  }
+  std::vector<std::vector<ClientLogRequest>> batches;
+};
+
+TEST_F(BootstrapTest, ProdSuppressesDebugLinesAndQueuesLaterWarnings) {
+  auto store = std::make_shared<InMemoryPendingLogStore>();
+  auto api = std::make_shared<AcceptingApi>();
+  const StartupRun r =
+      run(false,
+          {pendingLogDaoProvider.overrideWithValue(std::static_pointer_cast<PendingLogStore>(store)),
+           reportProvider.overrideWithValue(std::static_pointer_cast<ReportApi>(api))},
+          Environment::prod);
+  ASSERT_FALSE(r.failed);
+  EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[directories\] initialized in)")).size(), 1);
+  EXPECT_TRUE(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[auth state\] initialized in)")).isEmpty());
+  EXPECT_GE(indexOf(r, "[INFO] initializing [auth state]"), 0);
+  // The window step failed before the remote printer existed: console only.
+  bool windowQueued = false;
+  bool singboxQueued = false;
+  for (const auto& row : store->rows()) {
+    windowQueued |= row.request.message.contains("[window controller]");
+    if (row.request.message.startsWith(
+            "bootstrap: optional [sing-box] failed; continuing bootstrap\nFailure: ")) {
+      singboxQueued = true;
+      EXPECT_EQ(row.request.level, Level::warn);
+      EXPECT_EQ(row.request.deviceIdentifier, "device-1");
+    }
+  }
+  EXPECT_FALSE(windowQueued);
+  EXPECT_TRUE(singboxQueued);
+}
+
+}  // namespace
+}  // namespace zorva

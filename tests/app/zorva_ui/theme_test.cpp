@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "foundation/theme/zorva_button_theme_data.h"
+#include "foundation/theme/zorva_semantic_theme_data.h"
+#include "foundation/theme/zorva_theme.h"
+#include "zorva_ui_test_support.h"
+
+using namespace zorva::ui;
+using namespace zorva::ui::uitest;
+using namespace std::chrono_literals;
+
+class ThemeTest : public ZorvaUiTest {};
+
+TEST_F(ThemeTest, ThemeWithoutRecordsYieldsPackageDefaults) {
+  const auto& s = ZorvaSemanticThemeData::of(host_);
+  EXPECT_EQ(s.accent.rgba(), 0xFF5131E8u);
+  EXPECT_EQ(s.success.rgba(), 0xFF20B738u);
+  EXPECT_EQ(s.density, ZorvaDensity::comfortable);
+  EXPECT_EQ(ZorvaButtonThemeData::of(host_).filledBackground.rgba(), 0xFF4F46E5u);
+}
+
+TEST_F(ThemeTest, AttachedRecordWinsAndSubtreeThemeOverridesApplicationTheme) {
+  ZorvaTheme app;
+  ZorvaSemanticThemeData sem;
+  sem.success = argb(0xFF36B836);
+  sem.density = ZorvaDensity::compact;
+  app.set(sem);
+  ZorvaThemeHost::instance().setTheme(app);
+  EXPECT_EQ(ZorvaSemanticThemeData::of(host_).success.rgba(), 0xFF36B836u);
+
+  auto* child = new QWidget(host_);
+  auto sub = std::make_shared<ZorvaTheme>();
+  ZorvaSemanticThemeData other;
+  other.accent = argb(0xFF000001);
+  sub->set(other);
+  ZorvaTheme::attach(host_, sub);
+  EXPECT_EQ(ZorvaSemanticThemeData::of(child).accent.rgba(), 0xFF000001u);
+  ZorvaTheme::attach(host_, nullptr);
+  EXPECT_EQ(ZorvaSemanticThemeData::of(child).density, ZorvaDensity::compact);
+}
+
+TEST_F(ThemeTest, EffectiveInteractionDurationHonoursReducedMotionBeforeOverride) {
+  ZorvaSemanticThemeData s;
+  ZorvaThemeHost::instance().setDisableAnimations(false);
+  EXPECT_EQ(s.effectiveInteractionDuration(host_), Duration(100ms));
+  EXPECT_EQ(s.effectiveInteractionDuration(host_, Duration(250ms)), Duration(250ms));
+  ZorvaThemeHost::instance().setDisableAnimations(true);
+  EXPECT_EQ(s.effectiveInteractionDuration(host_, Duration(250ms)), Duration::zero());
+}
+
+TEST_F(ThemeTest, AnimationDurationOverrideIsAbsentWithoutAttachedRecord) {
+  EXPECT_FALSE(ZorvaButtonThemeData::animationDurationOverrideOf(host_).has_value());
+  ZorvaTheme app;
+  ZorvaButtonThemeData b;
+  b.animationDuration = Duration(40ms);
+  app.set(b);
+  ZorvaThemeHost::instance().setTheme(app);
+  EXPECT_EQ(ZorvaButtonThemeData::animationDurationOverrideOf(host_), Duration(40ms));
+}
+
+TEST_F(ThemeTest, LerpRules) {
+  ZorvaSemanticThemeData a, b;
+  b.density = ZorvaDensity::compact;
+  b.interactionDuration = 200ms;
+  b.accent = argb(0x00000000);
+  b.focusRingWidth = 4;
+  EXPECT_EQ(a.lerp(&b, 0.49).density, ZorvaDensity::comfortable);
+  EXPECT_EQ(a.lerp(&b, 0.5).density, ZorvaDensity::compact);
+  EXPECT_EQ(a.lerp(&b, 0.25).interactionDuration, Duration(125ms));
+  EXPECT_EQ(a.lerp(&b, 1.0 / 3).interactionDuration, Duration(133333));
+  EXPECT_DOUBLE_EQ(a.lerp(&b, 0.5).focusRingWidth, 3.0);
+  EXPECT_EQ(a.lerp(&b, 0.5).accent, lerpColor(argb(0xFF5131E8), argb(0), 0.5));
+  EXPECT_EQ(a.lerp(nullptr, 0.7).accent, a.accent);
+
+  EXPECT_EQ(lerpOptionalDuration(Duration(100ms), std::nullopt, 0.4), Duration(100ms));
+  EXPECT_EQ(lerpOptionalDuration(Duration(100ms), std::nullopt, 0.5), std::nullopt);
+  ZorvaButtonSizeStyle w1, w2;
+  w1.width = std::nullopt;
+  w2.width = 100;
+  EXPECT_DOUBLE_EQ(*w1.lerp(w2, 0.25).width, 25);
+  EXPECT_FALSE(w1.lerp(w1, 0.5).width.has_value());
+}
+
+TEST_F(ThemeTest, TransparentInteractionColorKeepsHue) {
+  EXPECT_EQ(zorvaTransparentInteractionColor(argb(0xFF5131E8)).rgba(), 0x005131E8u);
+}
+
+TEST_F(ThemeTest, EaseOutCubicIsTheExactBezier) {
+  const auto& c = easeOutCubic();
+  EXPECT_EQ(c.type(), QEasingCurve::BezierSpline);
+  // At x = 0.1 the (0.215, 0.61, 0.355, 1) curve gives 0.2757; Qt's OutCubic
+  // gives 0.271.
+  EXPECT_NEAR(c.valueForProgress(0.1), 0.2757, 0.001);
+  EXPECT_NEAR(easeOut().valueForProgress(0.5), 0.6846, 0.001);
+}

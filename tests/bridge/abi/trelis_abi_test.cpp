@@ -1,0 +1,324 @@
+// The library through its C interface, as the application uses it, against
+// the fake tunnel service.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "fake_leaf_process.h"
+#include "trelis_library.h"
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kClearLogs = 1, kClose = 2, kLogs = 3, kNextEvent = 4, kSnapshot = 6, kStart = 7, kStatus = 9,
+              kStop = 10, kConnect = 11, kEmptyLogs = 12, kEmptyStats = 13, kInit = 14;
+
+TrelisLibrary& lib() { return TrelisLibrary::get(); }
+
+// Connects and returns the handle, or fails the test with the error text.
+std::uint64_t connect_ok() {
+  Bytes reply = lib().call_and_wait(kConnect, {});
+  EXPECT_EQ(error_text(reply), "");
+  ReplyReader r(reply);
+  EXPECT_EQ(r.u8(), 0);
+  std::uint64_t id = r.u64();
+  EXPECT_EQ(r.i32(), 120);
+  EXPECT_TRUE(r.at_end());
+  return id;
+}
+
+std::string connect_error() { return error_text(lib().call_and_wait(kConnect, {})); }
+
+Bytes on(std::uint64_t handle, int id, Bytes extra = {}) {
+  Bytes args = handle_arg(handle);
+  args.insert(args.end(), extra.begin(), extra.end());
+  return lib().call_and_wait(id, args);
+}
+
+void close_and_release(std::uint64_t handle) {
+  EXPECT_EQ(on(handle, kClose), Bytes{0});
+  lib().release(handle);
+}
+
+struct Status {
+  std::uint64_t revision;
+  std::int32_t state;
+};
+
+Status read_status(ReplyReader& r) {
+  Status s{r.u64(), r.i32()};
+  r.u64();                 // generation
+  if (r.u8()) r.u64();     // started at
+  if (r.u8()) r.string();  // last error
+  return s;
+}
+
+class TrelisAbiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { lib(); }
+  FakeLeafProcess service;
+};
+
+TEST_F(TrelisAbiTest, ConstantsAndInitialisation) {
+  EXPECT_EQ(lib().content_hash(), -1093008812);
+  EXPECT_EQ(lib().content_hash(), -1093008812);
+  EXPECT_EQ(lib().call_and_wait(kInit, {}), Bytes{0});
+  EXPECT_EQ(lib().call_and_wait(kEmptyLogs, {}), Bytes(22, 0));
+  Bytes stats(1 + 8 + 1 + 1 + 4 + 4 + 8 * 4, 0);
+  EXPECT_EQ(lib().call_and_wait(kEmptyStats, {}), stats);
+}
+
+TEST_F(TrelisAbiTest, StartStatusAndCloseThroughTheDispatcher) {
+  service.start();
+  std::uint64_t h = connect_ok();
+
+  Bytes status = on(h, kStatus);
+  ReplyReader r(status);
+  ASSERT_EQ(r.u8(), 0);
+  EXPECT_EQ(read_status(r).state, 0);  // stopped
+  EXPECT_TRUE(r.at_end());
+
+  Bytes config;
+  put_string(config, "{\"outbounds\":[]}");
+  Bytes started = on(h, kStart, config);
+  ReplyReader s(started);
+  ASSERT_EQ(s.u8(), 0) << error_text(started);
+  EXPECT_EQ(read_status(s).state, 2);  // running
+
+  Bytes logs_args;
+  put_u64(logs_args, 0);
+  put_u32(logs_args, 10);
+  Bytes logs = on(h, kLogs, logs_args);
+  ReplyReader l(logs);
+  ASSERT_EQ(l.u8(), 0);
+  l.u64();
+  l.u8();
+  l.u64();
+  ASSERT_EQ(l.i32(), 1);
+  EXPECT_EQ(l.u64(), 1u);
+  EXPECT_EQ(l.i32(), 3);
+  EXPECT_EQ(l.string(), "tunnel core started");
+
+  EXPECT_EQ(on(h, kClearLogs), Bytes{0});
+  Bytes snapshot = on(h, kSnapshot);
+  EXPECT_EQ(snapshot[0], 0) << error_text(snapshot);
+
+  close_and_release(h);
+  EXPECT_THAT(service.frames(), ::testing::Contains(HasSubstr(" start")));
+}
+
+TEST_F(TrelisAbiTest, CloseTwiceAndQueriesAfterClose) {
+  service.start();
+  std::uint64_t h = connect_ok();
+  EXPECT_EQ(on(h, kClose), Bytes{0});
+  EXPECT_EQ(on(h, kClose), Bytes{0});
+  EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
+  EXPECT_EQ(error_text(on(h, kNextEvent)), "leaf-service IPC event stream closed");
+  lib().release(h);
+}
+
+TEST_F(TrelisAbiTest, HandshakeFailuresCarryTheirTexts) {
+  const std::string proto = "leaf-service IPC protocol error: ";
+  struct Case {
+    std::string mode;
+    std::string text;
+  } cases[] = {
+      {"event-first", proto + "server sent an event before handshake completed"},
+      {"wrong-id", proto + "handshake response id 2 does not match request id 1"},
+      {"both", proto + "response must contain exactly one of result or error"},
+      {"neither", proto + "response must contain exactly one of result or error"},
+      {"wrong-version", proto + "server protocol version 4 does not match client version 3"},
+      {"wrong-kind", proto + "expected hello response, received Ack"},
+      {"error", "leaf-service rejected the request (IncompatibleVersion): too old"},
+      {"close", "leaf-service IPC connection closed"},
+      {"size:65537", "leaf-service IPC transport failed: IPC frame size 65537 exceeds limit 65536"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakeLeafProcess peer;
+    peer.start({"--hello", c.mode});
+    EXPECT_EQ(connect_error(), c.text);
+  }
+  FakeLeafProcess wrong_build;
+  wrong_build.start({"--hello", "wrong-build"});
+  std::string text = connect_error();
+  EXPECT_THAT(text, StartsWith(proto + "server build 0.1.0+"));
+  EXPECT_THAT(text, HasSubstr(" does not match client build 0.1.0+"));
+}
+
+TEST_F(TrelisAbiTest, HelloResponseOfExactlyTheHandshakeLimitIsRead) {
+  service.start({"--hello", "size:65536"});
+  close_and_release(connect_ok());
+}
+
+TEST_F(TrelisAbiTest, IdentityFailuresWriteNothingToThePipe) {
+  const std::string prefix = "the Windows leaf-service named-pipe server identity is invalid: ";
+  struct Case {
+    std::string registration;
+    std::string pattern;
+  } cases[] = {
+      {"stopped", "pipe process ID [0-9]+ is present while the registered service is stopped"},
+      {"wrong-pid", "pipe process ID [0-9]+ does not match registered service process ID [0-9]+"},
+      {"none", "open registered Windows service failed: IO error in winapi call"},
+      {"bad-state", "query registered Windows service failed: invalid service status value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registration);
+    FakeLeafProcess peer;
+    peer.start({"--register", c.registration});
+    EXPECT_THAT(connect_error(), MatchesRegex(prefix + c.pattern));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_THAT(peer.log_lines(), ::testing::ElementsAre("connected", "disconnected"));
+  }
+  FakeLeafProcess no_manager;
+  no_manager.start();
+  std::filesystem::remove_all(no_manager.dir() + "/registry");
+  EXPECT_EQ(connect_error(), prefix + "open Windows Service Manager failed: IO error in winapi call");
+  EXPECT_TRUE(no_manager.frames().empty());
+}
+
+TEST_F(TrelisAbiTest, MissingServiceIsUnavailableAfterTheOpenLimit) {
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(connect_error(), "the local leaf-service daemon is unavailable");
+  auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(4900));
+  EXPECT_LT(waited, std::chrono::milliseconds(6500));
+}
+
+TEST_F(TrelisAbiTest, FrameLimitsAfterTheHandshake) {
+  {
+    FakeLeafProcess peer;
+    peer.start({"--on", "get_status=size:16842752"});
+    std::uint64_t h = connect_ok();
+    Bytes r = on(h, kStatus);
+    EXPECT_EQ(r[0], 0) << error_text(r);
+    close_and_release(h);
+  }
+  const std::string read_failed = "leaf-service IPC transport failed: read response failed: ";
+  struct Case {
+    std::string action;
+    std::string text;
+  } cases[] = {
+      {"size:16842753", read_failed + "IPC frame size 16842753 exceeds limit 16842752"},
+      {"zero-length", read_failed + "IPC frame length must not be zero"},
+      {"bad-utf8", read_failed + "decode IPC JSON failed: invalid JSON syntax at byte 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    FakeLeafProcess peer;
+    peer.start({"--on", "get_status=" + c.action});
+    std::uint64_t h = connect_ok();
+    EXPECT_EQ(error_text(on(h, kStatus)), c.text);
+    EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
+    close_and_release(h);
+  }
+}
+
+TEST_F(TrelisAbiTest, SecondEventWaiterIsRefusedWhileTheFirstWaits) {
+  service.start();
+  std::uint64_t h = connect_ok();
+  std::int64_t first = lib().call(kNextEvent, handle_arg(h));
+  std::int64_t second = lib().call(kNextEvent, handle_arg(h));
+  auto refused = lib().wait(second);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(error_text(*refused), "leaf-service event receiver already has an active waiter");
+  EXPECT_FALSE(lib().wait(first, std::chrono::milliseconds(100)));
+
+  Bytes config;
+  put_string(config, "cfg");
+  on(h, kStart, config);
+  auto event = lib().wait(first);
+  ASSERT_TRUE(event);
+  ReplyReader r(*event);
+  EXPECT_EQ(r.u8(), 0);
+  EXPECT_EQ(r.i32(), 0);  // StatusChanged
+  close_and_release(h);
+}
+
+TEST_F(TrelisAbiTest, LaggingReceiverGetsASnapshot) {
+  service.start({"--on", "get_logs=events:70"});
+  std::uint64_t h = connect_ok();
+  Bytes logs_args;
+  put_u64(logs_args, 0);
+  put_u32(logs_args, 0);
+  EXPECT_EQ(on(h, kLogs, logs_args)[0], 0);
+  Bytes event = on(h, kNextEvent);
+  ReplyReader r(event);
+  ASSERT_EQ(r.u8(), 0) << error_text(event);
+  EXPECT_EQ(r.i32(), 4);  // Snapshot
+  Status fresh = read_status(r);
+  EXPECT_EQ(fresh.revision, 71u);  // taken after all 70 changes
+  // The receiver then goes on with the oldest event it still holds.
+  Bytes next = on(h, kNextEvent);
+  ReplyReader n(next);
+  EXPECT_EQ(n.u8(), 0);
+  EXPECT_EQ(n.i32(), 0);
+  EXPECT_EQ(read_status(n).revision, 8u);
+  close_and_release(h);
+}
+
+TEST_F(TrelisAbiTest, ConnectionLostMidCommandIsAnUnknownOutcome) {
+  service.start({"--on", "start=close-after-read"});
+  std::uint64_t h = connect_ok();
+  Bytes config;
+  put_string(config, "cfg");
+  EXPECT_EQ(error_text(on(h, kStart, config)),
+            "leaf-service may have applied the request before IPC disconnected; reconnect and fetch "
+            "a snapshot before retrying");
+  EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
+  close_and_release(h);
+}
+
+TEST_F(TrelisAbiTest, SilentServiceTimesOutQueriesAndCommands) {
+  service.start({"--on", "get_status=silent", "--on", "stop=silent"});
+  std::uint64_t h = connect_ok();
+  auto started = std::chrono::steady_clock::now();
+  std::int64_t status = lib().call(kStatus, handle_arg(h));
+  // The stop's deadline comes later: its unknown outcome closes the session,
+  // which would fail a query still waiting with the closed error.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::int64_t stop = lib().call(kStop, handle_arg(h));
+  auto status_reply = lib().wait(status);
+  auto stop_reply = lib().wait(stop);
+  ASSERT_TRUE(status_reply && stop_reply);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_EQ(error_text(*status_reply), "leaf-service IPC request timed out");
+  EXPECT_EQ(error_text(*stop_reply),
+            "leaf-service may have applied the request before IPC disconnected; reconnect and fetch "
+            "a snapshot before retrying");
+  EXPECT_EQ(error_text(on(h, kSnapshot)), "leaf-service IPC connection closed");
+  close_and_release(h);
+}
+
+TEST_F(TrelisAbiTest, ReleasingTheLastOwnReferenceDuringACallKeepsItRunning) {
+  service.start({"--on", "get_status=late:300"});
+  std::uint64_t h = connect_ok();
+  std::int64_t status = lib().call(kStatus, handle_arg(h));
+  lib().release(h);  // the call still holds its own reference
+  auto reply = lib().wait(status);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((*reply)[0], 0) << error_text(*reply);
+}
+
+TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(lib().call(15, {}), "unknown function id");
+  EXPECT_DEATH(lib().call(0, {}), "unknown function id");
+  EXPECT_DEATH(lib().call(9, {1, 2, 3}), "ends before the client handle");
+  Bytes unknown_handle;
+  put_u64(unknown_handle, 999999);
+  EXPECT_DEATH(lib().call(9, unknown_handle), "not in the table");
+  EXPECT_DEATH(lib().call(12, {0}), "left over");
+  EXPECT_DEATH(lib().retain(999999), "not in the table");
+  EXPECT_DEATH(lib().release(999999), "not in the table");
+}
+
+}  // namespace

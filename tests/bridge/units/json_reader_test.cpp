@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json_reader.h"
+#include "typed_reader.h"
+
+using namespace leaf::json;
+
+namespace {
+
+struct FailCase {
+  std::string input;
+  ErrorKind kind;
+  std::size_t offset;
+};
+
+std::string nested_arrays(int n, const std::string& inner = "") {
+  return std::string(n, '[') + inner + std::string(n, ']');
+}
+
+std::string numbers(int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += i ? ",1" : "1";
+  return s + "]";
+}
+
+TEST(JsonReader, FailuresStopAtTheExactOffset) {
+  const FailCase cases[] = {
+      {"", ErrorKind::Syntax, 0},
+      {"   ", ErrorKind::Syntax, 3},
+      {"{} x", ErrorKind::Syntax, 3},
+      {"\xEF\xBB\xBF{}", ErrorKind::Syntax, 0},
+      {"[1,\f2]", ErrorKind::Syntax, 3},
+      {"[1,]", ErrorKind::Syntax, 3},
+      {"{\"a\":1,}", ErrorKind::Syntax, 7},
+      {"01", ErrorKind::Syntax, 1},
+      {"-", ErrorKind::Syntax, 1},
+      {"1.", ErrorKind::Syntax, 2},
+      {"1e", ErrorKind::Syntax, 2},
+      {"1e+", ErrorKind::Syntax, 3},
+      {"\"a\tb\"", ErrorKind::Syntax, 2},
+      {std::string("\"a\0b\"", 5), ErrorKind::Syntax, 2},
+      {"\"a\\qb\"", ErrorKind::Syntax, 4},
+      {"\"abc", ErrorKind::Syntax, 4},
+      {"\"\\uDE00\"", ErrorKind::Syntax, 7},
+      {"\"\\uD83Dx\"", ErrorKind::Syntax, 7},
+      {"\"\\uD83D\\x\"", ErrorKind::Syntax, 8},
+      {"\"\\uD83D\\u0041\"", ErrorKind::Syntax, 13},
+      {"\"\\u12G4\"", ErrorKind::Syntax, 5},
+      {"\"\\u12", ErrorKind::Syntax, 5},
+      {"tru", ErrorKind::Syntax, 0},
+      {"nul", ErrorKind::Syntax, 0},
+      {"truex", ErrorKind::Syntax, 4},
+      {"{\"a\" 1}", ErrorKind::Syntax, 5},
+      {"{1:2}", ErrorKind::Syntax, 1},
+      {"[1 2]", ErrorKind::Syntax, 3},
+      {nested_arrays(129), ErrorKind::NestingLimit, 128},
+      {nested_arrays(128, "1"), ErrorKind::NestingLimit, 128},
+      {numbers(65536), ErrorKind::ValueLimit, 65536 * 2 - 1},
+  };
+  for (const FailCase& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 20));
+    ParseResult r = parse_sensitive_json(c.input);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, c.kind);
+    EXPECT_EQ(r.error().offset, c.offset);
+  }
+}
+
+TEST(JsonReader, AcceptsTheLimitsAndKeepsNumberTexts) {
+  EXPECT_TRUE(parse_sensitive_json(nested_arrays(128)).ok());
+  EXPECT_TRUE(parse_sensitive_json(numbers(65535)).ok());
+  for (std::string n : {"-0", "0.5", "1E+10", "123"}) {
+    ParseResult r = parse_sensitive_json(" " + n + "\n");
+    ASSERT_TRUE(r.ok()) << n;
+    ASSERT_NE(r.value().as_number(), nullptr);
+    EXPECT_EQ(r.value().as_number()->text, n);
+  }
+}
+
+TEST(JsonReader, StringsBorrowUntilAnEscapeAndDecodeEscapes) {
+  ParseResult plain = parse_sensitive_json("\"abc\"");
+  ASSERT_TRUE(plain.ok());
+  EXPECT_FALSE(plain.value().as_string()->owned());
+
+  struct Case {
+    std::string input;
+    std::string text;
+  } cases[] = {
+      {"\"\\u0000\"", std::string(1, '\0')},
+      {"\"\\uD83D\\uDE00\"", "\xF0\x9F\x98\x80"},
+      {"\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"", "a\"b\\c/d\b\f\n\r\t"},
+      {"\"\\u00e9x\"", "\xC3\xA9x"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = parse_sensitive_json(c.input);
+    ASSERT_TRUE(r.ok()) << c.input;
+    EXPECT_TRUE(r.value().as_string()->owned());
+    EXPECT_EQ(r.value().as_string()->view(), c.text);
+  }
+}
+
+TEST(JsonReader, DuplicateMembersAreKeptInOrder) {
+  ParseResult r = parse_sensitive_json("{\"a\":1,\"a\":2}");
+  ASSERT_TRUE(r.ok());
+  const JsonObject& o = *r.value().as_object();
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0].value.as_number()->text, "1");
+  EXPECT_EQ(o[1].value.as_number()->text, "2");
+}
+
+TEST(JsonReader, ErrorTextsNeverQuoteTheInput) {
+  EXPECT_EQ((Error{ErrorKind::NestingLimit, 17, {}}).display(), "JSON nesting limit exceeded at byte 17");
+  EXPECT_EQ((Error{ErrorKind::Syntax, 5, {}}).display(), "invalid JSON syntax at byte 5");
+  EXPECT_EQ((Error{ErrorKind::ValueLimit, 9, {}}).display(), "JSON value limit exceeded at byte 9");
+  EXPECT_EQ((Error{ErrorKind::Allocation, 9, {}}).display(), "sensitive JSON allocation failed");
+  EXPECT_EQ(Error::schema().display(), "JSON value does not match target schema");
+  EXPECT_EQ((Error{ErrorKind::Schema, 0, "secret"}).diagnostic(),
+            "Error { kind: Schema, offset: 0, detail: Some(\"<redacted>\") }");
+  EXPECT_EQ(Error::schema().diagnostic(), "Error { kind: Schema, offset: 0, detail: None }");
+}
+
+TEST(TypedReader, IntegerTargetsTakeOnlyPlainDigitsInRange) {
+  auto num = [](const char* text) { return JsonValue{JsonNumber{text}}; };
+  EXPECT_EQ(read_u64(num("18446744073709551615")), 18446744073709551615ull);
+  EXPECT_FALSE(read_u64(num("18446744073709551616")));
+  for (const char* bad : {"-1", "1.0", "1e2", "-0"}) EXPECT_FALSE(read_u64(num(bad))) << bad;
+  EXPECT_EQ(read_u32(num("4294967295")), 4294967295u);
+  EXPECT_FALSE(read_u32(num("4294967296")));
+  EXPECT_EQ(read_i32(num("-1"), false), -1);
+  EXPECT_EQ(read_i32(num("-2147483648"), false), INT32_MIN);
+  EXPECT_FALSE(read_i32(num("2147483648"), false));
+  EXPECT_FALSE(read_i32(num("3.0"), false));
+  EXPECT_EQ(read_i32(num("-0"), false), 0);
+  EXPECT_FALSE(read_i32(num("-0"), true));
+  EXPECT_FALSE(read_u64(JsonValue{JsonText(std::string_view("1"))}));
+}
+
+}  // namespace

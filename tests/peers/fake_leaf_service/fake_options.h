@@ -1,0 +1,25 @@
+// Command-line switches of the fake tunnel service.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct FakeOptions {
+  std::string pipe_name;
+  std::string log_path;  // one line per received frame
+  // Handshake: ok, event-first, wrong-id, both, neither, wrong-kind,
+  // wrong-version, wrong-build, error, silent, close, size:N.
+  std::string hello = "ok";
+  // Registration: running, stopped, none, wrong-pid, bad-state.
+  std::string registration = "running";
+  // Per method: silent, close, close-after-read, both, neither,
+  // error:CODE:MESSAGE, kind:KIND, zero-length, bad-utf8, size:N,
+  // unknown-id, late:MS, events:N (N status events before the first such
+  // answer).
+  std::map<std::string, std::string> on;
+  int events_every_ms = 1000;  // periodic traffic events, 0 = none
+};
+
+// Exits with a usage text on a bad switch.
+FakeOptions parse_options(int argc, char** argv);
