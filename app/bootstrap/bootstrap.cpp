@@ -11,7 +11,8 @@
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/logger/logger_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
-#include "feature/auth/auth_notifier.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
 #include "core/localization/translations_provider.h"
 
 namespace zorva {
