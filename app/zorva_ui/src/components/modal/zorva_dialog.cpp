@@ -1,9 +1,11 @@
 #include "components/modal/zorva_dialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
+#include <stdexcept>
 
 #include "components/common/zorva_round_action.h"
 #include "components/modal/zorva_modal.h"
@@ -98,8 +100,15 @@ bool ZorvaDialogRoute::focusNextPrevChild(bool next) {
   return true;
 }
 
-ZorvaDialogRoute* showZorvaDialog(ZorvaDialogParams params) {
-  QWidget* window = params.context ? params.context->window() : nullptr;
+ZorvaDialogRoute* ZorvaDialogRoute::of(QWidget* context) {
+  for (QWidget* w = context; w; w = w->parentWidget())
+    if (auto* route = dynamic_cast<ZorvaDialogRoute*>(w)) return route;
+  return nullptr;
+}
+
+ZorvaDialogRoute* openZorvaDialogRoute(ZorvaDialogParams params) {
+  QWidget* window = params.context ? params.context->window() : QApplication::activeWindow();
+  if (!window) throw std::invalid_argument("a dialog needs a window to open above");
   auto* route = new ZorvaDialogRoute(window, params.barrierColor.value_or(QColor::fromRgba(0x8A000000)));
   ZorvaModalParams mp;
   mp.title = params.title;

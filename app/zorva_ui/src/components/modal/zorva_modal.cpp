@@ -12,6 +12,7 @@
 
 #include "components/common/zorva_round_action.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
 namespace zorva::ui {
@@ -73,7 +74,7 @@ ZorvaModal::ZorvaModal(ZorvaModalParams params, QWidget* parent) : QWidget(paren
   close_ = new ZorvaRoundAction({"assets/icons/modal_close.svg"}, QSizeF(t.closeIconSize, t.closeIconSize),
                                 t.closeButtonSize, header_);
   close_->setObjectName("zorva_modal.close_button");
-  close_->setLabel(p_.closeLabel);
+  close_->setLabel(p_.closeLabel.value_or(zorvaCloseButtonLabel()));
   close_->setIconColor(p_.onClose ? t.closeIconColor : sem.textTertiary);
   if (p_.onClose) close_->setAction([this] { p_.onClose(); });
   hl->addWidget(close_, 0, Qt::AlignLeft | Qt::AlignVCenter);

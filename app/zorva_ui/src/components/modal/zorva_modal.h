@@ -24,7 +24,7 @@ struct ZorvaModalParams {
   std::function<void()> onClose;
   ZorvaModalSize size = ZorvaModalSize::small;
   std::optional<double> height;
-  QString closeLabel = "Close";
+  std::optional<QString> closeLabel;  // the localized close-button text when absent
   std::optional<ZorvaTextStyle> titleStyle;
   std::optional<double> titleSpacing;
   std::optional<ZorvaInsets> contentPadding;

@@ -10,6 +10,7 @@
 #include "foundation/interaction/zorva_interaction_region.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
@@ -107,7 +108,7 @@ ZorvaBreadcrumb::ZorvaBreadcrumb(ZorvaBreadcrumbParams params, QWidget* parent)
       {}, style, t.colors.backIconColor, p_.onBack ? p_.onBack : [] {}, QMargins(0, v, 0, v), true,
       t.backIconSize);
   back->setObjectName("zorva_breadcrumb.back");
-  back->setAccessibleName(p_.backLabel.value_or("Back"));
+  back->setAccessibleName(p_.backLabel.value_or(zorvaBackButtonLabel()));
   l->addWidget(back);
   l->addSpacing(static_cast<int>(t.backGap));
   auto visible = visibleIndices(p_.items.size());

@@ -12,6 +12,7 @@
 #include "components/button/zorva_icon_button.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
@@ -263,7 +264,7 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   if (p_.status != ZorvaUploadPictureTileStatus::normal && p_.onDelete) {
     ZorvaIconButtonParams bp;
     bp.icon = new ZorvaIcon({{"assets/icons/upload_picture_delete.svg"}}, t.actionIconSize, t.errorColor);
-    bp.label = "Delete";
+    bp.label = zorvaDeleteButtonLabel();
     bp.onPressed = p_.onDelete;
     bp.size = 28;
     bp.iconSize = t.actionIconSize;
