@@ -7,8 +7,14 @@
 
 #include "foundation/text/zorva_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
+#include "foundation/theme/zorva_theme.h"
 
 namespace zorva::ui {
+
+ZorvaNavigationDestination ZorvaNavigationDestination::ofIcons(const ZorvaIconData& icon, QString label,
+                                                               const ZorvaIconData& selectedIcon) {
+  return {new ZorvaIcon(icon, 20), std::move(label), new ZorvaIcon(selectedIcon, 20)};
+}
 
 ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestination> destination, QString label,
                                          bool selected, bool extended, std::function<void()> onTap,
@@ -35,6 +41,14 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
   if (avatar_) {
     avatar_->setParent(this);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  if (destination_) {
+    for (QWidget* icon : {destination_->icon, destination_->selectedIcon}) {
+      if (!icon) continue;
+      icon->setParent(this);
+      icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+      icon->setFocusPolicy(Qt::NoFocus);
+    }
   }
   setProperty("zorvaRole", "button");
   setAccessibleName(label_);
@@ -71,10 +85,39 @@ void ZorvaNavigationItem::sync() {
                                       : Duration::zero();
   background_.animateTo(backgroundFor(s), d);
   icon_.animateTo(iconColor(), d);
+  if (destination_) {
+    setAmbientIconColor(this, icon_.value());
+    for (QWidget* icon : {destination_->icon, destination_->selectedIcon})
+      if (icon) icon->setVisible(icon == shownIcon());
+  }
   update();
 }
 
+QWidget* ZorvaNavigationItem::shownIcon() const {
+  if (!destination_) return nullptr;
+  return active() && destination_->selectedIcon ? destination_->selectedIcon : destination_->icon;
+}
+
+// Each icon is scaled to fit the icon square, keeping its proportions.
+void ZorvaNavigationItem::placeIcons() {
+  if (!destination_) return;
+  const auto& t = ZorvaNavigationRailThemeData::of(this);
+  double x = extended_ ? 12 : (width() - t.iconSize) / 2;
+  QRectF box(x, (height() - t.iconSize) / 2, t.iconSize, t.iconSize);
+  for (QWidget* icon : {destination_->icon, destination_->selectedIcon}) {
+    if (!icon) continue;
+    QSizeF natural = icon->sizeHint().isValid() ? QSizeF(icon->sizeHint()) : box.size();
+    QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
+    QRectF r(QPointF(0, 0), fitted);
+    r.moveCenter(box.center());
+    icon->setMinimumSize(0, 0);
+    icon->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    icon->setGeometry(r.toRect());
+  }
+}
+
 void ZorvaNavigationItem::resizeEvent(QResizeEvent*) {
+  placeIcons();
   if (!avatar_) return;
   const auto& t = ZorvaNavigationRailThemeData::of(this);
   QSize s = avatar_->size();
@@ -97,14 +140,12 @@ void ZorvaNavigationItem::paintEvent(QPaintEvent*) {
   double lead;
   if (avatar_) {
     lead = avatar_->width();
-    x = extended_ ? 12 : (width() - lead) / 2;
   } else {
+    // The icon views draw themselves; they follow the colour transition.
     lead = t.iconSize;
-    x = extended_ ? 12 : (width() - lead) / 2;
-    QRectF box(x, (height() - t.iconSize) / 2, t.iconSize, t.iconSize);
-    const auto& icon = active() ? destination_->selectedIcon : destination_->icon;
-    paintSvg(p, box, icon.image, icon_.value());
+    setAmbientIconColor(this, icon_.value());
   }
+  x = extended_ ? 12 : (width() - lead) / 2;
   if (extended_) {
     double lx = x + lead + t.labelGap;
     auto style = labelStyle();
@@ -113,7 +154,7 @@ void ZorvaNavigationItem::paintEvent(QPaintEvent*) {
 }
 
 ZorvaNavigationRail::ZorvaNavigationRail(ZorvaNavigationRailParams params, QWidget* parent)
-    : QWidget(parent), p_(std::move(params)) {
+    : QWidget(parent), p_(std::move(params)), surfaceColor_(this), surfaceRadius_(this) {
   setObjectName("zorva_navigation_rail.surface");
   const auto& t = ZorvaNavigationRailThemeData::of(parent);
   setFixedWidth(static_cast<int>(p_.extended ? t.extendedWidth : t.collapsedWidth));
@@ -157,15 +198,27 @@ ZorvaNavigationRail::ZorvaNavigationRail(ZorvaNavigationRailParams params, QWidg
   profile_->setObjectName(QString());
   pl->addWidget(profile_);
   col->addWidget(profileBox_);
+  followTheme(false);
+  connect(&ZorvaThemeHost::instance(), &ZorvaThemeHost::changed, this, [this] { followTheme(true); });
+}
+
+void ZorvaNavigationRail::followTheme(bool animate) {
+  const auto& t = ZorvaNavigationRailThemeData::of(this);
+  Duration d = animate ? Duration(std::chrono::milliseconds(200)) : Duration::zero();
+  surfaceColor_.animateTo(t.backgroundColor, d);
+  surfaceRadius_.animateTo(t.radius, d);
 }
 
 void ZorvaNavigationRail::paintEvent(QPaintEvent*) {
   const auto& t = ZorvaNavigationRailThemeData::of(this);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  // A theme attached to the subtree shows up here first.
+  if (surfaceColor_.target() != t.backgroundColor || surfaceRadius_.target() != t.radius) followTheme(true);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), t.radius, t.radius);
-  p.fillPath(path, t.backgroundColor);
+  double r = surfaceRadius_.value();
+  path.addRoundedRect(QRectF(rect()), r, r);
+  p.fillPath(path, surfaceColor_.value());
 }
 
 }  // namespace zorva::ui

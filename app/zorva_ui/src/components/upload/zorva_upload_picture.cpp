@@ -182,6 +182,7 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   activation_->setEnabled(static_cast<bool>(p_.onTap) &&
                           p_.status != ZorvaUploadPictureTileStatus::uploading);
   connect(activation_, &ZorvaActivationRegion::focusOutlineChanged, this, [this] { refresh(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
   if (p_.onTap && p_.status != ZorvaUploadPictureTileStatus::uploading) setCursor(Qt::PointingHandCursor);
   setProperty("zorvaRole", p_.onTap ? "button" : "image");
   switch (p_.status) {
@@ -281,13 +282,24 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   refresh();
 }
 
+// Focus moves while the children go; stop listening before that.
+ZorvaUploadPictureTile::~ZorvaUploadPictureTile() { disconnect(qApp, nullptr, this, nullptr); }
+
+// Focus on the tile itself or on its delete action counts as focused.
+void ZorvaUploadPictureTile::onFocusChanged() {
+  QWidget* f = QApplication::focusWidget();
+  bool now = hoverMode() && f && (f == this || isAncestorOf(f));
+  if (now == focused_) return;
+  focused_ = now;
+  refresh();
+}
+
 bool ZorvaUploadPictureTile::hoverMode() const {
   return p_.status == ZorvaUploadPictureTileStatus::normal && static_cast<bool>(p_.onDelete);
 }
 
 bool ZorvaUploadPictureTile::overlayShown() const {
-  return hoverMode() && (touchRevealed_ || hovered_ || activation_->showFocusOutline() ||
-                         (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())));
+  return hoverMode() && (touchRevealed_ || hovered_ || focused_);
 }
 
 QString ZorvaUploadPictureTile::progressValueText() const {
@@ -323,8 +335,11 @@ void ZorvaUploadPictureTile::mousePressEvent(QMouseEvent* e) {
   pressInside_ = true;
   if (hoverMode()) {
     pressInside_ = false;  // a press on the body runs nothing in hover mode
+    // Fingers and styluses (either end) reveal; a mouse never does. A press
+    // that the system made up from a touch counts as a touch.
     auto type = e->pointingDevice() ? e->pointingDevice()->type() : QInputDevice::DeviceType::Mouse;
-    bool touch = type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus;
+    bool touch = type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
+                 type == QInputDevice::DeviceType::Airbrush || e->source() != Qt::MouseEventNotSynthesized;
     if (touch && !overlayShown()) {
       touchRevealed_ = true;
       refresh();
