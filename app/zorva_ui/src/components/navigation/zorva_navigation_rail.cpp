@@ -51,6 +51,7 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
     }
   }
   setProperty("zorvaRole", "button");
+  setProperty("zorvaExcludeChildren", true);
   setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedHeight(static_cast<int>(t.itemHeight));

@@ -118,8 +118,9 @@ class AddTile : public QWidget {
     auto* activation = new ZorvaActivationRegion(this, run);
     activation->setOutlineRadius(ZorvaUploadPictureThemeData::of(parent).radius);
     connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
+    setProperty("zorvaRole", "button");  // before the first accessibility event
+    setProperty("zorvaExcludeChildren", true);
     setAccessibleName(p.addSemanticLabel);
-    setProperty("zorvaRole", "button");
     auto* icon = new ZorvaIcon({{"assets/icons/upload_picture_add.svg"}}, 20, std::nullopt, this);
     icon->setObjectName("zorva_upload_picture.add_icon");
     icon_ = icon;
@@ -184,7 +185,18 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   connect(activation_, &ZorvaActivationRegion::focusOutlineChanged, this, [this] { refresh(); });
   connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
   if (p_.onTap && p_.status != ZorvaUploadPictureTileStatus::uploading) setCursor(Qt::PointingHandCursor);
-  setProperty("zorvaRole", p_.onTap ? "button" : "image");
+  // A picture without a tap has no node of its own; an error without one is
+  // an image; an uploading tile stands for its whole box.
+  if (p_.status == ZorvaUploadPictureTileStatus::uploading) {
+    setProperty("zorvaRole", "group");
+    setProperty("zorvaExcludeChildren", true);
+  } else if (p_.onTap) {
+    setProperty("zorvaRole", "button");
+  } else if (p_.status == ZorvaUploadPictureTileStatus::error) {
+    setProperty("zorvaRole", "image");
+  }
+  if (p_.status == ZorvaUploadPictureTileStatus::normal)
+    setAccessibleName(p_.semanticLabel.value_or(QString()));
   switch (p_.status) {
     case ZorvaUploadPictureTileStatus::normal: {
       if (p_.image) {
@@ -245,7 +257,7 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
         indeterminate_->start();
       }
       setAccessibleName(p_.uploadingLabel.value_or(QString()));
-      setAccessibleDescription(progressValueText());
+      if (p_.progress) setProperty("zorvaValue", progressValueText());
       break;
     }
     case ZorvaUploadPictureTileStatus::error:
