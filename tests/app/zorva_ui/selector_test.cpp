@@ -140,3 +140,21 @@ TEST_F(SelectorTest, MenuPanelStandsUnderTheFieldWithItsShadow) {
   QTest::keyClick(panel->window(), Qt::Key_Escape);
   EXPECT_FALSE(s->isOpen());
 }
+
+TEST_F(SelectorTest, KeyboardChoosesAnOptionInTheOpenMenu) {
+  auto p = params();
+  auto* s = show(new ZorvaSelector(p), QSize(335, 76));
+  s->field()->setFocus(Qt::TabFocusReason);
+  key(s->field(), Qt::Key_Space);
+  ASSERT_TRUE(s->isOpen());
+  QWidget* popup = s->menu()->window();
+  QTest::keyClick(popup, Qt::Key_Tab);
+  QTest::keyClick(popup, Qt::Key_Tab);
+  QWidget* focused = popup->focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->objectName(), "zorva_selector.option.vmess");
+  QTest::keyClick(focused, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<QString>{"vmess"}));
+  EXPECT_FALSE(s->isOpen());
+  EXPECT_TRUE(s->field()->hasFocus());
+}
