@@ -123,6 +123,14 @@ TEST_F(ModalTest, DialogBarrierDoesNotCloseAndCloseButtonPopsWithoutResult) {
   EXPECT_EQ(seen[2], close);
   EXPECT_TRUE(route->isAncestorOf(seen[0]));
   EXPECT_TRUE(route->isAncestorOf(seen[1]));
+  // The dialog keeps 24 from the window's edges.
+  host_->resize(300, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->geometry().left(), 24);
+  EXPECT_EQ(route->modal()->width(), 300 - 48);
+  host_->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->width(), 400);
   click(close);
   EXPECT_EQ(zorva::test::runTask(std::move(task)), std::nullopt);
 }

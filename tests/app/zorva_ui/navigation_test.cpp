@@ -108,7 +108,9 @@ TEST_F(NavigationTest, DestinationIconsAreAnyViewsFittedAndTinted) {
   EXPECT_EQ(selected->size(), QSize(20, 20));
   idle->repaint();
   EXPECT_EQ(idle->painted.rgba(), 0xFFA8A7B0u);
+  EXPECT_EQ(item->drawnLabelStyle().fontWeight, 500);
   press(item);
+  EXPECT_EQ(item->drawnLabelStyle().fontWeight, 600);  // the selected label style while pressed
   EXPECT_EQ(item->shownIcon(), selected);
   EXPECT_TRUE(selected->isVisible());
   selected->repaint();

@@ -61,8 +61,11 @@ QFuture<QVariant> ZorvaDialogRoute::result() const { return state_->future; }
 void ZorvaDialogRoute::place() {
   if (!modal_) return;
   // 24 from every window edge at least.
+  // A window smaller than the modal squeezes it.
   QRect room = rect().adjusted(24, 24, -24, -24);
-  QSize s = modal_->size().boundedTo(room.size());
+  modal_->updateSize();
+  QSize s = modal_->size().boundedTo(room.size().expandedTo(QSize(0, 0)));
+  modal_->setFixedSize(s);
   modal_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));
 }
 

@@ -21,13 +21,14 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
                                          QWidget* avatar, QWidget* parent)
     : QWidget(parent),
       destination_(std::move(destination)),
-      label_(std::move(label)),
+      labelText_(std::move(label)),
       selected_(selected),
       extended_(extended),
       onTap_(std::move(onTap)),
       avatar_(avatar),
       background_(this),
-      icon_(this) {
+      icon_(this),
+      label_(this) {
   setObjectName("zorva_navigation_item.surface");
   auto run = [this] {
     if (onTap_) onTap_();
@@ -52,7 +53,7 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
   }
   setProperty("zorvaRole", "button");
   setProperty("zorvaExcludeChildren", true);
-  setAccessibleName(label_);
+  setAccessibleName(labelText_);
   setProperty("zorvaSelected", selected_);
   setFixedHeight(static_cast<int>(t.itemHeight));
   sync();
@@ -86,6 +87,7 @@ void ZorvaNavigationItem::sync() {
                                       : Duration::zero();
   background_.animateTo(backgroundFor(s), d);
   icon_.animateTo(iconColor(), d);
+  label_.animateTo(labelStyle(), d);
   if (destination_) {
     setAmbientIconColor(this, icon_.value());
     for (QWidget* icon : {destination_->icon, destination_->selectedIcon})
@@ -149,8 +151,9 @@ void ZorvaNavigationItem::paintEvent(QPaintEvent*) {
   x = extended_ ? 12 : (width() - lead) / 2;
   if (extended_) {
     double lx = x + lead + t.labelGap;
-    auto style = labelStyle();
-    drawLine(p, QRectF(lx, 0, width() - 12 - lx, height()), label_, style, *style.color);
+    auto style = label_.value();
+    drawLine(p, QRectF(lx, 0, width() - 12 - lx, height()), labelText_, style,
+             style.color.value_or(Qt::black));
   }
 }
 

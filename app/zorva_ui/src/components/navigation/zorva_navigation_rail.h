@@ -11,6 +11,7 @@
 #include "foundation/interaction/zorva_interaction_region.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "foundation/theme/zorva_text_style.h"
 
 namespace zorva::ui {
 
@@ -34,6 +35,7 @@ class ZorvaNavigationItem : public QWidget {
   bool active() const { return selected_ || states().pressed; }
   QColor backgroundFor(ZorvaStates s) const;
   QColor drawnBackground() const { return background_.value(); }
+  ZorvaTextStyle drawnLabelStyle() const { return label_.value(); }
   ZorvaTextStyle labelStyle() const;
   QColor iconColor() const;
   QColor drawnIconColor() const { return icon_.value(); }
@@ -48,7 +50,7 @@ class ZorvaNavigationItem : public QWidget {
   void sync();
   void placeIcons();
   std::optional<ZorvaNavigationDestination> destination_;
-  QString label_;
+  QString labelText_;
   bool selected_, extended_;
   std::function<void()> onTap_;
   QWidget* avatar_;
@@ -56,6 +58,7 @@ class ZorvaNavigationItem : public QWidget {
   ZorvaActivationRegion* activation_;
   ZorvaTransition<QColor> background_;
   ZorvaTransition<QColor> icon_;
+  ZorvaTransition<ZorvaTextStyle> label_;
 };
 
 struct ZorvaNavigationRailParams {
