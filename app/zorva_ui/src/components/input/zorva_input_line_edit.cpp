@@ -1,8 +1,10 @@
 #include "components/input/zorva_input_line_edit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleHints>
 
@@ -19,9 +21,13 @@ class NoCursorStyle : public QProxyStyle {
 }  // namespace
 
 ZorvaInputLineEdit::ZorvaInputLineEdit(QWidget* parent) : QLineEdit(parent) {
-  auto* style = new NoCursorStyle();
-  style->setParent(this);
-  setStyle(style);
+  // One style serves every field; the application owns it.
+  static QPointer<NoCursorStyle> shared;
+  if (!shared) {
+    shared = new NoCursorStyle();
+    shared->setParent(qApp);
+  }
+  setStyle(shared);
   connect(&blink_, &QTimer::timeout, this, [this] {
     shown_ = !shown_;
     update();

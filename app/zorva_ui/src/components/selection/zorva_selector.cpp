@@ -398,8 +398,8 @@ void ZorvaSelectorField::paintEvent(QPaintEvent*) {
   double r = std::max(0.0, t.fieldRadius - w / 2);
   p.drawRoundedRect(box, r, r);
   QRectF inner = QRectF(rect()).marginsRemoved(t.contentPadding.margins());
-  drawLine(p, QRectF(inner.left(), inner.top(), inner.width() - 20 - 8, inner.height()),
-           selector_->fieldText(), t.textStyle, selector_->valueColor());
+  drawLine(p, QRectF(inner.left(), inner.top(), inner.width() - 20, inner.height()), selector_->fieldText(),
+           t.textStyle, selector_->valueColor());
 }
 
 }  // namespace zorva::ui
