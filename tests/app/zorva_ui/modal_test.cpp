@@ -158,3 +158,22 @@ TEST_F(ModalTest, DialogCompletesWithThePoppedValue) {
   delete window;
   EXPECT_EQ(zorva::test::runTask(std::move(orphan)), std::nullopt);
 }
+
+TEST_F(ModalTest, DialogStaysCentredWhenItsContentGrows) {
+  host_->resize(900, 700);
+  host_->show();
+  auto* body = new QLabel("Short");
+  auto task = showZorvaDialog({host_, "Title", body, {}, {}, std::nullopt});
+  auto* route = openRoute(host_);
+  ASSERT_NE(route, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->geometry().center(), route->rect().center());
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << "Line";
+  body->setText(lines.join('\n'));
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->height(), 320);
+  EXPECT_EQ(route->modal()->geometry().center(), route->rect().center());
+  route->pop(42);
+  EXPECT_EQ(zorva::test::runTask(std::move(task)), std::optional<QVariant>(42));
+}

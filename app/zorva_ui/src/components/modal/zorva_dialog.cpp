@@ -41,6 +41,8 @@ void ZorvaDialogRoute::setModal(ZorvaModal* modal) {
   modal->setParent(this);
   modal->show();
   place();
+  // Content that grows or shrinks resizes the modal; keep it centred.
+  modal->installEventFilter(this);
   // Focus starts inside the dialog.
   QWidget* first = modal;
   while (first && !(first->focusPolicy() & Qt::TabFocus)) first = first->nextInFocusChain();
@@ -60,12 +62,10 @@ QFuture<QVariant> ZorvaDialogRoute::result() const { return state_->future; }
 
 void ZorvaDialogRoute::place() {
   if (!modal_) return;
-  // 24 from every window edge at least.
-  // A window smaller than the modal squeezes it.
+  // 24 from every window edge at least; a smaller window squeezes the modal.
   QRect room = rect().adjusted(24, 24, -24, -24);
-  modal_->updateSize();
-  QSize s = modal_->size().boundedTo(room.size().expandedTo(QSize(0, 0)));
-  modal_->setFixedSize(s);
+  modal_->setRoom(room.size().expandedTo(QSize(0, 0)));
+  QSize s = modal_->size();
   modal_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));
 }
 
@@ -74,6 +74,7 @@ bool ZorvaDialogRoute::eventFilter(QObject* o, QEvent* e) {
     setGeometry(window_->rect());
     place();
   }
+  if (o == modal_ && e->type() == QEvent::Resize) place();
   return false;
 }
 
