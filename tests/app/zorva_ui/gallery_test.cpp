@@ -79,7 +79,7 @@ TEST_F(GalleryTest, InteractiveExamplesChangeOnlyPageState) {
 
 TEST_F(GalleryTest, ActiveSelectorKeepsTheChosenValueAndTrojanCannotBeChosen) {
   auto* p = page();
-  auto* s = find<ZorvaSelector>(p, "zorva_ui_gallery.active_optional_selector");
+  auto* s = find<ZorvaSelector<QString>>(p, "zorva_ui_gallery.active_optional_selector");
   s->toggleMenu();
   ASSERT_NE(s->menu(), nullptr);
   click(s->menu()->findChild<QWidget*>("zorva_selector.option.trojan"));

@@ -120,3 +120,41 @@ TEST_F(InputTest, PasswordActions) {
   click(clear);
   EXPECT_EQ(pw->input()->text(), "");
 }
+
+TEST_F(InputTest, CursorIsDrawnInTheThemeColourWidthAndHeight) {
+  struct Case {
+    const char* name;
+    std::optional<QString> error;
+    std::optional<QColor> activeColor;
+    quint32 color;
+  } cases[] = {
+      {"active border colour", {}, {}, 0xFF5131E8},
+      {"caller's active colour", {}, QColor::fromRgba(0xFF00A060), 0xFF00A060},
+      {"error", QString("Bad"), QColor::fromRgba(0xFF00A060), 0xFFDB0C0B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZorvaInputParams p;
+    p.text = "abc";
+    p.errorText = c.error;
+    p.activeColor = c.activeColor;
+    auto* in = show(new ZorvaInput(p), QSize(335, 100));
+    auto* edit = in->lineEdit();
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setCursorPosition(1);
+    EXPECT_EQ(in->cursorColor().rgba(), c.color);
+    EXPECT_EQ(edit->cursorStyle().color.rgba(), c.color);
+    QRectF box = edit->cursorBox();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_DOUBLE_EQ(box.width(), 1.25);
+    EXPECT_DOUBLE_EQ(box.height(), 20);
+    EXPECT_DOUBLE_EQ(box.center().y(), edit->height() / 2.0);
+    // The drawn caret carries the colour (its middle column is fully covered).
+    QImage shot = edit->grab().toImage();
+    QColor drawn = shot.pixelColor(static_cast<int>(box.left()), static_cast<int>(box.center().y()));
+    EXPECT_EQ(drawn.rgb(), QColor::fromRgba(c.color).rgb());
+    edit->clearFocus();
+    EXPECT_TRUE(edit->cursorBox().isEmpty());
+    delete in;
+  }
+}

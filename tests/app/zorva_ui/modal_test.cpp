@@ -6,6 +6,7 @@
 #include "components/common/zorva_round_action.h"
 #include "components/modal/zorva_dialog.h"
 #include "components/modal/zorva_modal.h"
+#include "run_task.h"
 #include "zorva_ui_test_support.h"
 
 using namespace zorva::ui;
@@ -82,32 +83,37 @@ TEST_F(ModalTest, CloseButtonWithoutOnCloseIsDisabledAndTertiary) {
   EXPECT_EQ(closed, 1);
 }
 
+namespace {
+ZorvaDialogActionBuilder button(const char* label, std::function<void(QWidget*)> onPressed) {
+  return [label, onPressed](QWidget* context) {
+    ZorvaButtonParams b;
+    b.label = label;
+    b.onPressed = [onPressed, context] { onPressed(context); };
+    b.size = ZorvaButtonSize::medium;
+    return new ZorvaButton(b);
+  };
+}
+ZorvaDialogRoute* openRoute(QWidget* host) {
+  return host->findChild<ZorvaDialogRoute*>("zorva_dialog.route");
+}
+}  // namespace
+
 TEST_F(ModalTest, DialogBarrierDoesNotCloseAndCloseButtonPopsWithoutResult) {
   host_->resize(900, 700);
   host_->show();
-  auto* route = showZorvaDialog({host_, "Title", new QLabel("Body"),
-                                 [](QWidget*) {
-                                   ZorvaButtonParams b;
-                                   b.label = "OK";
-                                   b.onPressed = [] {};
-                                   b.size = ZorvaButtonSize::medium;
-                                   return new ZorvaButton(b);
-                                 },
-                                 [](QWidget*) {
-                                   ZorvaButtonParams b;
-                                   b.label = "Cancel";
-                                   b.variant = ZorvaButtonVariant::outlined;
-                                   b.onPressed = [] {};
-                                   b.size = ZorvaButtonSize::medium;
-                                   return new ZorvaButton(b);
-                                 },
-                                 std::nullopt});
-  auto future = route->result();
+  auto task = showZorvaDialog<QString>({host_, "Title", new QLabel("Body"), button("OK", [](QWidget*) {}),
+                                        button("Cancel", [](QWidget*) {}), std::nullopt});
+  auto* route = openRoute(host_);
+  ASSERT_NE(route, nullptr);
   QApplication::processEvents();
+  EXPECT_EQ(route->modal()->width(), 400);
   QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(future.isFinished());
+  QApplication::processEvents();
+  EXPECT_FALSE(task.isReady());
+  EXPECT_NE(openRoute(host_), nullptr);
   // Tab wraps inside the dialog: close, secondary, primary, then close again.
   auto* close = route->findChild<ZorvaRoundAction*>("zorva_modal.close_button");
+  EXPECT_EQ(close->accessibleName(), "Close");
   close->setFocus(Qt::TabFocusReason);
   QList<QWidget*> seen;
   for (int i = 0; i < 4; ++i) {
@@ -117,7 +123,57 @@ TEST_F(ModalTest, DialogBarrierDoesNotCloseAndCloseButtonPopsWithoutResult) {
   EXPECT_EQ(seen[2], close);
   EXPECT_TRUE(route->isAncestorOf(seen[0]));
   EXPECT_TRUE(route->isAncestorOf(seen[1]));
+  // The dialog keeps 24 from the window's edges.
+  host_->resize(300, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->geometry().left(), 24);
+  EXPECT_EQ(route->modal()->width(), 300 - 48);
+  host_->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->width(), 400);
   click(close);
-  ASSERT_TRUE(future.isFinished());
-  EXPECT_FALSE(future.result().isValid());
+  EXPECT_EQ(zorva::test::runTask(std::move(task)), std::nullopt);
+}
+
+TEST_F(ModalTest, DialogCompletesWithThePoppedValue) {
+  host_->resize(900, 700);
+  host_->show();
+  auto task = showZorvaDialog<QString>(
+      {host_, "Delete device", new QLabel("Remove it?"),
+       button("Remove", [](QWidget* c) { ZorvaDialogRoute::of(c)->pop(QString("removed")); }),
+       button("Cancel", [](QWidget* c) { ZorvaDialogRoute::of(c)->pop(); }), QColor(0, 0, 0, 40)});
+  auto* route = openRoute(host_);
+  ASSERT_NE(route, nullptr);
+  QApplication::processEvents();
+  for (auto* w : route->findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<ZorvaButton*>(w); b && b->params().label == "Remove") click(b);
+  EXPECT_EQ(zorva::test::runTask(std::move(task)), std::optional<QString>("removed"));
+  QApplication::processEvents();
+  EXPECT_EQ(openRoute(host_), nullptr);
+  // A route that goes with its window completes empty.
+  auto* window = new QWidget();
+  window->resize(600, 500);
+  window->show();
+  auto orphan = showZorvaDialog<QString>({window, "T", new QLabel("x"), {}, {}, std::nullopt});
+  delete window;
+  EXPECT_EQ(zorva::test::runTask(std::move(orphan)), std::nullopt);
+}
+
+TEST_F(ModalTest, DialogStaysCentredWhenItsContentGrows) {
+  host_->resize(900, 700);
+  host_->show();
+  auto* body = new QLabel("Short");
+  auto task = showZorvaDialog({host_, "Title", body, {}, {}, std::nullopt});
+  auto* route = openRoute(host_);
+  ASSERT_NE(route, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->geometry().center(), route->rect().center());
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << "Line";
+  body->setText(lines.join('\n'));
+  QApplication::processEvents();
+  EXPECT_EQ(route->modal()->height(), 320);
+  EXPECT_EQ(route->modal()->geometry().center(), route->rect().center());
+  route->pop(42);
+  EXPECT_EQ(zorva::test::runTask(std::move(task)), std::optional<QVariant>(42));
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include "components/navigation/zorva_breadcrumb.h"
 #include "components/navigation/zorva_navigation_rail.h"
+
 #include "zorva_ui_test_support.h"
 
 using namespace zorva::ui;
@@ -11,7 +13,7 @@ class NavigationTest : public ZorvaUiTest {};
 
 namespace {
 ZorvaNavigationDestination dest(const char* label) {
-  return {ZorvaIcons::star(), label, ZorvaIcons::flash()};
+  return ZorvaNavigationDestination::ofIcons(ZorvaIcons::star(), label, ZorvaIcons::flash());
 }
 }  // namespace
 
@@ -42,6 +44,7 @@ TEST_F(NavigationTest, RailIndicesSelectionAndWidths) {
   EXPECT_EQ(profileTaps, 1);
   EXPECT_EQ(rail->profileSpacing(), 8);
   EXPECT_EQ(rail->profileBox()->height(), 60);
+  p.destinations = {dest("Home"), dest("Locations")};
   p.secondaryDestinations.clear();
   p.extended = true;
   ZorvaNavigationRail wide(p);
@@ -67,6 +70,77 @@ TEST_F(NavigationTest, RailItemPressShowsActiveLookAndHoverLeavesAtOnce) {
   EXPECT_EQ(item->drawnBackground().rgba(), 0xFFFFFFFFu);
   unhover(item);
   EXPECT_EQ(item->drawnBackground().alpha(), 0);
+}
+
+namespace {
+// An icon of the caller's own: a filled square in the ambient icon colour.
+class SquareIcon : public QWidget {
+ public:
+  explicit SquareIcon(QSize natural) : natural_(natural) {}
+  QSize sizeHint() const override { return natural_; }
+  QColor painted;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    painted = ambientIconColor(this).value_or(Qt::black);
+    QPainter(this).fillRect(rect(), painted);
+  }
+
+ private:
+  QSize natural_;
+};
+}  // namespace
+
+TEST_F(NavigationTest, DestinationIconsAreAnyViewsFittedAndTinted) {
+  auto* idle = new SquareIcon(QSize(40, 20));
+  auto* selected = new SquareIcon(QSize(10, 10));
+  ZorvaNavigationRailParams p;
+  p.destinations = {{idle, "Home", selected}, dest("Locations")};
+  p.selectedIndex = 1;
+  p.onDestinationSelected = [](int) {};
+  auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
+  auto* item = rail->items()[0];
+  EXPECT_EQ(item->shownIcon(), idle);
+  EXPECT_TRUE(idle->isVisible());
+  EXPECT_FALSE(selected->isVisible());
+  // 40 x 20 fits the 20 square as 20 x 10, centred in the collapsed item.
+  EXPECT_EQ(idle->geometry(), QRect((44 - 20) / 2, (44 - 10) / 2, 20, 10));
+  EXPECT_EQ(selected->size(), QSize(20, 20));
+  idle->repaint();
+  EXPECT_EQ(idle->painted.rgba(), 0xFFA8A7B0u);
+  EXPECT_EQ(item->drawnLabelStyle().fontWeight, 500);
+  press(item);
+  EXPECT_EQ(item->drawnLabelStyle().fontWeight, 600);  // the selected label style while pressed
+  EXPECT_EQ(item->shownIcon(), selected);
+  EXPECT_TRUE(selected->isVisible());
+  selected->repaint();
+  EXPECT_EQ(selected->painted.rgba(), 0xFF1E1C23u);
+  release(item);
+}
+
+TEST_F(NavigationTest, RailSurfaceFollowsANewThemeOver200Ms) {
+  ZorvaThemeHost::instance().setDisableAnimations(false);
+  ZorvaNavigationRailParams p;
+  p.destinations = {dest("Home")};
+  p.onDestinationSelected = [](int) {};
+  auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
+  EXPECT_EQ(rail->drawnSurfaceColor().rgba(), 0xFFF9F9F9u);
+  EXPECT_EQ(rail->drawnSurfaceRadius(), 16.0);
+  ZorvaTheme dark;
+  ZorvaNavigationRailThemeData t;
+  t.backgroundColor = QColor::fromRgba(0xFF101010);
+  t.radius = 0;
+  dark.set(t);
+  ZorvaThemeHost::instance().setTheme(dark);
+  QTest::qWait(80);
+  QColor mid = rail->drawnSurfaceColor();
+  EXPECT_LT(mid.red(), 0xF9);
+  EXPECT_GT(mid.red(), 0x10);
+  EXPECT_GT(rail->drawnSurfaceRadius(), 0.0);
+  EXPECT_LT(rail->drawnSurfaceRadius(), 16.0);
+  QTest::qWait(200);
+  EXPECT_EQ(rail->drawnSurfaceColor().rgba(), 0xFF101010u);
+  EXPECT_EQ(rail->drawnSurfaceRadius(), 0.0);
 }
 
 TEST_F(NavigationTest, BreadcrumbVisibleIndicesAndActions) {

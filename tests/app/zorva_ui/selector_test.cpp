@@ -8,8 +8,8 @@ using namespace zorva::ui::uitest;
 
 class SelectorTest : public ZorvaUiTest {
  protected:
-  ZorvaSelectorParams params() {
-    ZorvaSelectorParams p;
+  ZorvaSelectorParams<QString> params() {
+    ZorvaSelectorParams<QString> p;
     p.label = "Connection type";
     p.placeholder = "Choose a protocol";
     p.options = {{"ss", "Shadowsocks", true}, {"vmess", "VMess", true}, {"trojan", "Trojan", false}};
@@ -76,4 +76,85 @@ TEST_F(SelectorTest, EightOptionsScrollInAPanelOfMaxHeight) {
   EXPECT_EQ(s->menu()->height(), 280);
   s->toggleMenu();
   EXPECT_FALSE(s->isOpen());
+}
+
+TEST_F(SelectorTest, GenericValuesKeyTheirOptionsAndPartsAreDiscoverable) {
+  std::vector<QLocale> chosenLocales;
+  ZorvaSelectorParams<QLocale> p;
+  p.placeholder = "Language";
+  p.semanticLabel = "Interface language";
+  p.options = {{QLocale(QLocale::English, QLocale::UnitedStates), "English"},
+               {QLocale(QLocale::German, QLocale::Germany), "Deutsch"}};
+  p.value = QLocale(QLocale::German, QLocale::Germany);
+  p.onChanged = [&](const QLocale& l) { chosenLocales.push_back(l); };
+  auto* s = show(new ZorvaSelector(p), QSize(335, 48));
+  EXPECT_EQ(s->fieldText(), "Deutsch");
+  EXPECT_EQ(s->field()->y(), 0);  // no label row
+  auto* chevron = s->findChild<QWidget*>("zorva_selector.chevron");
+  ASSERT_NE(chevron, nullptr);
+  EXPECT_EQ(chevron->geometry(), QRect(335 - 12 - 20, 14, 20, 20));
+  EXPECT_EQ(s->field()->chevronTurns(), 0.0);
+  s->toggleMenu();
+  QTest::qWait(200);                           // the turn runs over its own duration
+  EXPECT_EQ(s->field()->chevronTurns(), 0.5);  // pointing up while open
+  auto* de = s->menu()->findChild<QWidget*>("zorva_selector.option.de_DE");
+  auto* en = s->menu()->findChild<QWidget*>("zorva_selector.option.en_US");
+  ASSERT_NE(de, nullptr);
+  ASSERT_NE(en, nullptr);
+  EXPECT_NE(de->findChild<QWidget*>("zorva_selector.selected_check"), nullptr);
+  EXPECT_EQ(en->findChild<QWidget*>("zorva_selector.selected_check"), nullptr);
+  auto* check = de->findChild<QWidget*>("zorva_selector.selected_check");
+  EXPECT_EQ(check->size(), QSize(20, 20));
+  auto* surface = en->findChild<QWidget*>("zorva_selector.option_surface");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->size(), en->size());
+  hover(en);
+  QImage shot = surface->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(shot.width() / 2, 2).rgba(), 0xFFF9F9F9u);  // hover fill
+  click(en);
+  ASSERT_EQ(chosenLocales.size(), 1u);
+  EXPECT_EQ(chosenLocales[0].name(), "en_US");
+  EXPECT_EQ(s->fieldText(), "Deutsch");  // nothing changes until the owner hands the value back
+
+  // Integers and enumerations key by their number.
+  enum class Tier { free = 1, pro = 2 };
+  ZorvaSelectorParams<Tier> tiers;
+  tiers.options = {{Tier::free, "Free"}, {Tier::pro, "Pro"}};
+  tiers.onChanged = [](const Tier&) {};
+  auto* t = show(new ZorvaSelector(tiers), QSize(335, 48));
+  t->toggleMenu();
+  EXPECT_NE(t->menu()->findChild<QWidget*>("zorva_selector.option.2"), nullptr);
+  t->closeMenu();
+}
+
+TEST_F(SelectorTest, MenuPanelStandsUnderTheFieldWithItsShadow) {
+  auto p = params();
+  auto* s = show(new ZorvaSelector(p), QSize(300, 76));
+  s->toggleMenu();
+  QWidget* panel = s->menu();
+  ASSERT_NE(panel, nullptr);
+  QPoint fieldBottomLeft = s->field()->mapToGlobal(QPoint(0, s->field()->height()));
+  EXPECT_EQ(panel->mapToGlobal(QPoint(0, 0)), fieldBottomLeft + QPoint(0, 8));
+  EXPECT_EQ(panel->width(), 300);
+  EXPECT_NE(panel->graphicsEffect(), nullptr);
+  QTest::keyClick(panel->window(), Qt::Key_Escape);
+  EXPECT_FALSE(s->isOpen());
+}
+
+TEST_F(SelectorTest, KeyboardChoosesAnOptionInTheOpenMenu) {
+  auto p = params();
+  auto* s = show(new ZorvaSelector(p), QSize(335, 76));
+  s->field()->setFocus(Qt::TabFocusReason);
+  key(s->field(), Qt::Key_Space);
+  ASSERT_TRUE(s->isOpen());
+  QWidget* popup = s->menu()->window();
+  QTest::keyClick(popup, Qt::Key_Tab);
+  QTest::keyClick(popup, Qt::Key_Tab);
+  QWidget* focused = popup->focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->objectName(), "zorva_selector.option.vmess");
+  QTest::keyClick(focused, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<QString>{"vmess"}));
+  EXPECT_FALSE(s->isOpen());
+  EXPECT_TRUE(s->field()->hasFocus());
 }

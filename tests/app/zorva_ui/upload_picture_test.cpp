@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QPointingDevice>
+
 #include "components/upload/zorva_upload_picture.h"
 #include "zorva_ui_test_support.h"
 
@@ -119,4 +122,92 @@ TEST_F(UploadPictureTest, DashedBorderFollowsInsetRoundedRectangle) {
   EXPECT_NEAR(b.left(), 0.5, 0.05);
   EXPECT_NEAR(b.right(), 103.5, 0.05);
   EXPECT_FALSE(dashes.contains(QPointF(52, 52)));
+}
+
+namespace {
+// A press from a pointing device of the given kind, sent straight to `w`.
+void pressWith(QWidget* w, const QPointingDevice* device) {
+  QPointF at = QRectF(w->rect()).center();
+  QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {},
+                   device);
+  QApplication::sendEvent(w, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {},
+                 device);
+  QApplication::sendEvent(w, &up);
+}
+}  // namespace
+
+TEST_F(UploadPictureTest, FirstTouchRevealsTheOverlayWithoutRunningAnything) {
+  static QPointingDevice* touchscreen = QTest::createTouchDevice();
+  static QPointingDevice pen("pen", 9001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                             QInputDevice::Capability::Position, 1, 1);
+  static QPointingDevice eraser("eraser", 9002, QInputDevice::DeviceType::Stylus,
+                                QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Position, 1,
+                                1);
+  struct Case {
+    const char* name;
+    std::function<void(ZorvaUploadPictureTile*)> touch;
+    bool reveals;
+  } cases[] = {
+      {"finger",
+       [](ZorvaUploadPictureTile* t) {
+         QPoint at = t->mapTo(t->window(), t->rect().center());
+         QTest::touchEvent(t->window(), touchscreen).press(0, at);
+         QTest::touchEvent(t->window(), touchscreen).release(0, at);
+         QApplication::processEvents();
+       },
+       true},
+      {"stylus", [](ZorvaUploadPictureTile* t) { pressWith(t, &pen); }, true},
+      {"inverted stylus", [](ZorvaUploadPictureTile* t) { pressWith(t, &eraser); }, true},
+      {"mouse", [](ZorvaUploadPictureTile* t) { click(t); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int taps = 0, deletes = 0;
+    ZorvaUploadPictureTileParams p;
+    p.image = new QWidget();
+    p.onTap = [&] { ++taps; };
+    p.onDelete = [&] { ++deletes; };
+    auto* tile = show(new ZorvaUploadPictureTile(p));
+    tile->clearFocus();  // the window's activation may have focused it
+    ASSERT_FALSE(tile->overlayShown());
+    c.touch(tile);
+    EXPECT_EQ(tile->touchRevealed(), c.reveals);
+    EXPECT_EQ(tile->overlayShown(), c.reveals);
+    EXPECT_EQ(tile->findChild<QWidget*>("zorva_upload_picture.hover_overlay")->isVisible(), c.reveals);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(deletes, 0);
+    if (c.reveals) {
+      // A second touch on the body still runs nothing; the overlay stays.
+      c.touch(tile);
+      EXPECT_EQ(taps, 0);
+      EXPECT_TRUE(tile->overlayShown());
+    }
+    delete tile;
+  }
+}
+
+TEST_F(UploadPictureTest, KeyboardFocusOnEitherActionShowsTheOverlay) {
+  int taps = 0, deletes = 0;
+  ZorvaUploadPictureTileParams p;
+  p.image = new QWidget();
+  p.onTap = [&] { ++taps; };
+  p.onDelete = [&] { ++deletes; };
+  p.semanticLabel = "Picture 1";
+  auto* tile = show(new ZorvaUploadPictureTile(p));
+  auto* del = tile->findChild<QWidget*>("zorva_upload_picture.delete_action");
+  tile->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(tile->overlayShown());
+  key(tile, Qt::Key_Space);
+  EXPECT_EQ(taps, 1);
+  key(tile, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), del);
+  EXPECT_TRUE(tile->overlayShown());
+  key(del, Qt::Key_Enter);
+  key(del, Qt::Key_Space);
+  EXPECT_EQ(deletes, 2);
+  EXPECT_EQ(taps, 1);
+  del->clearFocus();
+  EXPECT_FALSE(tile->overlayShown());
+  EXPECT_FALSE(tile->findChild<QWidget*>("zorva_upload_picture.hover_overlay")->isVisible());
 }

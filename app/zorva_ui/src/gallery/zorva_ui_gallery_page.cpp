@@ -523,7 +523,7 @@ void ZorvaUiGalleryPage::build() {
   };
   QList<QWidget*> selectors;
   for (const auto& r : rows) {
-    ZorvaSelectorParams sp;
+    ZorvaSelectorParams<QString> sp;
     sp.label = "Connection type";
     sp.placeholder = "Choose a protocol";
     sp.options = {{"ss", "Shadowsocks", true}, {"vmess", "VMess", true}, {"trojan", "Trojan", false}};

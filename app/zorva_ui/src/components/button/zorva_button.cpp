@@ -27,6 +27,7 @@ ZorvaButton::ZorvaButton(ZorvaButtonParams params, QWidget* parent)
 
 void ZorvaButton::setParams(ZorvaButtonParams params) {
   setProperty("zorvaRole", "button");  // before the first accessibility event
+  setProperty("zorvaExcludeChildren", true);
   if (p_.icon && p_.icon != params.icon) p_.icon->deleteLater();
   if (p_.loadingIndicator && p_.loadingIndicator != params.loadingIndicator)
     p_.loadingIndicator->deleteLater();

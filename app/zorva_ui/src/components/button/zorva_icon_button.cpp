@@ -22,6 +22,7 @@ ZorvaIconButton::ZorvaIconButton(ZorvaIconButtonParams params, QWidget* parent)
 
 void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
   setProperty("zorvaRole", "button");  // before the first accessibility event
+  setProperty("zorvaExcludeChildren", true);
   if (p_.icon && p_.icon != params.icon) p_.icon->deleteLater();
   p_ = std::move(params);
   if (p_.icon) {

@@ -24,6 +24,7 @@ ZorvaTextButton::ZorvaTextButton(ZorvaTextButtonParams params, QWidget* parent)
 
 void ZorvaTextButton::setParams(ZorvaTextButtonParams params) {
   setProperty("zorvaRole", "button");  // before the first accessibility event
+  setProperty("zorvaExcludeChildren", true);
   if (p_.child && p_.child != params.child) p_.child->deleteLater();
   p_ = std::move(params);
   if (p_.child) {

@@ -20,6 +20,7 @@ ZorvaRoundAction::ZorvaRoundAction(SvgGenImage icon, QSizeF iconSize, double sid
   });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "button");
+  setProperty("zorvaExcludeChildren", true);
   setSide(side);
   setAction(nullptr);
 }

@@ -11,6 +11,7 @@ namespace zorva::ui {
 ZorvaAvatar::ZorvaAvatar(ZorvaAvatarParams params, QWidget* parent) : QWidget(parent) {
   setObjectName("zorva_avatar.surface");
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setProperty("zorvaRole", "hidden");  // the avatar is decoration
   setParams(std::move(params));
 }
 

@@ -47,6 +47,8 @@ void ZorvaCard::setParams(ZorvaCardParams params) {
   activation_->setEnabled(isEnabledCard());
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   setProperty("zorvaSelected", p_.selected);
+  // A label of its own stands for the child.
+  setProperty("zorvaExcludeChildren", p_.semanticLabel.has_value());
   if (p_.width) setFixedWidth(static_cast<int>(std::round(*p_.width)));
   if (p_.height) setFixedHeight(static_cast<int>(std::round(*p_.height)));
   activation_->setOutlineRadius(p_.decoration.value_or(ZorvaCardThemeData::of(this).decoration).radius);

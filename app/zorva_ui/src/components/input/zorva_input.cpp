@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "components/common/zorva_round_action.h"
+#include "components/input/zorva_input_line_edit.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/text/zorva_text.h"
 #include "foundation/theme/zorva_theme.h"
@@ -49,7 +50,7 @@ ZorvaInput::ZorvaInput(ZorvaInputParams params, QWidget* parent)
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   field_ = new ZorvaInputField(this);
-  edit_ = new QLineEdit(field_);
+  edit_ = new ZorvaInputLineEdit(field_);
   edit_->setFrame(false);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setText(params.text);
@@ -92,6 +93,9 @@ void ZorvaInput::setParams(ZorvaInputParams params) {
   refresh();
 }
 
+QString ZorvaInput::text() const { return edit_->text(); }
+void ZorvaInput::setText(const QString& t) { edit_->setText(t); }
+
 void ZorvaInput::setObscure(bool on) {
   p_.obscure = on;
   edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
@@ -114,6 +118,11 @@ QColor ZorvaInput::borderColor() const {
   if (hasError()) return c.error;
   if (active()) return p_.activeColor.value_or(c.activeBorder);
   return c.border;
+}
+
+QColor ZorvaInput::cursorColor() const {
+  const auto& c = ZorvaInputThemeData::of(this).colors;
+  return hasError() ? c.error : p_.activeColor.value_or(c.activeBorder);
 }
 
 double ZorvaInput::borderWidth() const {
@@ -169,6 +178,7 @@ void ZorvaInput::refresh() {
     pal.setColor(group, QPalette::Window, Qt::transparent);
   }
   edit_->setPalette(pal);
+  edit_->setCursorStyle({cursorColor(), t.cursorWidth, t.cursorHeight, t.cursorRadius});
   clear_->setSide(t.actionSize);
   double s = 22.6276 * t.actionSize / 20;
   clear_->setIcon({"assets/icons/input_clear.svg"}, QSizeF(s, s));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "components/input/zorva_input_line_edit.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/theme/zorva_input_theme_data.h"
 
@@ -41,9 +42,9 @@ class ZorvaInput : public QWidget {
   void setParams(ZorvaInputParams params);
   const ZorvaInputParams& params() const { return p_; }
 
-  QLineEdit* lineEdit() const { return edit_; }
-  QString text() const { return edit_->text(); }
-  void setText(const QString& t) { edit_->setText(t); }
+  ZorvaInputLineEdit* lineEdit() const { return edit_; }
+  QString text() const;
+  void setText(const QString& t);
   void setObscure(bool on);
 
   bool hasError() const { return p_.errorText.has_value(); }
@@ -51,6 +52,7 @@ class ZorvaInput : public QWidget {
   bool active() const { return focused_ && p_.enabled; }
   bool clearShown() const;
   QColor borderColor() const;
+  QColor cursorColor() const;
   double borderWidth() const;
   QColor fillColor() const;
   QColor drawnBorderColor() const { return border_.value(); }
@@ -75,7 +77,7 @@ class ZorvaInput : public QWidget {
 
   ZorvaInputParams p_;
   QWidget* field_;
-  QLineEdit* edit_;
+  ZorvaInputLineEdit* edit_;
   QWidget* trailingGroup_;
   ZorvaRoundAction* clear_;
   ZorvaIcon* errorIcon_;

@@ -1,9 +1,11 @@
 #include "components/modal/zorva_dialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
+#include <stdexcept>
 
 #include "components/common/zorva_round_action.h"
 #include "components/modal/zorva_modal.h"
@@ -39,6 +41,8 @@ void ZorvaDialogRoute::setModal(ZorvaModal* modal) {
   modal->setParent(this);
   modal->show();
   place();
+  // Content that grows or shrinks resizes the modal; keep it centred.
+  modal->installEventFilter(this);
   // Focus starts inside the dialog.
   QWidget* first = modal;
   while (first && !(first->focusPolicy() & Qt::TabFocus)) first = first->nextInFocusChain();
@@ -58,9 +62,10 @@ QFuture<QVariant> ZorvaDialogRoute::result() const { return state_->future; }
 
 void ZorvaDialogRoute::place() {
   if (!modal_) return;
-  // 24 from every window edge at least.
+  // 24 from every window edge at least; a smaller window squeezes the modal.
   QRect room = rect().adjusted(24, 24, -24, -24);
-  QSize s = modal_->size().boundedTo(room.size());
+  modal_->setRoom(room.size().expandedTo(QSize(0, 0)));
+  QSize s = modal_->size();
   modal_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));
 }
 
@@ -69,6 +74,7 @@ bool ZorvaDialogRoute::eventFilter(QObject* o, QEvent* e) {
     setGeometry(window_->rect());
     place();
   }
+  if (o == modal_ && e->type() == QEvent::Resize) place();
   return false;
 }
 
@@ -98,8 +104,15 @@ bool ZorvaDialogRoute::focusNextPrevChild(bool next) {
   return true;
 }
 
-ZorvaDialogRoute* showZorvaDialog(ZorvaDialogParams params) {
-  QWidget* window = params.context ? params.context->window() : nullptr;
+ZorvaDialogRoute* ZorvaDialogRoute::of(QWidget* context) {
+  for (QWidget* w = context; w; w = w->parentWidget())
+    if (auto* route = dynamic_cast<ZorvaDialogRoute*>(w)) return route;
+  return nullptr;
+}
+
+ZorvaDialogRoute* openZorvaDialogRoute(ZorvaDialogParams params) {
+  QWidget* window = params.context ? params.context->window() : QApplication::activeWindow();
+  if (!window) throw std::invalid_argument("a dialog needs a window to open above");
   auto* route = new ZorvaDialogRoute(window, params.barrierColor.value_or(QColor::fromRgba(0x8A000000)));
   ZorvaModalParams mp;
   mp.title = params.title;

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
 namespace zorva::ui {
 
 class ZorvaModal;
@@ -18,6 +21,8 @@ class ZorvaDialogRoute : public QWidget {
  public:
   ZorvaDialogRoute(QWidget* window, QColor barrierColor);
   ~ZorvaDialogRoute() override;
+  // The route that holds `context` (a builder's dialog context), or null.
+  static ZorvaDialogRoute* of(QWidget* context);
   void setModal(ZorvaModal* modal);
   ZorvaModal* modal() const { return modal_; }
   // Closes the dialog with `result` (an invalid variant when none).
@@ -48,7 +53,23 @@ struct ZorvaDialogParams {
   std::optional<QColor> barrierColor;
 };
 
-// Returns the route; its result() completes when it is popped.
-ZorvaDialogRoute* showZorvaDialog(ZorvaDialogParams params);
+// Opens the dialog route; its result() completes when it is popped.
+ZorvaDialogRoute* openZorvaDialogRoute(ZorvaDialogParams params);
+
+// Opens the dialog at once and completes when it is popped: with the value it
+// was popped with, or empty when it closed without one (or with a value that is
+// not a T).
+template <class T = QVariant>
+QCoro::Task<std::optional<T>> showZorvaDialog(ZorvaDialogParams params) {
+  QFuture<QVariant> popped = openZorvaDialogRoute(std::move(params))->result();
+  QVariant value = co_await popped;
+  if constexpr (std::is_same_v<T, QVariant>) {
+    if (!value.isValid()) co_return std::nullopt;
+    co_return value;
+  } else {
+    if (!value.isValid() || !value.canConvert<T>()) co_return std::nullopt;
+    co_return value.value<T>();
+  }
+}
 
 }  // namespace zorva::ui

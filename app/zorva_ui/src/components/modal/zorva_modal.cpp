@@ -12,6 +12,7 @@
 
 #include "components/common/zorva_round_action.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
 namespace zorva::ui {
@@ -73,7 +74,7 @@ ZorvaModal::ZorvaModal(ZorvaModalParams params, QWidget* parent) : QWidget(paren
   close_ = new ZorvaRoundAction({"assets/icons/modal_close.svg"}, QSizeF(t.closeIconSize, t.closeIconSize),
                                 t.closeButtonSize, header_);
   close_->setObjectName("zorva_modal.close_button");
-  close_->setLabel(p_.closeLabel);
+  close_->setLabel(p_.closeLabel.value_or(zorvaCloseButtonLabel()));
   close_->setIconColor(p_.onClose ? t.closeIconColor : sem.textTertiary);
   if (p_.onClose) close_->setAction([this] { p_.onClose(); });
   hl->addWidget(close_, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -101,7 +102,10 @@ ZorvaModal::ZorvaModal(ZorvaModalParams params, QWidget* parent) : QWidget(paren
     }
     scroll_->setWidget(p_.content);
     p_.content->setAutoFillBackground(false);  // setWidget turns it on
+    // A changed content asks for a new layout itself (its own layout) or of
+    // its parent, the scroll view's viewport (a new size hint).
     p_.content->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
   }
   bl->addWidget(scroll_);
   column->addWidget(block_, 1);
@@ -166,13 +170,19 @@ void ZorvaModal::updateSize() {
   const auto& ss = sizeStyle();
   std::optional<double> h = p_.height ? p_.height : ss.preferredHeight;
   double height = h ? *h : std::clamp(naturalHeight(), ss.minHeight, std::max(ss.minHeight, ss.maxHeight));
-  setFixedSize(static_cast<int>(std::round(ss.width)), static_cast<int>(std::round(height)));
+  QSize s(static_cast<int>(std::round(ss.width)), static_cast<int>(std::round(height)));
+  setFixedSize(room_ ? s.boundedTo(*room_) : s);
+}
+
+void ZorvaModal::setRoom(std::optional<QSize> room) {
+  room_ = room;
+  updateSize();
 }
 
 QSize ZorvaModal::sizeHint() const { return size(); }
 
 bool ZorvaModal::eventFilter(QObject* o, QEvent* e) {
-  if (o == p_.content && e->type() == QEvent::LayoutRequest) updateSize();
+  if ((o == p_.content || o == scroll_->viewport()) && e->type() == QEvent::LayoutRequest) updateSize();
   return false;
 }
 

@@ -24,7 +24,7 @@ struct ZorvaModalParams {
   std::function<void()> onClose;
   ZorvaModalSize size = ZorvaModalSize::small;
   std::optional<double> height;
-  QString closeLabel = "Close";
+  std::optional<QString> closeLabel;  // the localized close-button text when absent
   std::optional<ZorvaTextStyle> titleStyle;
   std::optional<double> titleSpacing;
   std::optional<ZorvaInsets> contentPadding;
@@ -37,8 +37,9 @@ class ZorvaModal : public QWidget {
   ZorvaRoundAction* closeButton() const { return close_; }
   QScrollArea* contentScroll() const { return scroll_; }
   const ZorvaModalSizeStyle& sizeStyle() const;
-  // Recomputes the modal's size from its content.
+  // Recomputes the modal's size from its content, within `room` when set.
   void updateSize();
+  void setRoom(std::optional<QSize> room);
   QSize sizeHint() const override;
 
  protected:
@@ -48,6 +49,7 @@ class ZorvaModal : public QWidget {
  private:
   double naturalHeight() const;
   ZorvaModalParams p_;
+  std::optional<QSize> room_;
   QWidget* header_;
   QWidget* block_;
   QWidget* actions_;

@@ -10,6 +10,7 @@
 #include "foundation/interaction/zorva_interaction_region.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
@@ -39,8 +40,12 @@ class Crumb : public QWidget {
                         ZorvaSemanticThemeData::of(this).effectiveInteractionDuration(this));
       });
       setProperty("zorvaRole", "button");
+      setProperty("zorvaExcludeChildren", true);
     } else {
+      // A name that cannot be activated is plain text.
       setAttribute(Qt::WA_TransparentForMouseEvents);
+      setProperty("zorvaRole", "text");
+      setAccessibleName(text_);
     }
     fill_.jumpTo(zorvaTransparentInteractionColor(ZorvaSemanticThemeData::of(this).hoverBackground));
     QSizeF s = backIcon_ ? QSizeF(iconSize_, iconSize_) : singleLineSize(text_, style_);
@@ -94,6 +99,7 @@ ZorvaBreadcrumb::ZorvaBreadcrumb(ZorvaBreadcrumbParams params, QWidget* parent)
   setStyleSheet("QScrollArea{background:transparent;}");
   viewport()->setAutoFillBackground(false);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setProperty("zorvaRole", "group");
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   const auto& t = ZorvaBreadcrumbThemeData::of(parent);
   auto style = p_.textStyle.value_or(t.textStyle);
@@ -107,7 +113,7 @@ ZorvaBreadcrumb::ZorvaBreadcrumb(ZorvaBreadcrumbParams params, QWidget* parent)
       {}, style, t.colors.backIconColor, p_.onBack ? p_.onBack : [] {}, QMargins(0, v, 0, v), true,
       t.backIconSize);
   back->setObjectName("zorva_breadcrumb.back");
-  back->setAccessibleName(p_.backLabel.value_or("Back"));
+  back->setAccessibleName(p_.backLabel.value_or(zorvaBackButtonLabel()));
   l->addWidget(back);
   l->addSpacing(static_cast<int>(t.backGap));
   auto visible = visibleIndices(p_.items.size());
@@ -115,11 +121,14 @@ ZorvaBreadcrumb::ZorvaBreadcrumb(ZorvaBreadcrumbParams params, QWidget* parent)
     int i = visible[k];
     if (k > 0) {
       int sp = static_cast<int>(t.separatorPadding);
-      l->addWidget(new Crumb("/", style, t.colors.separatorColor, nullptr, QMargins(sp, 0, sp, 0)));
+      auto* separator = new Crumb("/", style, t.colors.separatorColor, nullptr, QMargins(sp, 0, sp, 0));
+      separator->setProperty("zorvaRole", "hidden");
+      l->addWidget(separator);
     }
     if (i < 0) {
       auto* o = new Crumb("...", style, t.colors.overflowColor, nullptr);
       o->setObjectName("zorva_breadcrumb.overflow");
+      o->setProperty("zorvaRole", "hidden");
       l->addWidget(o);
       continue;
     }

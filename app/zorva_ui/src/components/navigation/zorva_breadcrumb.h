@@ -15,7 +15,7 @@ struct ZorvaBreadcrumbParams {
   std::function<void(int)> onItemTap;
   std::function<void()> onBack;
   std::optional<QString> semanticLabel;
-  std::optional<QString> backLabel;  // "Back" when absent
+  std::optional<QString> backLabel;  // the localized back-button text when absent
   std::optional<ZorvaTextStyle> textStyle;
 };
 

@@ -7,21 +7,28 @@
 
 #include "foundation/text/zorva_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
+#include "foundation/theme/zorva_theme.h"
 
 namespace zorva::ui {
+
+ZorvaNavigationDestination ZorvaNavigationDestination::ofIcons(const ZorvaIconData& icon, QString label,
+                                                               const ZorvaIconData& selectedIcon) {
+  return {new ZorvaIcon(icon, 20), std::move(label), new ZorvaIcon(selectedIcon, 20)};
+}
 
 ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestination> destination, QString label,
                                          bool selected, bool extended, std::function<void()> onTap,
                                          QWidget* avatar, QWidget* parent)
     : QWidget(parent),
       destination_(std::move(destination)),
-      label_(std::move(label)),
+      labelText_(std::move(label)),
       selected_(selected),
       extended_(extended),
       onTap_(std::move(onTap)),
       avatar_(avatar),
       background_(this),
-      icon_(this) {
+      icon_(this),
+      label_(this) {
   setObjectName("zorva_navigation_item.surface");
   auto run = [this] {
     if (onTap_) onTap_();
@@ -36,8 +43,17 @@ ZorvaNavigationItem::ZorvaNavigationItem(std::optional<ZorvaNavigationDestinatio
     avatar_->setParent(this);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+  if (destination_) {
+    for (QWidget* icon : {destination_->icon, destination_->selectedIcon}) {
+      if (!icon) continue;
+      icon->setParent(this);
+      icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+      icon->setFocusPolicy(Qt::NoFocus);
+    }
+  }
   setProperty("zorvaRole", "button");
-  setAccessibleName(label_);
+  setProperty("zorvaExcludeChildren", true);
+  setAccessibleName(labelText_);
   setProperty("zorvaSelected", selected_);
   setFixedHeight(static_cast<int>(t.itemHeight));
   sync();
@@ -71,10 +87,40 @@ void ZorvaNavigationItem::sync() {
                                       : Duration::zero();
   background_.animateTo(backgroundFor(s), d);
   icon_.animateTo(iconColor(), d);
+  label_.animateTo(labelStyle(), d);
+  if (destination_) {
+    setAmbientIconColor(this, icon_.value());
+    for (QWidget* icon : {destination_->icon, destination_->selectedIcon})
+      if (icon) icon->setVisible(icon == shownIcon());
+  }
   update();
 }
 
+QWidget* ZorvaNavigationItem::shownIcon() const {
+  if (!destination_) return nullptr;
+  return active() && destination_->selectedIcon ? destination_->selectedIcon : destination_->icon;
+}
+
+// Each icon is scaled to fit the icon square, keeping its proportions.
+void ZorvaNavigationItem::placeIcons() {
+  if (!destination_) return;
+  const auto& t = ZorvaNavigationRailThemeData::of(this);
+  double x = extended_ ? 12 : (width() - t.iconSize) / 2;
+  QRectF box(x, (height() - t.iconSize) / 2, t.iconSize, t.iconSize);
+  for (QWidget* icon : {destination_->icon, destination_->selectedIcon}) {
+    if (!icon) continue;
+    QSizeF natural = icon->sizeHint().isValid() ? QSizeF(icon->sizeHint()) : box.size();
+    QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
+    QRectF r(QPointF(0, 0), fitted);
+    r.moveCenter(box.center());
+    icon->setMinimumSize(0, 0);
+    icon->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    icon->setGeometry(r.toRect());
+  }
+}
+
 void ZorvaNavigationItem::resizeEvent(QResizeEvent*) {
+  placeIcons();
   if (!avatar_) return;
   const auto& t = ZorvaNavigationRailThemeData::of(this);
   QSize s = avatar_->size();
@@ -97,23 +143,22 @@ void ZorvaNavigationItem::paintEvent(QPaintEvent*) {
   double lead;
   if (avatar_) {
     lead = avatar_->width();
-    x = extended_ ? 12 : (width() - lead) / 2;
   } else {
+    // The icon views draw themselves; they follow the colour transition.
     lead = t.iconSize;
-    x = extended_ ? 12 : (width() - lead) / 2;
-    QRectF box(x, (height() - t.iconSize) / 2, t.iconSize, t.iconSize);
-    const auto& icon = active() ? destination_->selectedIcon : destination_->icon;
-    paintSvg(p, box, icon.image, icon_.value());
+    setAmbientIconColor(this, icon_.value());
   }
+  x = extended_ ? 12 : (width() - lead) / 2;
   if (extended_) {
     double lx = x + lead + t.labelGap;
-    auto style = labelStyle();
-    drawLine(p, QRectF(lx, 0, width() - 12 - lx, height()), label_, style, *style.color);
+    auto style = label_.value();
+    drawLine(p, QRectF(lx, 0, width() - 12 - lx, height()), labelText_, style,
+             style.color.value_or(Qt::black));
   }
 }
 
 ZorvaNavigationRail::ZorvaNavigationRail(ZorvaNavigationRailParams params, QWidget* parent)
-    : QWidget(parent), p_(std::move(params)) {
+    : QWidget(parent), p_(std::move(params)), surfaceColor_(this), surfaceRadius_(this) {
   setObjectName("zorva_navigation_rail.surface");
   const auto& t = ZorvaNavigationRailThemeData::of(parent);
   setFixedWidth(static_cast<int>(p_.extended ? t.extendedWidth : t.collapsedWidth));
@@ -157,15 +202,27 @@ ZorvaNavigationRail::ZorvaNavigationRail(ZorvaNavigationRailParams params, QWidg
   profile_->setObjectName(QString());
   pl->addWidget(profile_);
   col->addWidget(profileBox_);
+  followTheme(false);
+  connect(&ZorvaThemeHost::instance(), &ZorvaThemeHost::changed, this, [this] { followTheme(true); });
+}
+
+void ZorvaNavigationRail::followTheme(bool animate) {
+  const auto& t = ZorvaNavigationRailThemeData::of(this);
+  Duration d = animate ? Duration(std::chrono::milliseconds(200)) : Duration::zero();
+  surfaceColor_.animateTo(t.backgroundColor, d);
+  surfaceRadius_.animateTo(t.radius, d);
 }
 
 void ZorvaNavigationRail::paintEvent(QPaintEvent*) {
   const auto& t = ZorvaNavigationRailThemeData::of(this);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  // A theme attached to the subtree shows up here first.
+  if (surfaceColor_.target() != t.backgroundColor || surfaceRadius_.target() != t.radius) followTheme(true);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), t.radius, t.radius);
-  p.fillPath(path, t.backgroundColor);
+  double r = surfaceRadius_.value();
+  path.addRoundedRect(QRectF(rect()), r, r);
+  p.fillPath(path, surfaceColor_.value());
 }
 
 }  // namespace zorva::ui

@@ -11,13 +11,19 @@
 #include "foundation/interaction/zorva_interaction_region.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "foundation/theme/zorva_text_style.h"
 
 namespace zorva::ui {
 
+// Any views serve as icons; the rail owns them once it is built, sizes them to
+// fit its icon square and hands them its icon colour as their ambient colour.
 struct ZorvaNavigationDestination {
-  ZorvaIconData icon;
+  QWidget* icon = nullptr;
   QString label;
-  ZorvaIconData selectedIcon;
+  QWidget* selectedIcon = nullptr;
+  // A destination drawn with two of the package's icons.
+  static ZorvaNavigationDestination ofIcons(const ZorvaIconData& icon, QString label,
+                                            const ZorvaIconData& selectedIcon);
 };
 
 // One destination, or the profile destination when it carries an avatar.
@@ -29,8 +35,12 @@ class ZorvaNavigationItem : public QWidget {
   bool active() const { return selected_ || states().pressed; }
   QColor backgroundFor(ZorvaStates s) const;
   QColor drawnBackground() const { return background_.value(); }
+  ZorvaTextStyle drawnLabelStyle() const { return label_.value(); }
   ZorvaTextStyle labelStyle() const;
   QColor iconColor() const;
+  QColor drawnIconColor() const { return icon_.value(); }
+  // The icon view shown now (the selected one while active).
+  QWidget* shownIcon() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -38,8 +48,9 @@ class ZorvaNavigationItem : public QWidget {
 
  private:
   void sync();
+  void placeIcons();
   std::optional<ZorvaNavigationDestination> destination_;
-  QString label_;
+  QString labelText_;
   bool selected_, extended_;
   std::function<void()> onTap_;
   QWidget* avatar_;
@@ -47,6 +58,7 @@ class ZorvaNavigationItem : public QWidget {
   ZorvaActivationRegion* activation_;
   ZorvaTransition<QColor> background_;
   ZorvaTransition<QColor> icon_;
+  ZorvaTransition<ZorvaTextStyle> label_;
 };
 
 struct ZorvaNavigationRailParams {
@@ -70,12 +82,18 @@ class ZorvaNavigationRail : public QWidget {
   QWidget* profileBox() const { return profileBox_; }
   // Space between the second group and the profile destination.
   int profileSpacing() const { return profileSpacing_; }
+  QColor drawnSurfaceColor() const { return surfaceColor_.value(); }
+  double drawnSurfaceRadius() const { return surfaceRadius_.value(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // A new theme moves the surface's colour and shape over 200 ms.
+  void followTheme(bool animate);
   ZorvaNavigationRailParams p_;
+  ZorvaTransition<QColor> surfaceColor_;
+  ZorvaTransition<double> surfaceRadius_;
   QList<ZorvaNavigationItem*> items_;
   ZorvaNavigationItem* profile_;
   QWidget* profileBox_;

@@ -33,6 +33,7 @@ ZorvaTabItem::ZorvaTabItem(QString label, bool selected, std::function<void()> o
   indicatorMarker_->setAttribute(Qt::WA_TransparentForMouseEvents);
   indicatorMarker_->setVisible(selected_);
   setProperty("zorvaRole", "button");
+  setProperty("zorvaExcludeChildren", true);
   setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedSize(sizeHint());
@@ -133,6 +134,7 @@ void ZorvaTabBar::setParams(ZorvaTabBarParams params) {
   setWidget(r);
   r->setAutoFillBackground(false);  // setWidget turns it on
   row_ = r;
+  setProperty("zorvaRole", "group");
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   updateGeometry();
 }

@@ -16,6 +16,7 @@ ZorvaCheckbox::ZorvaCheckbox(ZorvaCheckboxParams params, QWidget* parent) : QWid
   activation_->setOutlineRadius(4);
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "checkbox");
+  setProperty("zorvaExcludeChildren", true);
   setParams(std::move(params));
 }
 
@@ -106,6 +107,7 @@ ZorvaCheckboxLabel::ZorvaCheckboxLabel(ZorvaCheckboxLabelParams params, QWidget*
   activation_ = new ZorvaActivationRegion(this, [this] { toggle(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "checkbox");
+  setProperty("zorvaExcludeChildren", true);
   setParams(std::move(params));
 }
 

@@ -61,6 +61,7 @@ ZorvaRadio::ZorvaRadio(ZorvaRadioParams params, QWidget* parent) : QWidget(paren
   activation_ = new ZorvaActivationRegion(this, [this] { choose(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "radio");
+  setProperty("zorvaExcludeChildren", true);
   setParams(std::move(params));
 }
 
@@ -110,6 +111,7 @@ ZorvaRadioLabel::ZorvaRadioLabel(ZorvaRadioLabelParams params, QWidget* parent)
   activation_ = new ZorvaActivationRegion(this, [this] { choose(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "radio");
+  setProperty("zorvaExcludeChildren", true);
   setParams(std::move(params));
 }
 

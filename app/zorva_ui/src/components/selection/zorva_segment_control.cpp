@@ -31,6 +31,7 @@ ZorvaSegmentControlItem::ZorvaSegmentControlItem(QString label, bool selected, s
   });
   background_.jumpTo(backgroundFor({}));
   setProperty("zorvaRole", "button");
+  setProperty("zorvaExcludeChildren", true);
   setAccessibleName(label_);
   setProperty("zorvaSelected", selected_);
   setFixedSize(sizeHint());
@@ -123,6 +124,7 @@ void ZorvaSegmentControl::setParams(ZorvaSegmentControlParams params) {
   setWidget(c);
   c->setAutoFillBackground(false);  // setWidget turns it on
   container_ = c;
+  setProperty("zorvaRole", "group");
   setAccessibleName(p_.semanticLabel.value_or(QString()));
   updateGeometry();
 }

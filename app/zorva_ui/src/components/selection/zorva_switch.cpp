@@ -14,6 +14,7 @@ ZorvaSwitch::ZorvaSwitch(ZorvaSwitchParams params, QWidget* parent)
   activation_ = new ZorvaActivationRegion(this, [this] { toggle(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
   setProperty("zorvaRole", "switch");
+  setProperty("zorvaExcludeChildren", true);
   setParams(std::move(params));
 }
 

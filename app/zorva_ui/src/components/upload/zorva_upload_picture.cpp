@@ -12,6 +12,7 @@
 #include "components/button/zorva_icon_button.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/text/zorva_text.h"
+#include "foundation/text/zorva_toolkit_texts.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
@@ -117,8 +118,9 @@ class AddTile : public QWidget {
     auto* activation = new ZorvaActivationRegion(this, run);
     activation->setOutlineRadius(ZorvaUploadPictureThemeData::of(parent).radius);
     connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
+    setProperty("zorvaRole", "button");  // before the first accessibility event
+    setProperty("zorvaExcludeChildren", true);
     setAccessibleName(p.addSemanticLabel);
-    setProperty("zorvaRole", "button");
     auto* icon = new ZorvaIcon({{"assets/icons/upload_picture_add.svg"}}, 20, std::nullopt, this);
     icon->setObjectName("zorva_upload_picture.add_icon");
     icon_ = icon;
@@ -181,8 +183,20 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   activation_->setEnabled(static_cast<bool>(p_.onTap) &&
                           p_.status != ZorvaUploadPictureTileStatus::uploading);
   connect(activation_, &ZorvaActivationRegion::focusOutlineChanged, this, [this] { refresh(); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { onFocusChanged(); });
   if (p_.onTap && p_.status != ZorvaUploadPictureTileStatus::uploading) setCursor(Qt::PointingHandCursor);
-  setProperty("zorvaRole", p_.onTap ? "button" : "image");
+  // A picture without a tap has no node of its own; an error without one is
+  // an image; an uploading tile stands for its whole box.
+  if (p_.status == ZorvaUploadPictureTileStatus::uploading) {
+    setProperty("zorvaRole", "group");
+    setProperty("zorvaExcludeChildren", true);
+  } else if (p_.onTap) {
+    setProperty("zorvaRole", "button");
+  } else if (p_.status == ZorvaUploadPictureTileStatus::error) {
+    setProperty("zorvaRole", "image");
+  }
+  if (p_.status == ZorvaUploadPictureTileStatus::normal)
+    setAccessibleName(p_.semanticLabel.value_or(QString()));
   switch (p_.status) {
     case ZorvaUploadPictureTileStatus::normal: {
       if (p_.image) {
@@ -243,7 +257,7 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
         indeterminate_->start();
       }
       setAccessibleName(p_.uploadingLabel.value_or(QString()));
-      setAccessibleDescription(progressValueText());
+      if (p_.progress) setProperty("zorvaValue", progressValueText());
       break;
     }
     case ZorvaUploadPictureTileStatus::error:
@@ -263,7 +277,7 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   if (p_.status != ZorvaUploadPictureTileStatus::normal && p_.onDelete) {
     ZorvaIconButtonParams bp;
     bp.icon = new ZorvaIcon({{"assets/icons/upload_picture_delete.svg"}}, t.actionIconSize, t.errorColor);
-    bp.label = "Delete";
+    bp.label = zorvaDeleteButtonLabel();
     bp.onPressed = p_.onDelete;
     bp.size = 28;
     bp.iconSize = t.actionIconSize;
@@ -280,13 +294,24 @@ ZorvaUploadPictureTile::ZorvaUploadPictureTile(ZorvaUploadPictureTileParams para
   refresh();
 }
 
+// Focus moves while the children go; stop listening before that.
+ZorvaUploadPictureTile::~ZorvaUploadPictureTile() { disconnect(qApp, nullptr, this, nullptr); }
+
+// Focus on the tile itself or on its delete action counts as focused.
+void ZorvaUploadPictureTile::onFocusChanged() {
+  QWidget* f = QApplication::focusWidget();
+  bool now = hoverMode() && f && (f == this || isAncestorOf(f));
+  if (now == focused_) return;
+  focused_ = now;
+  refresh();
+}
+
 bool ZorvaUploadPictureTile::hoverMode() const {
   return p_.status == ZorvaUploadPictureTileStatus::normal && static_cast<bool>(p_.onDelete);
 }
 
 bool ZorvaUploadPictureTile::overlayShown() const {
-  return hoverMode() && (touchRevealed_ || hovered_ || activation_->showFocusOutline() ||
-                         (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())));
+  return hoverMode() && (touchRevealed_ || hovered_ || focused_);
 }
 
 QString ZorvaUploadPictureTile::progressValueText() const {
@@ -322,8 +347,11 @@ void ZorvaUploadPictureTile::mousePressEvent(QMouseEvent* e) {
   pressInside_ = true;
   if (hoverMode()) {
     pressInside_ = false;  // a press on the body runs nothing in hover mode
+    // Fingers and styluses (either end) reveal; a mouse never does. A press
+    // that the system made up from a touch counts as a touch.
     auto type = e->pointingDevice() ? e->pointingDevice()->type() : QInputDevice::DeviceType::Mouse;
-    bool touch = type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus;
+    bool touch = type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
+                 type == QInputDevice::DeviceType::Airbrush || e->source() != Qt::MouseEventNotSynthesized;
     if (touch && !overlayShown()) {
       touchRevealed_ = true;
       refresh();

@@ -35,6 +35,7 @@ struct ZorvaUploadPictureTileParams {
 class ZorvaUploadPictureTile : public QWidget {
  public:
   explicit ZorvaUploadPictureTile(ZorvaUploadPictureTileParams params, QWidget* parent = nullptr);
+  ~ZorvaUploadPictureTile() override;
   const ZorvaUploadPictureTileParams& params() const { return p_; }
   bool hoverMode() const;
   bool overlayShown() const;
@@ -51,8 +52,10 @@ class ZorvaUploadPictureTile : public QWidget {
 
  private:
   void refresh();
+  void onFocusChanged();
   ZorvaUploadPictureTileParams p_;
   bool hovered_ = false;
+  bool focused_ = false;
   bool touchRevealed_ = false;
   bool pressInside_ = false;
   QWidget* overlay_ = nullptr;

@@ -55,7 +55,9 @@ QSize ZorvaIcon::sizeHint() const {
 void ZorvaIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
   auto c = color_ ? color_ : ambientIconColor(parentWidget());
-  paintSvg(p, QRectF(0, 0, size_, size_), icon_.image, c);
+  // Drawn at its own size unless an owner resized it to fit a box of its own.
+  QRectF box = size() == sizeHint() ? QRectF(0, 0, size_, size_) : QRectF(rect());
+  paintSvg(p, box, icon_.image, c);
 }
 
 }  // namespace zorva::ui

@@ -16,6 +16,10 @@ class ZorvaActivationRegion : public QObject {
   void setEnabled(bool enabled);
   bool enabled() const { return enabled_; }
   void setOnActivate(std::function<void()> onActivate) { onActivate_ = std::move(onActivate); }
+  // Runs the action as a keyboard activation would (the accessibility tap).
+  void activate() {
+    if (enabled_ && onActivate_) onActivate_();
+  }
   bool showFocusOutline() const { return showFocusOutline_; }
   // Corner radius of the outline; the semantic focusRingRadius by default.
   void setOutlineRadius(std::optional<double> radius);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "foundation/theme/zorva_curves.h"
+#include "foundation/theme/zorva_text_style.h"
 #include "foundation/theme/zorva_values.h"
 
 namespace zorva::ui {
@@ -21,6 +22,10 @@ inline QColor lerpValue(const QColor& a, const QColor& b, double t) {
 template <>
 inline double lerpValue(const double& a, const double& b, double t) {
   return lerpDouble(a, b, t);
+}
+template <>
+inline ZorvaTextStyle lerpValue(const ZorvaTextStyle& a, const ZorvaTextStyle& b, double t) {
+  return ZorvaTextStyle::lerp(a, b, t);
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "foundation/theme/zorva_theme.h"
 
+#include "foundation/semantics/zorva_accessibility.h"
+
 #include <QApplication>
 #include <QVariant>
 
@@ -26,7 +28,9 @@ void ZorvaTheme::attach(QWidget* widget, std::shared_ptr<const ZorvaTheme> theme
   widget->update();
 }
 
-ZorvaThemeHost::ZorvaThemeHost() : theme_(std::make_shared<ZorvaTheme>()) {}
+// Every component reads the theme, so its accessibility nodes are in place
+// before the first one is asked for.
+ZorvaThemeHost::ZorvaThemeHost() : theme_(std::make_shared<ZorvaTheme>()) { installZorvaAccessibility(); }
 
 ZorvaThemeHost& ZorvaThemeHost::instance() {
   static ZorvaThemeHost* host = new ZorvaThemeHost();
