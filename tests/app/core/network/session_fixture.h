@@ -8,6 +8,7 @@
 #include "core/network/auth_notifier.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
+#include "core/network/pow_challenge_interceptor.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/network/token_service.h"
@@ -45,7 +46,9 @@ class SessionFixture : public ::testing::Test {
         networkClockProvider.overrideWithValue(&clock),
         preferencesFilePathProvider.overrideWithValue(dir.filePath("prefs.json")),
         secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(storage)),
-        sessionTeardownHooksProvider.overrideWithValue(hooks)});
+        sessionTeardownHooksProvider.overrideWithValue(hooks),
+        powUserIdLookupProvider.overrideWithValue(
+            PowUserIdLookup([]() -> QCoro::Task<int64_t> { co_return 42; }))});
     runTask(readFuture(*container, appInfoProvider));
   }
 

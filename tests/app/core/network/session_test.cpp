@@ -27,6 +27,10 @@ TEST_F(SessionFixture, TenRequestsDuringARefreshCauseOnePatch) {
     EXPECT_EQ(nlohmann::json::parse(r["body"].get<std::string>())["osType"], "windows");
   }
   EXPECT_EQ(*runTask(tokens()->getRefreshToken()).value(), "refresh-1");
+  // Neither the cookie nor a token reaches the log.
+  EXPECT_EQ(logs->count("refresh-0"), 0);
+  EXPECT_EQ(logs->count("refresh-1"), 0);
+  EXPECT_EQ(logs->count("Bearer"), 0);
 }
 
 TEST_F(SessionFixture, FiveConcurrent401sCauseOneRefreshAndFiveResends) {
