@@ -12,6 +12,7 @@
 #include "core/logger/logger_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/network/auth_notifier.h"
+#include "core/network/sse_client.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/localization/translations_provider.h"
 
