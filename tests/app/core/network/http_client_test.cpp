@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "core/network/header_interceptor.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
@@ -135,6 +137,12 @@ TEST_F(HttpClientTest, CallerKeysAreKeptAndClientLogFailuresAreNotReported) {
   HeaderInterceptor wrapper;
   runTask(wrapper.onError(rest::makeRestError(logs, HttpErrorType::connectionError, "down")));
   EXPECT_EQ(this->logs->count("[NO_REPORT] Network Request Failed: "), 1);
+}
+
+TEST(NetworkSettingsTest, TheClientKeyIsABuildSettingOf64HexCharacters) {
+  const auto settings = NetworkSettings::fromBuild();
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(settings.clientKey).hasMatch());
+  EXPECT_EQ(settings.clientKey, QStringLiteral(ZORVA_TEST_CLIENT_KEY));
 }
 
 }  // namespace
