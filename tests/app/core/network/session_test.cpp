@@ -145,3 +145,29 @@ TEST_F(SessionFixture, TimerRefreshesEvery840sWhileSignedIn) {
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+TEST_F(SessionFixture, WarmupKeepsTheTokenOn204AndEndsTheSessionOn498) {
+  signIn("stale-token", "refresh-0");
+  auto refresher = container->read(tokenRefreshControllerProvider);
+  const std::string path = "/api/v1/private/users/me/cache/warmup-requests";
+  backend.script("POST", path, 204, "", 1);
+  runTask(refresher->triggerCacheWarmup());
+  EXPECT_EQ(container->read(tokenRefreshedNotifierProvider), 0);
+  EXPECT_EQ(logs->count("Cache warmup: token still valid"), 1);
+  const auto sent = backend.requests().back();
+  EXPECT_EQ(sent["headers"]["Cookie"], "refresh_token=refresh-0");
+  EXPECT_EQ(sent["headers"]["Authorization"], "Bearer stale-token");
+
+  backend.script("POST", path, 498, {{"errorCode", "INVALID_REFRESH_TOKEN"}, {"message", "expired"}}, 1);
+  runTask(refresher->triggerCacheWarmup());
+  EXPECT_FALSE(refresher->isRefreshing());
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(auth()->current().valueOrNull()->logoutReason, LogoutReason::refreshTokenInvalid);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);  // its 401/498 never refreshes
+}
+
+}  // namespace
+}  // namespace zorva::test
