@@ -162,7 +162,8 @@ TEST_F(TokenStoreTest, AClearWinsOverReadsAndSavesQueuedBeforeIt) {
   storage->holdReads.emplace();
   Running<std::optional<QString>> read(repo()->getAccessToken());
   Running<bool> save([](std::shared_ptr<TokenRepository> r) -> QCoro::Task<bool> {
-    co_await r->saveToken("a2", "r2");
+    auto save = r->saveToken("a2", "r2");
+    co_await std::move(save);
     co_return true;
   }(repo()));
   Running<bool> clear([](std::shared_ptr<TokenRepository> r) -> QCoro::Task<bool> {
