@@ -9,7 +9,8 @@ using rest::RestException;
 using rest::RestResponse;
 
 TEST(PowChallengeSolverTest, ParallelSearchFindsTheSequentialNonce) {
-  for (const QString& challenge : QStringList{"abc", "c-7f3e9a", "挑战-ü", QString(100, 'x')}) {
+  for (const QString& challenge :
+       QStringList{"abc", "c-7f3e9a", "挑战-ü", QString(100, 'x'), QString(60, 'y'), QString(64, 'z')}) {
     const QString expected = PowChallengeSolver::solveSequentialReference(challenge, 18);
     for (int threads : {1, 0}) {
       const QString nonce = PowChallengeSolver::solveChallengeSync(challenge, 18, threads);
