@@ -171,3 +171,48 @@ TEST_F(SessionFixture, WarmupKeepsTheTokenOn204AndEndsTheSessionOn498) {
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+TEST_F(SessionFixture, A401AfterAnotherRefreshReSendsWithTheStoredToken) {
+  signIn("token-a", "refresh-0");
+  control({{"accessToken", "token-b"}});
+  backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
+                 1, 300);
+  Running<RestResponse> call(client()->get("/api/v1/private/echo"));
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", "/api/v1/private/echo") == 1; }));
+  ASSERT_TRUE(runTask(tokens()->saveToken("token-b", "refresh-0")).isSuccess());  // another refresh stored it
+  ASSERT_TRUE(call.waitDone());
+  ASSERT_FALSE(call.state->error);
+  EXPECT_EQ(call.state->value->statusCode, 200);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);
+  EXPECT_EQ(backend.requests().back()["headers"]["Authorization"], "Bearer token-b");
+}
+
+TEST_F(SessionFixture, A401IsRefreshedAndReSentOnceOnly) {
+  signIn("token-a", "refresh-0");
+  backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
+                 5);
+  try {
+    runTask(client()->get("/api/v1/private/echo"));
+    FAIL() << "expected the 401";
+  } catch (const RestException& e) {
+    EXPECT_EQ(e.error()->response->statusCode, 401);
+  }
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 2);
+  EXPECT_EQ(clock.pendingTimers(), 1);  // only the 840 s refresh timer: no retry of the re-send
+
+  // The sign-in and refresh endpoint's own 401 never starts a refresh.
+  backend.script("POST", "/api/v1/public/auth/sessions", 401, {{"message", "no"}}, 1);
+  rest::RequestOptions o;
+  o.method = "POST";
+  o.path = "/api/v1/public/auth/sessions";
+  EXPECT_THROW(runTask(client()->fetch(o)), RestException);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_TRUE(auth()->isSignedIn());
+}
+
+}  // namespace
+}  // namespace zorva::test
