@@ -69,6 +69,7 @@ QStringList SseLineDecoder::feed(const QByteArray& bytes) {
     start = i + 1;
   }
   pending_.remove(0, start);
+  if (pending_.size() > kMaxLineBytes) throw SseLineTooLongError();
   // An incomplete character may wait for the next piece, but no more than 3 bytes of it.
   if (!pending_.isEmpty()) {
     qsizetype tail = 0;

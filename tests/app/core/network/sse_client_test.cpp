@@ -26,7 +26,7 @@ TEST(SseLineDecoderTest, SplitsLinesAcrossPiecesAndRefusesMalformedUtf8) {
     EXPECT_EQ(got, c.lines) << c.name;
   }
   for (const QByteArray& bad : {QByteArray("\xc0\x80\n"), QByteArray("\xed\xa0\x80\n"), QByteArray("\xff\n"),
-                               QByteArray("ok\x80"), QByteArray("\xf4\x90\x80\x80\n")}) {
+                                QByteArray("ok\x80"), QByteArray("\xf4\x90\x80\x80\n")}) {
     SseLineDecoder d;
     EXPECT_THROW(
         {
@@ -36,6 +36,19 @@ TEST(SseLineDecoderTest, SplitsLinesAcrossPiecesAndRefusesMalformedUtf8) {
         MalformedUtf8Error)
         << bad.toHex().toStdString();
   }
+}
+
+TEST(SseLineDecoderTest, ALineThatNeverEndsIsRefused) {
+  SseLineDecoder d;
+  const QByteArray chunk(64 * 1024, 'a');
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 17; ++i) d.feed(chunk);
+      },
+      SseLineTooLongError);
+  SseLineDecoder ok;
+  QByteArray line(SseLineDecoder::kMaxLineBytes - 1, 'b');
+  EXPECT_EQ(ok.feed(line + "\n").size(), 1);
 }
 
 TEST(SseClientBackoffTest, DoublesFromTheBaseUpToTheCap) {
