@@ -27,7 +27,6 @@ const FutureProvider<Unit> nodeProvider("nodeProvider", absentAsync<Unit>("the n
                                         Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
-const Provider<Unit> sseClientProvider("sseClientProvider", absent<Unit>("the server-sent event client"));
 const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
                                               absent<Unit>("the ticket event handler"));
 const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",

@@ -34,9 +34,6 @@ extern const FutureProvider<Unit> nodeProvider;
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
-// Network client and session.
-extern const Provider<Unit> sseClientProvider;
-
 // Server-sent event handlers of tickets, notifications and membership.
 extern const Provider<Unit> ticketSseHandlerProvider;
 extern const Provider<Unit> notificationSseHandlerProvider;

@@ -9,11 +9,13 @@
 #include "core/directories/app_directories.h"
 #include "core/haptic/haptic_service.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
-#include "core/logger/logger_controller.h"
-#include "core/preferences/shared_preferences_provider.h"
-#include "core/network/auth_notifier.h"
-#include "core/network/token_refresh_controller.h"
 #include "core/localization/translations_provider.h"
+#include "core/logger/logger_controller.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/network_settings.h"
+#include "core/network/sse_client.h"
+#include "core/network/token_refresh_controller.h"
+#include "core/preferences/shared_preferences_provider.h"
 
 namespace zorva {
 namespace {
@@ -57,6 +59,16 @@ std::function<QCoro::Task<Unit>()> waitFor(ProviderContainer* c, const P* provid
 template <typename P>
 auto valueOf(ProviderContainer* c, const P* provider) {
   return [c, provider] { return valueOfWork(c, provider); };
+}
+
+// The connectivity notifier, and the network client's view of it.
+QCoro::Task<Unit> connectivityWork(ProviderContainer* c) {
+  c->read(networkConnectivityBridgeProvider);
+  co_await readFuture(*c, connectivityNotifierProvider);
+  co_return Unit{};
+}
+std::function<QCoro::Task<Unit>()> connectivity(ProviderContainer* c) {
+  return [c] { return connectivityWork(c); };
 }
 
 QCoro::Task<Unit> tokenCacheWarmupWork(ProviderContainer* c) {
@@ -167,7 +179,7 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
     start("map theme controller", waitFor(c, &mapThemeControllerProvider));
     start("node data", waitFor(c, &nodeProvider));
     start("app lifecycle observer", create(c, &appLifecycleObserverProvider));
-    start("connectivity", waitFor(c, &connectivityNotifierProvider), 1500);
+    start("connectivity", connectivity(c), 1500);
     start(
         "notification service", [c] { return notificationServiceWork(c); }, 3000);
     start("token refresh controller", create(c, &tokenRefreshControllerProvider));

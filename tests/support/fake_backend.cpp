@@ -8,6 +8,11 @@ namespace zorva::test {
 
 bool FakeBackend::start() { return process_.start(QStringLiteral(ZORVA_FAKE_BACKEND_PATH)); }
 
+bool FakeBackend::startTls(const QString& certFile, const QString& keyFile) {
+  tls_ = true;
+  return process_.start(QStringLiteral(ZORVA_FAKE_BACKEND_PATH), {"--tls", certFile, keyFile});
+}
+
 nlohmann::json FakeBackend::control(const std::string& method, const std::string& path,
                                     const std::string& body) const {
   httplib::Client client("127.0.0.1", port());
@@ -18,11 +23,18 @@ nlohmann::json FakeBackend::control(const std::string& method, const std::string
 
 void FakeBackend::script(const std::string& method, const std::string& path, int status,
                          const nlohmann::json& body, int times, int delayMs, const nlohmann::json& headers) {
-  scriptRaw({{"method", method}, {"path", path}, {"status", status}, {"body", body.is_string() ? body : nlohmann::json(body.dump())},
-             {"times", times}, {"delayMs", delayMs}, {"headers", headers}});
+  scriptRaw({{"method", method},
+             {"path", path},
+             {"status", status},
+             {"body", body.is_string() ? body : nlohmann::json(body.dump())},
+             {"times", times},
+             {"delayMs", delayMs},
+             {"headers", headers}});
 }
 
-void FakeBackend::scriptRaw(const nlohmann::json& answer) { control("POST", "/__control/script", answer.dump()); }
+void FakeBackend::scriptRaw(const nlohmann::json& answer) {
+  control("POST", "/__control/script", answer.dump());
+}
 
 nlohmann::json FakeBackend::requests() const { return control("GET", "/__control/requests"); }
 

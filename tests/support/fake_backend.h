@@ -12,8 +12,11 @@ namespace zorva::test {
 class FakeBackend {
  public:
   bool start();
+  // Serves HTTPS with the given PEM certificate and key. The control calls
+  // below speak plain HTTP, so they are not available in this mode.
+  bool startTls(const QString& certFile, const QString& keyFile);
   int port() const { return process_.port(); }
-  QString baseUrl() const { return QString("http://127.0.0.1:%1").arg(port()); }
+  QString baseUrl() const { return QString("%1://127.0.0.1:%2").arg(tls_ ? "https" : "http").arg(port()); }
 
   // The next `times` requests to method + path get this answer.
   void script(const std::string& method, const std::string& path, int status, const nlohmann::json& body,
@@ -24,8 +27,10 @@ class FakeBackend {
   void reset();
 
  private:
-  nlohmann::json control(const std::string& method, const std::string& path, const std::string& body = {}) const;
+  nlohmann::json control(const std::string& method, const std::string& path,
+                         const std::string& body = {}) const;
   PeerProcess process_;
+  bool tls_ = false;
 };
 
 }  // namespace zorva::test

@@ -2,6 +2,8 @@
 
 #include <QProcessEnvironment>
 
+#include "core/connectivity/connectivity_notifier.h"
+
 #ifndef ZORVA_API_BASE_URL
 #define ZORVA_API_BASE_URL "https://api.zorvavpn.com"
 #endif
@@ -25,5 +27,18 @@ const Provider<NetworkSettings> networkSettingsProvider("networkSettingsProvider
 const Provider<Clock*> networkClockProvider("networkClockProvider", [](Ref) { return &Clock::system(); });
 
 const StateProvider<bool> networkConnectedProvider("networkConnectedProvider", [](Ref) { return true; });
+
+const Provider<bool> networkConnectivityBridgeProvider("networkConnectivityBridgeProvider", [](Ref ref) {
+  ref.listen(
+      connectivityNotifierProvider,
+      [ref](const auto&, const AsyncValue<LinkList>& links) {
+        // Without a value the machine counts as online, as the notifier itself does.
+        const bool online = !links.hasValue() || ConnectivityNotifier::isOnline(*links.valueOrNull());
+        if (ref.read(networkConnectedProvider) != online)
+          networkConnectedProvider.set(ref.container(), online);
+      },
+      true);
+  return true;
+});
 
 }  // namespace zorva

@@ -31,4 +31,8 @@ extern const Provider<Clock*> networkClockProvider;
 // lands: true while connected or unknown.
 extern const StateProvider<bool> networkConnectedProvider;
 
+// Keeps networkConnectedProvider in step with the connectivity notifier; the
+// start-up's connectivity step creates it.
+extern const Provider<bool> networkConnectivityBridgeProvider;
+
 }  // namespace zorva

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -17,37 +18,58 @@ namespace {
 constexpr uint64_t kBlock = 1 << 14;
 constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
 
-// The hex prefix of `zeros` zero characters, tested on raw digest bytes.
-inline bool meets(const unsigned char* d, int zeros) {
-  const int full = zeros / 2;
-  for (int i = 0; i < full; ++i) {
-    if (d[i] != 0) return false;
+// True when the digest, whose big-endian words are h, starts with `zeros` hex zeros.
+inline bool meets(const SHA_LONG* h, int zeros) {
+  int i = 0;
+  for (; zeros >= 8; zeros -= 8, ++i) {
+    if (h[i] != 0) return false;
   }
-  return (zeros % 2 == 0) || (d[full] >> 4) == 0;
+  return zeros == 0 || (h[i] >> (32 - 4 * zeros)) == 0;
 }
 
-inline int writeDecimal(uint64_t n, char* out) {
+inline int writeDecimal(uint64_t n, unsigned char* out) {
   char tmp[24];
   int len = 0;
   do {
     tmp[len++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n);
-  for (int i = 0; i < len; ++i) out[i] = tmp[len - 1 - i];
+  for (int i = 0; i < len; ++i) out[i] = static_cast<unsigned char>(tmp[len - 1 - i]);
   return len;
 }
 
+// The hash of challenge + digits, computed as the state after the challenge's
+// full 64-byte blocks plus the last one or two padded blocks, which are built
+// here and compressed directly: no buffering or output conversion per candidate.
 struct Search {
-  SHA256_CTX prefix{};
+  SHA256_CTX prefix{};  // state after the challenge's full blocks
+  unsigned char tail[64]{};
+  size_t tailLength = 0;
+  uint64_t totalPrefixBytes = 0;
   int zeros = 0;
   std::atomic<uint64_t> nextBlock{0};
   std::atomic<uint64_t> best{kNone};
   std::atomic<bool> stop{false};
   std::chrono::steady_clock::time_point deadline;
 
+  // Hashes one candidate; the digest words land in work.h.
+  inline void hash(uint64_t n, SHA256_CTX& work, unsigned char* blocks) const {
+    const int len = writeDecimal(n, blocks + tailLength);
+    size_t used = tailLength + static_cast<size_t>(len);
+    blocks[used++] = 0x80;
+    const size_t total = used + 8 <= 64 ? 64 : 128;
+    std::memset(blocks + used, 0, total - used - 8);
+    const uint64_t bits = (totalPrefixBytes + static_cast<uint64_t>(len)) * 8;
+    for (int i = 0; i < 8; ++i) blocks[total - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
+    std::memcpy(work.h, prefix.h, sizeof(work.h));
+    SHA256_Transform(&work, blocks);
+    if (total == 128) SHA256_Transform(&work, blocks + 64);
+  }
+
   void work() {
-    char digits[24];
-    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256_CTX ctx = prefix;
+    unsigned char blocks[128];
+    std::memcpy(blocks, tail, tailLength);
     while (!stop.load(std::memory_order_relaxed)) {
       const uint64_t b = nextBlock.fetch_add(1, std::memory_order_relaxed);
       const uint64_t start = b * kBlock;
@@ -57,11 +79,8 @@ struct Search {
         return;
       }
       for (uint64_t n = start; n < start + kBlock; ++n) {
-        SHA256_CTX ctx = prefix;
-        const int len = writeDecimal(n, digits);
-        SHA256_Update(&ctx, digits, static_cast<size_t>(len));
-        SHA256_Final(digest, &ctx);
-        if (meets(digest, zeros)) {
+        hash(n, ctx, blocks);
+        if (meets(ctx.h, zeros)) {
           uint64_t cur = best.load();
           while (n < cur && !best.compare_exchange_weak(cur, n)) {
           }
@@ -99,8 +118,12 @@ QString PowChallengeSolver::solveChallengeSync(const QString& challenge, int dif
   s.zeros = zeros;
   s.deadline = std::chrono::steady_clock::now() + limit;
   const QByteArray bytes = challenge.toUtf8();
+  const size_t full = static_cast<size_t>(bytes.size()) / 64 * 64;
   SHA256_Init(&s.prefix);
-  SHA256_Update(&s.prefix, bytes.constData(), static_cast<size_t>(bytes.size()));
+  SHA256_Update(&s.prefix, bytes.constData(), full);
+  s.tailLength = static_cast<size_t>(bytes.size()) - full;
+  std::memcpy(s.tail, bytes.constData() + full, s.tailLength);
+  s.totalPrefixBytes = static_cast<uint64_t>(bytes.size());
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> helpers;
   for (int i = 1; i < threads; ++i) helpers.emplace_back([&s] { s.work(); });

@@ -186,15 +186,21 @@ QCoro::Task<> TokenRefreshController::triggerCentralizedRefresh(std::optional<in
       "▶️ triggerCentralizedRefresh: 当前无刷新任务，开始执行全新刷新流程...");
   markRefreshStarted();
   std::exception_ptr unexpected;
+  std::exception_ptr other;
   try {
-    co_await runRefresh(r);
+    auto refresh = runRefresh(r);
+    co_await std::move(refresh);
   } catch (const std::exception&) {
     unexpected = std::current_exception();
+  } catch (...) {
+    other = std::current_exception();
   }
   if (unexpected) {
     logger().error("Token refresh encountered unexpected error", InfraFailure::unexpected(unexpected));
   }
+  // Waiters are released even when something that is no exception escapes.
   markRefreshCompleted();
+  if (other) std::rethrow_exception(other);
 }
 
 QCoro::Task<> TokenRefreshController::runRefresh(int r) {
@@ -256,15 +262,20 @@ QCoro::Task<> TokenRefreshController::triggerCacheWarmup() {
   logger().debug("▶️ triggerCacheWarmup: 当前无刷新任务，开始执行 Cache Warmup 流程...");
   markRefreshStarted();
   std::exception_ptr unexpected;
+  std::exception_ptr other;
   try {
-    co_await runWarmup();
+    auto warmup = runWarmup();
+    co_await std::move(warmup);
   } catch (const std::exception&) {
     unexpected = std::current_exception();
+  } catch (...) {
+    other = std::current_exception();
   }
   if (unexpected) {
     logger().warning("Cache warmup error", InfraFailure::unexpected(unexpected));
   }
   markRefreshCompleted();
+  if (other) std::rethrow_exception(other);
 }
 
 QCoro::Task<> TokenRefreshController::runWarmup() {

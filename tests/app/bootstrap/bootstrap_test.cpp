@@ -7,12 +7,13 @@
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
 #include "bootstrap/bootstrap.h"
-#include "core/network/token_refresh_controller.h"
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
 #include "core/logger/logger_controller.h"
 #include "core/logger/remote/log_report_providers.h"
+#include "core/network/network_settings.h"
+#include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "run_task.h"
@@ -96,6 +97,9 @@ class BootstrapTest : public ::testing::Test {
         networkLinkMonitorProvider.overrideWithValue(std::make_shared<QuietLinks>()),
         tokenRefreshControllerProvider.overrideWithValue(counting),
         languageSettingsControllerProvider.overrideWithValue(counting),
+        // The event stream of a signed-in start must not leave the machine.
+        networkSettingsProvider.overrideWithValue(
+            NetworkSettings{"http://127.0.0.1:9", QString(64, 'a'), {}}),
     };
     for (auto& o : extra) hooks.extraOverrides.push_back(std::move(o));
     RecordingHost host;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include "core/connectivity/connectivity_notifier.h"
 #include "core/network/header_interceptor.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
@@ -135,6 +138,44 @@ TEST_F(HttpClientTest, CallerKeysAreKeptAndClientLogFailuresAreNotReported) {
   HeaderInterceptor wrapper;
   runTask(wrapper.onError(rest::makeRestError(logs, HttpErrorType::connectionError, "down")));
   EXPECT_EQ(this->logs->count("[NO_REPORT] Network Request Failed: "), 1);
+}
+
+class ScriptedLinks : public NetworkLinkMonitor {
+ public:
+  QCoro::Task<LinkList> check() override {
+    LinkList l{LinkKind::wifi};
+    co_return l;
+  }
+  Stream<LinkList> changes() override { return controller.stream(); }
+  StreamController<LinkList> controller;
+};
+
+TEST_F(HttpClientTest, TheClientFollowsTheMachinesConnectivity) {
+  auto links = std::make_shared<ScriptedLinks>();
+  container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
+      networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
+      networkClockProvider.overrideWithValue(&clock),
+      networkLinkMonitorProvider.overrideWithValue(std::static_pointer_cast<NetworkLinkMonitor>(links))});
+  runTask(readFuture(*container, appInfoProvider));
+  container->read(networkConnectivityBridgeProvider);
+  runTask(readFuture(*container, connectivityNotifierProvider));
+  EXPECT_TRUE(container->read(networkConnectedProvider));
+  links->controller.add(LinkList{LinkKind::none});
+  settle();
+  EXPECT_FALSE(container->read(networkConnectedProvider));
+  EXPECT_THROW(runTask(client()->get("/api/v1/public/echo")), RestException);
+  EXPECT_EQ(requestCount(), 0u);
+  links->controller.add(LinkList{LinkKind::ethernet, LinkKind::vpn});
+  settle();
+  EXPECT_TRUE(container->read(networkConnectedProvider));
+  EXPECT_EQ(runTask(client()->get("/api/v1/public/echo")).statusCode, 200);
+}
+
+TEST(NetworkSettingsTest, TheClientKeyIsABuildSettingOf64HexCharacters) {
+  const auto settings = NetworkSettings::fromBuild();
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(settings.clientKey).hasMatch());
+  EXPECT_EQ(settings.clientKey, QStringLiteral(ZORVA_TEST_CLIENT_KEY));
 }
 
 }  // namespace

@@ -139,7 +139,10 @@ const RouteRegistrar registrar([](BackendServer& server) {
                     BackendServer::sendJson(res, 200, nlohmann::json::object());
                   });
 
-  // The event stream: "sse" = {"lines": [...], "pingEveryMs": n, "closeAfterMs": n}.
+  // The event stream. Each connection takes the next entry of "sseScripts", else
+  // "sse": {"lines": [...] sent at once, "pingEveryMs": n, "closeAfterMs": n
+  // (clean end), "dropAfterMs": n (connection cut)}. Lines posted to "ssePush"
+  // go out on the next tick of an open stream.
   server.addRoute(
       "GET", "/api/v1/private/events",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
@@ -148,38 +151,57 @@ const RouteRegistrar registrar([](BackendServer& server) {
           std::lock_guard lock(s.mutex());
           auto& n = net(s);
           n["sseConnections"] = n.value("sseConnections", 0) + 1;
-          sse = n.value("sse", nlohmann::json::object());
           if (req.get_header_value("Authorization") != "Bearer " + n["accessToken"].get<std::string>()) {
             BackendServer::sendJson(res, 401,
                                     {{"errorCode", "INVALID_ACCESS_TOKEN"}, {"message", "unauthorized"}});
             return;
           }
+          auto& scripts = n["sseScripts"];
+          if (scripts.is_array() && !scripts.empty()) {
+            sse = scripts[0];
+            scripts.erase(scripts.begin());
+          } else {
+            sse = n.value("sse", nlohmann::json::object());
+          }
         }
         res.set_header("Cache-Control", "no-cache");
         const auto started = std::chrono::steady_clock::now();
         res.set_chunked_content_provider(
-            "text/event-stream", [sse, started, sent = false](size_t, httplib::DataSink& sink) mutable {
+            "text/event-stream",
+            [&s, sse, started, sent = false, lastPing = started](size_t, httplib::DataSink& sink) mutable {
               if (!sent) {
                 sent = true;
                 std::string out;
                 for (const auto& l : sse.value("lines", nlohmann::json::array()))
                   out += l.get<std::string>() + "\n";
-                if (!out.empty()) sink.write(out.data(), out.size());
+                if (out.empty()) out = ": connected\n";
+                return sink.write(out.data(), out.size());
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              const auto now = std::chrono::steady_clock::now();
+              const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+              const int close = sse.value("closeAfterMs", 0);
+              const int drop = sse.value("dropAfterMs", 0);
+              if (close > 0 && age >= close) {
+                sink.done();
                 return true;
               }
+              if (drop > 0 && age >= drop) return false;
+              std::string out;
+              {
+                std::lock_guard lock(s.mutex());
+                auto& push = net(s)["ssePush"];
+                if (push.is_array()) {
+                  for (const auto& l : push) out += l.get<std::string>() + "\n";
+                  push = nlohmann::json::array();
+                }
+              }
               const int ping = sse.value("pingEveryMs", 0);
-              const int close = sse.value("closeAfterMs", 0);
-              std::this_thread::sleep_for(std::chrono::milliseconds(ping > 0 ? ping : 50));
-              const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - started);
-              if (close > 0 && age.count() >= close) {
-                sink.done();
-                return false;
+              if (ping > 0 && now - lastPing >= std::chrono::milliseconds(ping)) {
+                lastPing = now;
+                out += ": ping\n";
               }
-              if (ping > 0) {
-                static const std::string line = ": ping\n";
-                if (!sink.write(line.data(), line.size())) return false;
-              }
+              if (!out.empty() && !sink.write(out.data(), out.size())) return false;
               return sink.is_writable();
             });
       });

@@ -1,0 +1,218 @@
+#include "session_fixture.h"
+
+namespace zorva::test {
+namespace {
+
+using rest::RestException;
+using rest::RestResponse;
+
+TEST_F(SessionFixture, TenRequestsDuringARefreshCauseOnePatch) {
+  signIn(jwtExpiringAt(clock.now().addSecs(10)), "refresh-0");
+  control({{"refreshDelayMs", 300}});
+  std::vector<Running<RestResponse>> calls;
+  for (int i = 0; i < 10; ++i) calls.emplace_back(client()->get("/api/v1/private/echo"));
+  for (auto& c : calls) ASSERT_TRUE(c.waitDone());
+  for (auto& c : calls) {
+    ASSERT_FALSE(c.state->error);
+    EXPECT_EQ(c.state->value->statusCode, 200);
+  }
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 10);
+  EXPECT_EQ(container->read(tokenRefreshedNotifierProvider), 1);
+  // The refresh carried its cookie and the client key, the new pair was stored.
+  for (const auto& r : backend.requests()) {
+    if (r["method"] != "PATCH") continue;
+    EXPECT_EQ(r["headers"]["Cookie"], "refresh_token=refresh-0");
+    EXPECT_EQ(r["headers"]["X-Status-Key"], std::string(64, 'a'));
+    EXPECT_EQ(nlohmann::json::parse(r["body"].get<std::string>())["osType"], "windows");
+  }
+  EXPECT_EQ(*runTask(tokens()->getRefreshToken()).value(), "refresh-1");
+  // Neither the cookie nor a token reaches the log.
+  EXPECT_EQ(logs->count("refresh-0"), 0);
+  EXPECT_EQ(logs->count("refresh-1"), 0);
+  EXPECT_EQ(logs->count("Bearer"), 0);
+}
+
+TEST_F(SessionFixture, FiveConcurrent401sCauseOneRefreshAndFiveResends) {
+  signIn("stale-token", "refresh-0");
+  std::vector<Running<RestResponse>> calls;
+  for (int i = 0; i < 5; ++i) calls.emplace_back(client()->get("/api/v1/private/echo"));
+  for (auto& c : calls) ASSERT_TRUE(c.waitDone());
+  for (auto& c : calls) {
+    ASSERT_FALSE(c.state->error);
+    EXPECT_EQ(c.state->value->statusCode, 200);
+  }
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 10);
+  const auto requests = backend.requests();
+  std::set<std::string> keys;
+  for (const auto& r : requests) {
+    if (r["path"] == "/api/v1/private/echo") keys.insert(r["headers"]["Idempotency-Key"].get<std::string>());
+  }
+  EXPECT_EQ(keys.size(), 5u);                // each re-send kept its request's key
+  EXPECT_EQ(logs->count("stale-token"), 0);  // tokens never reach the log
+}
+
+TEST_F(SessionFixture, RefreshAnswered498EndsTheSessionOnce) {
+  signIn("stale-token", "not-the-server-token");
+  const int revision = auth()->authSessionRevision();
+  auto refresher = container->read(tokenRefreshControllerProvider);
+  Running<RestResponse> a(client()->get("/api/v1/private/echo"));
+  Running<RestResponse> b(client()->get("/api/v1/private/echo"));
+  ASSERT_TRUE(a.waitDone());
+  ASSERT_TRUE(b.waitDone());
+  EXPECT_TRUE(a.state->error);
+  EXPECT_TRUE(b.state->error);
+  runTask(refresher->triggerCentralizedRefresh(revision));  // stale: does nothing
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(auth()->current().valueOrNull()->logoutReason, LogoutReason::refreshTokenInvalid);
+  EXPECT_EQ(auth()->authSessionRevision(), revision + 1);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_TRUE(toasts[0].startsWith("warning:"));
+  EXPECT_FALSE(runTask(tokens()->getAccessToken()).value().has_value());
+  EXPECT_FALSE(refresher->timerRunning());
+}
+
+TEST_F(SessionFixture, PrivateRequestsAreRefusedWhenSignedOutOrStale) {
+  runTask(readFuture(*container, authNotifierProvider));
+  try {
+    runTask(client()->get("/api/v1/private/echo"));
+    FAIL();
+  } catch (const RestException& e) {
+    EXPECT_EQ(e.error()->response->statusCode, 401);
+  }
+  signIn("stale-token", "refresh-0");
+  rest::RequestOptions o;
+  o.path = "/api/v1/private/echo";
+  o.extra.insert("auth_session_revision", auth()->authSessionRevision() - 1);
+  EXPECT_THROW(runTask(client()->fetch(o)), RestException);
+  // Optional paths go out without the caller's header while signed out.
+  auth()->setUnauthenticated(LogoutReason::manual);
+  rest::RequestOptions lines;
+  lines.path = "/api/v1/public/lines";
+  lines.headers.set("Authorization", "Bearer x");
+  EXPECT_THROW(runTask(client()->fetch(lines)), RestException);  // no such route: 404
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 0);
+  EXPECT_FALSE(backend.requests().back()["headers"].contains("Authorization"));
+}
+
+TEST_F(SessionFixture, UserNotFoundBodyEndsTheSession) {
+  signIn("stale-token", "refresh-0");
+  backend.script("GET", "/api/v1/public/echo", 403, {{"errorCode", "USER_NOT_FOUND"}, {"message", "gone"}});
+  EXPECT_THROW(runTask(client()->get("/api/v1/public/echo")), RestException);
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(auth()->current().valueOrNull()->logoutReason, LogoutReason::refreshTokenInvalid);
+}
+
+TEST_F(SessionFixture, RefreshRetriesServerErrorsAndCoolsDownAfter429) {
+  signIn("stale-token", "refresh-0");
+  auto refresher = container->read(tokenRefreshControllerProvider);
+  backend.script("PATCH", "/api/v1/public/auth/sessions", 503, {{"message", "down"}}, 1);
+  Running<bool> first([](std::shared_ptr<TokenRefreshController> r) -> QCoro::Task<bool> {
+    co_await r->triggerCentralizedRefresh();
+    co_return true;
+  }(refresher));
+  ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() >= 2; }));  // the 840 s timer and the 2 s wait
+  clock.advance(Milliseconds(2000));
+  ASSERT_TRUE(first.waitDone());
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 2);
+  EXPECT_EQ(logs->count("Token刷新因异常失败，准备第1次重试. 延迟 2s."), 1);
+  EXPECT_EQ(container->read(tokenRefreshedNotifierProvider), 1);
+
+  backend.script("PATCH", "/api/v1/public/auth/sessions", 429, {{"message", "slow down"}}, 1);
+  runTask(refresher->triggerCentralizedRefresh());
+  clock.advance(Milliseconds(5000));
+  runTask(refresher->triggerCentralizedRefresh());
+  EXPECT_EQ(logs->count("Token 刷新处于 429 冷却期，跳过本轮刷新"), 1);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 3);
+  clock.advance(Milliseconds(6000));
+  runTask(refresher->triggerCentralizedRefresh());
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 4);
+}
+
+TEST_F(SessionFixture, TimerRefreshesEvery840sWhileSignedIn) {
+  signIn("stale-token", "refresh-0");
+  clock.advance(Milliseconds(839'000));
+  settle();
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);
+  clock.advance(Milliseconds(1000));
+  ASSERT_TRUE(pumpUntil([&] { return container->read(tokenRefreshedNotifierProvider) == 1; }));
+  auth()->setUnauthenticated(LogoutReason::manual);
+  settle();
+  EXPECT_FALSE(container->read(tokenRefreshControllerProvider)->timerRunning());
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+TEST_F(SessionFixture, WarmupKeepsTheTokenOn204AndEndsTheSessionOn498) {
+  signIn("stale-token", "refresh-0");
+  auto refresher = container->read(tokenRefreshControllerProvider);
+  const std::string path = "/api/v1/private/users/me/cache/warmup-requests";
+  backend.script("POST", path, 204, "", 1);
+  runTask(refresher->triggerCacheWarmup());
+  EXPECT_EQ(container->read(tokenRefreshedNotifierProvider), 0);
+  EXPECT_EQ(logs->count("Cache warmup: token still valid"), 1);
+  const auto sent = backend.requests().back();
+  EXPECT_EQ(sent["headers"]["Cookie"], "refresh_token=refresh-0");
+  EXPECT_EQ(sent["headers"]["Authorization"], "Bearer stale-token");
+
+  backend.script("POST", path, 498, {{"errorCode", "INVALID_REFRESH_TOKEN"}, {"message", "expired"}}, 1);
+  runTask(refresher->triggerCacheWarmup());
+  EXPECT_FALSE(refresher->isRefreshing());
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(auth()->current().valueOrNull()->logoutReason, LogoutReason::refreshTokenInvalid);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);  // its 401/498 never refreshes
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+TEST_F(SessionFixture, A401AfterAnotherRefreshReSendsWithTheStoredToken) {
+  signIn("token-a", "refresh-0");
+  control({{"accessToken", "token-b"}});
+  backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
+                 1, 300);
+  Running<RestResponse> call(client()->get("/api/v1/private/echo"));
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", "/api/v1/private/echo") == 1; }));
+  ASSERT_TRUE(runTask(tokens()->saveToken("token-b", "refresh-0")).isSuccess());  // another refresh stored it
+  ASSERT_TRUE(call.waitDone());
+  ASSERT_FALSE(call.state->error);
+  EXPECT_EQ(call.state->value->statusCode, 200);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);
+  EXPECT_EQ(backend.requests().back()["headers"]["Authorization"], "Bearer token-b");
+}
+
+TEST_F(SessionFixture, A401IsRefreshedAndReSentOnceOnly) {
+  signIn("token-a", "refresh-0");
+  backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
+                 5);
+  try {
+    runTask(client()->get("/api/v1/private/echo"));
+    FAIL() << "expected the 401";
+  } catch (const RestException& e) {
+    EXPECT_EQ(e.error()->response->statusCode, 401);
+  }
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 2);
+  EXPECT_EQ(clock.pendingTimers(), 1);  // only the 840 s refresh timer: no retry of the re-send
+
+  // The sign-in and refresh endpoint's own 401 never starts a refresh.
+  backend.script("POST", "/api/v1/public/auth/sessions", 401, {{"message", "no"}}, 1);
+  rest::RequestOptions o;
+  o.method = "POST";
+  o.path = "/api/v1/public/auth/sessions";
+  EXPECT_THROW(runTask(client()->fetch(o)), RestException);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_TRUE(auth()->isSignedIn());
+}
+
+}  // namespace
+}  // namespace zorva::test
