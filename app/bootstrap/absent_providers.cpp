@@ -39,7 +39,5 @@ const Provider<std::shared_ptr<LocalNotificationService>> notificationServicePro
 const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider(
     "languageSettingsControllerProvider",
     absent<std::shared_ptr<LanguageSettingsController>>("the language settings"));
-const FutureProvider<QString> userControllerProvider("userControllerProvider",
-                                                     absentAsync<QString>("the user"), Lifetime::keepAlive);
 
 }  // namespace zorva

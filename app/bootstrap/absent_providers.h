@@ -59,7 +59,4 @@ class LanguageSettingsController {
 };
 extern const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider;
 
-// Account: the signed-in user's id.
-extern const FutureProvider<QString> userControllerProvider;
-
 }  // namespace zorva

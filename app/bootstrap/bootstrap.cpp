@@ -9,11 +9,12 @@
 #include "core/directories/app_directories.h"
 #include "core/haptic/haptic_service.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/localization/translations_provider.h"
 #include "core/logger/logger_controller.h"
-#include "core/preferences/shared_preferences_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
-#include "core/localization/translations_provider.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include "feature/user/presentation/user_controller.h"
 
 namespace zorva {
 namespace {
@@ -75,7 +76,7 @@ QCoro::Task<Unit> loggerControllerWork(Environment environment, QString deviceId
         if (!strong || !strong->exists(userControllerProvider)) return std::nullopt;
         const auto user = strong->read(userControllerProvider);
         if (!user.hasValue()) return std::nullopt;
-        return *user.valueOrNull();
+        return QString::number(user.valueOrNull()->id);
       });
   co_return Unit{};
 }

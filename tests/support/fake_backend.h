@@ -22,9 +22,11 @@ class FakeBackend {
   // Every request received so far, oldest first.
   nlohmann::json requests() const;
   void reset();
+  // A raw control call, e.g. control("POST", "/__control/account", state.dump()).
+  nlohmann::json control(const std::string& method, const std::string& path,
+                         const std::string& body = {}) const;
 
  private:
-  nlohmann::json control(const std::string& method, const std::string& path, const std::string& body = {}) const;
   PeerProcess process_;
 };
 
