@@ -36,8 +36,5 @@ const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanc
                                                                absent<Unit>("the membership event handler"));
 const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider(
     "notificationServiceProvider", absent<std::shared_ptr<LocalNotificationService>>("local notifications"));
-const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider(
-    "languageSettingsControllerProvider",
-    absent<std::shared_ptr<LanguageSettingsController>>("the language settings"));
 
 }  // namespace zorva

@@ -51,12 +51,4 @@ class LocalNotificationService {
 };
 extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
 
-// Localization.
-class LanguageSettingsController {
- public:
-  virtual ~LanguageSettingsController() = default;
-  virtual QCoro::Task<> syncBackendLocale() = 0;
-};
-extern const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider;
-
 }  // namespace zorva

@@ -14,6 +14,7 @@
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
+#include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/user/presentation/user_controller.h"
 
 namespace zorva {

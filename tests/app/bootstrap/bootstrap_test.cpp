@@ -7,14 +7,15 @@
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
 #include "bootstrap/bootstrap.h"
-#include "core/network/token_refresh_controller.h"
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
 #include "core/logger/logger_controller.h"
 #include "core/logger/remote/log_report_providers.h"
+#include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
+#include "feature/localization/presentation/language_settings_controller.h"
 #include "run_task.h"
 
 namespace zorva {
