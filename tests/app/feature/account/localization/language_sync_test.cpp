@@ -80,6 +80,22 @@ TEST_F(LanguageSyncTest, EachAttemptIsLimitedToFifteenSeconds) {
   EXPECT_EQ(logs->count("sync backend locale failed (1/10): ConnectivityFailure.noConnection"), 1);
   advance(2s);
   ASSERT_TRUE(pumpUntil([&] { return patches() == 2 && !pending(); }));
+  // The abandoned first request still ends on its own; let it land while the clock lives.
+  pumpUntil([] { return false; }, 1700);
+}
+
+TEST_F(LanguageSyncTest, SessionChangeDuringTheSaveWritesNoMark) {
+  // The sign-out lands while the new locale is being applied.
+  auto sub = container->listen(localePreferencesProvider, [this](const auto&, const AppLocale& next) {
+    if (next == AppLocale::ru) auth()->setUnauthenticated(std::nullopt);
+  });
+  controller->selectLocale(AppLocale::ru);
+  const auto result = runTask(controller->handleSave());
+  EXPECT_TRUE(failureText(result).contains("The authenticated session changed while saving locale."));
+  EXPECT_EQ(locale(), AppLocale::ru);
+  EXPECT_FALSE(pending());
+  EXPECT_FALSE(controller->state().isChangingLocale);
+  sub.cancel();
 }
 
 TEST_F(LanguageSyncTest, SessionChangeStopsThePush) {

@@ -126,7 +126,10 @@ class AccountTest : public ::testing::Test {
     runTask(readFuture(*container, authNotifierProvider));
   }
   void TearDown() override {
+    // Requests still in flight end while the clock and the container live.
+    pumpUntil([] { return false; }, 300);
     container.reset();
+    pumpUntil([] { return false; }, 50);
     setToastPresenter(nullptr);
     Logger::setPrinter(nullptr, LogLevel::all);
   }

@@ -191,12 +191,15 @@ TEST_F(UserRepositoryTest, ClearedSnapshotEmptiesBothTablesAndNextRefreshFetches
 }
 
 TEST_F(UserRepositoryTest, FailedStoreKeepsThePreviousRows) {
-  storeSnapshot();
+  runTask(repo->replaceAuthenticatedSnapshot(
+      storedUser(), {DeviceModel::fromDto(ListDevicesDto::fromJson(deviceJson(5)))}));
   // Two devices with one id: the insert fails and the transaction rolls back.
   setAccount({{"devices", json::array({deviceJson(7), deviceJson(7)})}});
   EXPECT_TRUE(failureOf(repo->refresh()).startsWith("InfraFailure.unexpected"));
   EXPECT_EQ(UserDao(*database).getUserModel().username, "cached");
-  EXPECT_TRUE(database->select(db::devicesTable()).empty());
+  const auto devices = database->select(db::devicesTable());
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].id, 5);
 }
 
 class UserDaoTest : public AccountTest {};
