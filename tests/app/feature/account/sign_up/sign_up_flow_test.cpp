@@ -133,6 +133,14 @@ TEST_F(SignUpFlowTest, NothingIsStoredWhenTokensAreMissingOrCannotBeSaved) {
   EXPECT_TRUE(database->select(db::usersTable()).empty());
   EXPECT_EQ(storedAccess(), std::nullopt);
 
+  // A body that is no answer object stores nothing either.
+  enter("third@example.com");
+  backend.script("POST", "/api/v1/public/auth/sessions", 200, json::array(), 1, 0,
+                 {{"Authorization", "Bearer a"}, {"Set-Cookie", "refresh_token=r"}});
+  runTask(controller()->verifyEmail());
+  EXPECT_FALSE(state().isVerifySuccess);
+  EXPECT_TRUE(database->select(db::usersTable()).empty());
+
   setAccount({{"verifyWithoutCookie", false}});
   enter("second@example.com");
   storage->failWrites = true;

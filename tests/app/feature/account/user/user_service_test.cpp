@@ -113,6 +113,15 @@ TEST_F(UserControllerTest, StreamsTheStoredUserWhileSignedIn) {
   sub.cancel();
 }
 
+TEST_F(UserControllerTest, AnUnreadableRowPutsTheControllerInError) {
+  signIn();
+  auto sub = container->listen(userControllerProvider, [](const auto&, const auto&) {});
+  ASSERT_TRUE(pumpUntil([&] { return state().hasValue(); }));
+  database->execute("UPDATE \"users\" SET \"language\" = 'klingon'");
+  ASSERT_TRUE(pumpUntil([&] { return state().hasError(); }));
+  sub.cancel();
+}
+
 TEST_F(UserControllerTest, OfflineRefreshStillShowsTheStoredUser) {
   signIn();
   auto repo = container->read(userRepositoryProvider);
