@@ -35,10 +35,5 @@ const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanc
                                                                absent<Unit>("the membership event handler"));
 const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider(
     "notificationServiceProvider", absent<std::shared_ptr<LocalNotificationService>>("local notifications"));
-const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider(
-    "languageSettingsControllerProvider",
-    absent<std::shared_ptr<LanguageSettingsController>>("the language settings"));
-const FutureProvider<QString> userControllerProvider("userControllerProvider",
-                                                     absentAsync<QString>("the user"), Lifetime::keepAlive);
 
 }  // namespace zorva

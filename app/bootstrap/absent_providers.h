@@ -48,15 +48,4 @@ class LocalNotificationService {
 };
 extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
 
-// Localization.
-class LanguageSettingsController {
- public:
-  virtual ~LanguageSettingsController() = default;
-  virtual QCoro::Task<> syncBackendLocale() = 0;
-};
-extern const Provider<std::shared_ptr<LanguageSettingsController>> languageSettingsControllerProvider;
-
-// Account: the signed-in user's id.
-extern const FutureProvider<QString> userControllerProvider;
-
 }  // namespace zorva

@@ -16,6 +16,8 @@
 #include "core/network/sse_client.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
+#include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/user/presentation/user_controller.h"
 
 namespace zorva {
 namespace {
@@ -87,7 +89,7 @@ QCoro::Task<Unit> loggerControllerWork(Environment environment, QString deviceId
         if (!strong || !strong->exists(userControllerProvider)) return std::nullopt;
         const auto user = strong->read(userControllerProvider);
         if (!user.hasValue()) return std::nullopt;
-        return *user.valueOrNull();
+        return QString::number(user.valueOrNull()->id);
       });
   co_return Unit{};
 }

@@ -8,7 +8,8 @@ namespace zorva {
 
 QCoro::Task<bool> UriUtils::tryLaunch(QUrl url, std::shared_ptr<UrlLauncher> launcher) {
   static const Logger logger("UriUtils");
-  const QString address = url.toString();
+  // The query may carry a one-time code, and warnings are uploaded: log the address without it.
+  const QString address = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
   logger.debug("launching [" + address + "]");
   std::exception_ptr error;
   try {

@@ -25,10 +25,11 @@ class FakeBackend {
   // Every request received so far, oldest first.
   nlohmann::json requests() const;
   void reset();
-
- private:
+  // A raw control call, e.g. control("POST", "/__control/account", state.dump()).
   nlohmann::json control(const std::string& method, const std::string& path,
                          const std::string& body = {}) const;
+
+ private:
   PeerProcess process_;
   bool tls_ = false;
 };

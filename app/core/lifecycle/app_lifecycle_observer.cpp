@@ -9,6 +9,7 @@
 #include "core/logger/logger_controller.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
+#include "feature/user/data/user_service.h"
 
 namespace zorva {
 namespace {
@@ -34,8 +35,10 @@ QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
   co_return Unit{};
 }
 QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
-  c->read(userControllerProvider);
-  throw FeatureNotAvailable("the user service");
+  auto service = c->read(userServiceProvider);
+  auto call = service->getSummary();
+  const auto result = co_await std::move(call);
+  result.resolveOrThrow();
   co_return Unit{};
 }
 QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {

@@ -35,37 +35,6 @@ bool shouldRetryRefreshFailure(const Failure* f) {
   return false;
 }
 
-QCoro::Task<Result<std::optional<RefreshTokenResponse>>> postWarmup(Ref ref, CacheWarmupRequest request,
-                                                                    int revision) {
-  std::exception_ptr other;
-  try {
-    auto client = ref.read(httpClientProvider);
-    rest::RequestOptions o;
-    o.method = "POST";
-    o.path = "/api/v1/private/users/me/cache/warmup-requests";
-    o.body = QJsonDocument(QJsonObject{{"appVersionCode", request.appVersionCode},
-                                       {"appVersionName", request.appVersionName},
-                                       {"deviceIdentifier", request.deviceIdentifier},
-                                       {"deviceModel", request.deviceModel},
-                                       {"osVersion", request.osVersion},
-                                       {"refreshToken", request.refreshToken},
-                                       {"tzid", request.tzid}})
-                 .toJson(QJsonDocument::Compact);
-    if (auto cookie = refreshTokenCookieHeaderValue(request.refreshToken)) o.headers.set("Cookie", *cookie);
-    o.extra.insert("auth_session_revision", revision);
-    const auto response = co_await client->fetch(std::move(o));
-    if (response.statusCode == 204) co_return Success(std::optional<RefreshTokenResponse>());
-    co_return Success(std::optional(refreshTokenResponseFromHeaders(response, request.refreshToken)));
-  } catch (const rest::RestException& e) {
-    co_return Error<std::optional<RefreshTokenResponse>>(
-        HttpExceptionMapper::mapHttpExceptionToFailure(e.error(), makeStackTrace({})));
-  } catch (...) {
-    other = std::current_exception();
-  }
-  co_return Error<std::optional<RefreshTokenResponse>>(
-      std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(other)));
-}
-
 QCoro::Task<> refreshNodesAfterTokenUpdate(std::function<QCoro::Task<Result<Unit>>()> refresh) {
   static const Logger log("_TokenRefreshedNodeRefreshBridgeLogger");
   const auto r = co_await refresh();
@@ -90,12 +59,7 @@ const Provider<bool> tokenRefreshedNodeRefreshBridgeProvider(
       return true;
     });
 
-const Provider<CacheWarmupCall> cacheWarmupCallProvider(
-    "cacheWarmupCallProvider", [](Ref ref) -> CacheWarmupCall {
-      return [ref](CacheWarmupRequest request, int revision) {
-        return postWarmup(ref, std::move(request), revision);
-      };
-    });
+// cacheWarmupCallProvider is defined by the user feature, which owns the warm-up request.
 
 const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerProvider(
     "tokenRefreshControllerProvider", [](Ref ref) {

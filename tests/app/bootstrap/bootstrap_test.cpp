@@ -16,6 +16,7 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
+#include "feature/localization/presentation/language_settings_controller.h"
 #include "run_task.h"
 
 namespace zorva {

@@ -55,7 +55,8 @@ TEST(UriUtilsTest, TryLaunchNeverThrows) {
   EXPECT_TRUE(test::runTask(UriUtils::tryLaunch(QUrl("https://a.test"), launcher)));
   EXPECT_FALSE(test::runTask(UriUtils::tryLaunch(QUrl("market://details?id=x"), launcher)));
   EXPECT_FALSE(test::runTask(UriUtils::tryLaunch(QUrl("boom://x"), launcher)));
-  EXPECT_TRUE(printer->lines.contains("can't launch [market://details?id=x]"));
+  // The query may hold a one-time code: logs show the address without it.
+  EXPECT_TRUE(printer->lines.contains("can't launch [market://details]"));
   EXPECT_TRUE(printer->lines.contains("error launching [boom://x]"));
   test::runTask(openReviewStoreListing(launcher));
   EXPECT_EQ(launcher->opened.last(), ExternalLinks().trustpilotReview().toString());

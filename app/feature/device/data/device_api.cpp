@@ -1,0 +1,37 @@
+#include "feature/device/data/device_api.h"
+
+#include "core/network/http_client_provider.h"
+#include "shared/data/json_request.h"
+
+namespace zorva {
+
+QCoro::Task<std::vector<ListDevicesDto>> DeviceApi::listDevices() {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest("GET", "/api/v1/private/devices"));
+  const auto response = co_await std::move(call);
+  const auto body = jsonBody(response);
+  if (!body.is_array()) throw std::invalid_argument("the device list is not a list");
+  std::vector<ListDevicesDto> out;
+  for (const auto& d : body) out.push_back(ListDevicesDto::fromJson(d));
+  co_return out;
+}
+
+QCoro::Task<> DeviceApi::unbindDevice(std::int64_t bindingId, UnbindDeviceRequest request) {
+  auto client = client_;
+  auto call = client->fetch(
+      jsonRequest("DELETE", "/api/v1/private/devices/" + QString::number(bindingId), request.toJson()));
+  co_await std::move(call);
+}
+
+QCoro::Task<> DeviceApi::updateDeviceName(std::int64_t bindingId, UpdateDeviceNameRequest request) {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest(
+      "PATCH", "/api/v1/private/devices/" + QString::number(bindingId) + "/name", request.toJson()));
+  co_await std::move(call);
+}
+
+const Provider<std::shared_ptr<DeviceApi>> deviceApiProvider("deviceApiProvider", [](Ref ref) {
+  return std::make_shared<DeviceApi>(ref.watch(httpClientProvider));
+});
+
+}  // namespace zorva

@@ -1,0 +1,71 @@
+#include "feature/device/data/device_repository.h"
+
+#include "core/database/app_database_provider.h"
+#include "shared/data/repository_errors.h"
+
+namespace zorva {
+
+void DeviceRepositoryImpl::saveDevices(const std::vector<DeviceModel>& devices) {
+  try {
+    dao_.saveDevices(devices);
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+}
+
+QCoro::Task<> DeviceRepositoryImpl::refresh() {
+  auto guard = co_await lock_.lock();
+  auto work = fetchAndInsert();
+  co_await std::move(work);
+}
+
+QCoro::Task<> DeviceRepositoryImpl::fetchAndInsert() {
+  std::vector<DeviceModel> devices;
+  std::exception_ptr error;
+  try {
+    auto call = api_->listDevices();
+    const auto dtos = co_await std::move(call);
+    for (const auto& d : dtos) devices.push_back(DeviceModel::fromDto(d));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) throwRepositoryFailure(error);
+  saveDevices(devices);
+}
+
+QCoro::Task<> DeviceRepositoryImpl::unbindDevice(std::int64_t appVersionCode, QString appVersionName,
+                                                 std::int64_t bindingId, QString deviceIdentifier,
+                                                 QString deviceModel, QString osVersion, QString tzid) {
+  std::exception_ptr error;
+  try {
+    UnbindDeviceRequest request{deviceModel,    osVersion, appVersionCode,
+                                appVersionName, tzid,      deviceIdentifier};
+    auto call = api_->unbindDevice(bindingId, request);
+    co_await std::move(call);
+    dao_.deleteDevice(bindingId);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) throwRepositoryFailure(error);
+}
+
+QCoro::Task<> DeviceRepositoryImpl::updateDeviceName(std::int64_t bindingId, QString name) {
+  auto guard = co_await lock_.lock();
+  std::exception_ptr error;
+  try {
+    auto call = api_->updateDeviceName(bindingId, UpdateDeviceNameRequest{name});
+    co_await std::move(call);
+    dao_.updateDeviceName(bindingId, name);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) throwRepositoryFailure(error);
+}
+
+const Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider(
+    "deviceRepositoryProvider", [](Ref ref) -> std::shared_ptr<DeviceRepository> {
+      return std::make_shared<DeviceRepositoryImpl>(ref.read(deviceApiProvider),
+                                                    ref.read(db::appDatabaseProvider));
+    });
+
+}  // namespace zorva

@@ -1,0 +1,51 @@
+#include "feature/sign_up/data/sign_up_api.h"
+
+#include <QUrlQuery>
+
+#include "core/network/http_client_provider.h"
+#include "shared/data/json_request.h"
+
+namespace zorva {
+
+QCoro::Task<BooleanResponseDto> SignUpApi::checkIsNewUserByEmail(CheckIsNewUserByEmailRequest request) {
+  QUrlQuery query;
+  query.addQueryItem("email", QString::fromUtf8(QUrl::toPercentEncoding(request.email)));
+  auto client = client_;
+  auto call = client->fetch(
+      jsonRequest("GET", "/api/v1/public/users/existence?" + query.toString(QUrl::FullyEncoded)));
+  const auto response = co_await std::move(call);
+  co_return BooleanResponseDto::fromJson(jsonBody(response));
+}
+
+QCoro::Task<> SignUpApi::loginSendEmail(LoginSendEmailRequest request) {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions/requests", request.toJson()));
+  co_await std::move(call);
+}
+
+QCoro::Task<> SignUpApi::signupByEmail(SignupByEmailRequest request) {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/users", request.toJson()));
+  co_await std::move(call);
+}
+
+QCoro::Task<std::pair<UserLoginResponseDto, rest::RestResponse>> SignUpApi::verifyAuthSessions(
+    EmailVerificationRequest request) {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions", request.toJson()));
+  auto response = co_await std::move(call);
+  auto dto = UserLoginResponseDto::fromJson(jsonBody(response));
+  co_return std::make_pair(std::move(dto), std::move(response));
+}
+
+QCoro::Task<> SignUpApi::logout(LogoutRequest request) {
+  auto client = client_;
+  auto call = client->fetch(jsonRequest("DELETE", "/api/v1/private/auth/sessions", request.toJson()));
+  co_await std::move(call);
+}
+
+const Provider<std::shared_ptr<SignUpApi>> signUpApiProvider("signUpApiProvider", [](Ref ref) {
+  return std::make_shared<SignUpApi>(ref.watch(httpClientProvider));
+});
+
+}  // namespace zorva

@@ -1,0 +1,174 @@
+#include "feature/sign_up/presentation/sign_up_controller.h"
+
+#include "core/error/app_failures.h"
+#include "core/localization/translations_provider.h"
+#include "core/network/auth_notifier.h"
+#include "core/toast/failure_toast.h"
+#include "feature/referral/data/referral_service.h"
+#include "feature/sign_up/data/sign_up_service.h"
+
+namespace zorva {
+
+void SignUpController::addFormData(const QMap<QString, QString>& entries) {
+  update([&](SignUpState& s) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) s.signUpForm.insert(it.key(), it.value());
+  });
+}
+
+void SignUpController::setEmailValid(bool valid) {
+  update([&](SignUpState& s) { s.isEmailValid = valid; });
+}
+
+void SignUpController::setButtonDisabled(bool disabled) {
+  update([&](SignUpState& s) { s.isButtonDisabled = disabled; });
+}
+
+void SignUpController::showEmailStep() {
+  update([](SignUpState& s) {
+    s.signUpForm.remove("pinCode");
+    s.isSubmittingPinCode = false;
+    s.stage = SignUpStage::sendEmail;
+    s.isVerifySuccess = false;
+  });
+}
+
+void SignUpController::fail(const QString& message, const Failure& failure) {
+  logger().error(message + failure.toString(), failure.clone());
+  showFailureToast(failure, *ref().read(translationsProvider));
+}
+
+QCoro::Task<> SignUpController::sendEmail() {
+  update([](SignUpState& s) {
+    s.isSubmittingEmail = true;
+    s.stage = SignUpStage::sendEmail;
+  });
+  const QString email = state().signUpForm.value("email");
+  auto service = ref().read(signUpServiceProvider);
+  auto check = service->checkIsNewUserByEmail(CheckIsNewUserByEmailRequest{email});
+  const auto isNew = co_await std::move(check);
+  if (!mounted()) co_return;
+  if (isNew.isError()) {
+    update([](SignUpState& s) { s.isSubmittingEmail = false; });
+    fail("Check is new user failed: ", isNew.failure());
+    co_return;
+  }
+  const bool newUser = isNew.value();
+  auto send = newUser ? service->signupByEmail(email) : service->loginSendEmail(email);
+  const auto sent = co_await std::move(send);
+  if (!mounted()) co_return;
+  if (sent.isError()) {
+    update([](SignUpState& s) { s.isSubmittingEmail = false; });
+    fail("Send email failed: ", sent.failure());
+    co_return;
+  }
+  update([newUser](SignUpState& s) {
+    s.isSubmittingEmail = false;
+    s.stage = SignUpStage::verifyEmail;
+    s.isNewUser = newUser;
+  });
+}
+
+QCoro::Task<Result<Unit>> SignUpController::resendEmail() {
+  update([](SignUpState& s) { s.isSubmittingEmail = true; });
+  const QString email = state().signUpForm.value("email");
+  auto service = ref().read(signUpServiceProvider);
+  auto send = state().isNewUser ? service->signupByEmail(email) : service->loginSendEmail(email);
+  const auto sent = co_await std::move(send);
+  if (!mounted()) co_return sent;
+  update([](SignUpState& s) { s.isSubmittingEmail = false; });
+  if (sent.isError()) fail("Resend email failed: ", sent.failure());
+  co_return sent;
+}
+
+QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode) {
+  update([](SignUpState& s) { s.isSubmittingPinCode = true; });
+  std::exception_ptr unexpected;
+  try {
+    const auto form = state().signUpForm;
+    if (!form.contains("email")) throw std::invalid_argument("the form holds no e-mail address");
+    if (!form.contains("pinCode")) throw std::invalid_argument("the form holds no code");
+    auto service = ref().read(signUpServiceProvider);
+    auto verify = service->verifyEmail(form.value("email"), form.value("pinCode"));
+    const auto result = co_await std::move(verify);
+    if (!mounted()) co_return;
+    if (result.isSuccess()) {
+      ref().read(authNotifierProvider.notifier())->setAuthenticated();
+      if (state().isNewUser && referralCode && !referralCode->isEmpty()) {
+        auto redeem = redeemReferral(*referralCode);
+        co_await std::move(redeem);
+      }
+      update([](SignUpState& s) { s.isVerifySuccess = true; });
+    } else {
+      update([](SignUpState& s) { s.isVerifySuccess = false; });
+      fail("Verify email failed: ", result.failure());
+    }
+  } catch (...) {
+    unexpected = std::current_exception();
+  }
+  if (!mounted()) co_return;
+  if (unexpected) {
+    const UnexpectedInfraFailure failure = InfraFailure::unexpected(unexpected, makeStackTrace({}));
+    update([](SignUpState& s) { s.isVerifySuccess = false; });
+    logger().error("Verify email failed unexpectedly", failure);
+    showFailureToast(failure, *ref().read(translationsProvider));
+  }
+  update([](SignUpState& s) { s.isSubmittingPinCode = false; });
+}
+
+QCoro::Task<> SignUpController::redeemReferral(QString code) {
+  std::exception_ptr thrown;
+  try {
+    auto referrals = ref().read(referralServiceProvider);
+    auto call = referrals->createSignupReferral(code);
+    const auto result = co_await std::move(call);
+    if (result.isSuccess()) {
+      logger().debug("Signup referral sent successfully");
+    } else {
+      logger().error("Signup referral failed (non-blocking): " + result.failure().toString(),
+                     result.failureOrNull());
+    }
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  if (thrown) logger().error("Signup referral threw unexpectedly (non-blocking)", thrown);
+}
+
+QCoro::Task<bool> SignUpController::logout() {
+  update([](SignUpState& s) {
+    s.isSubmittingLogout = true;
+    s.isLogoutSuccess = false;
+  });
+  // Read before the teardown: it may dispose what this controller watches.
+  ProviderContainer& c = ref().container();
+  auto translations = c.read(translationsProvider);
+  auto service = c.read(signUpServiceProvider);
+  auto call = service->logout();
+  const auto result = co_await std::move(call);
+  if (result.isError()) {
+    logger().error("Logout failed: " + result.failure().toString(), result.failureOrNull());
+    showFailureToast(result.failure(), *translations);
+    if (mounted()) update([](SignUpState& s) { s.isSubmittingLogout = false; });
+    co_return false;
+  }
+  auto session = c.read(authSessionServiceProvider);
+  auto end = session->terminate(LogoutReason::manual, std::nullopt);
+  const auto ended = co_await std::move(end);
+  if (ended.isError()) {
+    logger().error("Logout cleanup failed: " + ended.failure().toString(), ended.failureOrNull());
+    showFailureToast(ended.failure(), *translations);
+    if (mounted()) update([](SignUpState& s) { s.isSubmittingLogout = false; });
+    co_return false;
+  }
+  if (mounted()) {
+    update([](SignUpState& s) {
+      s.isSubmittingLogout = false;
+      s.isLogoutSuccess = true;
+    });
+  }
+  co_return true;
+}
+
+const NotifierProvider<SignUpController> signUpControllerProvider("signUpControllerProvider",
+                                                                  Lifetime::autoDispose);
+
+}  // namespace zorva

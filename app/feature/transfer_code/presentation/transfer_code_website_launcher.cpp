@@ -1,0 +1,36 @@
+#include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
+
+#include "core/logger/logger.h"
+#include "feature/transfer_code/data/transfer_code_service.h"
+#include "util/external_links.h"
+#include "util/uri_utils.h"
+
+namespace zorva {
+
+QCoro::Task<bool> TransferCodeWebsiteLauncher::open(QUrl fallback, AppLocale locale,
+                                                    ProviderContainer* container,
+                                                    TransferCodeWebsiteTarget target,
+                                                    std::shared_ptr<UrlLauncher> launcher) {
+  static const Logger logger("TransferCodeWebsiteLauncher");
+  auto service = container->read(transferCodeServiceProvider);
+  auto call = service->generateTransferCode();
+  const auto result = co_await std::move(call);
+  QUrl chosen = fallback;
+  if (result.isSuccess()) {
+    const ExternalLinks links;
+    chosen = target == TransferCodeWebsiteTarget::landing
+                 ? links.transferCodeLanding(locale, result.value().code)
+                 : links.transferCodeMembership(locale, result.value().code);
+  } else {
+    logger.warning("Failed to generate transfer code", result.failureOrNull());
+  }
+  auto launch = UriUtils::tryLaunch(chosen, launcher);
+  const bool opened = co_await std::move(launch);
+  if (!opened && chosen != fallback) {
+    auto again = UriUtils::tryLaunch(fallback, launcher);
+    co_return co_await std::move(again);
+  }
+  co_return opened;
+}
+
+}  // namespace zorva

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "feature/user/data/user_dtos.h"
+#include "feature/user/data/user_requests.h"
+#include "platform/rest/rest_client.h"
+#include "platform/state/provider.h"
+
+namespace zorva {
+
+// One multipart/form-data body: text fields first, then file parts, each in
+// the order given.
+struct MultipartBody {
+  QByteArray boundary;
+  QByteArray bytes;
+  QString contentType() const { return "multipart/form-data; boundary=" + QString::fromLatin1(boundary); }
+};
+// Throws std::runtime_error when a file cannot be read.
+MultipartBody buildMultipartBody(const std::vector<std::pair<QString, QString>>& fields,
+                                 const QString& fileField, const QStringList& filePaths,
+                                 const QByteArray& boundary);
+
+// The signed-in user's own account endpoints. Every call throws
+// rest::RestException for a failed exchange and std::invalid_argument for an
+// answer that does not fit its record.
+class UserApi {
+ public:
+  explicit UserApi(std::shared_ptr<rest::RestClient> client) : client_(std::move(client)) {}
+  virtual ~UserApi() = default;
+
+  virtual QCoro::Task<UserLoginResponseDto> getSummary(int sessionRevision);
+  // The raw answer: only its status and headers matter.
+  virtual QCoro::Task<rest::RestResponse> triggerCacheWarmup(std::optional<QString> cookie,
+                                                             CacheWarmupRequest request, int sessionRevision);
+  virtual QCoro::Task<> sendAccountDeletionVerificationCode();
+  virtual QCoro::Task<> updateUsername(UpdateUsernameRequest request);
+  virtual QCoro::Task<> updateLanguage(UpdateLanguageRequest request, int sessionRevision);
+  virtual QCoro::Task<AvatarUploadResponse> updateAvatar(UpdateAvatarRequest request);
+  virtual QCoro::Task<UserImageCreateResponse> uploadImage(QString imageType, QStringList filePaths);
+  virtual QCoro::Task<> deleteCurrentUserAccount(ConfirmAccountDeletionRequest request);
+
+ private:
+  std::shared_ptr<rest::RestClient> client_;
+};
+
+extern const Provider<std::shared_ptr<UserApi>> userApiProvider;
+
+}  // namespace zorva

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/network/token_headers.h"
+#include "feature/device/data/list_devices_dto.h"
+#include "model/enums.h"
+#include "shared/data/json_fields.h"
+
+namespace zorva {
+
+// The user object of the user summary and of the code sign-in.
+struct UserDto {
+  std::optional<QString> avatarPath;
+  std::optional<QString> banAdminName;
+  std::optional<BanReason> banReason;
+  QDateTime createdAt;
+  std::optional<LineType> currMembershipLineType;
+  std::optional<QString> dubLink;
+  QString emailAddress;
+  std::optional<QDateTime> emailVerifiedAt;
+  bool hasReceivedSignupGift = false;
+  std::int64_t id = 0;
+  Language language = Language::en;
+  PaymentCapability paymentCapability = PaymentCapability::full;
+  std::optional<QDateTime> premiumExpiresAt;
+  std::int64_t premiumRemainingSec = 0;
+  MembershipStatus premiumStatus = MembershipStatus::none;
+  std::optional<QDateTime> premiumSubscriptionEndsAt;
+  std::optional<QDateTime> proExpiresAt;
+  std::int64_t proRemainingSec = 0;
+  MembershipStatus proStatus = MembershipStatus::none;
+  std::optional<QDateTime> proSubscriptionEndsAt;
+  std::int64_t refundCount = 0;
+  QString selfReferCode;
+  std::optional<QDateTime> standardExpiresAt;
+  std::int64_t standardRemainingSec = 0;
+  MembershipStatus standardStatus = MembershipStatus::none;
+  Status status = Status::activeFree;
+  std::optional<QDateTime> trafficBannedAt;
+  QString username;
+
+  bool operator==(const UserDto&) const = default;
+  QString toString() const;
+  static UserDto fromJson(const json::Json& j);
+  json::OrderedJson toJson() const;
+};
+
+struct SubscriptionDto {
+  bool cancelAtPeriodEnd = false;
+  QDateTime createdAt;
+  QDateTime currentPeriodEndsAt;
+  QDateTime currentPeriodStartsAt;
+  std::int64_t id = 0;
+  bool isActive = false;
+  MembershipTypeName membershipTypeName = MembershipTypeName::signupD3;
+  QDateTime originalStartedAt;
+  PaymentProvider paymentProvider = PaymentProvider::stripe;
+  std::optional<QString> providerSubscriptionId;
+  SubscriptionStatus status = SubscriptionStatus::active;
+  std::int64_t userId = 0;
+
+  bool operator==(const SubscriptionDto&) const = default;
+  QString toString() const;
+  static SubscriptionDto fromJson(const json::Json& j);
+  json::OrderedJson toJson() const;
+};
+
+// The answer of the user summary and of the code sign-in.
+struct UserLoginResponseDto {
+  std::vector<ListDevicesDto> devices;
+  QString currentDeviceStatus;
+  bool isNewUser = false;
+  std::int64_t notificationUnreadCount = 0;
+  std::optional<SubscriptionDto> subscription;
+  UserDto user;
+
+  bool operator==(const UserLoginResponseDto&) const = default;
+  QString toString() const;
+  static UserLoginResponseDto fromJson(const json::Json& j);
+};
+
+json::OrderedJson toJson(const RefreshTokenResponse& r);
+
+}  // namespace zorva

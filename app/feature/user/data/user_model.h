@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "core/database/tables/user_table.h"
+#include "feature/user/data/user_dtos.h"
+#include "model/enums.h"
+
+namespace zorva {
+
+class Translations;
+
+// The signed-in user as the whole application sees it. Immutable: a change is
+// a copy with some fields replaced.
+struct UserModel {
+  std::optional<QString> avatarPath;
+  std::optional<QString> banAdminName;
+  std::optional<BanReason> banReason;
+  QDateTime createdAt;
+  bool hasReceivedSignupGift = false;
+  std::optional<LineType> currMembershipLineType;
+  QString emailAddress;
+  std::optional<QDateTime> emailVerifiedAt;
+  std::int64_t id = 0;
+  Language language = Language::en;
+  PaymentCapability paymentCapability = PaymentCapability::full;
+  std::optional<QDateTime> premiumExpiresAt;
+  std::int64_t premiumRemainingSec = 0;
+  MembershipStatus premiumStatus = MembershipStatus::none;
+  std::optional<QDateTime> premiumSubscriptionEndsAt;
+  std::optional<QDateTime> proExpiresAt;
+  std::int64_t proRemainingSec = 0;
+  MembershipStatus proStatus = MembershipStatus::none;
+  std::optional<QDateTime> proSubscriptionEndsAt;
+  std::int64_t refundCount = 0;
+  QString selfReferCode;
+  std::optional<QDateTime> standardExpiresAt;
+  std::int64_t standardRemainingSec = 0;
+  MembershipStatus standardStatus = MembershipStatus::none;
+  Status status = Status::activeFree;
+  std::optional<QDateTime> trafficBannedAt;
+  QString username;
+  bool isSubscriptionActive = false;
+  std::optional<MembershipTypeName> activeSubscriptionType;
+  DeviceStatus currentDeviceStatus = DeviceStatus::normal;
+  std::int64_t notificationUnreadCount = 0;
+  std::optional<QString> dubLink;
+
+  bool operator==(const UserModel&) const = default;
+  QString toString() const;
+  // snake_case keys; absent optional fields are left out.
+  json::OrderedJson toJson() const;
+
+  // Throws std::invalid_argument when the device status names no value.
+  static UserModel fromDto(const UserLoginResponseDto& dto);
+  // Throws std::invalid_argument when a name column holds an unknown name.
+  static UserModel fromUser(const db::User& row);
+  // Every column present; local_created_at and updated_at are `now`.
+  db::UsersCompanion toCompanion(const QDateTime& now) const;
+
+  // The latest of the three expiry dates, whatever the level states.
+  std::optional<QDateTime> currMembershipExpiresAt() const;
+  bool isPremiumSubscription() const;
+  bool isProSubscription() const;
+  // The status line and the upgrade hint in the texts' locale.
+  std::pair<QString, std::optional<QString>> getMembershipStatusText(const Translations& t) const;
+  int maxDesktopDeviceCount() const;
+  int maxMobileDeviceCount() const;
+  int maxTotalDeviceCount() const;
+  bool shouldBlockInteractions() const;
+  bool shouldShowQuotaExceededPage() const;
+};
+
+}  // namespace zorva

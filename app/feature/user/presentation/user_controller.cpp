@@ -1,0 +1,191 @@
+#include "feature/user/presentation/user_controller.h"
+
+#include <deque>
+
+#include "core/app_icon/app_icon_sync.h"
+#include "core/localization/translations_provider.h"
+#include "core/network/auth_notifier.h"
+#include "core/toast/failure_toast.h"
+#include "platform/async/completer.h"
+
+namespace zorva {
+namespace {
+
+// Ends a build that a newer one replaced; its result is dropped unseen.
+struct BuildSuperseded : std::runtime_error {
+  BuildSuperseded() : std::runtime_error("the user controller was rebuilt") {}
+};
+
+QCoro::Task<> yieldToMicrotasks() {
+  for (int i = 0; i < 2; ++i) {
+    Completer<> hop;
+    scheduleMicrotask([hop]() mutable { hop.complete(); });
+    co_await hop.wait();
+  }
+}
+
+}  // namespace
+
+// One build: its first user completes build(), later users replace the state.
+struct UserController::Run {
+  std::weak_ptr<UserController> self;
+  Completer<UserModel> first;
+  bool firstDelivered = false;
+  bool alive = true;
+  bool draining = false;
+  Subscription subscription;
+  std::deque<Result<UserModel>> queue;
+  AppIconSyncForUser syncIcon;
+
+  void deliver(const Result<UserModel>& item) {
+    if (!firstDelivered) {
+      firstDelivered = true;
+      if (item.isError()) {
+        first.completeError(FailureException(item.failureOrNull()));
+      } else {
+        first.complete(item.value());
+      }
+      return;
+    }
+    auto s = self.lock();
+    if (!s) return;
+    if (item.isError()) {
+      s->setState(
+          AsyncValue<UserModel>::error(std::make_exception_ptr(FailureException(item.failureOrNull()))));
+    } else {
+      s->setState(AsyncValue<UserModel>::data(item.value()));
+    }
+  }
+};
+
+QCoro::Task<UserModel> UserController::build() {
+  auto run = std::make_shared<Run>();
+  run->self = weak_from_this();
+  ref().watch(authNotifierProvider);
+  ref().onDispose([run] {
+    run->alive = false;
+    run->subscription.cancel();
+    run->first.completeError(BuildSuperseded());
+  });
+  start(run, &ref().container());
+  auto first = run->first;
+  co_return co_await first.wait();
+}
+
+QCoro::Task<> UserController::start(std::shared_ptr<Run> run, ProviderContainer* c) {
+  std::exception_ptr error;
+  try {
+    auto waitAuth = readFuture(*c, authNotifierProvider);
+    const AuthState auth = co_await std::move(waitAuth);
+    // Signed out: no user, and nothing more until the next authentication change.
+    if (!run->alive || !auth.isAuthenticated) co_return;
+    auto notifier = c->read(authNotifierProvider.notifier());
+    const int revision = notifier->authSessionRevision();
+    auto service = c->read(userServiceProvider);
+    run->syncIcon = c->read(appIconSyncForUserProvider);
+    // Its outcome is not needed: offline, the stored user is still shown.
+    auto refresh = service->refreshIfNeeded(AuthSessionScope{revision});
+    co_await std::move(refresh);
+    if (!run->alive || notifier->authSessionRevision() != revision) co_return;
+    std::weak_ptr<Run> weak = run;
+    run->subscription = service->watchUser().listen([weak](const Result<UserModel>& item) {
+      auto r = weak.lock();
+      if (!r || !r->alive) return;
+      r->queue.push_back(item);
+      drain(r);
+    });
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error && run->alive && !run->firstDelivered) {
+    run->firstDelivered = true;
+    run->first.completeError(error);
+  }
+}
+
+QCoro::Task<> UserController::drain(std::shared_ptr<Run> run) {
+  if (run->draining) co_return;
+  run->draining = true;
+  while (run->alive && !run->queue.empty()) {
+    const Result<UserModel> item = run->queue.front();
+    run->queue.pop_front();
+    if (item.isSuccess() && run->syncIcon) {
+      auto sync = run->syncIcon(item.value());
+      co_await std::move(sync);
+      if (!run->alive) break;
+    }
+    const bool wasFirst = !run->firstDelivered;
+    run->deliver(item);
+    // Let the first value settle before a later one can replace it.
+    if (wasFirst) co_await yieldToMicrotasks();
+  }
+  run->draining = false;
+}
+
+void UserController::showFailure(const Failure& failure) const {
+  showFailureToast(failure, *ref().container().read(translationsProvider));
+}
+
+QCoro::Task<> UserController::refresh() {
+  auto service = ref().container().read(userServiceProvider);
+  auto call = service->refresh();
+  co_await std::move(call);
+}
+
+QCoro::Task<Result<Unit>> UserController::updateUsername(QString username) {
+  auto service = ref().container().read(userServiceProvider);
+  auto call = service->updateUsername(UpdateUsernameRequest{username});
+  const auto result = co_await std::move(call);
+  if (result.isError()) {
+    showFailure(result.failure());
+    co_return result;
+  }
+  auto again = refresh();
+  co_await std::move(again);
+  co_return result;
+}
+
+QCoro::Task<Result<Unit>> UserController::uploadAvatar(QString imagePath) {
+  auto service = ref().container().read(userServiceProvider);
+  auto call = service->uploadAvatar(imagePath);
+  const auto result = co_await std::move(call);
+  if (result.isError()) showFailure(result.failure());
+  co_return result;
+}
+
+QCoro::Task<Result<Unit>> UserController::sendAccountDeletionVerificationCode() {
+  auto service = ref().container().read(userServiceProvider);
+  auto call = service->sendAccountDeletionVerificationCode();
+  const auto result = co_await std::move(call);
+  if (result.isError()) showFailure(result.failure());
+  co_return result;
+}
+
+QCoro::Task<Result<Unit>> UserController::deleteCurrentUserAccount(
+    QString verificationCode, std::optional<AccountDeletionReason> reason,
+    std::optional<QString> reasonText) {
+  auto service = ref().container().read(userServiceProvider);
+  auto call = service->deleteCurrentUserAccount(verificationCode, reason, reasonText);
+  const auto result = co_await std::move(call);
+  if (result.isError()) {
+    showFailure(result.failure());
+    co_return result;
+  }
+  auto end = clearAuthenticatedSession();
+  co_return co_await std::move(end);
+}
+
+QCoro::Task<Result<Unit>> UserController::clearAuthenticatedSession() {
+  // Keep what the teardown needs: it rebuilds this controller on the way.
+  ProviderContainer& c = ref().container();
+  auto translations = c.read(translationsProvider);
+  auto session = c.read(authSessionServiceProvider);
+  auto call = session->terminate(std::nullopt, std::nullopt);
+  const auto result = co_await std::move(call);
+  if (result.isError()) showFailureToast(result.failure(), *translations);
+  co_return result;
+}
+
+const AsyncNotifierProvider<UserController> userControllerProvider("userControllerProvider");
+
+}  // namespace zorva

@@ -1,0 +1,70 @@
+#pragma once
+
+// Strict readers and writers of transfer-record fields. A reader throws
+// std::invalid_argument naming the key, so one bad field fails the whole
+// record and no partial record is ever built.
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "model/enum_meta.h"
+
+namespace zorva::json {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+[[noreturn]] void fail(const char* key, const std::string& why);
+
+// The object itself; throws unless it is a JSON object.
+const Json& requireObject(const Json& value, const char* what);
+// Present and not null.
+const Json& required(const Json& object, const char* key);
+// Present and not null, else none.
+const Json* optional(const Json& object, const char* key);
+
+QString requireString(const Json& object, const char* key);
+std::optional<QString> optString(const Json& object, const char* key);
+bool requireBool(const Json& object, const char* key);
+// Any JSON number, truncated toward zero.
+std::int64_t requireTruncatedInt(const Json& object, const char* key);
+std::optional<std::int64_t> optTruncatedInt(const Json& object, const char* key);
+// Only an integer number: 3.0 is refused.
+std::int64_t requireStrictInt(const Json& object, const char* key);
+
+// ISO-8601: with "Z" or an offset a UTC instant, without one a local time.
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+QDateTime requireDateTime(const Json& object, const char* key);
+std::optional<QDateTime> optDateTime(const Json& object, const char* key);
+// "2024-05-01T08:30:00.000Z" for UTC, no suffix for a local time.
+QString isoString(const QDateTime& t);
+
+template <typename E>
+E requireEnum(const Json& object, const char* key) {
+  const auto& v = required(object, key);
+  if (!v.is_string()) fail(key, "not a text");
+  const QString wire = QString::fromStdString(v.get<std::string>());
+  if (auto e = tryFromWire<E>(wire)) return *e;
+  fail(key, "\"" + wire.toStdString() + "\" is not a value of " + enumMeta<E>().typeName().toStdString());
+}
+
+template <typename E>
+std::optional<E> optEnum(const Json& object, const char* key) {
+  if (!optional(object, key)) return std::nullopt;
+  return requireEnum<E>(object, key);
+}
+
+inline std::string str(const QString& s) { return s.toStdString(); }
+
+// Writes the key only when the value is present.
+template <typename T, typename F>
+void putOptional(OrderedJson& out, const char* key, const std::optional<T>& value, F convert) {
+  if (value) out[key] = convert(*value);
+}
+
+}  // namespace zorva::json
