@@ -10,6 +10,7 @@
 
 #include "core/app_info/app_info.h"
 #include "core/database/app_database_provider.h"
+#include "core/error/failure.h"
 #include "core/logger/logger.h"
 #include "core/network/network_settings.h"
 #include "core/preferences/shared_preferences_provider.h"
@@ -61,6 +62,41 @@ inline bool pumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000) 
   return true;
 }
 
+// A task running in the background while the test drives the loop.
+template <typename T>
+struct Running {
+  struct State {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+
+  static QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<State> s) {
+    try {
+      s->value.emplace(co_await std::move(task));
+    } catch (...) {
+      s->error = std::current_exception();
+    }
+    s->done = true;
+  }
+  explicit Running(QCoro::Task<T> task) { drive(std::move(task), state); }
+  bool waitDone(int timeoutMs = 10000) const {
+    return pumpUntil([s = state] { return s->done; }, timeoutMs);
+  }
+};
+
+// The failure a task threw, or null.
+template <typename T>
+std::shared_ptr<const Failure> failureOf(QCoro::Task<T> task) {
+  try {
+    runTask(std::move(task));
+  } catch (const FailureException& e) {
+    return e.failure();
+  }
+  return nullptr;
+}
+
 // The fake backend, a temporary database and preferences file, in-memory
 // secure storage and a container wired to them.
 class NodeBackendTest : public ::testing::Test {
@@ -72,6 +108,14 @@ class NodeBackendTest : public ::testing::Test {
     logs = std::make_shared<CapturingPrinter>();
     Logger::setPrinter(logs, LogLevel::all);
     makeContainer();
+  }
+
+  // Work started behind an answer (background refreshes) ends with the test,
+  // before the backend and the clock go.
+  void TearDown() override {
+    pumpUntil([] { return false; }, 200);
+    container.reset();
+    settle();
   }
 
   void makeContainer(std::vector<ProviderOverride> extra = {}) {
