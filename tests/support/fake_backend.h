@@ -28,6 +28,10 @@ class FakeBackend {
   // A raw control call, e.g. control("POST", "/__control/account", state.dump()).
   nlohmann::json control(const std::string& method, const std::string& path,
                          const std::string& body = {}) const;
+  // POST to one of the routes' own control paths ("/__control/lines", ...).
+  nlohmann::json postControl(const std::string& path, const nlohmann::json& body) const {
+    return control("POST", path, body.dump());
+  }
 
  private:
   PeerProcess process_;
