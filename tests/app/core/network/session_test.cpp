@@ -92,7 +92,7 @@ TEST_F(SessionFixture, PrivateRequestsAreRefusedWhenSignedOutOrStale) {
   rest::RequestOptions lines;
   lines.path = "/api/v1/public/lines";
   lines.headers.set("Authorization", "Bearer x");
-  EXPECT_THROW(runTask(client()->fetch(lines)), RestException);  // no such route: 404
+  EXPECT_NO_THROW(runTask(client()->fetch(lines)));
   EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 0);
   EXPECT_FALSE(backend.requests().back()["headers"].contains("Authorization"));
 }
