@@ -27,8 +27,6 @@ extern const Provider<Unit> menuHandlerProvider;
 extern const FutureProvider<bool> autoStartNotifierProvider;
 
 // Tunnel control.
-extern const Provider<Unit> singboxServiceProvider;
-extern const FutureProvider<Unit> coreStatusProvider;
 extern const FutureProvider<Unit> nodeProvider;
 
 // Home screen and map.

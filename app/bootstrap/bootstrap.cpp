@@ -9,10 +9,12 @@
 #include "core/directories/app_directories.h"
 #include "core/haptic/haptic_service.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/localization/translations_provider.h"
 #include "core/logger/logger_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/auth/auth_notifier.h"
-#include "core/localization/translations_provider.h"
+#include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/core_status_provider.h"
 
 namespace zorva {
 namespace {
