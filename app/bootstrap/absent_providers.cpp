@@ -23,11 +23,6 @@ const FutureProvider<Unit> nodeProvider("nodeProvider", absentAsync<Unit>("the n
                                         Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
-const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerProvider(
-    "tokenRefreshControllerProvider",
-    absent<std::shared_ptr<TokenRefreshController>>("the token refresh controller"));
-const Provider<Unit> tokenRefreshedNodeRefreshBridgeProvider("tokenRefreshedNodeRefreshBridgeProvider",
-                                                             absent<Unit>("the node refresh bridge"));
 const Provider<Unit> sseClientProvider("sseClientProvider", absent<Unit>("the server-sent event client"));
 const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
                                               absent<Unit>("the ticket event handler"));

@@ -33,13 +33,6 @@ extern const FutureProvider<Unit> nodeProvider;
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
 // Network client and session.
-class TokenRefreshController {
- public:
-  virtual ~TokenRefreshController() = default;
-  virtual QCoro::Task<> triggerCacheWarmup() = 0;
-};
-extern const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerProvider;
-extern const Provider<Unit> tokenRefreshedNodeRefreshBridgeProvider;
 extern const Provider<Unit> sseClientProvider;
 
 // Server-sent event handlers of tickets, notifications and membership.

@@ -12,7 +12,8 @@
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
-#include "feature/auth/auth_notifier.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
 

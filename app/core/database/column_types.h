@@ -93,7 +93,7 @@ struct ColumnType<E> {
     return static_cast<E>(index);
   }
   static std::string text(E v) {
-    return std::string(EnumTraits<E>::typeName) + "." + std::string(enumName(v));
+    return std::string(EnumTraits<E>::typeName) + "." + std::string(db::enumName(v));
   }
   static nlohmann::ordered_json json(E v) { return static_cast<std::int64_t>(v); }
 };

@@ -3,10 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "model/enums.h"
+
 // The enumerations that tables store by index. Their order is part of the
 // file format: values keep their place and new ones are only appended.
-// Kept here, minimal, until the shared enumerations of the foundation take
-// their place.
+// The shared ones are the foundation's own (model/enums.h); the rest are kept
+// here, minimal, until the foundation's take their place.
 namespace zorva::db {
 
 template <typename E>
@@ -14,6 +16,16 @@ struct EnumTraits;  // typeName and names, in declaration order
 
 #define ZORVA_DB_ENUM(Name, ...)                          \
   enum class Name { __VA_ARGS__ };                        \
+  template <>                                             \
+  struct EnumTraits<Name> {                               \
+    static constexpr std::string_view typeName = #Name;   \
+    static constexpr std::string_view all = #__VA_ARGS__; \
+  };
+
+// A shared enumeration of model/enums.h, stored by index; the value list
+// repeats the declaration (a test checks that both agree).
+#define ZORVA_DB_SHARED_ENUM(Name, ...)                   \
+  using Name = ::zorva::Name;                             \
   template <>                                             \
   struct EnumTraits<Name> {                               \
     static constexpr std::string_view typeName = #Name;   \
@@ -34,9 +46,9 @@ ZORVA_DB_ENUM(Currency, usd)
 ZORVA_DB_ENUM(PaymentStatus, paid, refunded)
 ZORVA_DB_ENUM(PaymentProvider, stripe)
 ZORVA_DB_ENUM(CanceledReason, refunded, suspended)
-ZORVA_DB_ENUM(LineType, standard, pro, premium)
+ZORVA_DB_SHARED_ENUM(LineType, standard, pro, premium)
 ZORVA_DB_ENUM(Source, signup, praise, paid, referral, support, gift, lottery)
-ZORVA_DB_ENUM(NodeStatusColor, green, grey, yellow)
+ZORVA_DB_SHARED_ENUM(NodeStatusColor, green, grey, yellow)
 ZORVA_DB_ENUM(IssueType, downloadAndInstall, signupAndLogin, connection, deviceManagement, accountManagement,
               membership, subscriptionAndPayment, feedback, praise, businessCooperation, others)
 ZORVA_DB_ENUM(SenderType, user, support)
@@ -45,6 +57,7 @@ ZORVA_DB_ENUM(Level, error, info, warn)
 ZORVA_DB_ENUM(LogType, app, core, web, spring)
 
 #undef ZORVA_DB_ENUM
+#undef ZORVA_DB_SHARED_ENUM
 
 template <typename E>
 constexpr std::size_t enumCount() {

@@ -7,7 +7,8 @@
 #include "core/lifecycle/apk_download_retry_gate.h"
 #include "core/logger/flushable_log_printer.h"
 #include "core/logger/logger_controller.h"
-#include "feature/auth/auth_notifier.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
 
 namespace zorva {
 namespace {

@@ -7,6 +7,7 @@
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
 #include "bootstrap/bootstrap.h"
+#include "core/network/token_refresh_controller.h"
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
@@ -29,6 +30,7 @@ class RecordingHost : public EngineHost {
 
 class Counting : public TokenRefreshController, public LanguageSettingsController {
  public:
+  Counting() : TokenRefreshController(Ref(std::weak_ptr<ElementBase>{}), &Clock::system()) {}
   QCoro::Task<> triggerCacheWarmup() override {
     ++warmups;
     co_return;

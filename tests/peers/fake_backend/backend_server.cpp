@@ -23,8 +23,15 @@ void RouteRegistrar::installAll(BackendServer& server) {
   for (auto& install : registry()) install(server);
 }
 
-BackendServer::BackendServer() {
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+BackendServer::BackendServer() : server_(std::make_unique<httplib::Server>()) { installHandlers(); }
+
+BackendServer::BackendServer(const std::string& certFile, const std::string& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {
+  installHandlers();
+}
+
+void BackendServer::installHandlers() {
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path.rfind("/__control/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
     record(req);
     return answerScripted(req, res) ? httplib::Server::HandlerResponse::Handled
@@ -83,7 +90,7 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
 
 void BackendServer::installControlRoutes() {
   // Tests script answers: {"method","path","status","body","headers","delayMs","times"}.
-  server_.Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
+  server_->Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
       sendJson(res, 400, {{"error", "method and path required"}});
@@ -101,7 +108,7 @@ void BackendServer::installControlRoutes() {
     scripts_[scriptKey(j["method"], j["path"])].push_back(a);
     sendJson(res, 200, {{"ok", true}});
   });
-  server_.Get("/__control/requests", [this](const httplib::Request&, httplib::Response& res) {
+  server_->Get("/__control/requests", [this](const httplib::Request&, httplib::Response& res) {
     nlohmann::json out = nlohmann::json::array();
     std::lock_guard lock(mutex_);
     for (const auto& r : requests_) {
@@ -113,13 +120,13 @@ void BackendServer::installControlRoutes() {
     }
     res.set_content(out.dump(), "application/json");
   });
-  server_.Post("/__control/reset", [this](const httplib::Request&, httplib::Response& res) {
+  server_->Post("/__control/reset", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(mutex_);
     scripts_.clear();
     requests_.clear();
     sendJson(res, 200, {{"ok", true}});
   });
-  server_.Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
+  server_->Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
     sendJson(res, 200, {{"ok", true}});
   });
 }
@@ -130,24 +137,24 @@ void BackendServer::addRoute(const std::string& method, const std::string& patte
     handler(req, res, *this);
   };
   if (method == "GET")
-    server_.Get(pattern, wrapped);
+    server_->Get(pattern, wrapped);
   else if (method == "POST")
-    server_.Post(pattern, wrapped);
+    server_->Post(pattern, wrapped);
   else if (method == "PUT")
-    server_.Put(pattern, wrapped);
+    server_->Put(pattern, wrapped);
   else if (method == "PATCH")
-    server_.Patch(pattern, wrapped);
+    server_->Patch(pattern, wrapped);
   else if (method == "DELETE")
-    server_.Delete(pattern, wrapped);
+    server_->Delete(pattern, wrapped);
 }
 
 int BackendServer::bind(int port) {
-  if (port == 0) return server_.bind_to_any_port("127.0.0.1");
-  return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (port == 0) return server_->bind_to_any_port("127.0.0.1");
+  return server_->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-void BackendServer::run() { server_.listen_after_bind(); }
+void BackendServer::run() { server_->listen_after_bind(); }
 
-void BackendServer::stop() { server_.stop(); }
+void BackendServer::stop() { server_->stop(); }
 
 }  // namespace fake_backend

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -39,6 +40,8 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&, 
 class BackendServer {
  public:
   BackendServer();
+  // Serves HTTPS with the given certificate and key files instead of HTTP.
+  BackendServer(const std::string& certFile, const std::string& keyFile);
 
   void addRoute(const std::string& method, const std::string& pattern, Handler handler);
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
@@ -58,7 +61,8 @@ class BackendServer {
   void record(const httplib::Request& req);
   void fillRecordedBody(const httplib::Request& req);
 
-  httplib::Server server_;
+  void installHandlers();
+  std::unique_ptr<httplib::Server> server_;
   std::mutex mutex_;
   std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
   std::vector<RecordedRequest> requests_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "backend_server.h"
@@ -17,10 +18,18 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
   int port = 0;
+  std::string cert;
+  std::string key;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) port = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--tls") == 0 && i + 2 < argc) {
+      cert = argv[++i];
+      key = argv[++i];
+    }
   }
-  fake_backend::BackendServer server;
+  auto serverPtr = cert.empty() ? std::make_unique<fake_backend::BackendServer>()
+                                : std::make_unique<fake_backend::BackendServer>(cert, key);
+  auto& server = *serverPtr;
   fake_backend::RouteRegistrar::installAll(server);
   const int bound = server.bind(port);
   if (bound < 0) {

@@ -4,7 +4,7 @@
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/logger/logger.h"
 #include "core/secure_storage/secure_storage.h"
-#include "feature/auth/auth_notifier.h"
+#include "core/network/auth_notifier.h"
 #include "run_task.h"
 
 namespace zorva {
@@ -35,11 +35,11 @@ TEST(ApkDownloadRetryGateTest, WaitsForForegroundOrCancel) {
 }
 
 TEST(AppLifecycleObserverTest, StatesAndSignedOutResume) {
-  auto printer = std::make_shared<RecordingPrinter>();
-  Logger::setPrinter(printer, LogLevel::all);
   ProviderContainer c({secureStorageProvider.overrideWithValue(
       std::static_pointer_cast<ISecureStorage>(std::make_shared<InMemorySecureStorage>()))});
   test::runTask(readFuture(c, authNotifierProvider));
+  auto printer = std::make_shared<RecordingPrinter>();
+  Logger::setPrinter(printer, LogLevel::all);
   auto observer = c.read(appLifecycleObserverProvider);
   observer->onLifecycleChanged(AppLifecycleState::inactive);
   EXPECT_FALSE(ApkDownloadRetryGate::instance().isForeground());

@@ -1,0 +1,32 @@
+#include "core/network/http_client_provider.h"
+
+#include "core/app_info/app_info.h"
+#include "core/network/connectivity_interceptor.h"
+#include "core/network/header_interceptor.h"
+#include "core/network/network_settings.h"
+#include "core/network/pow_challenge_interceptor.h"
+#include "core/network/retry_interceptor.h"
+
+namespace zorva {
+
+const Provider<std::shared_ptr<rest::RestClient>> httpClientProvider("httpClientProvider", [](Ref ref) {
+  const AppInfoEntity info = ref.watch(appInfoProvider).requireValue();
+  const auto settings = ref.read(networkSettingsProvider);
+  rest::BaseOptions base;
+  base.baseUrl = settings.apiBaseUrl;
+  base.connectTimeout = base.sendTimeout = base.receiveTimeout = Milliseconds(10'000);
+  base.headers.set("User-Agent", info.userAgent());
+  base.headers.set("Accept", "application/json");
+  base.headers.set("Content-Type", "application/json");
+  base.headers.set("X-Status-Key", settings.clientKey);
+  auto client = std::make_shared<rest::RestClient>(base);
+  if (settings.sslConfiguration) client->setSslConfiguration(*settings.sslConfiguration);
+  client->addInterceptor(std::make_shared<ConnectivityInterceptor>(ref));
+  client->addInterceptor(std::make_shared<HeaderInterceptor>());
+  client->addInterceptor(std::make_shared<RetryInterceptor>(client.get(), ref.read(networkClockProvider)));
+  client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client.get(), ref));
+  client->addInterceptor(ref.read(authInterceptorProvider));
+  return client;
+});
+
+}  // namespace zorva

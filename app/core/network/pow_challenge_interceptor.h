@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/logger/logger.h"
+#include "platform/rest/rest_client.h"
+#include "platform/state/provider.h"
+
+namespace zorva {
+
+// Looks up the signed-in user's id for "USER_ID" challenges. Until the user
+// repository exists the lookup fails and the solution goes without an id.
+using PowUserIdLookup = std::function<QCoro::Task<int64_t>()>;
+extern const Provider<PowUserIdLookup> powUserIdLookupProvider;
+
+// On a 429 with a challenge: solve it on worker threads, post the solution,
+// re-send the request once through the same client.
+class PowChallengeInterceptor : public rest::Interceptor, public InfraLogger<PowChallengeInterceptor> {
+ public:
+  PowChallengeInterceptor(rest::RestClient* client, Ref ref) : client_(client), ref_(std::move(ref)) {}
+  QCoro::Task<rest::ErrorStep> onError(rest::RestErrorPtr error) override;
+  bool isSolving() const { return isSolving_; }
+
+ private:
+  QCoro::Task<> solve(QString challenge, int difficulty, std::optional<QString> type);
+  rest::RestClient* client_;
+  Ref ref_;
+  bool isSolving_ = false;
+};
+
+}  // namespace zorva

@@ -1,0 +1,175 @@
+#include "platform/rest/network_exchange.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+#include "platform/async/completer.h"
+
+namespace zorva::rest {
+namespace {
+
+// Watches one reply's phases and aborts it when a phase takes too long.
+class PhaseWatch : public QObject {
+ public:
+  PhaseWatch(QNetworkReply* reply, const RequestOptions& o) : QObject(reply), reply_(reply) {
+    arm(o.connectTimeout, HttpErrorType::connectionTimeout);
+    send_ = o.sendTimeout;
+    receive_ = o.receiveTimeout;
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      timedOut = phase_;
+      reply_->abort();
+    });
+    auto connected = [this] {
+      if (phase_ == HttpErrorType::connectionTimeout) arm(send_, HttpErrorType::sendTimeout);
+    };
+    connect(reply, &QNetworkReply::encrypted, this, connected);
+    connect(reply, &QNetworkReply::uploadProgress, this, connected);
+    connect(reply, &QNetworkReply::requestSent, this,
+            [this] { arm(receive_, HttpErrorType::receiveTimeout); });
+    auto received = [this] {
+      if (phase_ != HttpErrorType::receiveTimeout)
+        arm(receive_, HttpErrorType::receiveTimeout);
+      else if (timer_.isActive())
+        timer_.start();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, received);
+    connect(reply, &QNetworkReply::readyRead, this, received);
+    connect(reply, &QNetworkReply::finished, this, [this] { timer_.stop(); });
+  }
+
+  std::optional<HttpErrorType> timedOut;
+
+ private:
+  void arm(std::optional<Milliseconds> limit, HttpErrorType phase) {
+    phase_ = phase;
+    timer_.stop();
+    if (limit && limit->count() > 0) {
+      timer_.setSingleShot(true);
+      timer_.setInterval(static_cast<int>(std::min<long long>(limit->count(), INT32_MAX)));
+      timer_.start();
+    }
+  }
+
+  QNetworkReply* reply_;
+  QTimer timer_;
+  HttpErrorType phase_ = HttpErrorType::connectionTimeout;
+  std::optional<Milliseconds> send_;
+  std::optional<Milliseconds> receive_;
+};
+
+HttpErrorType classify(QNetworkReply::NetworkError e) {
+  switch (e) {
+    case QNetworkReply::SslHandshakeFailedError:
+      return HttpErrorType::badCertificate;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
+      return HttpErrorType::connectionError;
+    case QNetworkReply::TimeoutError:
+      return HttpErrorType::connectionTimeout;
+    case QNetworkReply::OperationCanceledError:
+      return HttpErrorType::cancel;
+    default:
+      return HttpErrorType::unknown;
+  }
+}
+
+QString timeoutText(HttpErrorType t) {
+  switch (t) {
+    case HttpErrorType::connectionTimeout:
+      return QStringLiteral("connection timeout");
+    case HttpErrorType::sendTimeout:
+      return QStringLiteral("send timeout");
+    default:
+      return QStringLiteral("receive timeout");
+  }
+}
+
+RestResponse responseOf(QNetworkReply* reply, const RequestOptions& options) {
+  RestResponse r;
+  r.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  r.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  for (const auto& [k, v] : reply->rawHeaderPairs()) {
+    const QString name = QString::fromLatin1(k);
+    // Qt folds repeated Set-Cookie headers into one value separated by newlines.
+    for (const auto& part : QString::fromLatin1(v).split('\n', Qt::SkipEmptyParts))
+      r.headers.emplace_back(name, part);
+  }
+  r.requestOptions = options;
+  return r;
+}
+
+}  // namespace
+
+QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
+                                             std::optional<QSslConfiguration> ssl) {
+  ExchangeOutcome out;
+  if (options.cancelToken.isCancelled()) {
+    out.error = makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"));
+    co_return out;
+  }
+  QNetworkRequest request(options.uri());
+  request.setTransferTimeout(0);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  if (ssl) request.setSslConfiguration(*ssl);
+  for (const auto& [k, v] : options.headers.entries()) request.setRawHeader(k.toLatin1(), v.toUtf8());
+
+  std::shared_ptr<QNetworkReply> reply(
+      manager->sendCustomRequest(request, options.method.toUpper().toLatin1(), options.body),
+      [](QNetworkReply* r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+      });
+  auto* watch = new PhaseWatch(reply.get(), options);
+  bool cancelled = false;
+  auto registration = options.cancelToken.onCancel([&cancelled, r = reply.get()] {
+    cancelled = true;
+    r->abort();
+  });
+
+  Completer<> ready;
+  QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(),
+                   [ready]() mutable { ready.complete(); });
+  if (options.streamResponse) {
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+                     [ready, r = reply.get()]() mutable {
+                       if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) ready.complete();
+                     });
+  }
+  co_await ready.wait();
+
+  const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const bool finished = reply->isFinished();
+  const auto netError = reply->error();
+  if (cancelled) {
+    out.error = makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"));
+  } else if (watch->timedOut) {
+    out.error = makeRestError(options, *watch->timedOut, timeoutText(*watch->timedOut));
+  } else if (status.isValid()) {
+    auto r = responseOf(reply.get(), options);
+    if (finished || r.statusCode < 200 || r.statusCode > 299) {
+      if (!finished) co_await qCoro(reply.get(), &QNetworkReply::finished);
+      r.body = reply->readAll();
+      r.data = decodeBody(r.body);
+    } else {
+      out.reply = reply;
+      registration.reset();
+    }
+    out.response = std::move(r);
+  } else {
+    out.error = makeRestError(options, classify(netError), reply->errorString(), reply->errorString());
+  }
+  co_return out;
+}
+
+}  // namespace zorva::rest

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "platform/rest/rest_error.h"
+
+class QNetworkReply;
+
+namespace zorva::rest {
+
+// One exchange on the wire with separate connect, send and receive time-outs
+// (Qt itself has only a whole-transfer time-out). The receive time-out is the
+// longest silence allowed between received bytes.
+struct ExchangeOutcome {
+  std::optional<RestResponse> response;  // any status
+  RestErrorPtr error;                    // transport failure
+  std::shared_ptr<QNetworkReply> reply;  // kept open for streamed answers
+};
+
+QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
+                                             std::optional<QSslConfiguration> ssl);
+
+}  // namespace zorva::rest
