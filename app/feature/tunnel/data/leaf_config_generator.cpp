@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/directories/app_directories.h"
+#include "core/error/app_failures.h"
 #include "core/preferences/preferences.h"
 #include "feature/tunnel/data/leaf_asset_location.h"
 #include "feature/tunnel/data/smart_ruleset_installer.h"
@@ -16,6 +17,69 @@ bool isSingleConfigLine(const QString& text) {
     if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029) return false;
   }
   return true;
+}
+
+namespace {
+
+// A value inside the proxy line must not end its item or its line.
+QString item(const ServerModel& server, const QString& value) {
+  if (!isSingleConfigLine(value) || value.contains(','))
+    throwFailure(UnsupportedNodeProtocolFailure(server.protocol()));
+  return value;
+}
+
+}  // namespace
+
+QString LeafConfigGenerator::cipherName(ShadowsocksEncryption encryption) {
+  switch (encryption) {
+    case ShadowsocksEncryption::blake3Aes128Gcm:
+      return QStringLiteral("2022-blake3-aes-128-gcm");
+    case ShadowsocksEncryption::blake3Aes256Gcm:
+      return QStringLiteral("2022-blake3-aes-256-gcm");
+    case ShadowsocksEncryption::blake3Chacha20Poly1305:
+      break;
+  }
+  return QStringLiteral("2022-blake3-chacha20-poly1305");
+}
+
+QString LeafConfigGenerator::shadowsocksProxyLine(const ShadowsocksServer& s) {
+  const ServerModel server(s);
+  return QStringList{"MySS2022 = ss",
+                     item(server, s.address),
+                     QString::number(s.port),
+                     "encrypt-method=" + cipherName(s.encryption),
+                     "password=" + item(server, s.authPayload),
+                     "mux=true"}
+      .join(", ");
+}
+
+QString LeafConfigGenerator::vlessProxyLine(const V2rayServer& s) {
+  if (!s.publicKey || s.publicKey->isEmpty())
+    throw std::invalid_argument("VLESS Reality public key is required");
+  if (!s.shortId || s.shortId->isEmpty()) throw std::invalid_argument("VLESS Reality short id is required");
+  const ServerModel server(s);
+  return QStringList{"MyVless = vless",
+                     item(server, s.address),
+                     QString::number(s.port),
+                     item(server, s.authPayload),
+                     "reality=true",
+                     "sni=" + item(server, s.serverName.value_or(s.address)),
+                     "reality-public-key=" + item(server, *s.publicKey),
+                     "reality-short-id=" + item(server, *s.shortId),
+                     "flow=" + item(server, s.flow.value_or(QStringLiteral("xtls-rprx-vision")))}
+      .join(", ");
+}
+
+QString LeafConfigGenerator::proxyLine(const ServerModel& server) {
+  if (const auto* ss = server.as<ShadowsocksServer>()) return shadowsocksProxyLine(*ss);
+  if (const auto* vless = server.as<V2rayServer>()) return vlessProxyLine(*vless);
+  throwFailure(UnsupportedNodeProtocolFailure(server.protocol()));
+}
+
+QCoro::Task<QString> LeafConfigGenerator::generate(Ref ref, ServerModel server, bool windowsServiceFallback) {
+  auto reading = readInputs(ref, windowsServiceFallback);
+  const LeafConfigInputs inputs = co_await std::move(reading);
+  co_return render(inputs, proxyLine(server));
 }
 
 QCoro::Task<LeafConfigInputs> LeafConfigGenerator::readInputs(Ref ref, bool windowsServiceFallback) {

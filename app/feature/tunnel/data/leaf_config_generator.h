@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "feature/node/data/models/server_model.h"
 #include "feature/tunnel/data/leaf_log_level.h"
 #include "feature/tunnel/data/leaf_runtime_platform.h"
 #include "platform/state/provider.h"
@@ -31,10 +32,22 @@ class LeafConfigGenerator {
  public:
   constexpr LeafConfigGenerator() = default;
 
+  // The whole text for a server. Throws UnsupportedNodeProtocolFailure for a
+  // server it cannot run (also one whose values would add lines or items),
+  // std::invalid_argument for a VLESS server without its Reality key or id.
+  static QCoro::Task<QString> generate(Ref ref, ServerModel server, bool windowsServiceFallback = false);
+  static QString proxyLine(const ServerModel& server);
+  // The cipher name the core reads, with a hyphen before the key size.
+  static QString cipherName(ShadowsocksEncryption encryption);
+
   // Reads the settings that every generation uses afresh.
   static QCoro::Task<LeafConfigInputs> readInputs(Ref ref, bool windowsServiceFallback);
   // Throws std::invalid_argument for a value that would break out of its line.
   static QString render(const LeafConfigInputs& inputs, const QString& proxyLine);
+
+ private:
+  static QString shadowsocksProxyLine(const ShadowsocksServer& server);
+  static QString vlessProxyLine(const V2rayServer& server);
 };
 
 // True when the text can stand inside one configuration line: no line

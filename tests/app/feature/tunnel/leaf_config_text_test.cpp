@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/directories/app_directories.h"
+#include "core/error/app_failures.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/tunnel/data/leaf_config_generator.h"
 #include "run_task.h"
@@ -46,7 +47,7 @@ struct Settings {
 
 class LeafConfigTextTest : public ::testing::Test {
  protected:
-  QString generate(const Settings& s) {
+  QString generate(const Settings& s, std::optional<ServerModel> server = std::nullopt) {
     const QString base = dir.path();
     const QString prefs = dir.filePath("preferences.json");
     ProviderContainer c({
@@ -74,6 +75,8 @@ class LeafConfigTextTest : public ::testing::Test {
     // A probe provider supplies the reference the generator reads through.
     static const FutureProvider<QString> probe("configProbe",
                                                [](Ref) -> QCoro::Task<QString> { co_return ""; });
+    if (server)
+      return test::runTask(LeafConfigGenerator::generate(Ref(c.element(probe)), *server, s.fallback));
     auto inputs = LeafConfigGenerator::readInputs(Ref(c.element(probe)), s.fallback);
     return LeafConfigGenerator::render(test::runTask(std::move(inputs)), kProxy);
   }
@@ -124,6 +127,25 @@ TEST_F(LeafConfigTextTest, TextForEachSetting) {
     EXPECT_TRUE(text.endsWith(kProxy + "\n")) << c.name;
   }
   EXPECT_EQ(generate(Settings()).split('\n').size(), 13);  // twelve lines, each ended by LF
+}
+
+TEST_F(LeafConfigTextTest, WholeTextForAServer) {
+  V2rayServer v;
+  v.address = "vl.example.org";
+  v.port = 443;
+  v.authPayload = "uuid-1";
+  v.publicKey = "pk";
+  v.shortId = "sid";
+  EXPECT_EQ(generate(Settings().countryCode("RU").withFallback(), ServerModel(v)),
+            "[General]\nlog-level = info\nlogoutput = console\nmode = proxy\ncountry = ru\n\n[Proxy]\n"
+            "MyVless = vless, vl.example.org, 443, uuid-1, reality=true, sni=vl.example.org, "
+            "reality-public-key=pk, reality-short-id=sid, flow=xtls-rprx-vision\n");
+  try {
+    generate(Settings(), ServerModel(WireguardServer{}));
+    FAIL() << "a WireGuard server produced a text";
+  } catch (const FailureException& f) {
+    EXPECT_EQ(f.failure()->toString(), "UnsupportedNodeProtocolFailure(wireguard)");
+  }
 }
 
 TEST_F(LeafConfigTextTest, StoredValuesCannotAddLinesOrSections) {
