@@ -7,6 +7,8 @@
 #include "core/error/app_failures.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/tunnel/data/leaf_config_generator.h"
+#include "feature/tunnel/data/leaf_core_config.h"
+#include "feature/tunnel/data/node_failure.h"
 #include "run_task.h"
 
 namespace zorva {
@@ -47,10 +49,10 @@ struct Settings {
 
 class LeafConfigTextTest : public ::testing::Test {
  protected:
-  QString generate(const Settings& s, std::optional<ServerModel> server = std::nullopt) {
+  std::unique_ptr<ProviderContainer> makeContainer(const Settings& s) {
     const QString base = dir.path();
     const QString prefs = dir.filePath("preferences.json");
-    ProviderContainer c({
+    auto owned = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
         appDirectoriesProvider.overrideWith([base] {
           struct Fixed : AppDirectories {
@@ -65,6 +67,7 @@ class LeafConfigTextTest : public ::testing::Test {
         }),
         leafRuntimePlatformProvider.overrideWithValue(s.platform),
     });
+    ProviderContainer& c = *owned;
     auto store = test::runTask(readFuture(c, sharedPreferencesProvider));
     store->remove("global_mode");
     store->remove("user_country_code");
@@ -72,12 +75,20 @@ class LeafConfigTextTest : public ::testing::Test {
     if (s.globalMode) store->setBool("global_mode", *s.globalMode);
     if (s.country) store->setString("user_country_code", *s.country);
     if (s.logLevel) store->setString("leaf_log_level", *s.logLevel);
-    // A probe provider supplies the reference the generator reads through.
+    return owned;
+  }
+
+  // A reference for the generator to read through.
+  static Ref probeRef(ProviderContainer& c) {
     static const FutureProvider<QString> probe("configProbe",
                                                [](Ref) -> QCoro::Task<QString> { co_return ""; });
-    if (server)
-      return test::runTask(LeafConfigGenerator::generate(Ref(c.element(probe)), *server, s.fallback));
-    auto inputs = LeafConfigGenerator::readInputs(Ref(c.element(probe)), s.fallback);
+    return Ref(c.element(probe));
+  }
+
+  QString generate(const Settings& s, std::optional<ServerModel> server = std::nullopt) {
+    auto c = makeContainer(s);
+    if (server) return test::runTask(LeafConfigGenerator::generate(probeRef(*c), *server, s.fallback));
+    auto inputs = LeafConfigGenerator::readInputs(probeRef(*c), s.fallback);
     return LeafConfigGenerator::render(test::runTask(std::move(inputs)), kProxy);
   }
 
@@ -146,6 +157,40 @@ TEST_F(LeafConfigTextTest, WholeTextForAServer) {
   } catch (const FailureException& f) {
     EXPECT_EQ(f.failure()->toString(), "UnsupportedNodeProtocolFailure(wireguard)");
   }
+}
+
+QCoro::Task<Result<ServerModel>> answer(Result<ServerModel> r) { co_return r; }
+
+TEST_F(LeafConfigTextTest, TheActiveServerLookupDecidesTextOrFailure) {
+  auto c = makeContainer(Settings());
+  ShadowsocksServer ss;
+  ss.name = "Tokyo";
+  ss.address = "203.0.113.7";
+  ss.port = 8388;
+  ss.authPayload = "k=";
+  bool askedWithCache = false;
+  const QString text = test::runTask(LeafCoreConfig::generateWith(
+      probeRef(*c),
+      [&](Ref, bool useCache) {
+        askedWithCache = useCache;
+        return answer(Success(ServerModel(ss)));
+      },
+      true, false));
+  EXPECT_TRUE(askedWithCache);
+  EXPECT_TRUE(text.endsWith("[Proxy]\n" + kProxy + "\n")) << text.toStdString();
+
+  auto failWith = [&](std::shared_ptr<const Failure> f) {
+    try {
+      test::runTask(LeafCoreConfig::generateWith(
+          probeRef(*c), [f](Ref, bool) { return answer(Error<ServerModel>(f)); }, false, false));
+    } catch (const FailureException& e) {
+      return e.failure();
+    }
+    return std::shared_ptr<const Failure>();
+  };
+  EXPECT_TRUE(failWith(NodeFailure::restricted().clone())->equals(NodeFailure::restricted()));
+  const auto wrapped = failWith(InfraFailure::unexpected("db locked").clone());
+  EXPECT_TRUE(wrapped->equals(NodeFailure::unexpected(InfraFailure::unexpected("db locked").clone())));
 }
 
 TEST_F(LeafConfigTextTest, StoredValuesCannotAddLinesOrSections) {
