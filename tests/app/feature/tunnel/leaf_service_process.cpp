@@ -68,3 +68,11 @@ QList<QByteArray> LeafServiceProcess::configs() const {
 }
 
 }  // namespace zorva::test
+
+namespace zorva::test {
+
+bool LeafServiceProcess::waitForFrame(const QString& method, int timeoutMs) const {
+  return waitUntil([&] { return countFrames(method) > 0; }, timeoutMs);
+}
+
+}  // namespace zorva::test

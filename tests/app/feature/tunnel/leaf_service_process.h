@@ -22,6 +22,8 @@ class LeafServiceProcess {
   // Received frames ("connected", "frame <id> <method>", ...).
   QStringList logLines() const;
   int countFrames(const QString& method) const;
+  // Waits (running the event loop) until a frame of this method arrived.
+  bool waitForFrame(const QString& method, int timeoutMs = 5000) const;
   // The configurations of starts and reloads, in order, byte for byte.
   QList<QByteArray> configs() const;
 
