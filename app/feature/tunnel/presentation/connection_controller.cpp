@@ -1,6 +1,7 @@
 #include "feature/tunnel/presentation/connection_controller.h"
 
 #include "core/connectivity/connectivity_notifier.h"
+#include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
@@ -97,6 +98,7 @@ QCoro::Task<ConnectionState> ConnectionController::build() {
     auto s = weak.lock();
     if (!s) return;
     if (s->buildGeneration_ == generation) ++s->buildGeneration_;
+    s->globalModeSwitchTimer_.cancel();
     s->globalModeSwitchInFlight_ = false;
     s->invalidateCoreOperation();
   });
@@ -479,6 +481,7 @@ void ConnectionController::handleCoreStatusUpdate(CoreStatus status) {
   ConnectionState::Changes changes{.connectionStatus = shown};
   if (switchEndedByDisconnection) changes.isNodeSwitching = false;
   if (globalModeSwitchInFlight_ && status != CoreStatus::connecting) {
+    globalModeSwitchTimer_.cancel();
     globalModeSwitchInFlight_ = false;
     changes.isGlobalModeSwitching = false;
   }
@@ -491,11 +494,215 @@ void ConnectionController::handleCoreStatusUpdate(CoreStatus status) {
 void ConnectionController::resetAfterLogout() {
   invalidateCoreOperation();
   if (!state().hasValue()) return;
+  globalModeSwitchTimer_.cancel();
   globalModeSwitchInFlight_ = false;
   update({.connectionStatus = CoreStatus::disconnected,
           .isNodeSwitching = false,
           .isGlobalModeSwitching = false,
           .isRefreshing = false});
+}
+
+// --- node selection ---
+
+QCoro::Task<> ConnectionController::handleNodeListTap(NodeModel node) {
+  if (node.isConnectable()) {
+    auto selecting = runExclusiveCoreOperation([this, node](int op) {
+      return selectNode(node, op, Selection{.collapseSheet = true, .resetSheetAfterDelay = true});
+    });
+    co_await std::move(selecting);
+  } else if (node.color != NodeStatusColor::grey) {
+    auto restricted = handleRestrictedConnectionAttempt();
+    co_await std::move(restricted);
+  }
+}
+
+QCoro::Task<> ConnectionController::handleMarkerLongPress(NodeModel node) {
+  if (!node.isConnectable()) co_return;
+  auto selecting = runExclusiveCoreOperation(
+      [this, node](int op) { return selectNode(node, op, Selection{.useHaptics = true}); });
+  co_await std::move(selecting);
+}
+
+QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Selection how) {
+  auto self = shared_from_this();
+  const auto s = settled();
+  if (!s || s->isRefreshing || s->isGlobalModeSwitching || s->isNodeSwitching ||
+      s->connectionStatus == CoreStatus::connecting || s->connectionStatus == CoreStatus::disconnecting)
+    co_return;
+  const NodeModel previous = s->activeNode;
+  const bool isSwitch = s->connectionStatus == CoreStatus::connected;
+  if (node == previous && isSwitch) co_return;
+  if (isSwitch && !ref().read(connectivityNotifierProvider.notifier())->isConnected()) {
+    showErrorToastNoContext(ConnectivityFailure::noConnection().present(*ref().read(translationsProvider)));
+    co_return;
+  }
+  if (how.useHaptics) ref().read(hapticServiceProvider.notifier())->mediumImpact();
+  auto sheet = ref().read(draggableSheetProvider.notifier());
+  if (how.collapseSheet) sheet->collapse();
+  const int previousId = ref().read(Preferences::activeNodeId);
+  update({.activeNode = node, .isNodeSwitching = isSwitch});
+
+  std::exception_ptr persistError;
+  try {
+    auto persisting = persistActiveNodeId(node.id);
+    co_await std::move(persisting);
+  } catch (...) {
+    persistError = std::current_exception();
+  }
+  if (persistError) {
+    auto rollingBack = rollbackNodeSelection(node, operation, previous, previousId, false);
+    co_await std::move(rollingBack);
+    logger().warning("Failed to persist selected node", LogError(persistError));
+    if (isCoreOperationCurrent(operation)) {
+      showErrorToastNoContext(
+          InfraFailure::unexpected(persistError).present(*ref().read(translationsProvider)));
+      if (how.collapseSheet) sheet->reset();
+    }
+    co_return;
+  }
+  if (!isCoreOperationCurrent(operation)) co_return;
+  ref().read(mapControllerProvider.notifier())->animateOut(node.coordinates());
+  if (how.resetSheetAfterDelay) {
+    auto pause = sleepFor(*clock_, Milliseconds(50));
+    co_await std::move(pause);
+    if (!isCoreOperationCurrent(operation)) co_return;
+    sheet->reset();
+  }
+  if (isSwitch) {
+    auto reloading = reloadNode(operation);
+    const std::shared_ptr<const Failure> failure = co_await std::move(reloading);
+    if (failure && isCoreOperationCurrent(operation)) {
+      auto rollingBack = rollbackNodeSelection(node, operation, previous, previousId, true);
+      co_await std::move(rollingBack);
+      if (isCoreOperationCurrent(operation)) showConnectionFailureToast(*failure);
+    }
+  } else {
+    auto connecting = connect(operation, false);
+    co_await std::move(connecting);
+  }
+}
+
+QCoro::Task<> ConnectionController::persistActiveNodeId(std::int64_t id) {
+  auto self = shared_from_this();
+  auto entry = ref().read(Preferences::activeNodeId.notifier());
+  auto writing = entry->update(static_cast<int>(id));
+  co_await std::move(writing);
+  if (ref().read(Preferences::activeNodeId) != id)
+    throw std::logic_error("Failed to persist active node " + std::to_string(id));
+}
+
+QCoro::Task<std::shared_ptr<const Failure>> ConnectionController::reloadNode(int operation) {
+  auto self = shared_from_this();
+  std::optional<Result<Unit>> result;
+  std::exception_ptr timedOut;
+  std::exception_ptr thrown;
+  try {
+    auto switching = withTimeLimit(singbox()->switchNode(), kCommandTimeout, *clock_);
+    result = co_await std::move(switching);
+  } catch (const TimeLimitExceeded&) {
+    timedOut = std::current_exception();
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  if (timedOut) {
+    logger().warning("Node switch timed out after " + durationText(kCommandTimeout), LogError(timedOut));
+    if (!isCoreOperationCurrent(operation)) co_return std::shared_ptr<const Failure>();
+    co_return ServiceAlertFailure::startCommandServerFailed().clone();
+  }
+  if (thrown) {
+    logger().warning("Node switch threw unexpectedly", LogError(thrown));
+    if (!isCoreOperationCurrent(operation)) co_return std::shared_ptr<const Failure>();
+    co_return InfraFailure::unexpected(thrown).clone();
+  }
+  if (!isCoreOperationCurrent(operation)) co_return std::shared_ptr<const Failure>();
+  if (result->isSuccess()) {
+    update({.isNodeSwitching = false});
+    co_return std::shared_ptr<const Failure>();
+  }
+  std::shared_ptr<const Failure> failure = result->failureOrNull();
+  co_return failure;
+}
+
+QCoro::Task<> ConnectionController::rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous,
+                                                          int previousId, bool requireConnected) {
+  auto self = shared_from_this();
+  auto stillApplies = [&] {
+    const auto s = settled();
+    return isCoreOperationCurrent(operation) && s && s->activeNode == chosen &&
+           (!requireConnected || s->connectionStatus == CoreStatus::connected);
+  };
+  if (!stillApplies()) co_return;
+  std::exception_ptr error;
+  try {
+    auto restoring = persistActiveNodeId(previousId);
+    co_await std::move(restoring);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) logger().warning("Failed to restore previous node preference", LogError(error));
+  if (!stillApplies()) co_return;
+  update({.activeNode = previous, .isNodeSwitching = false});
+  ref().read(mapControllerProvider.notifier())->animateOut(previous.coordinates());
+}
+
+// --- global mode ---
+
+QCoro::Task<bool> ConnectionController::optimisticToggleGlobalMode() {
+  auto self = shared_from_this();
+  const auto s = settled();
+  if (!s || s->isRefreshing || s->isGlobalModeSwitching || s->isNodeSwitching || currentCoreOperationId_) {
+    logger().debug("Cannot toggle: state not ready or in switching");
+    co_return false;
+  }
+  const bool oldMode = s->globalMode;
+  const bool newMode = !oldMode;
+  update({.globalMode = newMode, .isGlobalModeSwitching = true});
+  globalModeSwitchInFlight_ = true;
+  globalModeSwitchTimer_.cancel();
+  auto entry = ref().read(Preferences::globalMode.notifier());
+  auto writing = entry->update(newMode);
+  co_await std::move(writing);
+
+  const auto now = settled();
+  if (now && now->connectionStatus == CoreStatus::connected) {
+    std::optional<Result<Unit>> result;
+    try {
+      auto toggling = withTimeLimit(singbox()->toggleGlobalMode(), kCommandTimeout, *clock_);
+      result = co_await std::move(toggling);
+    } catch (const TimeLimitExceeded&) {
+      result = Error<Unit>(GlobalModeSwitchFailure::startCoreTimeout().clone());
+    }
+    if (result->isSuccess()) {
+      scheduleGlobalModeSwitchingCompletion();
+      co_return true;
+    }
+    showFailureToast(result->failure(), *ref().read(translationsProvider));
+    auto restoring = entry->update(oldMode);
+    co_await std::move(restoring);
+    update({.globalMode = oldMode, .isGlobalModeSwitching = false});
+    globalModeSwitchTimer_.cancel();
+    globalModeSwitchInFlight_ = false;
+    co_return false;
+  }
+  endGlobalModeSwitch();
+  co_return true;
+}
+
+void ConnectionController::endGlobalModeSwitch() {
+  update({.isGlobalModeSwitching = false});
+  globalModeSwitchTimer_.cancel();
+  globalModeSwitchInFlight_ = false;
+}
+
+void ConnectionController::scheduleGlobalModeSwitchingCompletion() {
+  globalModeSwitchTimer_.cancel();
+  std::weak_ptr<Self> weak = weak_from_this();
+  globalModeSwitchTimer_ = clock_->startTimer(Milliseconds(800), [weak] {
+    auto s = weak.lock();
+    if (!s || !s->settled()) return;
+    s->globalModeSwitchInFlight_ = false;
+    s->update({.isGlobalModeSwitching = false});
+  });
 }
 
 const AsyncNotifierProvider<ConnectionController> connectionControllerProvider(

@@ -31,6 +31,10 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   QCoro::Task<> handleConnectionButtonTap();
   QCoro::Task<> handleTrayClick();
   QCoro::Task<> disconnectActiveCore();
+  QCoro::Task<> handleNodeListTap(NodeModel node);
+  QCoro::Task<> handleMarkerLongPress(NodeModel node);
+  // True when the new mode took effect.
+  QCoro::Task<bool> optimisticToggleGlobalMode();
 
  private:
   using Body = std::function<QCoro::Task<>(int operation)>;
@@ -59,6 +63,19 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   void handleCoreStatusUpdate(CoreStatus status);
   void resetAfterLogout();
 
+  struct Selection {
+    bool collapseSheet = false;
+    bool resetSheetAfterDelay = false;
+    bool useHaptics = false;
+  };
+  QCoro::Task<> selectNode(NodeModel node, int operation, Selection how);
+  QCoro::Task<> persistActiveNodeId(std::int64_t id);
+  QCoro::Task<std::shared_ptr<const Failure>> reloadNode(int operation);
+  QCoro::Task<> rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous, int previousId,
+                                      bool requireConnected);
+  void scheduleGlobalModeSwitchingCompletion();
+  void endGlobalModeSwitch();
+
   // Settled data: a value that is neither loading nor an error.
   std::optional<ConnectionState> settled() const;
   void setStatus(CoreStatus status);
@@ -72,6 +89,7 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   std::optional<int> currentCoreOperationRevision_;
   int buildGeneration_ = 0;
   bool globalModeSwitchInFlight_ = false;
+  Timer globalModeSwitchTimer_;
 };
 
 extern const AsyncNotifierProvider<ConnectionController> connectionControllerProvider;
