@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "core/preferences/preferences.h"
 #include "feature/tunnel/data/desktop_singbox_service.h"
 #include "feature/tunnel/data/leaf_config_source.h"
 #include "feature/tunnel/data/leaf_core_config.h"
@@ -95,6 +96,44 @@ TEST_F(ConnectionControllerEndToEndTest, AStartTheServiceNeverAnswersEndsDisconn
   EXPECT_EQ(status(), CoreStatus::disconnected);
   EXPECT_THAT(world.recorder->toastTexts(),
               ::testing::ElementsAre("Failed to start connection. Please try again."));
+}
+
+TEST_F(ConnectionControllerEndToEndTest, AFailedSwitchRestoresTheNodeAndTheStoredId) {
+  ASSERT_TRUE(leaf.start({"--on", "reload=error:invalid_request:no such node"}));
+  test::runTask(world.container->read(Preferences::activeNodeId.notifier())->update(12));
+  world.awaitBuilt();
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  NodeModel osaka = test::tokyo(34);
+  osaka.city = "Osaka";
+  auto t = world.controller()->handleMarkerLongPress(osaka);
+  ASSERT_TRUE(waitUntil([&] { return t.isReady(); }));
+  EXPECT_EQ(world.state().activeNode, test::tokyo());
+  EXPECT_EQ(world.container->read(Preferences::activeNodeId), 12);
+  EXPECT_EQ(leaf.countFrames("reload"), 1);
+  EXPECT_THAT(world.recorder->toastTexts(),
+              ::testing::ElementsAre("Server switch failed. Please try again later."));
+}
+
+TEST_F(ConnectionControllerEndToEndTest, AServiceThatDiesIsReconnectedAndCanConnectAgain) {
+  ASSERT_TRUE(leaf.start());
+  world.awaitBuilt();
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  leaf.kill();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
+  EXPECT_THAT(world.recorder->toastTexts(),
+              ::testing::ElementsAre("Failed to start connection. Please try again."));
+  EXPECT_TRUE(world.recorder->lines.contains("Leaf daemon event stream disconnected"));
+
+  ASSERT_TRUE(leaf.start());
+  auto service =
+      std::static_pointer_cast<DesktopSingboxService>(world.container->read(singboxServiceProvider));
+  ASSERT_TRUE(waitUntil([&] { return service->hasClient(); }, 15000));
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  EXPECT_EQ(leaf.configs().size(), 2);
+  EXPECT_EQ(leaf.configs().at(1), kExpectedText);
 }
 
 }  // namespace
