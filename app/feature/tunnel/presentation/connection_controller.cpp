@@ -100,11 +100,16 @@ QCoro::Task<ConnectionState> ConnectionController::build() {
     if (s->buildGeneration_ == generation) ++s->buildGeneration_;
     s->globalModeSwitchTimer_.cancel();
     s->globalModeSwitchInFlight_ = false;
+    s->pendingCountryCode_.reset();
     s->invalidateCoreOperation();
   });
   r.listen(authNotifierProvider, [weak](const auto&, const AsyncValue<AuthState>& next) {
     auto s = weak.lock();
     if (s && next.hasValue() && !next.valueOrNull()->isAuthenticated) s->resetAfterLogout();
+  });
+
+  r.listen(Preferences::userCountryCode, [weak](const std::optional<QString>& previous, const QString& next) {
+    if (auto s = weak.lock()) s->handleUserCountryCodeChange(previous, next);
   });
 
   Stream<CoreStatus> statuses = r.watch(coreStatusServiceProvider)->watchStatus();
@@ -191,6 +196,7 @@ QCoro::Task<> ConnectionController::runExclusiveCoreOperation(Body body) {
   if (currentCoreOperationId_ == operation) {
     currentCoreOperationId_.reset();
     currentCoreOperationRevision_.reset();
+    schedulePendingCountryReload();
   }
   if (error) std::rethrow_exception(error);
 }
@@ -485,7 +491,9 @@ void ConnectionController::handleCoreStatusUpdate(CoreStatus status) {
     globalModeSwitchInFlight_ = false;
     changes.isGlobalModeSwitching = false;
   }
+  const bool globalModeSwitchEnded = changes.isGlobalModeSwitching.has_value();
   update(changes);
+  if (globalModeSwitchEnded || switchEndedByDisconnection) schedulePendingCountryReload();
   if (shown == CoreStatus::connected && s->connectionStatus != CoreStatus::connected)
     countConnection(ref().read(Preferences::connectionTimes.notifier()),
                     ref().read(Preferences::connectionTimes));
@@ -682,6 +690,7 @@ QCoro::Task<bool> ConnectionController::optimisticToggleGlobalMode() {
     update({.globalMode = oldMode, .isGlobalModeSwitching = false});
     globalModeSwitchTimer_.cancel();
     globalModeSwitchInFlight_ = false;
+    schedulePendingCountryReload();
     co_return false;
   }
   endGlobalModeSwitch();
@@ -692,6 +701,7 @@ void ConnectionController::endGlobalModeSwitch() {
   update({.isGlobalModeSwitching = false});
   globalModeSwitchTimer_.cancel();
   globalModeSwitchInFlight_ = false;
+  schedulePendingCountryReload();
 }
 
 void ConnectionController::scheduleGlobalModeSwitchingCompletion() {
@@ -702,7 +712,73 @@ void ConnectionController::scheduleGlobalModeSwitchingCompletion() {
     if (!s || !s->settled()) return;
     s->globalModeSwitchInFlight_ = false;
     s->update({.isGlobalModeSwitching = false});
+    s->schedulePendingCountryReload();
   });
+}
+
+// --- country change ---
+
+void ConnectionController::handleUserCountryCodeChange(const std::optional<QString>& previous,
+                                                       const QString& next) {
+  if (!usesInstalledDesktopRulesets(ref().read(leafRuntimePlatformProvider)))
+    ref().read(smartRulesetInstallerProvider)->warmUpForCountry(next);
+  if (!previous) return;
+  const QString normalized = SmartRulesetInstaller::normalizeCountryCode(next);
+  if (SmartRulesetInstaller::normalizeCountryCode(*previous) == normalized) return;
+  pendingCountryCode_ = normalized;
+  schedulePendingCountryReload();
+}
+
+void ConnectionController::schedulePendingCountryReload() {
+  if (!pendingCountryCode_ || isDrainingCountryReload_ || currentCoreOperationId_ ||
+      globalModeSwitchInFlight_)
+    return;
+  drainPendingCountryReload();
+}
+
+QCoro::Task<> ConnectionController::drainPendingCountryReload() {
+  auto self = shared_from_this();
+  if (!pendingCountryCode_ || isDrainingCountryReload_ || currentCoreOperationId_ ||
+      globalModeSwitchInFlight_)
+    co_return;
+  const QString code = *std::exchange(pendingCountryCode_, std::nullopt);
+  isDrainingCountryReload_ = true;
+  try {
+    auto reloading = runExclusiveCoreOperation(
+        [this, code](int op) { return reloadConfigAfterCountryCodeChange(code, op); });
+    co_await std::move(reloading);
+  } catch (...) {
+  }
+  isDrainingCountryReload_ = false;
+  schedulePendingCountryReload();
+}
+
+QCoro::Task<> ConnectionController::reloadConfigAfterCountryCodeChange(QString code, int operation) {
+  auto self = shared_from_this();
+  auto connectedAndCurrent = [&] {
+    const auto s = settled();
+    return isCoreOperationCurrent(operation) && s && s->connectionStatus == CoreStatus::connected;
+  };
+  if (!connectedAndCurrent()) co_return;
+  const auto s = settled();
+  if (!s->globalMode && !usesInstalledDesktopRulesets(ref().read(leafRuntimePlatformProvider))) {
+    auto ensuring = ref().read(smartRulesetInstallerProvider)->ensureCountrySmartRulesets(code);
+    co_await std::move(ensuring);
+  }
+  if (!connectedAndCurrent()) co_return;
+  std::optional<Result<Unit>> result;
+  try {
+    auto reloading = withTimeLimit(singbox()->reloadRouteAndDns(), kCommandTimeout, *clock_);
+    result = co_await std::move(reloading);
+  } catch (const TimeLimitExceeded&) {
+    logger().warning("reload config after country code change timed out", LogError(std::current_exception()));
+    co_return;
+  } catch (...) {
+    logger().warning("reload config after country code change failed", LogError(std::current_exception()));
+    co_return;
+  }
+  if (connectedAndCurrent() && result->isError())
+    logger().warning("reload config after country code change failed: " + result->failure().toString());
 }
 
 const AsyncNotifierProvider<ConnectionController> connectionControllerProvider(

@@ -74,6 +74,10 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   QCoro::Task<> rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous, int previousId,
                                       bool requireConnected);
   void scheduleGlobalModeSwitchingCompletion();
+  void handleUserCountryCodeChange(const std::optional<QString>& previous, const QString& next);
+  void schedulePendingCountryReload();
+  QCoro::Task<> drainPendingCountryReload();
+  QCoro::Task<> reloadConfigAfterCountryCodeChange(QString code, int operation);
   void endGlobalModeSwitch();
 
   // Settled data: a value that is neither loading nor an error.
@@ -90,6 +94,8 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   int buildGeneration_ = 0;
   bool globalModeSwitchInFlight_ = false;
   Timer globalModeSwitchTimer_;
+  std::optional<QString> pendingCountryCode_;
+  bool isDrainingCountryReload_ = false;
 };
 
 extern const AsyncNotifierProvider<ConnectionController> connectionControllerProvider;

@@ -149,5 +149,27 @@ TEST_F(NodeSelectionTest, AGlobalModeReloadThatTimesOutRestoresTheOldMode) {
   EXPECT_THAT(world.recorder->toastTexts(), ElementsAre("Global mode switch failed. Please try again."));
 }
 
+TEST_F(NodeSelectionTest, CountryChangesReloadOnceWithTheNewestCodeWhenTheSlotFrees) {
+  auto country = world.container->read(Preferences::userCountryCode.notifier());
+  world.awaitBuilt();
+  test::runTask(country->update("us"));  // disconnected: nothing is sent
+  test::settle();
+  EXPECT_TRUE(singbox->calls.isEmpty());
+
+  connected();
+  run(world.controller()->handleMarkerLongPress(osaka()));  // holds the slot
+  test::runTask(country->update("de"));
+  test::runTask(country->update("jp"));
+  test::settle();
+  EXPECT_THAT(singbox->calls, ElementsAre("switchNode"));
+  singbox->answerAtOnce = true;
+  singbox->answer(Success(Unit{}));
+  test::settle();
+  EXPECT_THAT(singbox->calls, ElementsAre("switchNode", "reloadRouteAndDns"));
+  test::runTask(country->update("JP"));  // the same code after normalising
+  test::settle();
+  EXPECT_EQ(singbox->calls.size(), 2);
+}
+
 }  // namespace
 }  // namespace zorva
