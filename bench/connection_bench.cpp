@@ -76,6 +76,7 @@ class OneNode : public ConnectionNodeSource {
   QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override {
     co_return Success(QStringLiteral("cn"));
   }
+  QCoro::Task<Result<Unit>> refresh() override { co_return Success(Unit{}); }
 };
 
 template <typename F>

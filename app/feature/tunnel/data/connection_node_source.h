@@ -19,6 +19,8 @@ class ConnectionNodeSource {
   // The active node (stored as "active_node_id"), after a node list refresh.
   virtual QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() = 0;
   virtual Stream<Result<std::vector<NodeModel>>> watchNodeList() = 0;
+  // Loads the node list from the backend.
+  virtual QCoro::Task<Result<Unit>> refresh() = 0;
   // The user's country code, refreshed when due.
   virtual QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() = 0;
 };

@@ -716,6 +716,68 @@ void ConnectionController::scheduleGlobalModeSwitchingCompletion() {
   });
 }
 
+// --- refresh ---
+
+QCoro::Task<> ConnectionController::refresh(bool showHeaderLoading) {
+  auto self = shared_from_this();
+  const AsyncValue<ConnectionState> before = state();
+  if (!before.hasValue()) {
+    ref().invalidateSelf();
+    co_return;
+  }
+  auto nodes = ref().read(connectionNodeSourceProvider);
+  if (showHeaderLoading) {
+    bool nothingToConnect = !before.valueOrNull()->activeNode.isConnectable();
+    try {
+      auto firstList = nodes->watchNodeList().first();
+      const Result<std::vector<NodeModel>> list = co_await std::move(firstList);
+      if (list.isSuccess())
+        nothingToConnect = std::none_of(list.value().begin(), list.value().end(),
+                                        [](const NodeModel& n) { return n.isConnectable(); });
+    } catch (...) {
+    }
+    if (nothingToConnect) update({.isRefreshing = true});
+  }
+  auto authTask = readFuture(ref().container(), authNotifierProvider);
+  const AuthState auth = co_await std::move(authTask);
+  if (auth.isAuthenticated) {
+    auto warming = ref().read(tokenRefreshControllerProvider)->triggerCacheWarmup();
+    co_await std::move(warming);
+  }
+  auto refreshing = nodes->refresh();
+  const Result<Unit> refreshed = co_await std::move(refreshing);
+  if (refreshed.isError()) {
+    logger().warning("refresh() failed: " + refreshed.failure().toString());
+    update({.isRefreshing = false});
+    co_return;
+  }
+  auto lookup = nodes->getCurrentActiveNodeAndRefreshNodeList();
+  const Result<NodeModel> active = co_await std::move(lookup);
+  if (active.isSuccess()) {
+    update({.activeNode = active.value(), .isRefreshing = false});
+  } else {
+    logger().warning("getCurrentActiveNode() failed after refresh: " + active.failure().toString());
+    update({.isRefreshing = false});
+  }
+}
+
+QCoro::Task<> ConnectionController::syncActiveNodeFromCache() {
+  auto self = shared_from_this();
+  if (!state().hasValue()) {
+    ref().invalidateSelf();
+    co_return;
+  }
+  auto lookup = ref().read(connectionNodeSourceProvider)->getCurrentActiveNodeAndRefreshNodeList();
+  const Result<NodeModel> active = co_await std::move(lookup);
+  if (active.isError()) {
+    logger().warning("syncActiveNodeFromCache() failed: " + active.failure().toString());
+    co_return;
+  }
+  const AsyncValue<ConnectionState> now = state();
+  if (now.hasValue() && now.valueOrNull()->activeNode != active.value())
+    update({.activeNode = active.value()});
+}
+
 // --- country change ---
 
 void ConnectionController::handleUserCountryCodeChange(const std::optional<QString>& previous,

@@ -35,6 +35,9 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   QCoro::Task<> handleMarkerLongPress(NodeModel node);
   // True when the new mode took effect.
   QCoro::Task<bool> optimisticToggleGlobalMode();
+  QCoro::Task<> refresh(bool showHeaderLoading = false);
+  // Re-reads the active node after a background refresh.
+  QCoro::Task<> syncActiveNodeFromCache();
 
  private:
   using Body = std::function<QCoro::Task<>(int operation)>;

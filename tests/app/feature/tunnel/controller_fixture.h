@@ -60,6 +60,14 @@ class FixedNodes : public ConnectionNodeSource {
   QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override {
     co_return Success(QStringLiteral("cn"));
   }
+  QCoro::Task<Result<Unit>> refresh() override {
+    ++refreshes;
+    Result<Unit> r = refreshResult;
+    co_return r;
+  }
+
+  int refreshes = 0;
+  Result<Unit> refreshResult = Success(Unit{});
 
   Result<NodeModel> active = Success(NodeModel{});
   Result<std::vector<NodeModel>> list = Success(std::vector<NodeModel>{});

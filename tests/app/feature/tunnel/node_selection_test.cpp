@@ -173,3 +173,37 @@ TEST_F(NodeSelectionTest, CountryChangesReloadOnceWithTheNewestCodeWhenTheSlotFr
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+class RefreshTest : public NodeSelectionTest {};
+
+TEST_F(RefreshTest, HeaderLoadingOnlyWithoutAConnectableNodeAndTheActiveNodeIsReread) {
+  world.awaitBuilt();
+  world.nodes->list = Success(std::vector<NodeModel>{tokyo(0), tokyo(5, NodeStatusColor::grey)});
+  world.nodes->active = Success(osaka());
+  std::vector<bool> refreshing;
+  Subscription sub = world.container->listen(connectionControllerProvider, [&](auto, const auto& v) {
+    if (v.hasValue()) refreshing.push_back(v.valueOrNull()->isRefreshing);
+  });
+  test::runTask(world.controller()->refresh(true));
+  EXPECT_EQ(world.nodes->refreshes, 1);
+  EXPECT_EQ(world.state().activeNode, osaka());
+  EXPECT_FALSE(world.state().isRefreshing);
+  EXPECT_THAT(refreshing, ::testing::Contains(true));
+
+  refreshing.clear();
+  world.nodes->list = Success(std::vector<NodeModel>{tokyo()});
+  world.nodes->refreshResult = Error<Unit>(InfraFailure::unexpected("offline").clone());
+  test::runTask(world.controller()->refresh(true));
+  EXPECT_THAT(refreshing, ::testing::Not(::testing::Contains(true)));
+  EXPECT_TRUE(world.recorder->lines.filter("refresh() failed: ").size() == 1);
+
+  world.nodes->active = Success(tokyo());
+  test::runTask(world.controller()->syncActiveNodeFromCache());
+  EXPECT_EQ(world.state().activeNode, tokyo());
+}
+
+}  // namespace
+}  // namespace zorva
