@@ -22,6 +22,10 @@ class FakeBackend {
   // Every request received so far, oldest first.
   nlohmann::json requests() const;
   void reset();
+  // POST to one of the routes' own control paths ("/__control/lines", ...).
+  nlohmann::json postControl(const std::string& path, const nlohmann::json& body) const {
+    return control("POST", path, body.dump());
+  }
 
  private:
   nlohmann::json control(const std::string& method, const std::string& path, const std::string& body = {}) const;

@@ -1,22 +1,43 @@
 #include "core/network/session_teardown_hooks.h"
 
+#include "core/error/service_error_handler.h"
+#include "feature/node/data/node_service_impl.h"
+
 namespace zorva {
 namespace {
 QCoro::Task<Result<Unit>> ok() { co_return Success(Unit{}); }
 QCoro::Task<> nothing() { co_return; }
+
+// The node service may be out of reach (its HTTP client needs the app
+// information): that is a failed step, not a thrown one.
+QCoro::Task<Result<Unit>> withNodeService(Ref ref, bool clearCache) {
+  std::shared_ptr<NodeService> service;
+  std::exception_ptr failed;
+  try {
+    service = ref.read(nodeServiceProvider);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) co_return Error<Unit>(failureFromException(failed));
+  // After a token refresh: a plain refresh, never the member retry (which
+  // itself refreshes the tokens).
+  auto step = clearCache ? service->clearSessionCache() : service->refresh(false);
+  co_return co_await std::move(step);
+}
 }  // namespace
 
-const Provider<SessionTeardownHooks> sessionTeardownHooksProvider("sessionTeardownHooksProvider", [](Ref) {
-  SessionTeardownHooks h;
-  h.clearNodeSessionCache = ok;
-  h.clearAllUserData = nothing;
-  h.clearUserPreferences = nothing;
-  h.syncAppIconForNoUser = nothing;
-  h.invalidateNodes = [] {};
-  h.stopTunnel = ok;
-  h.refreshNodes = ok;
-  h.showToast = [](const QString&, const QString&) {};
-  return h;
-});
+const Provider<SessionTeardownHooks> sessionTeardownHooksProvider(
+    "sessionTeardownHooksProvider", [](Ref ref) {
+      SessionTeardownHooks h;
+      h.clearNodeSessionCache = [ref] { return withNodeService(ref, true); };
+      h.clearAllUserData = nothing;
+      h.clearUserPreferences = nothing;
+      h.syncAppIconForNoUser = nothing;
+      h.invalidateNodes = [] {};
+      h.stopTunnel = ok;
+      h.refreshNodes = [ref] { return withNodeService(ref, false); };
+      h.showToast = [](const QString&, const QString&) {};
+      return h;
+    });
 
 }  // namespace zorva

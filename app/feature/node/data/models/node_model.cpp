@@ -108,6 +108,24 @@ NodeModel NodeModel::fromNode(const db::Node& row) {
   return n;
 }
 
+NodeModel NodeModel::fromDto(const NodeDto& dto, std::int64_t id, RouteType routeType) {
+  NodeModel n;
+  n.id = id;
+  n.name = dto.name;
+  n.city = dto.city;
+  n.countryCode = dto.countryCode;
+  n.countryName = dto.countryName;
+  n.subdivision = dto.subdivision;
+  n.latitude = dto.latitude;
+  n.longitude = dto.longitude;
+  n.lineType = dto.lineType;
+  n.color = dto.color;
+  n.tags = dto.tags;
+  n.tags.push_back(routeType == RouteType::relay ? NodeTag::relay : NodeTag::direct);
+  n.userAvailableScore = dto.userAvailableScore;
+  return n;
+}
+
 db::NodesCompanion NodeModel::toCompanion() const {
   const QDateTime now = QDateTime::currentDateTime();
   db::NodesCompanion c;

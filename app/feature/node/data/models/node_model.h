@@ -10,6 +10,7 @@
 
 #include "core/database/tables/node_table.h"
 #include "core/utils/lat_lng_utils.h"
+#include "feature/node/data/dtos/node_dto.h"
 #include "model/enums.h"
 
 namespace zorva {
@@ -39,6 +40,9 @@ struct NodeModel {
   // Throws std::invalid_argument("Unknown tag: ...") for a stored tag text
   // that names no tag.
   static NodeModel fromNode(const db::Node& row);
+  // A node of the lines answer under the id the repository chose; the route
+  // type's tag (relay or direct) is appended to the line's own tags.
+  static NodeModel fromDto(const NodeDto& dto, std::int64_t id, RouteType routeType);
   // Every column set; both time stamps are the local time of the call.
   db::NodesCompanion toCompanion() const;
 

@@ -12,6 +12,8 @@
 
 #include "core/database/tables/node_table.h"
 #include "feature/node/data/dtos/host_info_dto.h"
+#include "feature/node/data/dtos/node_dto.h"
+#include "feature/node/data/dtos/protocol_config.h"
 #include "model/enums.h"
 
 namespace zorva {
@@ -138,6 +140,14 @@ class ServerModel {
   // Secrets are never part of the text.
   QString toString() const;
 
+  // The server of one line of the lines answer, the variant chosen by
+  // `protocol`. Throws std::invalid_argument ("Invalid protocol: expected
+  // VLESS but got Shadowsocks", ...) when the configuration does not fit the
+  // protocol.
+  static ServerModel fromDto(std::int64_t lineId, const std::optional<QString>& dns,
+                             const std::vector<HostInfoDto>& hosts, Protocol protocol,
+                             const ProtocolConfig& protocolConfig, const NodeDto& node);
+
   // The `cached_server_configs` insert form: the secret scrambled, the
   // variant's own fields as the extra JSON object, hosts by value names.
   db::CachedServerConfigsCompanion toCompanion() const;
@@ -145,6 +155,15 @@ class ServerModel {
  private:
   Variant variant_;
 };
+
+// Host and port of an endpoint text: "[2001:db8::1]:51820" gives 2001:db8::1
+// and 51820; a text without a readable port gives the whole text and 0.
+struct Endpoint {
+  QString host;
+  std::int64_t port = 0;
+  bool operator==(const Endpoint&) const = default;
+};
+Endpoint parseEndpoint(const QString& text);
 
 // The server stored in a cached row. Throws std::invalid_argument for a
 // protocol text that is none of the four ("Unknown protocol: ..."), for an

@@ -1,0 +1,205 @@
+#include "feature/node/data/node_service_impl.h"
+
+#include "core/database/app_database_provider.h"
+#include "core/error/service_error_handler.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/token_refresh_controller.h"
+#include "core/network/token_service.h"
+#include "core/preferences/preferences.h"
+#include "feature/node/data/node_repository_impl.h"
+#include "feature/tunnel/data/node_failure.h"
+#include "platform/state/async_providers.h"
+
+namespace zorva {
+
+QCoro::Task<NodeModel> NodeServiceImpl::activeNode(Self self) {
+  auto list = self->repository_->getNodeList();
+  const std::vector<NodeModel> nodes = co_await std::move(list);
+  if (nodes.empty()) throwFailure(NodeFailure::notAvailable());
+  const std::int64_t activeId = self->ref_.read(Preferences::activeNodeId);
+  const NodeModel* picked = nullptr;
+  for (const NodeModel& n : nodes) {
+    if (n.id == activeId && n.isConnectable()) {
+      picked = &n;
+      break;
+    }
+  }
+  if (!picked) {
+    for (const NodeModel& n : nodes) {
+      if (n.isConnectable()) {
+        picked = &n;
+        break;
+      }
+    }
+  }
+  if (!picked) {
+    const bool restricted = std::any_of(nodes.begin(), nodes.end(), [](const NodeModel& n) {
+      return n.id < 0 && n.color != NodeStatusColor::grey;
+    });
+    if (restricted) throwFailure(NodeFailure::restricted());
+    throwFailure(NodeFailure::allBusy());
+  }
+  const NodeModel node = *picked;
+  if (node.id != activeId) {
+    auto entry = self->ref_.read(Preferences::activeNodeId.notifier());
+    auto written = entry->update(static_cast<int>(node.id));
+    co_await std::move(written);
+  }
+  co_return node;
+}
+
+QCoro::Task<ServerModel> NodeServiceImpl::activeServer(Self self, bool useCache) {
+  auto picking = activeNode(self);
+  const NodeModel node = co_await std::move(picking);
+  auto lookup = self->repository_->getServerByNodeId(node.id, useCache);
+  co_return co_await std::move(lookup);
+}
+
+QCoro::Task<Result<ServerModel>> NodeServiceImpl::getActiveServerConfig(bool useCache) {
+  auto self = shared_from_this();
+  auto call =
+      ServiceErrorHandler::safeCall<ServerModel>([self, useCache] { return activeServer(self, useCache); });
+  co_return co_await std::move(call);
+}
+
+QCoro::Task<Result<NodeModel>> NodeServiceImpl::getCurrentActiveNodeAndRefreshNodeList() {
+  auto self = shared_from_this();
+  auto call = ServiceErrorHandler::safeCall<NodeModel>([self] { return activeNode(self); });
+  co_return co_await std::move(call);
+}
+
+QCoro::Task<bool> NodeServiceImpl::shouldRetryRestrictedRefresh() {
+  const AuthState auth = co_await readFuture(ref_.container(), authNotifierProvider);
+  if (!auth.isAuthenticated) co_return false;
+  auto tokens = ref_.read(tokenServiceProvider);
+  const auto refreshToken = co_await tokens->getRefreshToken();
+  if (refreshToken.isError() || !refreshToken.value()) co_return false;
+  const MembershipLineTypeLookup lookup = ref_.read(membershipLineTypeLookupProvider);
+  const auto lineType = co_await lookup();
+  co_return lineType.isSuccess() && lineType.value().has_value();
+}
+
+QCoro::Task<Unit> NodeServiceImpl::runRefresh(Self self, bool retryRestrictedForMember) {
+  auto first = self->repository_->refresh();
+  const NodeRefreshResult result = co_await std::move(first);
+  if (!retryRestrictedForMember || !result.restricted) co_return Unit{};
+  auto asking = self->shouldRetryRestrictedRefresh();
+  if (!(co_await std::move(asking))) co_return Unit{};
+
+  // The token refresh below must not start the bridge's own node refresh.
+  auto gate = self->ref_.read(tokenRefreshedNodeRefreshGateProvider);
+  gate->pauseBridgeRefreshes();
+  std::exception_ptr failed;
+  try {
+    auto controller = self->ref_.read(tokenRefreshControllerProvider);
+    auto tokenRefresh = controller->triggerCentralizedRefresh();
+    co_await std::move(tokenRefresh);
+    auto second = self->repository_->refresh();
+    co_await std::move(second);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  gate->resumeBridgeRefreshes();
+  if (failed) std::rethrow_exception(failed);
+  co_return Unit{};
+}
+
+QCoro::Task<Result<Unit>> NodeServiceImpl::refresh(bool retryRestrictedForMember) {
+  auto self = shared_from_this();
+  auto call = ServiceErrorHandler::safeCall<Unit>(
+      [self, retryRestrictedForMember] { return runRefresh(self, retryRestrictedForMember); });
+  co_return co_await std::move(call);
+}
+
+namespace {
+
+QCoro::Task<Unit> asUnit(QCoro::Task<> task) {
+  co_await std::move(task);
+  co_return Unit{};
+}
+
+}  // namespace
+
+QCoro::Task<Result<Unit>> NodeServiceImpl::refreshIfNeeded() {
+  auto repository = repository_;
+  auto call =
+      ServiceErrorHandler::safeCall<Unit>([repository] { return asUnit(repository->refreshIfNeeded()); });
+  co_return co_await std::move(call);
+}
+
+QCoro::Task<Result<Unit>> NodeServiceImpl::clearSessionCache() {
+  auto repository = repository_;
+  auto call =
+      ServiceErrorHandler::safeCall<Unit>([repository] { return asUnit(repository->clearSessionCache()); });
+  co_return co_await std::move(call);
+}
+
+QCoro::Task<Result<QString>> NodeServiceImpl::fetchAndUpdateUserCountry() {
+  auto repository = repository_;
+  auto call = ServiceErrorHandler::safeCall<QString>(
+      [repository] { return repository->fetchAndUpdateUserCountryCode(); });
+  co_return co_await std::move(call);
+}
+
+Stream<Result<std::vector<NodeModel>>> NodeServiceImpl::watchNodeList() {
+  auto repository = repository_;
+  return ServiceErrorHandler::safeStream<std::vector<NodeModel>>(
+      [repository] { return repository->watchNodeList(); });
+}
+
+std::vector<NodeGroup> NodeServiceImpl::groupNodesByCity(const std::vector<NodeModel>& nodes) const {
+  return zorva::groupNodesByCity(nodes, [this](const NodeModel& n) {
+    logger().warning("Failed to parse node coordinates for node " + QString::number(n.id) +
+                     ", latitude: " + n.latitude + ", longitude: " + n.longitude);
+  });
+}
+
+Stream<Result<std::vector<NodeGroup>>> NodeServiceImpl::watchNodeCityGroups() {
+  auto self = shared_from_this();
+  return ServiceErrorHandler::safeStream<std::vector<NodeGroup>>([self] {
+    return self->repository_->watchNodeList().map(
+        [self](const std::vector<NodeModel>& nodes) { return self->groupNodesByCity(nodes); });
+  });
+}
+
+Stream<Result<std::vector<NodeGroup>>> NodeServiceImpl::watchNodeCountryGroups() {
+  auto repository = repository_;
+  return ServiceErrorHandler::safeStream<std::vector<NodeGroup>>([repository] {
+    return repository->watchNodeList().map(
+        [](const std::vector<NodeModel>& nodes) { return groupNodesByCountry(nodes); });
+  });
+}
+
+namespace {
+
+QCoro::Task<Result<std::optional<LineType>>> storedMembershipLineType(
+    std::shared_ptr<db::AppDatabase> database) {
+  std::exception_ptr failed;
+  std::optional<LineType> type;
+  try {
+    const auto users = database->select(db::usersTable(), db::SelectOptions().limitedTo(1));
+    if (!users.empty() && users.front().currMembershipLineType) {
+      const QString text = QString::fromStdString(*users.front().currMembershipLineType);
+      type = enumByName<LineType>(text);
+      if (!type) type = tryFromWire<LineType>(text);
+    }
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) co_return Error<std::optional<LineType>>(failureFromException(failed));
+  co_return Success(type);
+}
+
+}  // namespace
+
+const Provider<MembershipLineTypeLookup> membershipLineTypeLookupProvider(
+    "membershipLineTypeLookupProvider", [](Ref ref) -> MembershipLineTypeLookup {
+      return [ref] { return storedMembershipLineType(ref.read(db::appDatabaseProvider)); };
+    });
+
+const Provider<std::shared_ptr<NodeService>> nodeServiceProvider(
+    "nodeServiceProvider", [](Ref ref) -> std::shared_ptr<NodeService> {
+      return std::make_shared<NodeServiceImpl>(ref, ref.watch(nodeRepositoryProvider));
+    });
+
+}  // namespace zorva

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/app_info/app_info.h"
+#include "core/database/app_database_provider.h"
+#include "core/error/failure.h"
+#include "core/logger/logger.h"
+#include "core/network/network_settings.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include "core/secure_storage/secure_storage.h"
+#include "fake_backend.h"
+#include "platform/async/microtask.h"
+#include "platform/state/async_providers.h"
+#include "platform/time/fake_clock.h"
+#include "run_task.h"
+
+namespace zorva::test {
+
+class FixedAppInfo : public AppInfo {
+ public:
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e;
+    e.name = "ZorvaVPN";
+    e.version = "1.0.6";
+    e.buildNumber = "17";
+    e.operatingSystemVersion = "10.0";
+    e.deviceModel = "Test PC";
+    e.deviceIdentifier = "device-1";
+    co_return e;
+  }
+};
+
+// Keeps every log record of the test.
+class CapturingPrinter : public LogPrinter {
+ public:
+  void onLog(const LogRecord& r) override { records.push_back(r); }
+  int count(const QString& needle) const {
+    int n = 0;
+    for (const auto& r : records) n += r.message.contains(needle) ? 1 : 0;
+    return n;
+  }
+  std::vector<LogRecord> records;
+};
+
+// Pumps the event loop until pred holds (or 10 s pass).
+inline bool pumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    drainMicrotasks();
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// A task running in the background while the test drives the loop.
+template <typename T>
+struct Running {
+  struct State {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+
+  static QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<State> s) {
+    try {
+      s->value.emplace(co_await std::move(task));
+    } catch (...) {
+      s->error = std::current_exception();
+    }
+    s->done = true;
+  }
+  explicit Running(QCoro::Task<T> task) { drive(std::move(task), state); }
+  bool waitDone(int timeoutMs = 10000) const {
+    return pumpUntil([s = state] { return s->done; }, timeoutMs);
+  }
+};
+
+// The failure a task threw, or null.
+template <typename T>
+std::shared_ptr<const Failure> failureOf(QCoro::Task<T> task) {
+  try {
+    runTask(std::move(task));
+  } catch (const FailureException& e) {
+    return e.failure();
+  }
+  return nullptr;
+}
+
+// The fake backend, a temporary database and preferences file, in-memory
+// secure storage and a container wired to them.
+class NodeBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(backend.start());
+    backend.reset();
+    setLinesMode("normal");
+    logs = std::make_shared<CapturingPrinter>();
+    Logger::setPrinter(logs, LogLevel::all);
+    makeContainer();
+  }
+
+  // Work started behind an answer (background refreshes) ends with the test,
+  // before the backend and the clock go.
+  void TearDown() override {
+    pumpUntil([] { return false; }, 200);
+    container.reset();
+    settle();
+  }
+
+  void makeContainer(std::vector<ProviderOverride> extra = {}) {
+    const QString prefs = dir.filePath("preferences.json");
+    const QString dbPath = dir.filePath("db.sqlite");
+    std::vector<ProviderOverride> overrides = {
+        appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
+        networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
+        networkClockProvider.overrideWithValue(&clock),
+        secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(storage)),
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
+        db::databaseFilePathProvider.overrideWith([dbPath](Ref) { return dbPath; }),
+    };
+    for (auto& o : extra) overrides.push_back(std::move(o));
+    container.reset();
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    runTask(readFuture(*container, appInfoProvider));
+    runTask(readFuture(*container, sharedPreferencesProvider));
+  }
+
+  void setLinesMode(const std::string& mode) { backend.postControl("/__control/lines", {{"mode", mode}}); }
+  std::size_t linesRequests() const {
+    std::size_t n = 0;
+    for (const auto& r : backend.requests()) n += r["path"] == "/api/v1/public/lines" ? 1 : 0;
+    return n;
+  }
+
+  QTemporaryDir dir;
+  FakeBackend backend;
+  FakeClock clock;
+  std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
+  std::shared_ptr<CapturingPrinter> logs;
+  std::unique_ptr<ProviderContainer> container;
+};
+
+}  // namespace zorva::test
