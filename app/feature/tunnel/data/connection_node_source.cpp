@@ -1,13 +1,33 @@
 #include "feature/tunnel/data/connection_node_source.h"
 
-#include <stdexcept>
+#include "feature/node/data/node_service_impl.h"
 
 namespace zorva {
+namespace {
 
-// Replaced by the node service's adapter once that service is in the build.
+// The node service, read afresh at every call so that a rebuilt service is used.
+class NodeServiceSource : public ConnectionNodeSource {
+ public:
+  explicit NodeServiceSource(Ref ref) : ref_(std::move(ref)) {}
+  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override {
+    return service()->getCurrentActiveNodeAndRefreshNodeList();
+  }
+  Stream<Result<std::vector<NodeModel>>> watchNodeList() override { return service()->watchNodeList(); }
+  QCoro::Task<Result<Unit>> refresh() override { return service()->refresh(); }
+  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override {
+    return service()->fetchAndUpdateUserCountry();
+  }
+
+ private:
+  std::shared_ptr<NodeService> service() const { return ref_.read(nodeServiceProvider); }
+  Ref ref_;
+};
+
+}  // namespace
+
 const Provider<std::shared_ptr<ConnectionNodeSource>> connectionNodeSourceProvider(
-    "connectionNodeSourceProvider", [](Ref) -> std::shared_ptr<ConnectionNodeSource> {
-      throw std::logic_error("the node service is not available in this build");
+    "connectionNodeSourceProvider", [](Ref ref) -> std::shared_ptr<ConnectionNodeSource> {
+      return std::make_shared<NodeServiceSource>(ref);
     });
 
 }  // namespace zorva
