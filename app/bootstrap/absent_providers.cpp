@@ -19,8 +19,6 @@ const Provider<Unit> menuHandlerProvider("menuHandlerProvider", absent<Unit>("th
 const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider",
                                                      absentAsync<bool>("start at log-on"),
                                                      Lifetime::keepAlive);
-const FutureProvider<Unit> nodeProvider("nodeProvider", absentAsync<Unit>("the node list"),
-                                        Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
 const Provider<Unit> sseClientProvider("sseClientProvider", absent<Unit>("the server-sent event client"));

@@ -11,11 +11,12 @@
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger_controller.h"
-#include "core/preferences/shared_preferences_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
+#include "core/preferences/shared_preferences_provider.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
 
 namespace zorva {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/logger/logger_controller.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
 
 namespace zorva {
 namespace {
