@@ -19,12 +19,6 @@ const Provider<Unit> menuHandlerProvider("menuHandlerProvider", absent<Unit>("th
 const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider",
                                                      absentAsync<bool>("start at log-on"),
                                                      Lifetime::keepAlive);
-const Provider<Unit> singboxServiceProvider("singboxServiceProvider",
-                                            absent<Unit>("the tunnel service facade"));
-const FutureProvider<Unit> coreStatusProvider("coreStatusProvider", absentAsync<Unit>("the tunnel service"),
-                                              Lifetime::keepAlive);
-const FutureProvider<Unit> nodeProvider("nodeProvider", absentAsync<Unit>("the node list"),
-                                        Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
 const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",

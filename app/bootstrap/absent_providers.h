@@ -26,11 +26,6 @@ extern const FutureProvider<Unit> windowNotifierProvider;
 extern const Provider<Unit> menuHandlerProvider;
 extern const FutureProvider<bool> autoStartNotifierProvider;
 
-// Tunnel control.
-extern const Provider<Unit> singboxServiceProvider;
-extern const FutureProvider<Unit> coreStatusProvider;
-extern const FutureProvider<Unit> nodeProvider;
-
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 

@@ -17,6 +17,9 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/core_status_provider.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 
 namespace zorva {

@@ -9,6 +9,8 @@
 #include "core/logger/logger_controller.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
+#include "feature/node/data/node_service_impl.h"
+#include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/data/user_service.h"
 
 namespace zorva {
@@ -30,8 +32,10 @@ AppLifecycleState fromQt(Qt::ApplicationState s) {
 
 // The refreshes of a signed-in resume; each belongs to its feature's service.
 QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
-  c->read(nodeProvider);
-  throw FeatureNotAvailable("the node service");
+  auto service = c->read(nodeServiceProvider);
+  auto call = service->refresh();
+  const auto result = co_await std::move(call);
+  result.resolveOrThrow();
   co_return Unit{};
 }
 QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
@@ -114,6 +118,8 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
     logger_.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
   } else {
     logger_.debug("Node refresh check completed successfully");
+    auto sync = c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
+    co_await std::move(sync);
   }
   if (u.isError()) {
     logger_.warning("Failed to refresh user info on app resume: " + u.failure().toString());

@@ -2,10 +2,10 @@
 
 #include "core/error/service_error_handler.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/tunnel/data/singbox_service.h"
 
 namespace zorva {
 namespace {
-QCoro::Task<Result<Unit>> ok() { co_return Success(Unit{}); }
 QCoro::Task<> nothing() { co_return; }
 
 // The node service may be out of reach (its HTTP client needs the app
@@ -24,6 +24,19 @@ QCoro::Task<Result<Unit>> withNodeService(Ref ref, bool clearCache) {
   auto step = clearCache ? service->clearSessionCache() : service->refresh(false);
   co_return co_await std::move(step);
 }
+
+QCoro::Task<Result<Unit>> stopTunnel(Ref ref) {
+  std::shared_ptr<SingboxService> singbox;
+  std::exception_ptr failed;
+  try {
+    singbox = ref.read(singboxServiceProvider);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) co_return Error<Unit>(failureFromException(failed));
+  auto stopping = singbox->stop();
+  co_return co_await std::move(stopping);
+}
 }  // namespace
 
 const Provider<SessionTeardownHooks> sessionTeardownHooksProvider(
@@ -34,7 +47,7 @@ const Provider<SessionTeardownHooks> sessionTeardownHooksProvider(
       h.clearUserPreferences = nothing;
       h.syncAppIconForNoUser = nothing;
       h.invalidateNodes = [] {};
-      h.stopTunnel = ok;
+      h.stopTunnel = [ref] { return stopTunnel(ref); };
       h.refreshNodes = [ref] { return withNodeService(ref, false); };
       h.showToast = [](const QString&, const QString&) {};
       return h;

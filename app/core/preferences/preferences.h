@@ -2,7 +2,7 @@
 
 #include "core/preferences/preferences_notifier.h"
 #include "core/utils/lat_lng_utils.h"
-#include "feature/tunnel/leaf_log_level.h"
+#include "feature/tunnel/data/leaf_log_level.h"
 #include "model/enums.h"
 
 namespace zorva {

@@ -17,6 +17,8 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/core_status_provider.h"
 #include "run_task.h"
 
 namespace zorva {
@@ -61,6 +63,30 @@ class QuietLinks : public NetworkLinkMonitor {
   StreamController<LinkList> controller;
 };
 
+// A tunnel service that cannot be reached: its status stream fails at once.
+class UnreachableTunnel : public SingboxService {
+ public:
+  void init(Ref) override {}
+  QCoro::Task<Result<Unit>> start() override { return unavailable(); }
+  QCoro::Task<Result<Unit>> stop() override { return unavailable(); }
+  QCoro::Task<Result<Unit>> switchNode() override { return unavailable(); }
+  QCoro::Task<Result<Unit>> toggleGlobalMode() override { return unavailable(); }
+  QCoro::Task<Result<Unit>> reloadRouteAndDns() override { return unavailable(); }
+  QCoro::Task<Result<Unit>> reloadConfig() override { return unavailable(); }
+  Stream<CoreStatus> watchStatus() override {
+    StreamController<CoreStatus> c(StreamKind::single);
+    c.addError(std::runtime_error("Leaf daemon is unavailable"));
+    return c.stream();
+  }
+  Stream<QStringList> watchLogs() override { return {}; }
+  Stream<ServiceAlert> watchAlerts() override { return {}; }
+
+ private:
+  static QCoro::Task<Result<Unit>> unavailable() {
+    co_return Result<Unit>::error(InfraFailure::unexpected("Leaf daemon is unavailable").clone());
+  }
+};
+
 struct StartupRun {
   QStringList lines;
   bool failed = false;
@@ -101,6 +127,7 @@ class BootstrapTest : public ::testing::Test {
         // The event stream of a signed-in start must not leave the machine.
         networkSettingsProvider.overrideWithValue(
             NetworkSettings{"http://127.0.0.1:9", QString(64, 'a'), {}}),
+        singboxServiceProvider.overrideWithValue(std::make_shared<UnreachableTunnel>()),
     };
     for (auto& o : extra) hooks.extraOverrides.push_back(std::move(o));
     RecordingHost host;
@@ -174,7 +201,13 @@ TEST_F(BootstrapTest, SignedOutRunsEveryStepButNoWarmupOrSync) {
   EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[DEBUG\] \[directories\] initialized in \d+ms$)")).size(),
             1);
   EXPECT_EQ(r.lines.filter(QRegularExpression(R"(^\[INFO\] bootstrap took \[\d+ms\]$)")).size(), 1);
+  // Creating the tunnel facade makes no call to the service, so it cannot fail.
+  EXPECT_EQ(
+      r.lines.filter(QRegularExpression(R"(^\[DEBUG\] optional \[sing-box\] initialized in \d+ms$)")).size(),
+      1);
   EXPECT_FALSE(r.lines.filter("bootstrap took [").isEmpty());
+  // Creating the tunnel facade makes no call to the service, so it cannot fail.
+  EXPECT_EQ(r.lines.filter(QRegularExpression(R"(optional \[sing-box\] initialized in \d+ms$)")).size(), 1);
   EXPECT_TRUE(r.lines.filter("token cache warmup").isEmpty());
   EXPECT_EQ(counting->warmups, 0);
   EXPECT_EQ(counting->syncs, 0);
@@ -212,17 +245,14 @@ TEST_F(BootstrapTest, RequiredStepFailureStopsBeforeTheRootView) {
 }
 
 TEST_F(BootstrapTest, TimeLimitEndsTheWaitButNotTheWork) {
-  auto never = std::make_shared<Completer<Unit>>();
-  const StartupRun r = run(false, {coreStatusProvider.overrideWith([never](Ref) -> QCoro::Task<Unit> {
-                             return [](std::shared_ptr<Completer<Unit>> c) -> QCoro::Task<Unit> {
-                               co_return co_await c->wait();
-                             }(never);
-                           })});
+  // A status that never comes within the step's limit.
+  auto late = std::make_shared<StreamController<CoreStatus>>(StreamKind::latestValue);
+  const StartupRun r = run(false, {coreStatusProvider.overrideWith([late](Ref) { return late->stream(); })});
   ASSERT_FALSE(r.failed);
   EXPECT_TRUE(r.mounted);
   EXPECT_GE(indexOf(r, "[WARNING] optional [core status] failed; continuing bootstrap"), 0);
   // The work still runs and can finish later without disturbing anything.
-  never->complete(Unit{});
+  late->add(CoreStatus::disconnected);
   test::settle();
   auto container = Bootstrap::container();
   EXPECT_TRUE(container->read(coreStatusProvider).hasValue());
@@ -257,18 +287,18 @@ TEST_F(BootstrapTest, ProdSuppressesDebugLinesAndQueuesLaterWarnings) {
   EXPECT_GE(indexOf(r, "[INFO] initializing [auth state]"), 0);
   // The window step failed before the remote printer existed: console only.
   bool windowQueued = false;
-  bool singboxQueued = false;
+  bool coreStatusQueued = false;
   for (const auto& row : store->rows()) {
     windowQueued |= row.request.message.contains("[window controller]");
     if (row.request.message.startsWith(
-            "bootstrap: optional [sing-box] failed; continuing bootstrap\nFailure: ")) {
-      singboxQueued = true;
+            "bootstrap: optional [core status] failed; continuing bootstrap\nFailure: ")) {
+      coreStatusQueued = true;
       EXPECT_EQ(row.request.level, Level::warn);
       EXPECT_EQ(row.request.deviceIdentifier, "device-1");
     }
   }
   EXPECT_FALSE(windowQueued);
-  EXPECT_TRUE(singboxQueued);
+  EXPECT_TRUE(coreStatusQueued);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: fake_leaf_service [--pipe NAME] [--log FILE] [--hello MODE]\n"
+               "usage: fake_leaf_service [--pipe NAME] [--log FILE] [--configs PREFIX] [--hello MODE]\n"
                "       [--register running|stopped|none|wrong-pid|bad-state]\n"
                "       [--on METHOD=ACTION]... [--events-every MS]\n");
   std::exit(2);
@@ -29,6 +29,8 @@ FakeOptions parse_options(int argc, char** argv) {
       o.pipe_name = value();
     } else if (a == "--log") {
       o.log_path = value();
+    } else if (a == "--configs") {
+      o.config_prefix = value();
     } else if (a == "--hello") {
       o.hello = value();
     } else if (a == "--register") {

@@ -8,6 +8,9 @@
 struct FakeOptions {
   std::string pipe_name;
   std::string log_path;  // one line per received frame
+  // Each configuration of a start or reload, byte for byte, into
+  // PREFIX.<n> (n counts from 1).
+  std::string config_prefix;
   // Handshake: ok, event-first, wrong-id, both, neither, wrong-kind,
   // wrong-version, wrong-build, error, silent, close, size:N.
   std::string hello = "ok";

@@ -193,6 +193,11 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
   std::uint64_t id = request.value("id", 0ull);
   std::string method = request.value("method", "");
   log_line("frame " + std::to_string(id) + " " + method);
+  if ((method == "start" || method == "reload") && !options_.config_prefix.empty()) {
+    const json& params = request.contains("params") ? request["params"] : json::object();
+    std::ofstream out(options_.config_prefix + "." + std::to_string(++configs_received_), std::ios::binary);
+    out << params.value("config", "");
+  }
   auto it = options_.on.find(method);
   std::string action = it == options_.on.end() ? "" : it->second;
   std::string kind = action.substr(0, action.find(':'));

@@ -48,4 +48,5 @@ class FakeService {
   std::uint64_t next_sequence_ = 1;
   std::mutex log_file_lock_;
   std::atomic<bool> events_fired_{false};  // events:N fires once
+  std::atomic<int> configs_received_{0};
 };

@@ -1,0 +1,140 @@
+// The connection controller through the facade and the real trelis library
+// to the fake tunnel service.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "core/preferences/preferences.h"
+#include "feature/tunnel/data/desktop_singbox_service.h"
+#include "feature/tunnel/data/leaf_config_source.h"
+#include "feature/tunnel/data/leaf_core_config.h"
+#include "leaf_service_process.h"
+#include "platform/time/fake_clock.h"
+
+namespace zorva {
+namespace {
+
+using test::ControllerWorld;
+using test::LeafServiceProcess;
+using test::waitUntil;
+
+const QByteArray kExpectedText =
+    "[General]\nlog-level = info\nlogoutput = console\nmode = smart\ncountry = cn\n\n"
+    "[Env]\nASSET_LOCATION = D:\\ZorvaVPN\\core\nAUTO_DOWNLOAD = false\n\n"
+    "[Proxy]\nMySS2022 = ss, 198.51.100.4, 8388, encrypt-method=2022-blake3-aes-256-gcm, "
+    "password=S2V5LWZvci10ZXN0cw==, mux=true\n";
+
+QCoro::Task<Result<ServerModel>> tokyoServer(Ref, bool) {
+  ShadowsocksServer s;
+  s.id = 12;
+  s.name = "Tokyo 1";
+  s.address = "198.51.100.4";
+  s.port = 8388;
+  s.authPayload = "S2V5LWZvci10ZXN0cw==";
+  s.encryption = ShadowsocksEncryption::blake3Aes256Gcm;
+  co_return Success(ServerModel(s));
+}
+
+QCoro::Task<QString> tokyoConfig(Ref ref, bool useCache, bool fallback) {
+  return LeafCoreConfig::generateWith(ref, tokyoServer, useCache, fallback);
+}
+
+class ConnectionControllerEndToEndTest : public ::testing::Test {
+ protected:
+  ConnectionControllerEndToEndTest()
+      : world({leafConfigSourceProvider.overrideWithValue(LeafConfigSource(tokyoConfig)),
+               connectionControllerProvider.overrideWith(
+                   [this] { return std::make_shared<ConnectionController>(controllerClock); })}) {
+    qputenv("LEAF_ASSET_LOCATION", "D:/ZorvaVPN/core");
+    world.nodes->active = Success(test::tokyo());
+  }
+  ~ConnectionControllerEndToEndTest() override { qunsetenv("LEAF_ASSET_LOCATION"); }
+
+  void tap() {
+    auto t = world.controller()->handleConnectionButtonTap();
+    pending.push_back(std::make_unique<QCoro::Task<>>(std::move(t)));
+  }
+  CoreStatus status() { return world.state().connectionStatus; }
+
+  LeafServiceProcess leaf;
+  FakeClock controllerClock;
+  ControllerWorld world;
+  std::vector<std::unique_ptr<QCoro::Task<>>> pending;
+};
+
+TEST_F(ConnectionControllerEndToEndTest, ConnectReachesConnectedWithTheTextTheServiceReceived) {
+  ASSERT_TRUE(leaf.start());
+  EXPECT_EQ(world.awaitBuilt().connectionStatus, CoreStatus::disconnected);
+  tap();
+  tap();
+  EXPECT_TRUE(world.recorder->lines.contains("Ignoring concurrent core operation"));
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_EQ(leaf.configs().size(), 1);
+  EXPECT_EQ(leaf.configs().at(0), kExpectedText);
+  EXPECT_EQ(leaf.countFrames("start"), 1);
+
+  std::vector<QStringList> logs;
+  auto service = world.container->read(singboxServiceProvider);
+  Subscription sub = service->watchLogs().listen([&](const QStringList& l) { logs.push_back(l); });
+  ASSERT_TRUE(waitUntil([&] { return !logs.empty(); }));
+  EXPECT_TRUE(logs.back().contains("[INFO] tunnel core started"));
+
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
+  EXPECT_EQ(leaf.countFrames("stop"), 1);
+  EXPECT_TRUE(world.recorder->toasts.empty());
+}
+
+TEST_F(ConnectionControllerEndToEndTest, AStartTheServiceNeverAnswersEndsDisconnected) {
+  ASSERT_TRUE(leaf.start({"--on", "start=silent"}));
+  world.awaitBuilt();
+  tap();
+  ASSERT_TRUE(leaf.waitForFrame("start"));
+  EXPECT_EQ(status(), CoreStatus::connecting);
+  controllerClock.advance(Milliseconds(8000));
+  test::settle();
+  EXPECT_EQ(status(), CoreStatus::disconnected);
+  EXPECT_THAT(world.recorder->toastTexts(),
+              ::testing::ElementsAre("Failed to start connection. Please try again."));
+}
+
+TEST_F(ConnectionControllerEndToEndTest, AFailedSwitchRestoresTheNodeAndTheStoredId) {
+  ASSERT_TRUE(leaf.start({"--on", "reload=error:invalid_request:no such node"}));
+  test::runTask(world.container->read(Preferences::activeNodeId.notifier())->update(12));
+  world.awaitBuilt();
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  NodeModel osaka = test::tokyo(34);
+  osaka.city = "Osaka";
+  auto t = world.controller()->handleMarkerLongPress(osaka);
+  ASSERT_TRUE(waitUntil([&] { return t.isReady(); }));
+  EXPECT_EQ(world.state().activeNode, test::tokyo());
+  EXPECT_EQ(world.container->read(Preferences::activeNodeId), 12);
+  EXPECT_EQ(leaf.countFrames("reload"), 1);
+  EXPECT_THAT(world.recorder->toastTexts(),
+              ::testing::ElementsAre("Server switch failed. Please try again later."));
+}
+
+TEST_F(ConnectionControllerEndToEndTest, AServiceThatDiesIsReconnectedAndCanConnectAgain) {
+  ASSERT_TRUE(leaf.start());
+  world.awaitBuilt();
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  leaf.kill();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
+  EXPECT_THAT(world.recorder->toastTexts(),
+              ::testing::ElementsAre("Failed to start connection. Please try again."));
+  EXPECT_TRUE(world.recorder->lines.contains("Leaf daemon event stream disconnected"));
+
+  ASSERT_TRUE(leaf.start());
+  auto service =
+      std::static_pointer_cast<DesktopSingboxService>(world.container->read(singboxServiceProvider));
+  ASSERT_TRUE(waitUntil([&] { return service->hasClient(); }, 15000));
+  tap();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  EXPECT_EQ(leaf.configs().size(), 2);
+  EXPECT_EQ(leaf.configs().at(1), kExpectedText);
+}
+
+}  // namespace
+}  // namespace zorva
