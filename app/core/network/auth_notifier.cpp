@@ -116,9 +116,9 @@ QCoro::Task<> teardownUnderGate(AuthSessionService* self, Ref ref, std::optional
   hooks.invalidateNodes();
 }
 
-QCoro::Task<> logStopFailure(std::function<QCoro::Task<Result<Unit>>()> stop, const Logger* log) {
+QCoro::Task<> logStopFailure(std::function<QCoro::Task<Result<Unit>>()> stop, Logger log) {
   const auto r = co_await stop();
-  if (r.isError()) log->warning("Failed to stop sing-box during session termination", r.failureOrNull());
+  if (r.isError()) log.warning("Failed to stop sing-box during session termination", r.failureOrNull());
 }
 
 QCoro::Task<> ignoreResult(std::function<QCoro::Task<Result<Unit>>()> run) { co_await run(); }
@@ -136,7 +136,7 @@ QCoro::Task<Result<Unit>> AuthSessionService::terminate(std::optional<LogoutReas
   });
   co_await std::move(teardown);
   if (terminated) {
-    logStopFailure(hooks.stopTunnel, &logger());
+    logStopFailure(hooks.stopTunnel, logger());
     ignoreResult(hooks.refreshNodes);
     if (recorded) co_return Error<Unit>(recorded);
     if (reason == LogoutReason::manual)
