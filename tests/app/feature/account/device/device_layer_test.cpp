@@ -47,8 +47,8 @@ TEST_F(DeviceLayerTest, RefreshReplacesTheTableNewestFirst) {
   // Two refreshes started together run in turn; the second answer stays.
   backend.script("GET", "/api/v1/private/devices", 200, json::array({deviceJson(8)}), 1, 200);
   backend.script("GET", "/api/v1/private/devices", 200, json::array({deviceJson(9)}));
-  Background<Result<Unit>> a(service()->refresh());
-  Background<Result<Unit>> b(service()->refresh());
+  Running<Result<Unit>> a(service()->refresh());
+  Running<Result<Unit>> b(service()->refresh());
   ASSERT_TRUE(a.waitDone());
   ASSERT_TRUE(b.waitDone());
   EXPECT_EQ(storedIds(), (std::vector<std::int64_t>{9}));

@@ -23,6 +23,7 @@
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
 #include "platform/time/fake_clock.h"
+#include "background_task.h"
 #include "run_task.h"
 
 namespace zorva::test {
@@ -63,40 +64,6 @@ class TestAppInfo : public AppInfo {
   const QString* buildNumber_;
 };
 
-inline bool pumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    drainMicrotasks();
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-// A task running in the background while the test drives the loop and clock.
-template <typename T>
-struct Background {
-  struct State {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-  };
-  std::shared_ptr<State> state = std::make_shared<State>();
-  static QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<State> s) {
-    try {
-      s->value.emplace(co_await std::move(task));
-    } catch (...) {
-      s->error = std::current_exception();
-    }
-    s->done = true;
-  }
-  explicit Background(QCoro::Task<T> task) { drive(std::move(task), state); }
-  bool waitDone(int timeoutMs = 10000) const {
-    return pumpUntil([s = state] { return s->done; }, timeoutMs);
-  }
-};
 
 // A container over the fake backend, a database on a fake clock and an
 // in-memory token store; the session starts signed out.

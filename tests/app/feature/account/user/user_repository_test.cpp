@@ -94,12 +94,12 @@ TEST_F(UserRepositoryTest, StaleSessionsWriteNothing) {
 
   // The summary arrives after the session ended.
   backend.script("GET", "/api/v1/private/users/me/summary", 200, summaryJson(99), 1, 300);
-  Background<Unit> first([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
+  Running<Unit> first([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
     auto t = r->refresh();
     co_await std::move(t);
     co_return Unit{};
   }(repo));
-  Background<Unit> queued([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
+  Running<Unit> queued([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
     auto t = r->refresh();
     co_await std::move(t);
     co_return Unit{};
