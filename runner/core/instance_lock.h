@@ -21,8 +21,11 @@ class InstanceLock {
   void release();
 
  private:
+#ifdef _WIN32
   void* handle_ = nullptr;  // Windows mutex
-  int fd_ = -1;             // POSIX lock file
+#else
+  int fd_ = -1;  // POSIX lock file
+#endif
 };
 
 // The local server name on which the running instance takes the arguments of

@@ -34,7 +34,8 @@ TEST(SectionTree, EachLocaleHandsOutItsOwnSectionTypes) {
   EXPECT_EQ(base.tray().open(), u"Open ZorvaVPN");
   EXPECT_NE(dynamic_cast<const TranslationsRu*>(buildTranslations(AppLocale::ru).get()), nullptr);
   EXPECT_NE(dynamic_cast<const TranslationsZhHant*>(buildTranslations(AppLocale::zhHant).get()), nullptr);
-  EXPECT_EQ(typeid(*buildTranslations(AppLocale::zhHans)), typeid(Translations));
+  auto zhHans = buildTranslations(AppLocale::zhHans);
+  EXPECT_EQ(typeid(*zhHans), typeid(Translations));
 }
 
 TEST(SectionTree, Lists) {

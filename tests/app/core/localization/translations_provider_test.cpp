@@ -18,7 +18,8 @@ using test::settle;
 TEST(TranslationsProvider, FollowsTheChosenLocaleAndUpdatesLocaleSettings) {
   LocaleSettings& settings = LocaleSettings::instance();
   EXPECT_EQ(settings.currentLocale(), AppLocale::zhHans);
-  EXPECT_EQ(typeid(settings.currentRoot()), typeid(Translations));
+  const Translations& root = settings.currentRoot();
+  EXPECT_EQ(typeid(root), typeid(Translations));
   EXPECT_EQ(settings.currentRoot().tray().open(), u"打开 ZorvaVPN");
 
   std::vector<AppLocale> announced;

@@ -116,7 +116,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     auto& a = accountState(s);
-                    if (!body.is_object() || body.value("verificationCode", "") != a["deletionCode"]) {
+                    if (!body.is_object() || nlohmann::json(body.value("verificationCode", "")) != a["deletionCode"]) {
                       badRequest(res, "INVALID_VERIFICATION_CODE");
                       return;
                     }

@@ -120,7 +120,7 @@ const RouteRegistrar kSignUp([](BackendServer& server) {
           return;
         }
         const std::string email = body["email"];
-        if (!a["codes"].is_object() || a["codes"].value(email, "") != body["verificationCode"]) {
+        if (!a["codes"].is_object() || nlohmann::json(a["codes"].value(email, "")) != body["verificationCode"]) {
           badRequest(res, "INVALID_VERIFICATION_CODE");
           return;
         }

@@ -1,0 +1,34 @@
+# Compiler checks, sanitizers, linker and debug-information choices.
+
+# g++ 12 destroys by-value arguments of a call inside co_await twice, so the
+# application code, which awaits such calls everywhere, needs clang (16 and
+# newer compile the pattern correctly; tests/app/platform/async checks it).
+# The bridge has no coroutines and also builds with g++ and mingw-w64.
+if(ZORVA_BUILD_APP AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "The application code needs clang >= 16 (g++ miscompiles "
+    "co_await on calls with by-value arguments); ./dev configures clang++-16")
+endif()
+if(ZORVA_BUILD_APP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+  message(FATAL_ERROR "The application code needs clang >= 16")
+endif()
+
+option(ZORVA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZORVA_SANITIZE)
+  set(_zorva_san -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_compile_options(${_zorva_san})
+  add_link_options(${_zorva_san})
+endif()
+
+# A faster linker where one is installed.
+find_program(ZORVA_MOLD mold)
+if(ZORVA_MOLD AND NOT CMAKE_CROSSCOMPILING)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Debug information in .dwo files beside the objects: the linker does not
+# copy it, and the sanitizers' symbolizer still finds it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_CROSSCOMPILING)
+  add_compile_options($<$<OR:$<CONFIG:Debug>,$<CONFIG:RelWithDebInfo>>:-gsplit-dwarf>)
+endif()
