@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git clang clang-16 lld-16 mold clang-format python3
-  libclang-rt-16-dev
+  libclang-rt-16-dev llvm-16
   libclang-rt-14-dev libfuzzer-14-dev g++-mingw-w64-x86-64-posix
   # Qt and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
