@@ -21,6 +21,7 @@
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
+#include "gen/translations.h"
 
 namespace zorva {
 namespace {

@@ -1,6 +1,7 @@
 #include "model/privilege_items.h"
 
 #include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 
 namespace zorva {
 

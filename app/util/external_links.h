@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "core/localization/translations_provider.h"
+#include "i18n/app_locale.h"
 
 namespace zorva {
 

@@ -120,13 +120,13 @@ class UnsupportedNodeProtocolFailure : public KeyedFailure<UnsupportedNodeProtoc
   QString toString() const override { return "UnsupportedNodeProtocolFailure(" + protocol + ")"; }
 };
 
-}  // namespace zorva
+// The text of a failure's key in the given locale; out of line, so that the
+// generated tables stay out of every file that names a failure.
+QString presentFailureKey(const Translations& t, const char* key);
 
-#include "core/localization/translations_provider.h"
-
-namespace zorva {
 template <typename Derived>
 QString KeyedFailure<Derived>::present(const Translations& t) const {
-  return t.text(QString::fromLatin1(Derived::kKey));
+  return presentFailureKey(t, Derived::kKey);
 }
+
 }  // namespace zorva

@@ -1,6 +1,7 @@
 #include "core/error/http_failure.h"
 
 #include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 
 namespace zorva {
 namespace {

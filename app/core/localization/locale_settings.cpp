@@ -1,4 +1,5 @@
 #include "core/localization/locale_settings.h"
+#include "gen/translations.h"
 
 namespace zorva {
 

@@ -7,11 +7,12 @@
 #include <QList>
 #include <QLocale>
 
-#include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "platform/stream/stream.h"
 
 namespace zorva {
+
+class Translations;
 
 // The interface locales as a list: base locale, the four values and their
 // toolkit locales, in enumeration order.

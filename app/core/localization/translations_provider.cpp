@@ -2,6 +2,7 @@
 
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
+#include "gen/translations.h"
 
 namespace zorva {
 

@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "gen/translations.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
+
+class Translations;
 
 // The root of texts of the chosen locale; a locale change hands out a new
 // root (and with it a new section tree).

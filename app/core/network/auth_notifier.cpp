@@ -1,11 +1,12 @@
 #include "core/network/auth_notifier.h"
 
 #include "core/error/app_failures.h"
+#include "core/localization/translations_provider.h"
 #include "core/network/auth_session_gate.h"
 #include "core/network/network_settings.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_service.h"
-#include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 
 namespace zorva {
 

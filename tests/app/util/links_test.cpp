@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/logger/logger.h"
+#include "gen/translations.h"
 #include "model/privilege_items.h"
 #include "run_task.h"
 #include "util/external_links.h"

@@ -9,6 +9,7 @@
 #include "core/network/network_settings.h"
 #include "core/toast/failure_toast.h"
 #include "feature/user/data/user_service.h"
+#include "gen/translations.h"
 #include "platform/async/time_limit.h"
 
 namespace zorva {

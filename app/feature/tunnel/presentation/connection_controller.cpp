@@ -15,6 +15,7 @@
 #include "feature/tunnel/data/smart_ruleset_installer.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
+#include "gen/translations.h"
 #include "platform/async/time_limit.h"
 
 namespace zorva {

@@ -2,6 +2,7 @@
 
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 
 namespace zorva {
 namespace {

@@ -4,6 +4,7 @@
 #include "core/error/http_failure.h"
 #include "core/error/service_error_handler.h"
 #include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 #include "platform/stream/stream.h"
 #include "run_task.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/error/http_exception_mapper.h"
 #include "core/localization/translations_provider.h"
+#include "gen/translations.h"
 
 namespace zorva {
 namespace {

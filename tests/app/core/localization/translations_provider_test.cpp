@@ -4,6 +4,7 @@
 
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
+#include "gen/translations.h"
 #include "memory_preference_store.h"
 #include "run_task.h"
 

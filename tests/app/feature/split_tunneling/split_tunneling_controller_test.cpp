@@ -3,6 +3,7 @@
 #include "core/localization/translations_provider.h"
 #include "feature/split_tunneling/data/mock_split_tunneling_service.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
+#include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "platform/async/completer.h"
 #include "run_task.h"

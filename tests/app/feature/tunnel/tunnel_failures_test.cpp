@@ -3,6 +3,7 @@
 #include "core/localization/translations_provider.h"
 #include "feature/tunnel/data/node_failure.h"
 #include "feature/tunnel/data/service_alert_failure.h"
+#include "gen/translations.h"
 
 namespace zorva {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/translations_provider.h"
 #include "feature/user/data/user_model.h"
+#include "gen/translations.h"
 #include "platform/time/fake_clock.h"
 
 namespace zorva {
