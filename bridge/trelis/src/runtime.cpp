@@ -19,12 +19,18 @@ unsigned worker_count() {
 }
 
 std::terminate_handler g_previous_hook = nullptr;
+std::atomic<bool> g_hook_installed{false};
 thread_local const char* t_failure = nullptr;
 
-void report_hook() {
+void write_report() {
   std::fprintf(stderr, "trelis: fatal error on thread %zu%s%s\n",
                std::hash<std::thread::id>{}(std::this_thread::get_id()), t_failure ? ": " : "",
                t_failure ? t_failure : "");
+  std::fflush(stderr);
+}
+
+void report_hook() {
+  write_report();
   if (g_previous_hook) g_previous_hook();
   std::abort();
 }
@@ -47,24 +53,28 @@ Runtime& Runtime::get() {
 
 void set_post_function(TrelisPostMessageFn fn) { g_post.store(fn); }
 
+// The library has no log facility of its own: its warnings go to standard
+// output.
 void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes) {
   TrelisPostMessageFn fn = g_post.load();
   if (fn == nullptr) {
-    std::fprintf(stderr, "trelis: warning: no posting function registered; reply to port %lld dropped\n",
-                 static_cast<long long>(port));
+    std::printf("trelis: warning: no posting function registered; reply to port %lld dropped\n",
+                static_cast<long long>(port));
+    std::fflush(stdout);
     return;
   }
   if (!fn(port, bytes.data(), static_cast<std::int32_t>(bytes.size()))) {
-    std::fprintf(stderr, "trelis: warning: port %lld refused the reply; dropped\n",
-                 static_cast<long long>(port));
+    std::printf("trelis: warning: port %lld refused the reply; dropped\n", static_cast<long long>(port));
+    std::fflush(stdout);
   }
 }
 
+// Through std::terminate, so that the report hook and whatever hook the
+// process had before it run as for any other fatal error.
 void fatal_contract(const char* what) {
   t_failure = what;
-  std::fprintf(stderr, "trelis: fatal: %s\n", what);
-  std::fflush(stderr);
-  std::abort();
+  if (!g_hook_installed.load()) write_report();
+  std::terminate();
 }
 
 void init_fatal_reports() {
@@ -75,9 +85,11 @@ void init_fatal_reports() {
     setenv("TRELIS_BACKTRACE", "1", 0);
 #endif
   } else {
-    std::fprintf(stderr, "trelis: debug: back-trace variable already set; set-up skipped\n");
+    std::printf("trelis: debug: back-trace variable already set; set-up skipped\n");
+    std::fflush(stdout);
   }
   g_previous_hook = std::set_terminate(report_hook);
+  g_hook_installed.store(true);
 }
 
 }  // namespace trelis

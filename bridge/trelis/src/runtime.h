@@ -33,7 +33,8 @@ void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes);
 [[noreturn]] void fatal_contract(const char* what);
 
 // Initialisation of id 14: back-traces on in fatal reports, and our report
-// hook in front of the previous one.
+// hook in front of the previous one. Runs on the caller's thread: the
+// environment is not written while other threads may read it.
 void init_fatal_reports();
 
 }  // namespace trelis
