@@ -39,11 +39,19 @@ void report_hook() {
 Runtime::Runtime() : pool_(worker_count()) {
   unsigned n = worker_count() < 2 ? 2 : worker_count();
   for (unsigned i = 0; i < n; ++i) {
-    std::thread([this] {
-      auto guard = asio::make_work_guard(io_);
-      io_.run();
+    // One thread per loop: the loop then queues the handlers it posts to
+    // itself without locking or waking another thread.
+    auto* loop = new asio::io_context(1);
+    loops_.push_back(loop);
+    std::thread([loop] {
+      auto guard = asio::make_work_guard(*loop);
+      loop->run();
     }).detach();
   }
+}
+
+asio::io_context& Runtime::next_loop() {
+  return *loops_[next_.fetch_add(1, std::memory_order_relaxed) % loops_.size()];
 }
 
 Runtime& Runtime::get() {

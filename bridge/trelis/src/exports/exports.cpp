@@ -157,7 +157,7 @@ TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buff
     return;
   }
   if (function_id == 11) {
-    auto strand = asio::make_strand(rt.io());
+    auto strand = asio::make_strand(rt.next_loop());
     asio::co_spawn(strand, run_connect(port, strand), on_task_end);
     return;
   }
