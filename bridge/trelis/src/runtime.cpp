@@ -19,7 +19,6 @@ unsigned worker_count() {
 }
 
 std::terminate_handler g_previous_hook = nullptr;
-std::atomic<bool> g_hook_installed{false};
 thread_local const char* t_failure = nullptr;
 
 void write_report() {
@@ -81,7 +80,9 @@ void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes) {
 // process had before it run as for any other fatal error.
 void fatal_contract(const char* what) {
   t_failure = what;
-  if (!g_hook_installed.load()) write_report();
+  // Without our hook in place (no initialisation, or replaced since) the
+  // report is written here.
+  if (std::get_terminate() != &report_hook) write_report();
   std::terminate();
 }
 
@@ -97,7 +98,6 @@ void init_fatal_reports() {
     std::fflush(stdout);
   }
   g_previous_hook = std::set_terminate(report_hook);
-  g_hook_installed.store(true);
 }
 
 }  // namespace trelis

@@ -455,6 +455,14 @@ TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
         },
         "trelis: fatal error on thread [0-9]+: " + b.what + "\n.*test: previous terminate hook ran");
   }
+  // Before initialisation the report is written all the same, and the
+  // process's own hook runs.
+  EXPECT_DEATH(
+      {
+        std::set_terminate(previous_terminate_hook);
+        lib().call(15, {});
+      },
+      "trelis: fatal error on thread [0-9]+: unknown function id\n.*test: previous terminate hook ran");
 }
 
 }  // namespace
