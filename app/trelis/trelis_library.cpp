@@ -24,6 +24,37 @@ std::unordered_set<std::int64_t> g_open;
 std::unordered_map<std::int64_t, Completer<QByteArray>> g_waiting;  // UI thread only
 std::atomic<std::int64_t> g_nextPort{1};
 
+// Replies are queued to this object on the UI thread. The posting function
+// reads its pointer under the lock, which is cleared when the application is
+// about to quit or the object goes: from then on replies are refused, and no
+// library thread touches an application that is being torn down.
+class ReplyReceiver : public QObject {
+ public:
+  using QObject::QObject;
+  ~ReplyReceiver() override;
+};
+
+std::mutex g_receiverLock;
+ReplyReceiver* g_receiver = nullptr;
+
+void clearReceiver(const ReplyReceiver* receiver) {
+  std::lock_guard guard(g_receiverLock);
+  if (g_receiver == receiver) g_receiver = nullptr;
+}
+
+ReplyReceiver::~ReplyReceiver() { clearReceiver(this); }
+
+// UI thread. A library opened after the quit began gets a receiver again.
+void installReceiver() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  std::lock_guard guard(g_receiverLock);
+  if (g_receiver != nullptr) return;
+  auto* receiver = new ReplyReceiver(app);
+  QObject::connect(app, &QCoreApplication::aboutToQuit, receiver, [receiver] { clearReceiver(receiver); });
+  g_receiver = receiver;
+}
+
 void resolve(std::int64_t port, const QByteArray& bytes) {
   auto it = g_waiting.find(port);
   if (it == g_waiting.end()) return;
@@ -38,11 +69,11 @@ bool postReply(std::int64_t port, const std::uint8_t* data, std::int32_t length)
     // One reply per port: the port closes with its first one.
     if (g_open.erase(port) == 0) return false;
   }
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
   QByteArray bytes(reinterpret_cast<const char*>(data), length > 0 ? length : 0);
+  std::lock_guard guard(g_receiverLock);
+  if (g_receiver == nullptr) return false;
   QMetaObject::invokeMethod(
-      app, [port, bytes = std::move(bytes)] { resolve(port, bytes); }, Qt::QueuedConnection);
+      g_receiver, [port, bytes = std::move(bytes)] { resolve(port, bytes); }, Qt::QueuedConnection);
   return true;
 }
 
@@ -95,6 +126,7 @@ std::unique_ptr<TrelisLibrary> TrelisLibrary::open(const QString& path, std::int
   lib->dispatch_ = resolveExport<Dispatch>(lib->library_, "bridge_dispatch");
   lib->retain_ = resolveExport<Handle>(lib->library_, "client_handle_retain");
   lib->release_ = resolveExport<Handle>(lib->library_, "client_handle_release");
+  installReceiver();
   resolveExport<RegisterFn>(lib->library_, "trelis_register_post_message")(&postReply, nullptr);
   return lib;
 }

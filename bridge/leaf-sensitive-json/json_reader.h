@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "json_error.h"
@@ -23,6 +25,10 @@ struct ParseResult {
 
 // `input` must already be valid UTF-8.
 ParseResult parse_sensitive_json(std::string_view input);
+// A temporary string would die before the tree that borrows from it.
+template <class S>
+requires std::is_same_v<S, std::string> ParseResult parse_sensitive_json(S&& input)
+= delete;
 
 // Index of the first byte that is not part of a valid UTF-8 sequence, or
 // npos when the whole text is valid.

@@ -52,12 +52,11 @@ asio::awaitable<FrameRead> read_frame(PipeStream& pipe, std::uint64_t limit) {
 
 asio::awaitable<std::optional<api::FrameError>> write_frame(PipeStream& pipe, const api::FrameBuffer& body) {
   auto header = api::frame_header(static_cast<std::uint32_t>(body.size()));
-  auto [ec, n] = co_await asio::async_write(pipe, asio::buffer(header), kNoThrow);
+  // Header and body in one gathered write: one system call for a small frame.
+  std::array<asio::const_buffer, 2> parts = {asio::buffer(header), asio::buffer(body.data(), body.size())};
+  auto [ec, n] = co_await asio::async_write(pipe, parts, kNoThrow);
   (void)n;
   if (ec) co_return api::FrameError::io(ec.message());
-  auto [ec2, n2] = co_await asio::async_write(pipe, asio::buffer(body.data(), body.size()), kNoThrow);
-  (void)n2;
-  if (ec2) co_return api::FrameError::io(ec2.message());
   co_return std::nullopt;
 }
 

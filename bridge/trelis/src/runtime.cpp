@@ -21,10 +21,15 @@ unsigned worker_count() {
 std::terminate_handler g_previous_hook = nullptr;
 thread_local const char* t_failure = nullptr;
 
-void report_hook() {
+void write_report() {
   std::fprintf(stderr, "trelis: fatal error on thread %zu%s%s\n",
                std::hash<std::thread::id>{}(std::this_thread::get_id()), t_failure ? ": " : "",
                t_failure ? t_failure : "");
+  std::fflush(stderr);
+}
+
+void report_hook() {
+  write_report();
   if (g_previous_hook) g_previous_hook();
   std::abort();
 }
@@ -33,11 +38,19 @@ void report_hook() {
 Runtime::Runtime() : pool_(worker_count()) {
   unsigned n = worker_count() < 2 ? 2 : worker_count();
   for (unsigned i = 0; i < n; ++i) {
-    std::thread([this] {
-      auto guard = asio::make_work_guard(io_);
-      io_.run();
+    // One thread per loop: the loop then queues the handlers it posts to
+    // itself without locking or waking another thread.
+    auto* loop = new asio::io_context(1);
+    loops_.push_back(loop);
+    std::thread([loop] {
+      auto guard = asio::make_work_guard(*loop);
+      loop->run();
     }).detach();
   }
+}
+
+asio::io_context& Runtime::next_loop() {
+  return *loops_[next_.fetch_add(1, std::memory_order_relaxed) % loops_.size()];
 }
 
 Runtime& Runtime::get() {
@@ -47,24 +60,30 @@ Runtime& Runtime::get() {
 
 void set_post_function(TrelisPostMessageFn fn) { g_post.store(fn); }
 
+// The library has no log facility of its own: its warnings go to standard
+// output.
 void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes) {
   TrelisPostMessageFn fn = g_post.load();
   if (fn == nullptr) {
-    std::fprintf(stderr, "trelis: warning: no posting function registered; reply to port %lld dropped\n",
-                 static_cast<long long>(port));
+    std::printf("trelis: warning: no posting function registered; reply to port %lld dropped\n",
+                static_cast<long long>(port));
+    std::fflush(stdout);
     return;
   }
   if (!fn(port, bytes.data(), static_cast<std::int32_t>(bytes.size()))) {
-    std::fprintf(stderr, "trelis: warning: port %lld refused the reply; dropped\n",
-                 static_cast<long long>(port));
+    std::printf("trelis: warning: port %lld refused the reply; dropped\n", static_cast<long long>(port));
+    std::fflush(stdout);
   }
 }
 
+// Through std::terminate, so that the report hook and whatever hook the
+// process had before it run as for any other fatal error.
 void fatal_contract(const char* what) {
   t_failure = what;
-  std::fprintf(stderr, "trelis: fatal: %s\n", what);
-  std::fflush(stderr);
-  std::abort();
+  // Without our hook in place (no initialisation, or replaced since) the
+  // report is written here.
+  if (std::get_terminate() != &report_hook) write_report();
+  std::terminate();
 }
 
 void init_fatal_reports() {
@@ -75,7 +94,8 @@ void init_fatal_reports() {
     setenv("TRELIS_BACKTRACE", "1", 0);
 #endif
   } else {
-    std::fprintf(stderr, "trelis: debug: back-trace variable already set; set-up skipped\n");
+    std::printf("trelis: debug: back-trace variable already set; set-up skipped\n");
+    std::fflush(stdout);
   }
   g_previous_hook = std::set_terminate(report_hook);
 }

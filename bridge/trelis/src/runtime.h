@@ -2,6 +2,7 @@
 // and the reply sender. Created on the first call, kept until exit.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,15 +13,19 @@
 
 namespace trelis {
 
+// The asynchronous runtime is a set of event loops, each run by one thread;
+// a session and every task on it stay on the loop it was created on, so a
+// call's steps never hop between threads. Sessions take the loops in turn.
 class Runtime {
  public:
   static Runtime& get();
-  asio::io_context& io() { return io_; }
+  asio::io_context& next_loop();
   asio::thread_pool& pool() { return pool_; }
 
  private:
   Runtime();
-  asio::io_context io_;
+  std::vector<asio::io_context*> loops_;  // live until the process ends
+  std::atomic<unsigned> next_{0};
   asio::thread_pool pool_;
 };
 
@@ -33,7 +38,8 @@ void post_reply(std::int64_t port, const std::vector<std::uint8_t>& bytes);
 [[noreturn]] void fatal_contract(const char* what);
 
 // Initialisation of id 14: back-traces on in fatal reports, and our report
-// hook in front of the previous one.
+// hook in front of the previous one. Runs on the caller's thread: the
+// environment is not written while other threads may read it.
 void init_fatal_reports();
 
 }  // namespace trelis

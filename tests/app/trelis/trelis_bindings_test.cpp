@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +11,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "fake_leaf_fixture.h"
 #include "run_task.h"
@@ -250,6 +258,73 @@ TEST_F(TrelisBindingsTest, ReplyAfterItsOwnerIsGoneIsHarmless) {
   }
   ASSERT_TRUE(waitUntil([] { return TrelisLibrary::pendingCalls() == 0; }));
   EXPECT_TRUE(service.waitForLogLine("disconnected"));
+}
+
+// Standard output into a pipe while alive; the library writes its
+// warnings there.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    std::fflush(stdout);
+    if (::pipe(fds_) != 0) std::abort();
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(fds_[1], STDOUT_FILENO);
+  }
+  ~StdoutCapture() {
+    std::fflush(stdout);
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  bool waitFor(const std::string& text, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (seen_.find(text) == std::string::npos) {
+      const qint64 left = timeoutMs - timer.elapsed();
+      if (left <= 0) return false;
+      pollfd p{fds_[0], POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(std::min<qint64>(left, 20))) <= 0) continue;
+      char buf[512];
+      const ssize_t n = ::read(fds_[0], buf, sizeof buf);
+      if (n > 0) seen_.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  std::string seen_;
+};
+
+QCoro::Task<> callEmptyLogs(TrelisLibrary* library, bool* answered) {
+  co_await library->call(12, library->arguments());
+  *answered = true;
+}
+
+// Runs in a child process: the quit cannot be taken back, and the refused
+// call stays pending.
+TEST(TrelisQuitDeathTest, RepliesAreRefusedOnceTheApplicationIsAboutToQuit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::unique_ptr<TrelisLibrary> library = TrelisLibrary::open(TrelisLibrary::defaultPath());
+        bool before = false;
+        QCoro::Task<> first = callEmptyLogs(library.get(), &before);
+        waitUntil([&] { return before; });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        bool after = false;
+        StdoutCapture out;
+        QCoro::Task<> second = callEmptyLogs(library.get(), &after);
+        const bool refused = out.waitFor("refused the reply; dropped", 5000);
+        waitUntil([&] { return after; }, 200);
+        std::fprintf(stderr, "answered before quit: %d, refused after: %d, answered after: %d\n", before,
+                     refused, after);
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "answered before quit: 1, refused after: 1, answered after: 0");
 }
 
 }  // namespace

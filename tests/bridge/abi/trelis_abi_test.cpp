@@ -3,8 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "fake_leaf_process.h"
@@ -308,17 +315,154 @@ TEST_F(TrelisAbiTest, ReleasingTheLastOwnReferenceDuringACallKeepsItRunning) {
   EXPECT_EQ((*reply)[0], 0) << error_text(*reply);
 }
 
-TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcess) {
+// Redirects standard output into a pipe until destroyed; `wait_for` reads
+// what arrives until a text shows up.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    std::fflush(stdout);
+    if (pipe(fds_) != 0) throw std::runtime_error("pipe failed");
+    saved_ = dup(STDOUT_FILENO);
+    dup2(fds_[1], STDOUT_FILENO);
+  }
+  ~StdoutCapture() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    auto give_up = std::chrono::steady_clock::now() + limit;
+    while (seen_.find(text) == std::string::npos) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fds_[0], POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[512];
+      ssize_t n = read(fds_[0], buf, sizeof buf);
+      if (n > 0) seen_.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  const std::string& seen() const { return seen_; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  std::string seen_;
+};
+
+bool refuse(std::int64_t, const std::uint8_t*, std::int32_t) { return false; }
+
+TEST_F(TrelisAbiTest, DroppedRepliesAreWarnedAboutOnStandardOutput) {
+  std::int64_t unposted = 0, refused = 0;
+  bool warned_unposted = false, warned_refused = false;
+  std::string seen;
+  {
+    StdoutCapture out;
+    lib().register_post(nullptr, nullptr);
+    unposted = lib().call(kEmptyLogs, {});
+    warned_unposted = out.wait_for("trelis: warning: no posting function registered; reply to port " +
+                                   std::to_string(unposted) + " dropped\n");
+    lib().register_post(&refuse, nullptr);
+    refused = lib().call(kEmptyStats, {});
+    warned_refused =
+        out.wait_for("trelis: warning: port " + std::to_string(refused) + " refused the reply; dropped\n");
+    lib().register_post(lib().collect, nullptr);
+    seen = out.seen();
+  }
+  EXPECT_TRUE(warned_unposted) << seen;
+  EXPECT_TRUE(warned_refused) << seen;
+  EXPECT_FALSE(lib().wait(unposted, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(lib().wait(refused, std::chrono::milliseconds(0)));
+  // Posting works again for the next call.
+  EXPECT_EQ(lib().call_and_wait(kEmptyLogs, {}), Bytes(22, 0));
+}
+
+// Stands for a hook the application installed before initialising us.
+void previous_terminate_hook() {
+  std::fprintf(stderr, "test: previous terminate hook ran\n");
+  std::fflush(stderr);
+  std::abort();
+}
+
+Bytes string_arg(std::uint64_t handle, std::uint32_t count, const std::string& bytes) {
+  Bytes args = handle_arg(handle);
+  put_u32(args, count);
+  args.insert(args.end(), bytes.begin(), bytes.end());
+  return args;
+}
+
+TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(lib().call(15, {}), "unknown function id");
-  EXPECT_DEATH(lib().call(0, {}), "unknown function id");
-  EXPECT_DEATH(lib().call(9, {1, 2, 3}), "ends before the client handle");
   Bytes unknown_handle;
   put_u64(unknown_handle, 999999);
-  EXPECT_DEATH(lib().call(9, unknown_handle), "not in the table");
-  EXPECT_DEATH(lib().call(12, {0}), "left over");
-  EXPECT_DEATH(lib().retain(999999), "not in the table");
-  EXPECT_DEATH(lib().release(999999), "not in the table");
+  struct Breach {
+    std::string what;
+    bool needs_client;
+    std::function<void(std::uint64_t client)> call;
+  } breaches[] = {
+      {"unknown function id", false, [](std::uint64_t) { lib().call(15, {}); }},
+      {"unknown function id", false, [](std::uint64_t) { lib().call(0, {}); }},
+      {"argument buffer ends before the client handle", false,
+       [](std::uint64_t) {
+         lib().call(9, {1, 2, 3});
+       }},
+      {"client handle is not in the table", false, [&](std::uint64_t) { lib().call(9, unknown_handle); }},
+      {"argument buffer lengths are inconsistent", false,
+       [](std::uint64_t) { lib().dispatch(12, 1, lib().alloc(8), 8, -1); }},
+      {"bytes left over after the arguments", false, [](std::uint64_t) { lib().call(12, {0}); }},
+      {"bytes left over after the arguments", true,
+       [](std::uint64_t h) {
+         Bytes args = handle_arg(h);
+         args.push_back(0);
+         lib().call(kStatus, args);
+       }},
+      {"argument buffer ends before all arguments", true,
+       [](std::uint64_t h) {
+         Bytes args = handle_arg(h);
+         put_u64(args, 0);
+         lib().call(kLogs, args);
+       }},
+      {"string argument is malformed", true,
+       [](std::uint64_t h) { lib().call(kStart, string_arg(h, 2, "\xC3(")); }},
+      {"string argument is malformed", true,
+       [](std::uint64_t h) { lib().call(kStart, string_arg(h, 0xFFFFFFFFu, "")); }},
+      {"string argument is malformed", true,
+       [](std::uint64_t h) { lib().call(kStart, string_arg(h, 10, "abc")); }},
+      {"retain of a client handle that is not in the table", false,
+       [](std::uint64_t) { lib().retain(999999); }},
+      {"release of a client handle that is not in the table", false,
+       [](std::uint64_t) { lib().release(999999); }},
+      {"no operation replies synchronously", false,
+       [](std::uint64_t) { lib().dispatch_sync(9, lib().alloc(0), 0, 0); }},
+  };
+  for (const Breach& b : breaches) {
+    SCOPED_TRACE(b.what);
+    EXPECT_DEATH(
+        {
+          std::set_terminate(previous_terminate_hook);
+          lib().call_and_wait(kInit, {});
+          FakeLeafProcess service;
+          std::uint64_t client = 0;
+          if (b.needs_client) {
+            service.start();
+            client = connect_ok();
+          }
+          b.call(client);
+        },
+        "trelis: fatal error on thread [0-9]+: " + b.what + "\n.*test: previous terminate hook ran");
+  }
+  // Before initialisation the report is written all the same, and the
+  // process's own hook runs.
+  EXPECT_DEATH(
+      {
+        std::set_terminate(previous_terminate_hook);
+        lib().call(15, {});
+      },
+      "trelis: fatal error on thread [0-9]+: unknown function id\n.*test: previous terminate hook ran");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -34,16 +35,20 @@ F symbol(void* lib, const char* name) {
 TrelisLibrary& TrelisLibrary::get() {
   static TrelisLibrary* lib = [] {
     const char* bin = std::getenv("ZORVA_BIN_DIR");
-    std::string path = std::string(bin ? bin : ".") + "/libtrelis.so";
+    std::string path =
+        (bin ? std::filesystem::path(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path()) /
+        "libtrelis.so";
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) throw std::runtime_error(dlerror());
     auto* l = new TrelisLibrary();
     l->dispatch = symbol<decltype(&bridge_dispatch)>(h, "bridge_dispatch");
+    l->dispatch_sync = symbol<decltype(&bridge_dispatch_sync)>(h, "bridge_dispatch_sync");
     l->content_hash = symbol<decltype(&bridge_content_hash)>(h, "bridge_content_hash");
     l->retain = symbol<decltype(&client_handle_retain)>(h, "client_handle_retain");
     l->release = symbol<decltype(&client_handle_release)>(h, "client_handle_release");
     l->alloc = symbol<decltype(&trelis_buffer_alloc)>(h, "trelis_buffer_alloc");
     l->register_post = symbol<decltype(&trelis_register_post_message)>(h, "trelis_register_post_message");
+    l->collect = &post;
     l->register_post(&post, nullptr);
     return l;
   }();

@@ -12,11 +12,14 @@
 
 struct TrelisLibrary {
   decltype(&bridge_dispatch) dispatch = nullptr;
+  decltype(&bridge_dispatch_sync) dispatch_sync = nullptr;
   decltype(&bridge_content_hash) content_hash = nullptr;
   decltype(&client_handle_retain) retain = nullptr;
   decltype(&client_handle_release) release = nullptr;
   decltype(&trelis_buffer_alloc) alloc = nullptr;
   decltype(&trelis_register_post_message) register_post = nullptr;
+  // The posting function registered at load; it files replies by port.
+  TrelisPostMessageFn collect = nullptr;
 
   static TrelisLibrary& get();  // loads once, registers the posting function
 

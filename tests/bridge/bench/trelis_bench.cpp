@@ -2,6 +2,9 @@
 // inputs, and the round trip of a status call through the C interface.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "build_version.h"
 #include "fake_leaf_process.h"
 #include "json_reader.h"
+#include "leaf_service_session.h"
+#include "service_protocol.h"
+#include "service_registry.h"
 #include "trelis.h"
 
 namespace {
@@ -147,6 +154,81 @@ void BM_StatusRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StatusRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void write_all(int fd, const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w <= 0) return;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+bool read_all(int fd, std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t r = ::read(fd, data, n);
+    if (r <= 0) return false;
+    data += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+bool exchange(int fd, const leaf::api::ServiceRequest& request) {
+  auto encoded = leaf::api::encode_request(request);
+  if (!encoded.ok()) return false;
+  const auto& frame = std::get<leaf::api::FrameBuffer>(encoded.outcome);
+  std::vector<std::uint8_t> out(4 + frame.size());
+  auto header = leaf::api::frame_header(static_cast<std::uint32_t>(frame.size()));
+  std::memcpy(out.data(), header.data(), 4);
+  std::memcpy(out.data() + 4, frame.data(), frame.size());
+  write_all(fd, out.data(), out.size());
+  std::uint8_t in_header[4];
+  if (!read_all(fd, in_header, 4)) return false;
+  std::uint32_t length =
+      in_header[0] | in_header[1] << 8 | in_header[2] << 16 | std::uint32_t(in_header[3]) << 24;
+  std::vector<std::uint8_t> body(length);
+  return read_all(fd, body.data(), length);
+}
+
+// The floor: the same status query on a blocking socket, without the
+// library's runtime.
+void BM_ServiceRoundTrip(benchmark::State& state) {
+  FakeLeafProcess service;
+  service.start();
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = leaf::client::registry::pipe_socket_path(leaf::client::kPipeName);
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !exchange(fd, [] {
+        auto hello = leaf::api::ServiceRequest::hello(leaf::client::build_client_version());
+        hello.id = leaf::client::kHelloRequestId;
+        return hello;
+      }())) {
+    state.SkipWithError("handshake failed");
+    ::close(fd);
+    return;
+  }
+  std::vector<double> micros;
+  std::uint64_t id = leaf::client::kFirstRequestId;
+  for (auto _ : state) {
+    auto request = leaf::api::ServiceRequest::of(leaf::api::Method::GetStatus);
+    request.id = id++;
+    auto start = std::chrono::steady_clock::now();
+    if (!exchange(fd, request)) state.SkipWithError("status failed");
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::close(fd);
+  std::sort(micros.begin(), micros.end());
+  if (!micros.empty()) {
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  }
+}
+
+BENCHMARK(BM_ServiceRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -69,10 +69,12 @@ TEST(JsonReader, FailuresStopAtTheExactOffset) {
 }
 
 TEST(JsonReader, AcceptsTheLimitsAndKeepsNumberTexts) {
-  EXPECT_TRUE(parse_sensitive_json(nested_arrays(128)).ok());
-  EXPECT_TRUE(parse_sensitive_json(numbers(65535)).ok());
+  const std::string deepest = nested_arrays(128), most = numbers(65535);
+  EXPECT_TRUE(parse_sensitive_json(deepest).ok());
+  EXPECT_TRUE(parse_sensitive_json(most).ok());
   for (std::string n : {"-0", "0.5", "1E+10", "123"}) {
-    ParseResult r = parse_sensitive_json(" " + n + "\n");
+    const std::string input = " " + n + "\n";  // the number's text borrows from it
+    ParseResult r = parse_sensitive_json(input);
     ASSERT_TRUE(r.ok()) << n;
     ASSERT_NE(r.value().as_number(), nullptr);
     EXPECT_EQ(r.value().as_number()->text, n);

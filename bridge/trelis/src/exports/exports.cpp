@@ -80,7 +80,6 @@ void post_constant(std::int64_t port, int id) {
     w.u8(0);
     if (id == 12) encode(w, empty_log_snapshot());
     if (id == 13) encode(w, empty_traffic_stats());
-    if (id == 14) init_fatal_reports();
     post_reply(port, w.bytes());
   });
 }
@@ -153,11 +152,12 @@ TRELIS_API void bridge_dispatch(int32_t function_id, int64_t port, uint8_t* buff
   trelis_buffer_free(buffer, buffer_length);
 
   if (function_id >= 12) {
+    if (function_id == 14) init_fatal_reports();
     post_constant(port, function_id);
     return;
   }
   if (function_id == 11) {
-    auto strand = asio::make_strand(rt.io());
+    auto strand = asio::make_strand(rt.next_loop());
     asio::co_spawn(strand, run_connect(port, strand), on_task_end);
     return;
   }
