@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QString>
 #include <filesystem>
+
+#include "core/directories/private_files.h"
 
 namespace zorva::db {
 
@@ -29,6 +32,10 @@ SqlValue StatementRowReader::get(const std::string& name) const {
 }
 
 namespace {
+
+bool isFile(const std::string& path) {
+  return !path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0;
+}
 
 void onUpdate(void* context, int, const char*, const char* table, sqlite3_int64) {
   static_cast<Connection*>(context)->pendingTables.insert(table);
@@ -81,8 +88,14 @@ SQLite::Database& Database::connection() {
   if (c.openFailure) std::rethrow_exception(c.openFailure);
   if (c.db) return *c.db;
   try {
-    const std::filesystem::path file(c.path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    if (detail::isFile(c.path)) {
+      // The user's data: folders 0700, the file 0600 before SQLite opens it,
+      // since SQLite gives its journal files the database file's mode.
+      const std::filesystem::path file(c.path);
+      if (file.has_parent_path())
+        createPrivateDirectories(QString::fromStdString(file.parent_path().string()));
+      preparePrivateFile(QString::fromStdString(c.path));
+    }
     c.db = std::make_unique<SQLite::Database>(c.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     sqlite3* handle = c.db->getHandle();
     sqlite3_update_hook(handle, &detail::onUpdate, &c);

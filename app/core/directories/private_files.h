@@ -45,8 +45,8 @@ void createPrivateDirectories(const QString& path);
 
 // Creates the file 0600 when it is missing, and narrows an existing file of
 // this user that others may read. For files that another library then opens
-// by name (SQLite gives its journal files the database file's mode).
-// Throws std::runtime_error.
+// by name (SQLite gives its journal files the database file's mode). A
+// folder of that name is left alone. Throws std::runtime_error.
 void preparePrivateFile(const QString& path);
 
 // parent/name as a folder of this user only. Created 0700; an existing one

@@ -57,6 +57,8 @@ void createPrivateDirectories(const QString& path) {
 void preparePrivateFile(const QString& path) {
   const std::string native = nativePath(path);
   const int fd = ::open(native.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  // A folder in its place is left for the opener to refuse in its own words.
+  if (fd < 0 && errno == EISDIR) return;
   if (fd < 0) failWith("cannot create file", native, errno);
   FileHandle handle(fd);
   struct stat st {};
