@@ -56,9 +56,10 @@ TEST_F(Schema, FileAndItsFoldersAreTheUsersAlone) {
   EXPECT_EQ(modeOf(dir.filePath("a")), 0700);
   EXPECT_EQ(modeOf(folder), 0700);
   EXPECT_EQ(modeOf(file), 0600);
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    if (QFileInfo::exists(file + suffix)) EXPECT_EQ(modeOf(file + suffix), 0600) << suffix;
-  }
+  // Written ahead: commits go to the log, synced at checkpoints.
+  EXPECT_EQ(db.connection().execAndGet("PRAGMA journal_mode").getString(), "wal");
+  EXPECT_EQ(db.connection().execAndGet("PRAGMA synchronous").getInt(), 1) << "NORMAL";
+  for (const char* suffix : {"-wal", "-shm"}) EXPECT_EQ(modeOf(file + suffix), 0600) << suffix;
 
   // A file an earlier build left readable by others is narrowed on open.
   const QString older = dir.filePath("older.sqlite");
