@@ -1,6 +1,7 @@
 // Replacing a cached first page (50 rows plus its pagination metadata) in one
 // transaction, and the watch re-emission that follows, both run on the UI
-// thread.
+// thread. Wall time is what the UI thread waits; on a file it includes the
+// disk syncs, so compare it on a quiet machine.
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,24 @@ void BM_ReplaceFirstPageWithMetadata(benchmark::State& state) {
   for (auto _ : state) replacePage(db, offset += 50);
 }
 BENCHMARK(BM_ReplaceFirstPageWithMetadata);
+
+// The same page write under other journal settings, to show what the disk
+// syncs cost: 0 = as opened (write-ahead log, synchronous NORMAL),
+// 1 = write-ahead log with a sync per commit (FULL), 2 = SQLite's defaults
+// (rollback journal, FULL).
+void BM_ReplaceFirstPageByJournalSetting(benchmark::State& state) {
+  QTemporaryDir dir;
+  AppDatabase db(dir.filePath("qelt_client.sqlite").toStdString());
+  db.userVersion();
+  if (state.range(0) == 1) db.connection().exec("PRAGMA synchronous = FULL;");
+  if (state.range(0) == 2) {
+    db.connection().exec("PRAGMA journal_mode = DELETE;");
+    db.connection().exec("PRAGMA synchronous = FULL;");
+  }
+  std::int64_t offset = 0;
+  for (auto _ : state) replacePage(db, offset += 50);
+}
+BENCHMARK(BM_ReplaceFirstPageByJournalSetting)->Arg(0)->Arg(1)->Arg(2);
 
 // The same without disk syncs: what the statements themselves cost.
 void BM_ReplaceFirstPageInMemory(benchmark::State& state) {

@@ -8,20 +8,36 @@ namespace zorva::db {
 
 namespace {
 
-// Each step adds columns that came with a schema version.
+// Each step adds the columns that came with a schema version.
+struct AddedColumn {
+  std::string table;
+  std::string column;
+  std::string sql;
+};
 struct UpgradeStep {
   int addedIn;
-  std::vector<std::string> statements;
+  std::vector<AddedColumn> columns;
 };
+
+template <typename Table>
+AddedColumn added(const Table& table, const std::string& column) {
+  return {table.sqlName(), column, table.addColumnSql(column)};
+}
 
 std::vector<UpgradeStep> upgradeSteps() {
   return {
       {2,
-       {checkInsTable().addColumnSql("available_watch_opportunities"),
-        checkInsTable().addColumnSql("next_recovery_at")}},
-      {3, {ticketMessagesTable().addColumnSql("log_attachments")}},
-      {4, {devicesTable().addColumnSql("device_name")}},
+       {added(checkInsTable(), "available_watch_opportunities"), added(checkInsTable(), "next_recovery_at")}},
+      {3, {added(ticketMessagesTable(), "log_attachments")}},
+      {4, {added(devicesTable(), "device_name")}},
   };
+}
+
+bool hasColumn(Database& db, const std::string& table, const std::string& column) {
+  SQLite::Statement statement(db.connection(), "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+  statement.bind(1, table);
+  statement.bind(2, column);
+  return statement.executeStep();
 }
 
 }  // namespace
@@ -72,17 +88,23 @@ std::vector<std::string> AppDatabase::createStatements() {
 
 // Creation and every upgrade run in one transaction together with the
 // version stamp: SQLite's DDL is transactional, so a failure half-way leaves
-// the file at its old version and the next start tries again.
+// the file at its old version and the next start tries again. A column that
+// is already there (an older file that a newer build touched, or a stamp that
+// was lost) is not added twice. A file of a newer version was written by a
+// newer build: it is used as it is, and its stamp stays, so that build does
+// not repeat its own upgrade.
 void AppDatabase::open(Database& db) {
   const std::int64_t stored = db.userVersion();
-  if (stored == schemaVersion) return;
+  if (stored >= schemaVersion) return;
   db.transaction([&] {
     if (stored == 0) {
       for (const auto& sql : createStatements()) db.execute(sql);
     } else {
       for (const auto& step : upgradeSteps()) {
         if (stored >= step.addedIn) continue;
-        for (const auto& sql : step.statements) db.execute(sql);
+        for (const auto& c : step.columns) {
+          if (!hasColumn(db, c.table, c.column)) db.execute(c.sql);
+        }
       }
     }
     db.execute("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");

@@ -2,11 +2,45 @@
 
 #include <sqlite3.h>
 
+#include <QString>
 #include <filesystem>
+
+#include "core/directories/private_files.h"
 
 namespace zorva::db {
 
 namespace detail {
+
+namespace {
+// Enough for every statement text the tables use; texts that vary (a LIMIT
+// written out) must not grow the cache without end.
+constexpr std::size_t kMaxCachedStatements = 64;
+}  // namespace
+
+CachedStatement::CachedStatement(Connection& connection, const std::string& sql)
+    : connection_(connection), sql_(sql) {
+  auto it = connection_.statements.find(sql_);
+  if (it != connection_.statements.end()) {
+    statement_ = std::move(it->second);
+    connection_.statements.erase(it);
+  } else {
+    statement_ = std::make_unique<SQLite::Statement>(*connection_.db, sql_);
+  }
+}
+
+CachedStatement::~CachedStatement() {
+  // A statement whose run failed reports that failure again on reset; it is
+  // dropped, and the next run prepares afresh.
+  if (!connection_.db || statement_->tryReset() != SQLITE_OK) return;
+  try {
+    statement_->clearBindings();
+  } catch (...) {
+    return;
+  }
+  if (connection_.statements.size() >= kMaxCachedStatements)
+    connection_.statements.erase(connection_.statements.begin());
+  connection_.statements.emplace(std::move(sql_), std::move(statement_));
+}
 
 StatementRowReader::StatementRowReader(SQLite::Statement& statement) : statement_(statement) {
   for (int i = 0; i < statement.getColumnCount(); ++i) indexes_[statement.getColumnName(i)] = i;
@@ -29,6 +63,10 @@ SqlValue StatementRowReader::get(const std::string& name) const {
 }
 
 namespace {
+
+bool isFile(const std::string& path) {
+  return !path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0;
+}
 
 void onUpdate(void* context, int, const char*, const char* table, sqlite3_int64) {
   static_cast<Connection*>(context)->pendingTables.insert(table);
@@ -81,22 +119,40 @@ SQLite::Database& Database::connection() {
   if (c.openFailure) std::rethrow_exception(c.openFailure);
   if (c.db) return *c.db;
   try {
-    const std::filesystem::path file(c.path);
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    if (detail::isFile(c.path)) {
+      // The user's data: folders 0700, the file 0600 before SQLite opens it,
+      // since SQLite gives its journal files the database file's mode.
+      const std::filesystem::path file(c.path);
+      if (file.has_parent_path())
+        createPrivateDirectories(QString::fromStdString(file.parent_path().string()));
+      preparePrivateFile(QString::fromStdString(c.path));
+    }
     c.db = std::make_unique<SQLite::Database>(c.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     sqlite3* handle = c.db->getHandle();
     sqlite3_update_hook(handle, &detail::onUpdate, &c);
     sqlite3_commit_hook(handle, &detail::onCommit, &c);
     sqlite3_rollback_hook(handle, &detail::onRollback, &c);
+    if (detail::isFile(c.path)) {
+      // A commit appends its pages to the write-ahead log instead of writing
+      // them twice through a rollback journal, and syncs nothing until a
+      // checkpoint. A crash of the program loses no commit; a power loss or a
+      // crash of the system may undo the commits since the last checkpoint,
+      // and leaves the file whole.
+      c.db->exec("PRAGMA journal_mode = WAL;");
+      c.db->exec("PRAGMA synchronous = NORMAL;");
+    }
     c.opening = true;
     if (c.onOpen) c.onOpen(*this);
     c.opening = false;
+    // Statements prepared before a schema change keep their old column count.
+    c.statements.clear();
     // Schema work announces nothing.
     c.pendingTables.clear();
     c.committedTables.clear();
   } catch (...) {
     c.opening = false;
     c.openFailure = std::current_exception();
+    c.statements.clear();
     c.db.reset();
     throw;
   }
@@ -107,9 +163,9 @@ int Database::execute(const std::string& sql, const std::vector<SqlValue>& param
   SQLite::Database& db = connection();
   int changed = 0;
   try {
-    SQLite::Statement statement(db, sql);
-    bindAll(statement, params);
-    statement.executeStep();
+    detail::CachedStatement statement(*connection_, sql);
+    bindAll(*statement, params);
+    statement->executeStep();
     changed = sqlite3_changes(db.getHandle());
   } catch (...) {
     if (connection_->transactionDepth == 0) connection_->pendingTables.clear();
@@ -120,9 +176,10 @@ int Database::execute(const std::string& sql, const std::vector<SqlValue>& param
 }
 
 std::int64_t Database::userVersion() {
-  SQLite::Statement statement(connection(), "PRAGMA user_version;");
-  statement.executeStep();
-  return statement.getColumn(0).getInt64();
+  connection();
+  detail::CachedStatement statement(*connection_, "PRAGMA user_version;");
+  statement->executeStep();
+  return statement->getColumn(0).getInt64();
 }
 
 std::int64_t Database::runInsert(const std::string& table, const ColumnValues& values,
@@ -156,15 +213,21 @@ std::int64_t Database::runInsert(const std::string& table, const ColumnValues& v
   return sqlite3_last_insert_rowid(connection().getHandle());
 }
 
+void Database::runBare(const char* sql) {
+  connection();
+  detail::CachedStatement statement(*connection_, sql);
+  statement->exec();
+}
+
 void Database::touch(const std::string& table) { connection_->pendingTables.insert(table); }
 
 void Database::begin() {
-  connection().exec("BEGIN TRANSACTION;");
+  runBare("BEGIN TRANSACTION;");
   connection_->transactionDepth = 1;
 }
 
 void Database::commit() {
-  connection().exec("COMMIT;");
+  runBare("COMMIT;");
   connection_->transactionDepth = 0;
   if (!connection_->opening) announce();
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
@@ -27,6 +28,9 @@ struct Connection {
   std::string path;
   std::function<void(Database&)> onOpen;
   std::unique_ptr<SQLite::Database> db;
+  // Prepared statements by their SQL text: preparing costs more than running
+  // a small insert. Declared after db, so they are finalized before it closes.
+  std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
   std::exception_ptr openFailure;
   bool opening = false;
   int transactionDepth = 0;
@@ -34,6 +38,25 @@ struct Connection {
   std::set<std::string> committedTables;  // committed, not yet announced
   int nextWatcherId = 0;
   std::map<int, std::pair<std::set<std::string>, std::function<void()>>> watchers;
+};
+
+// A prepared statement lent from the connection's cache for one run. While
+// lent it is out of the cache, so a nested run of the same text (a listener
+// querying again) prepares its own. Given back reset and unbound.
+class CachedStatement {
+ public:
+  CachedStatement(Connection& connection, const std::string& sql);
+  ~CachedStatement();
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+
+  SQLite::Statement& operator*() { return *statement_; }
+  SQLite::Statement* operator->() { return statement_.get(); }
+
+ private:
+  Connection& connection_;
+  std::string sql_;
+  std::unique_ptr<SQLite::Statement> statement_;
 };
 
 class StatementRowReader : public RowReader {
@@ -76,7 +99,9 @@ struct SelectOptions {
 };
 
 // One SQLite connection on the UI thread. The file opens on the first
-// statement; a failed opening fails that statement and every later one.
+// statement (created 0600 in 0700 folders, write-ahead log, synchronous
+// NORMAL); a failed opening fails that statement and every later one.
+// Prepared statements are kept per SQL text.
 // Nested transactions join the outer one. Watch streams re-run after a
 // commit that touched their tables, and only then.
 class Database {
@@ -102,7 +127,8 @@ class Database {
   template <typename Row, typename Comp>
   Row selectSingle(const TableDescriptor<Row, Comp>& table, const SelectOptions& options);
   template <typename Row, typename Comp>
-  std::optional<Row> selectSingleOrNull(const TableDescriptor<Row, Comp>& table, const SelectOptions& options);
+  std::optional<Row> selectSingleOrNull(const TableDescriptor<Row, Comp>& table,
+                                        const SelectOptions& options);
 
   // Returns the new row id.
   template <typename Row, typename Comp>
@@ -140,6 +166,8 @@ class Database {
   template <typename T>
   class WatchSource;
 
+  // A statement without values and without announcement (transaction control).
+  void runBare(const char* sql);
   void begin();
   void commit();
   void rollback();
@@ -158,12 +186,13 @@ std::vector<Row> Database::select(const TableDescriptor<Row, Comp>& table, const
   if (options.where) sql += " WHERE " + options.where->sql;
   if (!options.orderBy.empty()) sql += " ORDER BY " + options.orderBy;
   if (options.limit) sql += " LIMIT " + std::to_string(*options.limit);
-  SQLite::Statement statement(connection(), sql);
-  if (options.where) bindAll(statement, options.where->params);
+  connection();
+  detail::CachedStatement statement(*connection_, sql);
+  if (options.where) bindAll(*statement, options.where->params);
   std::vector<Row> rows;
   std::optional<detail::StatementRowReader> reader;
-  while (statement.executeStep()) {
-    if (!reader) reader.emplace(statement);
+  while (statement->executeStep()) {
+    if (!reader) reader.emplace(*statement);
     rows.push_back(table.map(*reader));
   }
   return rows;
@@ -193,20 +222,22 @@ std::optional<Row> Database::selectSingleOrNull(const TableDescriptor<Row, Comp>
 
 template <typename Row, typename Comp>
 std::int64_t Database::insert(const TableDescriptor<Row, Comp>& table, const Comp& values) {
-  table.validateIntegrity(values, true);
-  return runInsert(table.sqlName(), table.columnValues(values), {});
+  const ColumnValues columns = table.columnValues(values);
+  table.validateIntegrity(values, columns, true);
+  return runInsert(table.sqlName(), columns, {});
 }
 
 template <typename Row, typename Comp>
 std::int64_t Database::insertOnConflictUpdate(const TableDescriptor<Row, Comp>& table, const Comp& values) {
-  table.validateIntegrity(values, true);
-  return runInsert(table.sqlName(), table.columnValues(values), table.primaryKey());
+  const ColumnValues columns = table.columnValues(values);
+  table.validateIntegrity(values, columns, true);
+  return runInsert(table.sqlName(), columns, table.primaryKey());
 }
 
 template <typename Row, typename Comp>
 int Database::update(const TableDescriptor<Row, Comp>& table, const Comp& values, const Where& where) {
-  table.validateIntegrity(values, false);
   const ColumnValues columns = table.columnValues(values);
+  table.validateIntegrity(values, columns, false);
   if (columns.empty()) return 0;
   std::string sql = "UPDATE \"" + table.sqlName() + "\" SET ";
   std::vector<SqlValue> params;

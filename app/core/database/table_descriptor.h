@@ -169,7 +169,7 @@ class TableDescriptor {
   using CompanionType = Comp;
 
   TableDescriptor(std::string sqlName, std::string rowName, std::string compName,
-            std::vector<ColumnSpec<Row, Comp>> columns, std::string primaryKey)
+                  std::vector<ColumnSpec<Row, Comp>> columns, std::string primaryKey)
       : sqlName_(std::move(sqlName)),
         rowName_(std::move(rowName)),
         compName_(std::move(compName)),
@@ -268,7 +268,11 @@ class TableDescriptor {
   // SQLite's NOT NULL constraint.
   template <typename Object>
   void validateIntegrity(const Object& object, bool inserting) const {
-    const ColumnValues values = columnValues(object);
+    validateIntegrity(object, columnValues(object), inserting);
+  }
+  // The same with the object's column values already at hand.
+  template <typename Object>
+  void validateIntegrity(const Object& object, const ColumnValues& values, bool inserting) const {
     std::vector<std::pair<std::string, const char*>> problems;
     for (const auto& col : columns_) {
       if (col.def.kind == ColumnKind::enumeration) continue;

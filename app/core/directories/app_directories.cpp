@@ -1,5 +1,7 @@
 #include "core/directories/app_directories.h"
 
+#include "core/directories/private_files.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -18,20 +20,17 @@ const AsyncNotifierProvider<AppDirectories> appDirectoriesProvider("appDirectori
 
 namespace {
 
-void ensureDir(const QString& path) {
-  if (path.isEmpty()) throw std::runtime_error("the platform reported no folder");
-  if (!QDir().mkpath(path)) throw std::runtime_error(("cannot create folder " + path).toStdString());
-}
-
 void fail(archive* a, const QString& what) {
   const QString reason = QString::fromUtf8(archive_error_string(a) ? archive_error_string(a) : "unknown");
   throw std::runtime_error((what + ": " + reason).toStdString());
 }
 
-qint64 writeZip(const QString& sourceDir, const QString& archivePath) {
+// Writes into the already opened archive file, so that nothing is opened by
+// name in the temporary folder.
+qint64 writeZip(const QString& sourceDir, int archiveFd, const QString& archivePath) {
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
-  if (archive_write_open_filename(a, QFile::encodeName(archivePath).constData()) != ARCHIVE_OK) {
+  if (archive_write_open_fd(a, archiveFd) != ARCHIVE_OK) {
     QString msg = QString::fromUtf8(archive_error_string(a));
     archive_write_free(a);
     throw std::runtime_error(("cannot write " + archivePath + ": " + msg).toStdString());
@@ -97,9 +96,9 @@ qint64 writeZip(const QString& sourceDir, const QString& archivePath) {
 AppDirectoriesData AppDirectories::resolve(const QString& appSupport, const QString& temp) {
   if (temp.isEmpty()) throw std::runtime_error("the platform reported no temporary folder");
   AppDirectoriesData d{appSupport, appSupport, temp, appSupport};
-  ensureDir(d.baseDir);
-  ensureDir(d.workingDir);
-  ensureDir(d.assetDir);
+  createPrivateDirectories(d.baseDir);
+  createPrivateDirectories(d.workingDir);
+  createPrivateDirectories(d.assetDir);
   return d;
 }
 
@@ -114,23 +113,24 @@ QString AppDirectories::getDatabaseDirectory() {
 
 QString AppDirectories::leafLogsDirectory(const AppDirectoriesData& dirs) {
   const QString path = QDir(dirs.workingDir).filePath("logs");
-  ensureDir(path);
+  createPrivateDirectories(path);
   return path;
 }
 
 namespace {
 // Packs on a worker thread; errors cross the thread as exception_ptr so the
 // caller sees them unchanged.
-QCoro::Task<LeafLogsExportResult> packOnWorker(LeafLogsExportResult plan) {
+QCoro::Task<LeafLogsExportResult> packOnWorker(LeafLogsExportResult plan, std::shared_ptr<FileHandle> file) {
   // Plain byte strings cross the thread; nothing shared is touched there.
   const std::string source = plan.sourcePath.toStdString();
   const std::string target = plan.path.toStdString();
   auto outcome = std::make_shared<std::pair<qint64, std::exception_ptr>>(0, nullptr);
   // A named future: awaiting the temporary directly trips a compiler bug that
   // destroys frame locals twice.
-  QFuture<void> done = QtConcurrent::run([source, target, outcome] {
+  QFuture<void> done = QtConcurrent::run([source, target, file, outcome] {
     try {
-      outcome->first = writeZip(QString::fromStdString(source), QString::fromStdString(target));
+      outcome->first = writeZip(QString::fromStdString(source), file->fd(), QString::fromStdString(target));
+      file->reset();
     } catch (...) {
       outcome->second = std::current_exception();
     }
@@ -148,12 +148,13 @@ QCoro::Task<LeafLogsExportResult> packOnWorker(LeafLogsExportResult plan) {
 QCoro::Task<LeafLogsExportResult> AppDirectories::exportLeafLogs(AppDirectoriesData dirs) {
   LeafLogsExportResult plan;
   plan.sourcePath = leafLogsDirectory(dirs);
-  const QString exports = QDir(dirs.tempDir).filePath("exports");
-  ensureDir(exports);
+  // The system's temporary folder is shared by all users: the archive goes
+  // into this user's own folder there, where no one else can plant a link
+  // or hold the name.
+  const QString exports = privateSubdirectory(userTempDirectory(dirs.tempDir), QStringLiteral("exports"));
   plan.path = QDir(exports).filePath("leaf-logs.zip");
-  if (QFileInfo::exists(plan.path) && !QFile::remove(plan.path))
-    throw std::runtime_error(("cannot delete " + plan.path).toStdString());
-  return packOnWorker(plan);
+  auto file = std::make_shared<FileHandle>(createExclusiveFile(exports, QStringLiteral("leaf-logs.zip")));
+  return packOnWorker(plan, std::move(file));
 }
 
 }  // namespace zorva

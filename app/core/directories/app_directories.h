@@ -33,8 +33,11 @@ class AppDirectories : public AsyncNotifier<AppDirectoriesData> {
   static QString getDatabaseDirectory();
   // workingDir/logs, created when missing; throws when it cannot be.
   static QString leafLogsDirectory(const AppDirectoriesData& dirs);
-  // Packs the regular files under the log folder into tempDir/exports/leaf-logs.zip.
-  // Symbolic links are not followed and not archived. Runs on a worker thread.
+  // Packs the regular files under the log folder into exports/leaf-logs.zip in
+  // the user's own folder below tempDir (userTempDirectory): folders 0700, the
+  // archive 0600, replaced as a new file, never written through a link.
+  // Symbolic links in the log folder are not followed and not archived.
+  // Packing runs on a worker thread.
   static QCoro::Task<LeafLogsExportResult> exportLeafLogs(AppDirectoriesData dirs);
 };
 

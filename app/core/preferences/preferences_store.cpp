@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
+#include "core/directories/private_files.h"
+
 namespace zorva {
 namespace {
 
@@ -112,9 +114,19 @@ bool PreferencesStore::persist(const std::map<QString, Value>& values) const {
   json doc = {{"version", 1}, {"values", json::object()}};
   for (const auto& [k, v] : values) doc["values"][k.toStdString()] = toJson(v);
   const std::string text = doc.dump(2);
-  QDir().mkpath(QFileInfo(path_).absolutePath());
+  try {
+    createPrivateDirectories(QFileInfo(path_).absolutePath());
+  } catch (const std::exception&) {
+    return false;
+  }
   QSaveFile out(path_);
   if (!out.open(QIODevice::WriteOnly)) return false;
+  // The temporary file that replaces the store is made with the umask's
+  // mode; narrow it before anything is written into it.
+  if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    out.cancelWriting();
+    return false;
+  }
   if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
     out.cancelWriting();
     return false;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdio>
+
 #include "database_fixture.h"
 
 namespace zorva::db::test {
@@ -84,26 +87,61 @@ TEST_F(Migration, VersionThreeGainsOnlyTheDeviceName) {
   }()) << "check_ins untouched";
 }
 
-TEST_F(Migration, VersionAboveFourIsOnlyRestamped) {
+// A newer build wrote the file: it opens as it is, and its stamp stays so
+// that the newer build does not run its own upgrade a second time.
+TEST_F(Migration, VersionAboveFourOpensAsItIsAndKeepsItsVersion) {
   writeFixture(4);
   {
     SQLite::Database raw(filePath(), SQLite::OPEN_READWRITE);
     raw.exec("PRAGMA user_version = 5");
   }
   const auto before = columnsOf("devices");
-  EXPECT_EQ(database().userVersion(), 4);
+  EXPECT_EQ(database().userVersion(), 5);
   EXPECT_EQ(columnsOf("devices"), before);
+  EXPECT_EQ(database().select(devicesTable()).size(), 2u);
+  reopen();
+  EXPECT_EQ(rawVersion(), 5);
+}
+
+// Columns that are already there (the version stamp lags the schema) are not
+// added again, whichever step they belong to.
+TEST_F(Migration, ColumnsAlreadyPresentAreNotAddedTwice) {
+  for (const int version : {1, 2, 3}) {
+    SCOPED_TRACE("stamped version " + std::to_string(version));
+    reopen();
+    std::remove(filePath().c_str());
+    writeFixture(4);
+    {
+      SQLite::Database raw(filePath(), SQLite::OPEN_READWRITE);
+      raw.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    EXPECT_EQ(database().userVersion(), 4);
+    EXPECT_EQ(database().select(devicesTable()).size(), 2u);
+    EXPECT_EQ(database().selectSingle(checkInsTable(), SelectOptions()).beatPercent, "80%");
+  }
+}
+
+TEST_F(Migration, VersionThreeThatAlreadyHasTheDeviceNameUpgrades) {
+  writeFixture(3, /*keepDeviceName=*/true);
+  EXPECT_EQ(database().userVersion(), 4);
+  const auto names = columnsOf("devices");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "device_name"), 1);
+  EXPECT_EQ(database().select(devicesTable()).size(), 2u);
 }
 
 TEST_F(Migration, FailureHalfWayLeavesTheOldVersionAndTheNextStartRetries) {
-  // The last step finds its column already there and fails after the
-  // earlier steps ran.
-  writeFixture(1, /*keepDeviceName=*/true);
+  // The last step finds no devices table and fails after the earlier steps
+  // ran.
+  writeFixture(1);
+  {
+    SQLite::Database raw(filePath(), SQLite::OPEN_READWRITE);
+    raw.exec("DROP TABLE devices");
+  }
   try {
     database().userVersion();
     FAIL() << "upgrade should fail";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("duplicate column name"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
   }
   // Every later statement of this process fails the same way.
   EXPECT_THROW(database().select(devicesTable()), std::exception);
@@ -117,6 +155,7 @@ TEST_F(Migration, FailureHalfWayLeavesTheOldVersionAndTheNextStartRetries) {
     s.bind(1, "available_watch_opportunities");
     s.executeStep();
     EXPECT_EQ(s.getColumn(0).getInt(), 0) << "the earlier steps were rolled back";
+    raw.exec(devicesTable().createSql());
     raw.exec("ALTER TABLE devices DROP COLUMN device_name");
   }
 

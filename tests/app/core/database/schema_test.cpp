@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <QFileInfo>
 
+#include "core/database/pagination_metadata_dao.h"
 #include "database_fixture.h"
 
 namespace zorva::db::test {
@@ -35,6 +38,36 @@ TEST_F(Schema, NewFileOpensOnFirstStatementWithSixteenTablesAtVersionFour) {
   }
   EXPECT_EQ(names, AppDatabase::tableNames());
   EXPECT_EQ(names.size(), 16u);
+}
+
+int modeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+// The file holds the signed-in user's data: no other user of the machine may
+// read it, nor the journal files SQLite puts beside it.
+TEST_F(Schema, FileAndItsFoldersAreTheUsersAlone) {
+  const QString folder = dir.filePath("a/b");
+  const QString file = folder + "/qelt_client.sqlite";
+  AppDatabase db(file.toStdString(), clock);
+  db.paginationMetadataDao().saveMetadataNow("notifications", true);
+  EXPECT_EQ(modeOf(dir.filePath("a")), 0700);
+  EXPECT_EQ(modeOf(folder), 0700);
+  EXPECT_EQ(modeOf(file), 0600);
+  // Written ahead: commits go to the log, synced at checkpoints.
+  EXPECT_EQ(db.connection().execAndGet("PRAGMA journal_mode").getString(), "wal");
+  EXPECT_EQ(db.connection().execAndGet("PRAGMA synchronous").getInt(), 1) << "NORMAL";
+  for (const char* suffix : {"-wal", "-shm"}) EXPECT_EQ(modeOf(file + suffix), 0600) << suffix;
+
+  // A file an earlier build left readable by others is narrowed on open.
+  const QString older = dir.filePath("older.sqlite");
+  { SQLite::Database raw(older.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
+  ::chmod(QFile::encodeName(older).constData(), 0644);
+  AppDatabase reopened(older.toStdString(), clock);
+  EXPECT_EQ(reopened.userVersion(), 4);
+  EXPECT_EQ(modeOf(older), 0600);
 }
 
 TEST_F(Schema, DevicesDefinitionIsByteIdenticalToTheStoredForm) {

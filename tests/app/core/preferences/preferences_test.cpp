@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -94,6 +96,30 @@ TEST_F(PreferencesTest, KindsStayDistinctAcrossReopen) {
   EXPECT_EQ(reopened->getBool("b"), false);
   EXPECT_EQ(reopened->getString("s"), "2");
   EXPECT_EQ(reopened->getStringList("l"), (QStringList{"a", "b"}));
+}
+
+int modeOf(const QString& p) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(p).constData(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+// The store keeps the user's settings and client state; no other user of the
+// machine may read it. Every write replaces the file, so each must keep 0600.
+TEST_F(PreferencesTest, StoreFileAndItsFoldersAreTheUsersAlone) {
+  const QString nested = dir.filePath("a/b/preferences.json");
+  auto created = PreferencesStore::open(nested);
+  ASSERT_TRUE(created->setString("s", "1"));
+  EXPECT_EQ(modeOf(dir.filePath("a")), 0700);
+  EXPECT_EQ(modeOf(dir.filePath("a/b")), 0700);
+  EXPECT_EQ(modeOf(nested), 0600);
+  ASSERT_TRUE(created->setString("s", "2"));
+  EXPECT_EQ(modeOf(nested), 0600);
+
+  // A file an earlier build left readable by others is narrowed on its next write.
+  ::chmod(QFile::encodeName(nested).constData(), 0644);
+  ASSERT_TRUE(PreferencesStore::open(nested)->setBool("b", true));
+  EXPECT_EQ(modeOf(nested), 0600);
 }
 
 TEST_F(PreferencesTest, TypedRoundTripsAndRejectedValues) {
