@@ -1,7 +1,5 @@
 #include "core/network/token_repository.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimeZone>
 
 #include "core/app_info/app_info.h"
@@ -9,9 +7,11 @@
 #include "core/error/http_exception_mapper.h"
 #include "core/network/network_settings.h"
 #include "core/network/pow_challenge_interceptor.h"
+#include "core/network/refresh_token_request.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/utils/uuid_v7.h"
+#include "shared/data/json_request.h"
 
 namespace zorva {
 namespace {
@@ -174,18 +174,15 @@ QCoro::Task<RefreshTokenResponse> TokenRepository::fetchNewToken(QString refresh
     client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client.get(), ref_));
 
     const AppInfoEntity info = co_await readFuture(ref_.container(), appInfoProvider);
-    QJsonObject body{{"appVersionCode", info.versionCode()},
-                     {"appVersionName", info.version},
-                     {"deviceModel", info.deviceModel},
-                     {"osType", "windows"},
-                     {"osVersion", info.operatingSystemVersion},
-                     {"refreshToken", refreshToken},
-                     {"tzid", QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                     {"deviceIdentifier", info.deviceIdentifier}};
-    rest::RequestOptions o;
-    o.method = "PATCH";
-    o.path = "/api/v1/public/auth/sessions";
-    o.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    RefreshTokenRequest body;
+    body.appVersionCode = info.versionCode();
+    body.appVersionName = info.version;
+    body.deviceModel = info.deviceModel;
+    body.osVersion = info.operatingSystemVersion;
+    body.refreshToken = refreshToken;
+    body.tzid = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    body.deviceIdentifier = info.deviceIdentifier;
+    rest::RequestOptions o = jsonRequest("PATCH", "/api/v1/public/auth/sessions", body.toJson());
     const auto response = co_await client->fetch(std::move(o));
     co_return refreshTokenResponseFromHeaders(response, refreshToken);
   } catch (const rest::RestException& e) {
