@@ -32,10 +32,14 @@ BackendServer::BackendServer(const std::string& certFile, const std::string& key
 
 void BackendServer::installHandlers() { installControlRoutes(); }
 
-// Runs once the body has been read, so scripted answers record it too.
+// Runs once the body has been read, so scripted answers record it too. The
+// routes' own control paths are neither recorded nor scripted.
 void BackendServer::serve(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
-  record(req);
-  if (answerScripted(req, res)) return;
+  const bool control = req.path.rfind("/__control/", 0) == 0;
+  if (!control) {
+    record(req);
+    if (answerScripted(req, res)) return;
+  }
   if (handler)
     (*handler)(req, res, *this);
   else
