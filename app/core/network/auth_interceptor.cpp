@@ -230,7 +230,7 @@ QCoro::Task<rest::ErrorStep> AuthInterceptor::retrySingleRequest(rest::RequestOp
     co_return rest::ErrorStep::resolve(co_await client->fetch(options));
   } catch (const rest::RestException& again) {
     const auto failure = HttpExceptionMapper::mapHttpExceptionToFailure(again.error(), makeStackTrace({}));
-    const QString message = QStringLiteral("token retry Request Failed: ") + options.uri().toString();
+    const QString message = QStringLiteral("token retry Request Failed: ") + options.uriForLog();
     if (isClientLogEndpoint(options.uriPath()))
       logger().errorNoReport(message, failure);
     else

@@ -70,6 +70,33 @@ TEST_F(HttpClientTest, GetAnswered503ThreeTimesIsSentThreeTimesWithTheSameKeys) 
   EXPECT_EQ(logs->count("Network Request Failed: " + uri + ",trace-id: "), 3);
 }
 
+// Failure warnings are uploaded outside dev: queries (e-mail addresses,
+// client IPs) and user info stay out of them.
+TEST_F(HttpClientTest, FailureWarningsNameTheUriWithoutQueryOrUserInfo) {
+  const QString port = QString::number(backend.port());
+  const QString plain = backend.baseUrl() + "/api/v1/public/users/existence";
+  struct Case {
+    QString path;
+    QString logged;
+  };
+  const std::vector<Case> cases{
+      {"/api/v1/public/users/existence?email=someone%40example.com", plain},
+      {"/api/v1/public/users/existence?clientIp=10.1.2.3#frag", plain},
+      {"http://someone:secret@127.0.0.1:" + port + "/api/v1/public/users/existence?email=x", plain},
+  };
+  for (const auto& c : cases) {
+    logs->records.clear();
+    backend.script("GET", "/api/v1/public/users/existence", 500, {{"message", "boom"}});
+    EXPECT_THROW(runTask(client()->get(c.path)), RestException) << c.path.toStdString();
+    EXPECT_EQ(logs->count("Network Request Failed: " + c.logged + ",trace-id: "), 1) << c.path.toStdString();
+    for (const auto& r : logs->records) {
+      EXPECT_FALSE(r.message.contains("example.com") || r.message.contains("10.1.2.3") ||
+                   r.message.contains("secret") || r.message.contains("email="))
+          << r.message.toStdString();
+    }
+  }
+}
+
 TEST_F(HttpClientTest, RetrySuccessAnswersTheCaller) {
   backend.script("GET", "/api/v1/public/ping", 503, {{"message", "down"}}, 1);
   backend.script("GET", "/api/v1/public/ping", 200, {{"ok", true}}, 1);
