@@ -49,6 +49,25 @@ TEST_F(SessionFixture, TheRefreshBodyKeepsItsKeyOrderOnTheWire) {
                            tzid + R"(","deviceIdentifier":"device-1"})");
 }
 
+// A private path on another host gets no bearer token, and its 401 starts no
+// refresh: the token belongs to the configured API origin only.
+TEST_F(SessionFixture, NoBearerTokenToAnotherHost) {
+  control({{"accessToken", "access-0"}});
+  signIn("access-0", "refresh-0");
+  FakeBackend other;
+  ASSERT_TRUE(other.start());
+  EXPECT_THROW(runTask(client()->get(other.baseUrl() + "/api/v1/private/echo")), RestException);
+  const auto sent = other.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(sent[0]["headers"].contains("Authorization"));
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);
+  EXPECT_TRUE(auth()->isSignedIn());
+  // The configured origin still gets it, by path or by absolute URL.
+  EXPECT_EQ(runTask(client()->get("/api/v1/private/echo")).statusCode, 200);
+  EXPECT_EQ(runTask(client()->get(backend.baseUrl() + "/api/v1/private/echo")).statusCode, 200);
+  EXPECT_EQ(backend.requests().back()["headers"]["Authorization"], "Bearer access-0");
+}
+
 TEST_F(SessionFixture, FiveConcurrent401sCauseOneRefreshAndFiveResends) {
   signIn("stale-token", "refresh-0");
   std::vector<Running<RestResponse>> calls;
