@@ -40,6 +40,11 @@ QCoro::Task<std::optional<QString>> TokenRepository::readCommittedToken(QString 
       co_await deleteResidualTokens();
       co_return std::nullopt;
     }
+    if (committed_) {
+      // A copy: co_return of an lvalue would move out of the kept pair.
+      std::optional<QString> kept = key == kAccess ? committed_->access : committed_->refresh;
+      co_return kept;
+    }
     auto prefs = co_await readFuture(ref_.container(), sharedPreferencesProvider);
     auto storage = ref_.read(secureStorageProvider);
     const auto marker = prefs->getBool(kMarker);
@@ -62,6 +67,7 @@ QCoro::Task<std::optional<QString>> TokenRepository::readCommittedToken(QString 
       co_return std::nullopt;
     }
     if (tokensCleared_) co_return std::nullopt;
+    committed_ = CommittedPair{*access, *refresh};
     co_return key == kAccess ? access : refresh;
   } catch (const FailureException&) {
     throw;
@@ -88,6 +94,7 @@ QCoro::Task<> TokenRepository::deleteResidualTokens() {
 QCoro::Task<> TokenRepository::saveToken(QString accessToken, QString refreshToken) {
   const int generation = clearGeneration_;
   auto guard = co_await lock_.lock();
+  committed_.reset();
   std::optional<QString> prevAccess;
   std::optional<QString> prevRefresh;
   bool prevCommitted = false;
@@ -135,6 +142,7 @@ QCoro::Task<> TokenRepository::restoreTokenPair(std::optional<QString> access, s
 QCoro::Task<> TokenRepository::clearToken() {
   tokensCleared_ = true;
   ++clearGeneration_;
+  committed_.reset();
   auto guard = co_await lock_.lock();
   std::exception_ptr first;
   try {
