@@ -150,6 +150,8 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
     auto directories = init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
     co_await std::move(directories);
     LoggerController::init();
+    // Refused backend settings stop the start before anything is sent.
+    c->read(networkSettingsProvider);
     auto appInfoStep = init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
     const AppInfoEntity appInfo = co_await std::move(appInfoStep);
     auto preferences =

@@ -46,6 +46,15 @@ bool shouldSkipUnauthorizedRefresh(const QString& pathOrUrl) {
 AuthInterceptor::AuthInterceptor(Ref ref, RetryClientFactory factory)
     : ref_(std::move(ref)), retryClientFactory_(std::move(factory)) {}
 
+bool AuthInterceptor::isApiOrigin(const rest::RequestOptions& o) const {
+  const QUrl api(ref_.read(networkSettingsProvider).apiBaseUrl);
+  const QUrl target = o.uri();
+  const QString scheme = target.scheme().toLower();
+  const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+  return scheme == api.scheme().toLower() && target.host().compare(api.host(), Qt::CaseInsensitive) == 0 &&
+         target.port(defaultPort) == api.port(defaultPort);
+}
+
 int AuthInterceptor::currentRevision() const {
   return ref_.read(authNotifierProvider.notifier())->authSessionRevision();
 }
@@ -71,6 +80,10 @@ QCoro::Task<rest::RequestStep> AuthInterceptor::onRequest(rest::RequestOptions& 
   logger().debug(QStringLiteral("onRequest: %1, requiresAuth: %2, optionalAuth: %3")
                      .arg(path, required ? "true" : "false", optional ? "true" : "false"));
   if (!required && !optional) co_return rest::RequestStep::next();
+  if (!isApiOrigin(o)) {
+    logger().warning(QStringLiteral("onRequest: 非 API 主机的请求不携带Token ") + o.uriForLog());
+    co_return rest::RequestStep::next();
+  }
   const AuthState state = co_await readFuture(ref_.container(), authNotifierProvider);
   if (!state.isAuthenticated) {
     if (required) co_return rest::RequestStep::refuse(madeUp401(o));
@@ -117,6 +130,8 @@ QCoro::Task<rest::ErrorStep> AuthInterceptor::onError(rest::RestErrorPtr error) 
   const std::optional<int> status = error->response ? error->response->statusCode : std::nullopt;
   logger().debug(QStringLiteral("onError: request failed [%1] %2")
                      .arg(status ? QString::number(*status) : QStringLiteral("null"), path));
+  // Another host's answers say nothing about this session.
+  if (!isApiOrigin(o)) co_return rest::ErrorStep::next(error);
   if (!hasCurrentExpectedSession(o)) {
     logger().debug("onError: request belongs to a stale auth session, rejecting");
     co_return rest::ErrorStep::reject(error);
@@ -230,7 +245,7 @@ QCoro::Task<rest::ErrorStep> AuthInterceptor::retrySingleRequest(rest::RequestOp
     co_return rest::ErrorStep::resolve(co_await client->fetch(options));
   } catch (const rest::RestException& again) {
     const auto failure = HttpExceptionMapper::mapHttpExceptionToFailure(again.error(), makeStackTrace({}));
-    const QString message = QStringLiteral("token retry Request Failed: ") + options.uri().toString();
+    const QString message = QStringLiteral("token retry Request Failed: ") + options.uriForLog();
     if (isClientLogEndpoint(options.uriPath()))
       logger().errorNoReport(message, failure);
     else

@@ -22,6 +22,8 @@ class AuthInterceptor : public rest::Interceptor, public InfraLogger<AuthInterce
   QCoro::Task<rest::ErrorStep> onError(rest::RestErrorPtr error) override;
 
  private:
+  // The token goes only to the configured API origin, whatever the path says.
+  bool isApiOrigin(const rest::RequestOptions& o) const;
   bool hasCurrentExpectedSession(const rest::RequestOptions& o) const;
   bool isRequestFromCurrentSession(const rest::RequestOptions& o) const;
   int currentRevision() const;

@@ -24,13 +24,13 @@ QCoro::Task<rest::ErrorStep> HeaderInterceptor::onError(rest::RestErrorPtr error
   const bool noReport = isClientLogEndpoint(o.uriPath());
   if (retryClient_) {
     static const Logger network("AuthInterceptor");
-    const QString message = QStringLiteral("token retry Request Failed: ") + o.uri().toString();
+    const QString message = QStringLiteral("token retry Request Failed: ") + o.uriForLog();
     if (noReport)
       network.warningNoReport(message, failure);
     else
       network.warning(message, failure);
   } else {
-    const QString message = QStringLiteral("Network Request Failed: ") + o.uri().toString() +
+    const QString message = QStringLiteral("Network Request Failed: ") + o.uriForLog() +
                             QStringLiteral(",trace-id: ") + o.headers.value("x-trace-id").value_or(QString());
     if (noReport) {
       static const Logger network("HttpClient");

@@ -1,6 +1,8 @@
 #include "core/network/network_settings.h"
 
-#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QUrl>
+#include <stdexcept>
 
 #include "core/connectivity/connectivity_notifier.h"
 
@@ -13,16 +15,37 @@
 
 namespace zorva {
 
-NetworkSettings NetworkSettings::fromBuild() {
-  const auto env = QProcessEnvironment::systemEnvironment();
+NetworkSettings NetworkSettings::fromBuild(Environment environment, const QProcessEnvironment& process) {
+  return resolve(environment, QStringLiteral(ZORVA_API_BASE_URL), QStringLiteral(ZORVA_CLIENT_KEY), process);
+}
+
+NetworkSettings NetworkSettings::resolve(Environment environment, const QString& buildBaseUrl,
+                                         const QString& buildClientKey, const QProcessEnvironment& process) {
+  const bool dev = environment == Environment::dev;
+  auto pick = [&](const char* name, const QString& built) {
+    const QString value = dev ? process.value(name).trimmed() : QString();
+    return value.isEmpty() ? built : value;
+  };
   NetworkSettings s;
-  s.apiBaseUrl = env.value("ZORVA_API_BASE_URL", QStringLiteral(ZORVA_API_BASE_URL));
-  s.clientKey = env.value("ZORVA_CLIENT_KEY", QStringLiteral(ZORVA_CLIENT_KEY));
+  s.apiBaseUrl = pick("ZORVA_API_BASE_URL", buildBaseUrl);
+  s.clientKey = pick("ZORVA_CLIENT_KEY", buildClientKey);
+
+  const QUrl url(s.apiBaseUrl, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool https = scheme == QLatin1String("https");
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
+      url.hasFragment() || !(https || (dev && scheme == QLatin1String("http"))))
+    throw std::invalid_argument(dev ? "The API base URL must be an http or https origin."
+                                    : "The API base URL must be an https origin outside the dev environment.");
+  static const QRegularExpression key("^[0-9a-f]{64}$");
+  if (!key.match(s.clientKey).hasMatch())
+    throw std::invalid_argument("The client key must be 64 lowercase hexadecimal characters.");
   return s;
 }
 
-const Provider<NetworkSettings> networkSettingsProvider("networkSettingsProvider",
-                                                        [](Ref) { return NetworkSettings::fromBuild(); });
+const Provider<NetworkSettings> networkSettingsProvider("networkSettingsProvider", [](Ref ref) {
+  return NetworkSettings::fromBuild(ref.read(environmentProvider));
+});
 
 const Provider<Clock*> networkClockProvider("networkClockProvider", [](Ref) { return &Clock::system(); });
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QSslConfiguration>
 #include <QString>
 #include <optional>
 
+#include "core/app_info/environment.h"
 #include "platform/state/provider.h"
 #include "platform/time/clock.h"
 
@@ -17,11 +19,19 @@ struct NetworkSettings {
   // Extra trust for HTTPS (tests trust their own certificate authority).
   std::optional<QSslConfiguration> sslConfiguration;
 
-  // ZORVA_API_BASE_URL / ZORVA_CLIENT_KEY at build time, overridable by the
-  // same names in the environment for development runs.
-  static NetworkSettings fromBuild();
+  // ZORVA_API_BASE_URL / ZORVA_CLIENT_KEY at build time. Only the dev
+  // environment takes the same names from the process environment: elsewhere
+  // they would send the user's tokens wherever the environment points.
+  // Throws std::invalid_argument for a base URL that is not https outside dev
+  // or a client key that is not 64 lowercase hexadecimal characters.
+  static NetworkSettings fromBuild(Environment environment,
+                                   const QProcessEnvironment& process = QProcessEnvironment::systemEnvironment());
+  static NetworkSettings resolve(Environment environment, const QString& buildBaseUrl,
+                                 const QString& buildClientKey, const QProcessEnvironment& process);
 };
 
+// The build's settings for the current environment; start-up reads it early
+// so that refused settings stop the start.
 extern const Provider<NetworkSettings> networkSettingsProvider;
 
 // Clock for the client's waits (retries, refresh timers, back-offs).

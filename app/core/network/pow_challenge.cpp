@@ -1,7 +1,5 @@
 #include "core/network/pow_challenge.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <stdexcept>
 
 namespace zorva {
@@ -13,10 +11,12 @@ QString PowChallengeResponse::toString() const {
       .arg(challengeType.value_or(QStringLiteral("null")));
 }
 
-QVariantMap PowChallengeResponse::toJson() const {
-  QVariantMap m{{"challenge", challenge}, {"difficulty", difficulty}};
-  if (challengeType) m.insert("challengeType", *challengeType);
-  return m;
+json::OrderedJson PowChallengeResponse::toJson() const {
+  json::OrderedJson o = json::OrderedJson::object();
+  o["challenge"] = json::str(challenge);
+  o["difficulty"] = difficulty;
+  json::putOptional(o, "challengeType", challengeType, json::str);
+  return o;
 }
 
 PowChallengeResponse PowChallengeResponse::fromJson(const QVariantMap& json) {
@@ -45,10 +45,11 @@ QString SolveChallengeRequest::toString() const {
       .arg(nonce, userId ? QString::number(*userId) : QStringLiteral("null"));
 }
 
-QByteArray SolveChallengeRequest::toJsonBytes() const {
-  QJsonObject o{{"nonce", nonce}};
-  if (userId) o.insert("userId", static_cast<qint64>(*userId));
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+json::OrderedJson SolveChallengeRequest::toJson() const {
+  json::OrderedJson o = json::OrderedJson::object();
+  o["nonce"] = json::str(nonce);
+  json::putOptional(o, "userId", userId, [](int64_t v) { return v; });
+  return o;
 }
 
 }  // namespace zorva

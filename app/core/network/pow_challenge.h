@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "shared/data/json_fields.h"
+
 namespace zorva {
 
 // The body of a 429 that asks for proof of work.
@@ -15,7 +17,7 @@ struct PowChallengeResponse {
 
   bool operator==(const PowChallengeResponse&) const = default;
   QString toString() const;
-  QVariantMap toJson() const;
+  json::OrderedJson toJson() const;
   // Throws std::invalid_argument when a field has the wrong type.
   static PowChallengeResponse fromJson(const QVariantMap& json);
 };
@@ -26,7 +28,7 @@ struct SolveChallengeRequest {
 
   bool operator==(const SolveChallengeRequest&) const = default;
   QString toString() const;
-  QByteArray toJsonBytes() const;
+  json::OrderedJson toJson() const;
 };
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 
 #include "core/network/pow_challenge.h"
 #include "core/network/pow_challenge_solver.h"
+#include "shared/data/json_request.h"
 
 namespace zorva {
 
@@ -90,10 +91,8 @@ QCoro::Task<> PowChallengeInterceptor::solve(QString challenge, int difficulty, 
   }
   logger().debug(QStringLiteral("submit pow solution: nonce=") + nonce +
                  (body.userId ? QStringLiteral(", userId=%1").arg(*body.userId) : QString()));
-  rest::RequestOptions post;
-  post.method = "POST";
-  post.path = client_->options().baseUrl + "/api/v1/public/challenges/solutions";
-  post.body = body.toJsonBytes();
+  rest::RequestOptions post =
+      jsonRequest("POST", client_->options().baseUrl + "/api/v1/public/challenges/solutions", body.toJson());
   co_await client_->fetch(std::move(post));
   logger().debug("pow solution submitted");
 }

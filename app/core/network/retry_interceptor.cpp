@@ -26,7 +26,7 @@ QCoro::Task<rest::ErrorStep> RetryInterceptor::onError(rest::RestErrorPtr error)
       !isRetryableError(*error)) {
     co_return rest::ErrorStep::next(std::move(error));
   }
-  const QString uri = options.uri().toString();
+  const QString uri = options.uriForLog();
   const int count = options.extra.value("retry_count", 0).toInt();
   if (count >= 2) {
     Logger::app().warning(QStringLiteral("Max retries reached for GET ") + uri);

@@ -115,8 +115,7 @@ const Provider<std::shared_ptr<SseClient>> sseClientProvider("sseClientProvider"
   ref.listen(tokenRefreshedNotifierProvider, [weak](const std::optional<int>&, const int&) {
     auto self = weak.lock();
     if (!self) return;
-    self->logger().debug("SSE: Token 刷新成功，重置退避计数并重连");
-    self->resetAndReconnect();
+    self->onTokenRefreshed();
   });
   ref.onDispose([weak] {
     if (auto self = weak.lock()) self->dispose();
@@ -226,6 +225,7 @@ QCoro::Task<> SseClient::connect() {
 QCoro::Task<> SseClient::handleUnauthorized() {
   auto keep = shared_from_this();
   logger().debug("SSE: 401 Unauthorized，触发集中刷新并等待刷新信号重连");
+  ++unauthorizedStreak_;
   const int before = ref_.read(tokenRefreshedNotifierProvider);
   disconnect();
   auto refresh = ref_.read(tokenRefreshControllerProvider)->triggerCentralizedRefresh();
@@ -236,9 +236,25 @@ QCoro::Task<> SseClient::handleUnauthorized() {
   }
 }
 
+// A refresh normally reconnects at once. When the stream was refused again
+// right after the last refresh, the server keeps refusing fresh tokens:
+// reconnecting at once would loop at network speed, so back off instead.
+void SseClient::onTokenRefreshed() {
+  if (unauthorizedStreak_ < 2) {
+    logger().debug("SSE: Token 刷新成功，重置退避计数并重连");
+    resetAndReconnect();
+    return;
+  }
+  logger().debug(QStringLiteral("SSE: 刷新后连续 %1 次 401，按退避策略安排重连").arg(unauthorizedStreak_));
+  disconnect();
+  consecutiveFailures_ = unauthorizedStreak_ - 1;
+  if (canConnect()) scheduleReconnect();
+}
+
 void SseClient::onOpened(rest::StreamedResponse streamed) {
   isConnected_ = true;
   consecutiveFailures_ = 0;
+  unauthorizedStreak_ = 0;
   reconnectTimer_.cancel();
   startHeartbeatTimer();
   decoder_ = SseLineDecoder();

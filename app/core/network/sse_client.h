@@ -47,6 +47,8 @@ class SseClient : public std::enable_shared_from_this<SseClient>, public InfraLo
   void didChangeAppLifecycleState(AppLifecycleState state);
   // The connectivity trigger: the network's return reconnects at once, its loss disconnects.
   void onConnectivity(bool connected);
+  // The refresh-counter trigger.
+  void onTokenRefreshed();
   void dispose();
 
   bool isConnected() const { return isConnected_; }
@@ -81,6 +83,8 @@ class SseClient : public std::enable_shared_from_this<SseClient>, public InfraLo
   bool wasNetworkConnected_ = true;
   bool disposed_ = false;
   int consecutiveFailures_ = 0;
+  // 401 answers since the stream last opened.
+  int unauthorizedStreak_ = 0;
   Milliseconds retryDelay_ = kDefaultRetryDelay;
   StreamController<SseEvent> events_{StreamKind::broadcast};
   std::unique_ptr<QObject> lifecycleContext_;

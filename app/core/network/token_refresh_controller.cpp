@@ -1,7 +1,5 @@
 #include "core/network/token_refresh_controller.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimeZone>
 
 #include "core/app_info/app_info.h"

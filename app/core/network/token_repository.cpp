@@ -1,7 +1,5 @@
 #include "core/network/token_repository.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimeZone>
 
 #include "core/app_info/app_info.h"
@@ -9,9 +7,11 @@
 #include "core/error/http_exception_mapper.h"
 #include "core/network/network_settings.h"
 #include "core/network/pow_challenge_interceptor.h"
+#include "core/network/refresh_token_request.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/utils/uuid_v7.h"
+#include "shared/data/json_request.h"
 
 namespace zorva {
 namespace {
@@ -40,6 +40,11 @@ QCoro::Task<std::optional<QString>> TokenRepository::readCommittedToken(QString 
       co_await deleteResidualTokens();
       co_return std::nullopt;
     }
+    if (committed_) {
+      // A copy: co_return of an lvalue would move out of the kept pair.
+      std::optional<QString> kept = key == kAccess ? committed_->access : committed_->refresh;
+      co_return kept;
+    }
     auto prefs = co_await readFuture(ref_.container(), sharedPreferencesProvider);
     auto storage = ref_.read(secureStorageProvider);
     const auto marker = prefs->getBool(kMarker);
@@ -62,6 +67,7 @@ QCoro::Task<std::optional<QString>> TokenRepository::readCommittedToken(QString 
       co_return std::nullopt;
     }
     if (tokensCleared_) co_return std::nullopt;
+    committed_ = CommittedPair{*access, *refresh};
     co_return key == kAccess ? access : refresh;
   } catch (const FailureException&) {
     throw;
@@ -88,6 +94,7 @@ QCoro::Task<> TokenRepository::deleteResidualTokens() {
 QCoro::Task<> TokenRepository::saveToken(QString accessToken, QString refreshToken) {
   const int generation = clearGeneration_;
   auto guard = co_await lock_.lock();
+  committed_.reset();
   std::optional<QString> prevAccess;
   std::optional<QString> prevRefresh;
   bool prevCommitted = false;
@@ -135,6 +142,7 @@ QCoro::Task<> TokenRepository::restoreTokenPair(std::optional<QString> access, s
 QCoro::Task<> TokenRepository::clearToken() {
   tokensCleared_ = true;
   ++clearGeneration_;
+  committed_.reset();
   auto guard = co_await lock_.lock();
   std::exception_ptr first;
   try {
@@ -174,18 +182,15 @@ QCoro::Task<RefreshTokenResponse> TokenRepository::fetchNewToken(QString refresh
     client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client.get(), ref_));
 
     const AppInfoEntity info = co_await readFuture(ref_.container(), appInfoProvider);
-    QJsonObject body{{"appVersionCode", info.versionCode()},
-                     {"appVersionName", info.version},
-                     {"deviceModel", info.deviceModel},
-                     {"osType", "windows"},
-                     {"osVersion", info.operatingSystemVersion},
-                     {"refreshToken", refreshToken},
-                     {"tzid", QString::fromUtf8(QTimeZone::systemTimeZoneId())},
-                     {"deviceIdentifier", info.deviceIdentifier}};
-    rest::RequestOptions o;
-    o.method = "PATCH";
-    o.path = "/api/v1/public/auth/sessions";
-    o.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    RefreshTokenRequest body;
+    body.appVersionCode = info.versionCode();
+    body.appVersionName = info.version;
+    body.deviceModel = info.deviceModel;
+    body.osVersion = info.operatingSystemVersion;
+    body.refreshToken = refreshToken;
+    body.tzid = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    body.deviceIdentifier = info.deviceIdentifier;
+    rest::RequestOptions o = jsonRequest("PATCH", "/api/v1/public/auth/sessions", body.toJson());
     const auto response = co_await client->fetch(std::move(o));
     co_return refreshTokenResponseFromHeaders(response, refreshToken);
   } catch (const rest::RestException& e) {

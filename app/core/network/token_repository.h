@@ -14,7 +14,9 @@ namespace zorva {
 
 // The token pair in secure storage. Readers only ever see a complete pair from
 // one save: the preference "token_pair_committed" marks it. Failures are thrown
-// as UnexpectedInfraFailure.
+// as UnexpectedInfraFailure. The committed pair is kept in memory once read, so
+// that private requests do not each go to the keychain on the UI thread; a
+// save or clear drops it first, and the next read goes to the keychain.
 class TokenRepository : public InfraLogger<TokenRepository> {
  public:
   explicit TokenRepository(Ref ref) : ref_(std::move(ref)) {}
@@ -32,8 +34,14 @@ class TokenRepository : public InfraLogger<TokenRepository> {
   QCoro::Task<> restoreTokenPair(std::optional<QString> access, std::optional<QString> refresh,
                                  bool committed);
 
+  struct CommittedPair {
+    QString access;
+    QString refresh;
+  };
+
   Ref ref_;
   AsyncMutex lock_;
+  std::optional<CommittedPair> committed_;
   bool tokensCleared_ = false;
   int clearGeneration_ = 0;
 };

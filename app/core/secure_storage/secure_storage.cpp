@@ -1,7 +1,8 @@
 #include "core/secure_storage/secure_storage.h"
 
-#include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
+
+#include "core/secure_storage/keychain_job.h"
 
 namespace zorva {
 
@@ -16,8 +17,7 @@ namespace {
 template <typename J>
 QCoro::Task<> runJob(J* job) {
   job->setAutoDelete(false);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
+  co_await startAndWaitForFinish(job, &QKeychain::Job::finished);
 }
 }  // namespace
 

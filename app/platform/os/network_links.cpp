@@ -4,11 +4,13 @@
 #include <QNetworkInterface>
 #include <QObject>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrent>
+
+#include <qcoro/qcorofuture.h>
 
 namespace zorva {
-namespace {
 
-bool vpnAdapterUp() {
+bool scanForVpnAdapter() {
   static const QStringList prefixes = {"tun", "tap", "wg", "ppp", "utun", "ipsec", "zorva"};
   for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
     const auto flags = i.flags();
@@ -24,7 +26,10 @@ bool vpnAdapterUp() {
   return false;
 }
 
-LinkList currentLinks() {
+namespace {
+
+// Reachability and medium; cheap, and QNetworkInformation lives on this thread.
+LinkList mediumLinks() {
   LinkList links;
   auto* info = QNetworkInformation::instance();
   const auto reach = info ? info->reachability() : QNetworkInformation::Reachability::Unknown;
@@ -49,48 +54,85 @@ LinkList currentLinks() {
         break;
     }
   }
-  if (vpnAdapterUp()) links << LinkKind::vpn;
   return links;
 }
 
-class QtNetworkLinkMonitor : public NetworkLinkMonitor {
+class QtNetworkLinkMonitor : public NetworkLinkMonitor,
+                             public std::enable_shared_from_this<QtNetworkLinkMonitor> {
  public:
-  QtNetworkLinkMonitor() {
+  explicit QtNetworkLinkMonitor(VpnAdapterScan scan) : scan_(std::move(scan)) {}
+
+  // After construction: the triggers hold weak references.
+  void start() {
     if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
+    std::weak_ptr<QtNetworkLinkMonitor> weak = weak_from_this();
+    auto changed = [weak] {
+      if (auto self = weak.lock()) publish(self, true);
+    };
     if (auto* info = QNetworkInformation::instance()) {
-      QObject::connect(info, &QNetworkInformation::reachabilityChanged, &context_, [this] { emitChange(); });
-      QObject::connect(info, &QNetworkInformation::transportMediumChanged, &context_,
-                       [this] { emitChange(); });
+      QObject::connect(info, &QNetworkInformation::reachabilityChanged, &context_, changed);
+      QObject::connect(info, &QNetworkInformation::transportMediumChanged, &context_, changed);
     }
-    // Adapters coming and going have no signal of their own.
     poll_.setInterval(5000);
-    QObject::connect(&poll_, &QTimer::timeout, &context_, [this] {
-      if (currentLinks() != last_) emitChange();
+    QObject::connect(&poll_, &QTimer::timeout, &context_, [weak] {
+      if (auto self = weak.lock()) publish(self, false);
     });
     poll_.start();
   }
+
   QCoro::Task<LinkList> check() override {
-    last_ = currentLinks();
-    LinkList copy = last_;
-    co_return copy;
+    auto links = current(weak_from_this());
+    LinkList result = co_await std::move(links);
+    last_ = result;
+    co_return result;
   }
   Stream<LinkList> changes() override { return controller_.stream(); }
 
  private:
-  void emitChange() {
-    last_ = currentLinks();
-    controller_.add(last_);
+  // The links now; the adapter scan runs on a worker and is awaited. Takes a
+  // weak reference: the monitor may go while the scan runs.
+  static QCoro::Task<LinkList> current(std::weak_ptr<QtNetworkLinkMonitor> weak) {
+    auto self = weak.lock();
+    if (!self) co_return LinkList{};
+    LinkList links = mediumLinks();
+    VpnAdapterScan scan = self->scan_;
+    self.reset();
+    const bool vpn = co_await QtConcurrent::run([scan] { return scan(); });
+    if (vpn) links << LinkKind::vpn;
+    co_return links;
   }
+
+  // A signal always emits; a poll emits only a change. One scan at a time:
+  // a poll while one runs is dropped.
+  static QCoro::Task<> publish(std::shared_ptr<QtNetworkLinkMonitor> self, bool always) {
+    if (self->scanning_ && !always) co_return;
+    self->scanning_ = true;
+    std::weak_ptr<QtNetworkLinkMonitor> weak = self;
+    self.reset();
+    auto scan = current(weak);
+    const LinkList links = co_await std::move(scan);
+    self = weak.lock();
+    if (!self) co_return;
+    self->scanning_ = false;
+    if (!always && links == self->last_) co_return;
+    self->last_ = links;
+    self->controller_.add(links);
+  }
+
+  VpnAdapterScan scan_;
   QObject context_;
   QTimer poll_;
   LinkList last_;
+  bool scanning_ = false;
   StreamController<LinkList> controller_;
 };
 
 }  // namespace
 
-std::shared_ptr<NetworkLinkMonitor> platformNetworkLinkMonitor() {
-  return std::make_shared<QtNetworkLinkMonitor>();
+std::shared_ptr<NetworkLinkMonitor> platformNetworkLinkMonitor(VpnAdapterScan scan) {
+  auto monitor = std::make_shared<QtNetworkLinkMonitor>(std::move(scan));
+  monitor->start();
+  return monitor;
 }
 
 }  // namespace zorva

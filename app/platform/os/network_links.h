@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QList>
+#include <functional>
 #include <memory>
 
 #include "model/enum_meta.h"
@@ -22,8 +23,15 @@ class NetworkLinkMonitor {
   virtual Stream<LinkList> changes() = 0;
 };
 
+// Whether a VPN adapter is up.
+using VpnAdapterScan = std::function<bool()>;
+// The scan over QNetworkInterface: it asks the operating system for every
+// adapter, which can take long, so callers run it on a worker thread.
+bool scanForVpnAdapter();
+
 // QNetworkInformation for reachability and medium ("unknown" counts as a
-// link), QNetworkInterface for VPN adapters.
-std::shared_ptr<NetworkLinkMonitor> platformNetworkLinkMonitor();
+// link), the adapter scan for VPN adapters: on a worker thread at every check,
+// every change and every 5 s (adapters coming and going have no signal).
+std::shared_ptr<NetworkLinkMonitor> platformNetworkLinkMonitor(VpnAdapterScan scan = scanForVpnAdapter);
 
 }  // namespace zorva

@@ -32,4 +32,8 @@ QUrl RequestOptions::uri() const {
   return QUrl(base + path);
 }
 
+QString RequestOptions::uriForLog() const {
+  return uri().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
 }  // namespace zorva::rest

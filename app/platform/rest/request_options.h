@@ -44,6 +44,9 @@ struct RequestOptions {
   CancellationToken cancelToken;
 
   QUrl uri() const;
+  // uri() without query, fragment and user info: queries carry e-mail
+  // addresses and client IPs, and warnings leave the machine.
+  QString uriForLog() const;
   // The path part of uri().
   QString uriPath() const { return uri().path(); }
 };

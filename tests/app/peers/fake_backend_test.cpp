@@ -32,5 +32,27 @@ TEST(FakeBackendTest, ScriptsAnswersAndRecordsRequests) {
   EXPECT_TRUE(backend.requests().empty());
 }
 
+// Bodies are kept as the bytes that arrived, for scripted answers too: tests
+// compare them byte for byte, key order included.
+TEST(FakeBackendTest, RecordsBodiesAsReceived) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  backend.script("PATCH", "/api/v1/public/auth/sessions", 498, nlohmann::json{{"errorCode", "X"}});
+
+  httplib::Client client("127.0.0.1", backend.port());
+  const std::string scripted = R"({"zeta":1,"alpha":"a b","mid":[2,1]})";
+  const std::string unrouted = R"({"b":true,"a":null})";
+  auto first = client.Patch("/api/v1/public/auth/sessions", scripted, "application/json");
+  auto second = client.Post("/api/v1/nowhere", unrouted, "application/json");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->status, 498);
+  EXPECT_EQ(second->status, 404);
+
+  auto requests = backend.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["body"].get<std::string>(), scripted);
+  EXPECT_EQ(requests[1]["body"].get<std::string>(), unrouted);
+}
+
 }  // namespace
 }  // namespace zorva::test

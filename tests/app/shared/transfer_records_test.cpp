@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "core/logger/remote/client_log_request.h"
+#include "core/network/pow_challenge.h"
+#include "core/network/refresh_token_request.h"
+#include "feature/device/data/device_requests.h"
+#include "feature/sign_up/data/sign_up_records.h"
+#include "feature/transfer_code/data/transfer_code_records.h"
+#include "feature/user/data/user_requests.h"
 #include "model/singbox_stats.h"
 #include "shared/data/dtos/page_dto.h"
 #include "shared/data/dtos/pagination_request.h"
+#include "shared/data/json_request.h"
 
 namespace zorva {
 namespace {
@@ -55,6 +63,86 @@ TEST(TransferRecordsTest, JsonForms) {
   EXPECT_EQ(
       SingboxStats{}.toJson().dump(),
       R"({"connectionsIn":0,"connectionsOut":0,"uplink":0,"downlink":0,"uplinkTotal":0,"downlinkTotal":0})");
+}
+
+std::vector<std::string> keysOf(const json::OrderedJson& o) {
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : o.items()) keys.push_back(k);
+  return keys;
+}
+
+// Every body the client sends keeps the key order its record lists, with all
+// optional keys present; the backend reads them in that order.
+TEST(TransferRecordsTest, WritersKeepTheListedKeyOrder) {
+  ConfirmAccountDeletionRequest deletion;
+  deletion.appVersionCode = 17;
+  deletion.deletionReason = AccountDeletionReason::other;
+  deletion.deletionReasonText = "why";
+  deletion.distributionChannel = "web";
+  GenerateTransferCodeRequestDto transfer;
+  transfer.appVersionCode = 17;
+  transfer.distributionChannel = "web";
+  ClientLogRequest log;
+  log.osInfo = "windows 10";
+  log.traceId = "t";
+  log.userId = 7;
+
+  struct Case {
+    const char* record;
+    json::OrderedJson written;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases{
+      {"RefreshTokenRequest",
+       RefreshTokenRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceModel", "osType", "osVersion", "refreshToken", "tzid",
+        "deviceIdentifier"}},
+      {"LogoutRequest",
+       LogoutRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceModel", "osType", "osVersion", "tzid", "deviceIdentifier"}},
+      {"EmailVerificationRequest",
+       EmailVerificationRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "deviceType", "email", "osType",
+        "osVersion", "tzid", "verificationCode"}},
+      {"LoginSendEmailRequest", LoginSendEmailRequest{}.toJson(), {"email"}},
+      {"SignupByEmailRequest", SignupByEmailRequest{}.toJson(), {"email", "language"}},
+      {"CacheWarmupRequest",
+       toJson(CacheWarmupRequest{}),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "osVersion", "refreshToken",
+        "tzid"}},
+      {"ConfirmAccountDeletionRequest",
+       deletion.toJson(),
+       {"appVersionCode", "appVersionName", "deletionReason", "deletionReasonText", "deviceIdentifier",
+        "deviceModel", "distributionChannel", "osType", "osVersion", "tzid", "verificationCode"}},
+      {"UpdateUsernameRequest", UpdateUsernameRequest{}.toJson(), {"username"}},
+      {"UpdateLanguageRequest", UpdateLanguageRequest{}.toJson(), {"language"}},
+      {"UpdateAvatarRequest", UpdateAvatarRequest{}.toJson(), {"imageAssetId"}},
+      {"UnbindDeviceRequest",
+       UnbindDeviceRequest{}.toJson(),
+       {"deviceModel", "osVersion", "appVersionCode", "appVersionName", "tzid", "deviceIdentifier"}},
+      {"UpdateDeviceNameRequest", UpdateDeviceNameRequest{}.toJson(), {"deviceName"}},
+      {"GenerateTransferCodeRequestDto",
+       transfer.toJson(),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "distributionChannel", "osType",
+        "osVersion", "tzid"}},
+      {"SolveChallengeRequest", SolveChallengeRequest{"12", 42}.toJson(), {"nonce", "userId"}},
+      {"PowChallengeResponse",
+       PowChallengeResponse{"c", 16, QString("USER_ID")}.toJson(),
+       {"challenge", "difficulty", "challengeType"}},
+      {"ClientLogRequest",
+       log.toJson(),
+       {"clientTimestampMS", "deviceIdentifier", "level", "logType", "message", "osInfo", "traceId", "userId"}},
+      {"PaginationRequest", PaginationRequest::firstPage().toJson(), {"page", "size"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keysOf(c.written), c.keys) << c.record;
+
+  // The request body is the record's JSON, byte for byte.
+  RefreshTokenRequest refresh;
+  refresh.refreshToken = "r";
+  EXPECT_EQ(jsonRequest("PATCH", "/p", refresh.toJson()).body,
+            R"({"appVersionCode":0,"appVersionName":"","deviceModel":"","osType":"windows","osVersion":"",)"
+            R"("refreshToken":"r","tzid":"","deviceIdentifier":""})");
+  EXPECT_TRUE(jsonRequest("GET", "/p").body.isEmpty());
 }
 
 }  // namespace

@@ -30,14 +30,20 @@ BackendServer::BackendServer(const std::string& certFile, const std::string& key
   installHandlers();
 }
 
-void BackendServer::installHandlers() {
-  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.path.rfind("/__control/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+void BackendServer::installHandlers() { installControlRoutes(); }
+
+// Runs once the body has been read, so scripted answers record it too. The
+// routes' own control paths are neither recorded nor scripted.
+void BackendServer::serve(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
+  const bool control = req.path.rfind("/__control/", 0) == 0;
+  if (!control) {
     record(req);
-    return answerScripted(req, res) ? httplib::Server::HandlerResponse::Handled
-                                    : httplib::Server::HandlerResponse::Unhandled;
-  });
-  installControlRoutes();
+    if (answerScripted(req, res)) return;
+  }
+  if (handler)
+    (*handler)(req, res, *this);
+  else
+    res.status = 404;
 }
 
 void BackendServer::sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -57,17 +63,6 @@ void BackendServer::record(const httplib::Request& req) {
   r.body = req.body;
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(r));
-}
-
-// The body is read only after pre-routing, so routed requests add it here.
-void BackendServer::fillRecordedBody(const httplib::Request& req) {
-  std::lock_guard lock(mutex_);
-  for (auto it = requests_.rbegin(); it != requests_.rend(); ++it) {
-    if (it->method == req.method && it->path == req.path && it->body.empty()) {
-      it->body = req.body;
-      return;
-    }
-  }
 }
 
 bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res) {
@@ -133,8 +128,7 @@ void BackendServer::installControlRoutes() {
 
 void BackendServer::addRoute(const std::string& method, const std::string& pattern, Handler handler) {
   auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
-    fillRecordedBody(req);
-    handler(req, res, *this);
+    serve(req, res, &handler);
   };
   if (method == "GET")
     server_->Get(pattern, wrapped);
@@ -148,7 +142,19 @@ void BackendServer::addRoute(const std::string& method, const std::string& patte
     server_->Delete(pattern, wrapped);
 }
 
+// Paths without a route still get scripted answers and are recorded; these
+// come after every feature route, since the first matching pattern wins.
+void BackendServer::installFallbackRoutes() {
+  auto fallback = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
+  server_->Get(".*", fallback);
+  server_->Post(".*", fallback);
+  server_->Put(".*", fallback);
+  server_->Patch(".*", fallback);
+  server_->Delete(".*", fallback);
+}
+
 int BackendServer::bind(int port) {
+  installFallbackRoutes();
   if (port == 0) return server_->bind_to_any_port("127.0.0.1");
   return server_->bind_to_port("127.0.0.1", port) ? port : -1;
 }

@@ -43,6 +43,7 @@ class BackendServer {
   // Serves HTTPS with the given certificate and key files instead of HTTP.
   BackendServer(const std::string& certFile, const std::string& keyFile);
 
+  // Routes must all be added before bind().
   void addRoute(const std::string& method, const std::string& pattern, Handler handler);
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
@@ -57,9 +58,10 @@ class BackendServer {
 
  private:
   void installControlRoutes();
+  void installFallbackRoutes();
+  void serve(const httplib::Request& req, httplib::Response& res, const Handler* handler);
   bool answerScripted(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
-  void fillRecordedBody(const httplib::Request& req);
 
   void installHandlers();
   std::unique_ptr<httplib::Server> server_;

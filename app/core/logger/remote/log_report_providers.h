@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QUrl>
 #include <memory>
 
 #include "core/logger/remote/log_report_repository.h"
@@ -8,8 +7,7 @@
 
 namespace zorva {
 
-// The backend's base URL: the ZORVA_API_BASE_URL environment value, else the build's.
-extern const Provider<QUrl> apiBaseUrlProvider;
+// A ReportApi over the shared client; rebuilt with it.
 extern const Provider<std::shared_ptr<ReportApi>> reportProvider;
 // The pending-log queue; in memory until the database's pending-logs table is wired here.
 extern const Provider<std::shared_ptr<PendingLogStore>> pendingLogDaoProvider;

@@ -22,6 +22,11 @@ QCoro::Task<> LogReportRepositoryImpl::uploadPendingLogs(int) {
     co_return;
   }
   uploading_ = true;
+  // Cleared on every end, also when the task is dropped while it waits.
+  struct ClearFlag {
+    bool& flag;
+    ~ClearFlag() { flag = false; }
+  } clearFlag{uploading_};
   bool failed = false;
   try {
     const std::vector<PendingLogRow> rows = co_await store_->getPendingLogs();
@@ -46,7 +51,6 @@ QCoro::Task<> LogReportRepositoryImpl::uploadPendingLogs(int) {
       logger_.errorNoReport("Failed to update retry count", LogError(std::current_exception()));
     }
   }
-  uploading_ = false;
 }
 
 }  // namespace zorva

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
-#include <QNetworkAccessManager>
-#include <QUrl>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/logger/remote/client_log_request.h"
+#include "platform/rest/rest_client.h"
 
 namespace zorva {
 
@@ -19,21 +17,15 @@ class ReportApi {
   virtual QCoro::Task<> addClientLogsBatch(std::vector<ClientLogRequest> requests) = 0;
 };
 
-// Minimal HTTP over Qt Network until the application's HTTP client exists:
-// JSON body, user agent and the signed-in user's bearer token.
-class HttpReportApi : public ReportApi {
+// Over the application's shared client: its time-outs, default headers and
+// bearer token, and its "[NO_REPORT]" logging of this endpoint's failures.
+class RestReportApi : public ReportApi {
  public:
-  struct Config {
-    QUrl baseUrl;
-    QString userAgent;
-    std::function<QCoro::Task<std::optional<QString>>()> accessToken;
-  };
-  explicit HttpReportApi(Config config) : config_(std::move(config)) {}
+  explicit RestReportApi(std::shared_ptr<rest::RestClient> client) : client_(std::move(client)) {}
   QCoro::Task<> addClientLogsBatch(std::vector<ClientLogRequest> requests) override;
 
  private:
-  Config config_;
-  QNetworkAccessManager network_;
+  std::shared_ptr<rest::RestClient> client_;
 };
 
 }  // namespace zorva

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
+
 #include "core/connectivity/connectivity_notifier.h"
 #include "run_task.h"
 
@@ -50,6 +53,21 @@ TEST(ConnectivityNotifierTest, AFailedFirstCheckStaysOnline) {
   auto notifier = c.read(connectivityNotifierProvider.notifier());
   EXPECT_TRUE(notifier->isConnected());
   EXPECT_FALSE(notifier->hasVpn());
+}
+
+// The adapter scan asks the operating system for every adapter: it must not
+// run on the UI thread.
+TEST(ConnectivityNotifierTest, ThePlatformMonitorScansAdaptersOnAWorker) {
+  auto scannedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+  auto monitor = platformNetworkLinkMonitor([scannedOn] {
+    scannedOn->store(QThread::currentThread());
+    return true;
+  });
+  const LinkList links = test::runTask(monitor->check());
+  EXPECT_TRUE(links.contains(LinkKind::vpn));
+  EXPECT_FALSE(links.isEmpty() || links.first() == LinkKind::vpn);  // the medium comes first
+  ASSERT_NE(scannedOn->load(), nullptr);
+  EXPECT_NE(scannedOn->load(), QThread::currentThread());
 }
 
 }  // namespace

@@ -2,16 +2,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
+#include "../network/session_fixture.h"
 #include "core/error/http_failure.h"
+#include "core/logger/remote/log_report_providers.h"
 #include "core/logger/remote/log_report_repository.h"
 #include "core/logger/remote/persistent_remote_log_printer.h"
-#include "fake_backend.h"
-#include "platform/time/fake_clock.h"
-#include "run_task.h"
 
 namespace zorva {
 namespace {
+
+using test::runTask;
 
 class RecordingPrinter : public LogPrinter {
  public:
@@ -30,16 +32,15 @@ void waitUntil(F done) {
   }
 }
 
-class RemoteLogUploadTest : public ::testing::Test {
+// Uploads go through the shared client of a signed-in session.
+class RemoteLogUploadTest : public test::SessionFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(backend.start());
+    SessionFixture::SetUp();
+    signIn(test::jwtExpiringAt(clock.now().addSecs(3600)), "refresh-0");
     recorder = std::make_shared<RecordingPrinter>();
     Logger::setPrinter(recorder, LogLevel::all);
-    HttpReportApi::Config config;
-    config.baseUrl = QUrl(backend.baseUrl());
-    config.userAgent = "ZorvaVPN/1.0.6 (windows) client";
-    api = std::make_shared<HttpReportApi>(config);
+    api = container->read(reportProvider);
     repository = std::make_shared<LogReportRepositoryImpl>(api, store);
   }
   void TearDown() override { Logger::setPrinter(nullptr, LogLevel::all); }
@@ -68,16 +69,15 @@ class RemoteLogUploadTest : public ::testing::Test {
     return r;
   }
 
-  test::FakeBackend backend;
   std::shared_ptr<RecordingPrinter> recorder;
   std::shared_ptr<InMemoryPendingLogStore> store = std::make_shared<InMemoryPendingLogStore>();
-  std::shared_ptr<HttpReportApi> api;
+  std::shared_ptr<ReportApi> api;
   std::shared_ptr<LogReportRepositoryImpl> repository;
 };
 
 TEST_F(RemoteLogUploadTest, OneFlushSendsTheTwentyOldest) {
-  for (int i = 0; i < 45; ++i) test::runTask(store->insertLog(request(i)));
-  test::runTask(repository->uploadPendingLogs(20));
+  for (int i = 0; i < 45; ++i) runTask(store->insertLog(request(i)));
+  runTask(repository->uploadPendingLogs(20));
   const auto posts = batchPosts();
   ASSERT_EQ(posts.size(), 1u);
   const auto body = nlohmann::json::parse(posts[0]["body"].get<std::string>());
@@ -88,31 +88,59 @@ TEST_F(RemoteLogUploadTest, OneFlushSendsTheTwentyOldest) {
   EXPECT_EQ(body[0]["clientTimestampMS"], 1000);
   EXPECT_EQ(body[0]["level"], "WARN");
   EXPECT_EQ(body[0]["logType"], "APP");
-  EXPECT_EQ(posts[0]["headers"]["User-Agent"], "ZorvaVPN/1.0.6 (windows) client");
+  const auto info = runTask(readFuture(*container, appInfoProvider));
+  EXPECT_EQ(posts[0]["headers"]["User-Agent"], info.userAgent().toStdString());
+  EXPECT_TRUE(QString::fromStdString(posts[0]["headers"]["Authorization"]).startsWith("Bearer "));
+  EXPECT_TRUE(posts[0]["headers"].contains("x-trace-id"));
   EXPECT_EQ(store->rows().size(), 25u);
   EXPECT_EQ(store->rows().front().request.message, "row 20");
   EXPECT_TRUE(recorder->lines.contains("LogReportRepositoryImpl: Successfully uploaded 20 logs"));
 }
 
 TEST_F(RemoteLogUploadTest, AFailedUploadRaisesTheRetryCountAndDeletesNothing) {
-  for (int i = 0; i < 25; ++i) test::runTask(store->insertLog(request(i)));
+  for (int i = 0; i < 25; ++i) runTask(store->insertLog(request(i)));
   backend.script("POST", "/api/v1/private/client-logs/batch", 500, nlohmann::json{{"errorCode", "OTHER"}});
-  test::runTask(repository->uploadPendingLogs(20));
+  runTask(repository->uploadPendingLogs(20));
   const auto rows = store->rows();
   ASSERT_EQ(rows.size(), 25u);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(rows[i].retryCount, i < 20 ? 1 : 0) << i;
   EXPECT_GT(rows[0].lastAttemptAt, 0);
   EXPECT_EQ(recorder->lines.filter("LogReportRepositoryImpl: [NO_REPORT] Failed to upload logs").size(), 1);
+  // The shared client's own warning about this endpoint stays out of the upload too.
+  EXPECT_EQ(recorder->lines.filter(QRegularExpression(R"(^HttpClient: \[NO_REPORT\] Network Request Failed: )"))
+                .size(),
+            1);
   EXPECT_FALSE(repository->isUploading());
 }
 
+// A POST that never gets its answer ends by the client's time-out; the flag
+// is cleared and the next flush sends the batch again.
+TEST_F(RemoteLogUploadTest, AHungUploadTimesOutAndTheNextFlushSendsAgain) {
+  container->read(httpClientProvider)->options().receiveTimeout = Milliseconds(300);
+  for (int i = 0; i < 3; ++i) runTask(store->insertLog(request(i)));
+  backend.script("POST", "/api/v1/private/client-logs/batch", 200, nlohmann::json::object(), 1, 2000);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  runTask(repository->uploadPendingLogs(20));
+  EXPECT_LT(elapsed.elapsed(), 1500);
+  EXPECT_FALSE(repository->isUploading());
+  EXPECT_EQ(recorder->lines.filter("[NO_REPORT] Failed to upload logs").size(), 1);
+  EXPECT_EQ(store->rows().size(), 3u);
+  EXPECT_EQ(store->rows()[0].retryCount, 1);
+
+  runTask(repository->uploadPendingLogs(20));
+  EXPECT_EQ(batchPosts().size(), 2u);
+  EXPECT_TRUE(store->rows().empty());
+  EXPECT_TRUE(recorder->lines.contains("LogReportRepositoryImpl: Successfully uploaded 3 logs"));
+}
+
 TEST_F(RemoteLogUploadTest, UploadsAreSingleFlightAndAnEmptyQueueSendsNothing) {
-  test::runTask(repository->uploadPendingLogs(20));
+  runTask(repository->uploadPendingLogs(20));
   EXPECT_TRUE(batchPosts().empty());
-  test::runTask(store->insertLog(request(1)));
+  runTask(store->insertLog(request(1)));
   auto first = repository->uploadPendingLogs(20);
-  test::runTask(repository->uploadPendingLogs(20));
-  test::runTask(std::move(first));
+  runTask(repository->uploadPendingLogs(20));
+  runTask(std::move(first));
   EXPECT_EQ(batchPosts().size(), 1u);
   EXPECT_EQ(recorder->lines.filter("Already uploading, skipping").size(), 1);
 }
@@ -153,13 +181,13 @@ TEST_F(RemoteLogUploadTest, PrinterQueuesOnlyReportableRecords) {
 
 TEST_F(RemoteLogUploadTest, FlushesAtCreationEvery600sAndWhenDue) {
   FakeClock clock;
-  test::runTask(store->insertLog(request(1)));
+  runTask(store->insertLog(request(1)));
   PersistentRemoteLogPrinter printer([] { return QString("d"); }, [] { return std::nullopt; }, repository,
                                      clock);
   // The upload runs against the real backend; wait for it.
   waitUntil([this] { return !repository->isUploading(); });
   EXPECT_EQ(batchPosts().size(), 1u);
-  test::runTask(store->insertLog(request(2)));
+  runTask(store->insertLog(request(2)));
   printer.flushIfNeeded();  // too soon
   clock.advance(std::chrono::seconds(599));
   printer.flushIfNeeded();

@@ -70,6 +70,33 @@ TEST_F(HttpClientTest, GetAnswered503ThreeTimesIsSentThreeTimesWithTheSameKeys) 
   EXPECT_EQ(logs->count("Network Request Failed: " + uri + ",trace-id: "), 3);
 }
 
+// Failure warnings are uploaded outside dev: queries (e-mail addresses,
+// client IPs) and user info stay out of them.
+TEST_F(HttpClientTest, FailureWarningsNameTheUriWithoutQueryOrUserInfo) {
+  const QString port = QString::number(backend.port());
+  const QString plain = backend.baseUrl() + "/api/v1/public/users/existence";
+  struct Case {
+    QString path;
+    QString logged;
+  };
+  const std::vector<Case> cases{
+      {"/api/v1/public/users/existence?email=someone%40example.com", plain},
+      {"/api/v1/public/users/existence?clientIp=10.1.2.3#frag", plain},
+      {"http://someone:secret@127.0.0.1:" + port + "/api/v1/public/users/existence?email=x", plain},
+  };
+  for (const auto& c : cases) {
+    logs->records.clear();
+    backend.script("GET", "/api/v1/public/users/existence", 500, {{"message", "boom"}});
+    EXPECT_THROW(runTask(client()->get(c.path)), RestException) << c.path.toStdString();
+    EXPECT_EQ(logs->count("Network Request Failed: " + c.logged + ",trace-id: "), 1) << c.path.toStdString();
+    for (const auto& r : logs->records) {
+      EXPECT_FALSE(r.message.contains("example.com") || r.message.contains("10.1.2.3") ||
+                   r.message.contains("secret") || r.message.contains("email="))
+          << r.message.toStdString();
+    }
+  }
+}
+
 TEST_F(HttpClientTest, RetrySuccessAnswersTheCaller) {
   backend.script("GET", "/api/v1/public/ping", 503, {{"message", "down"}}, 1);
   backend.script("GET", "/api/v1/public/ping", 200, {{"ok", true}}, 1);
@@ -173,9 +200,57 @@ TEST_F(HttpClientTest, TheClientFollowsTheMachinesConnectivity) {
 }
 
 TEST(NetworkSettingsTest, TheClientKeyIsABuildSettingOf64HexCharacters) {
-  const auto settings = NetworkSettings::fromBuild();
+  const auto settings = NetworkSettings::fromBuild(Environment::prod, QProcessEnvironment());
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(settings.clientKey).hasMatch());
   EXPECT_EQ(settings.clientKey, QStringLiteral(ZORVA_TEST_CLIENT_KEY));
+  EXPECT_TRUE(settings.apiBaseUrl.startsWith("https://"));
+}
+
+// The process environment redirects only dev runs; outside dev the build's
+// base URL must be https, whatever the environment says.
+TEST(NetworkSettingsTest, TheEnvironmentRedirectsOnlyDevAndProdNeedsHttps) {
+  const QString built = "https://api.example.test";
+  const QString key(64, 'b');
+  const QString otherKey(64, 'c');
+  struct Case {
+    Environment environment;
+    QString buildBaseUrl;
+    QString envBaseUrl;  // empty: not set
+    QString envClientKey;
+    QString expectedBaseUrl;  // empty: refused
+    QString expectedKey;
+  };
+  const std::vector<Case> cases{
+      {Environment::dev, built, "", "", built, key},
+      {Environment::dev, built, "http://127.0.0.1:8080", otherKey, "http://127.0.0.1:8080", otherKey},
+      {Environment::prod, built, "http://evil.example", otherKey, built, key},
+      {Environment::prodMock, built, "https://evil.example", otherKey, built, key},
+      {Environment::prod, "http://api.example.test", "", "", "", ""},
+      {Environment::prodMock, "ftp://api.example.test", "", "", "", ""},
+      {Environment::dev, built, "ftp://127.0.0.1", "", "", ""},
+      {Environment::dev, built, "https://user:pw@127.0.0.1", "", "", ""},
+      {Environment::dev, built, "", "NOT-HEX", "", ""},
+      {Environment::prod, "not a url", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    QProcessEnvironment process;
+    if (!c.envBaseUrl.isEmpty()) process.insert("ZORVA_API_BASE_URL", c.envBaseUrl);
+    if (!c.envClientKey.isEmpty()) process.insert("ZORVA_CLIENT_KEY", c.envClientKey);
+    const std::string label = (enumName(c.environment) + " " + c.buildBaseUrl + " " + c.envBaseUrl).toStdString();
+    if (c.expectedBaseUrl.isEmpty()) {
+      EXPECT_THROW(NetworkSettings::resolve(c.environment, c.buildBaseUrl, key, process), std::invalid_argument)
+          << label;
+      continue;
+    }
+    const auto s = NetworkSettings::resolve(c.environment, c.buildBaseUrl, key, process);
+    EXPECT_EQ(s.apiBaseUrl, c.expectedBaseUrl) << label;
+    EXPECT_EQ(s.clientKey, c.expectedKey) << label;
+  }
+  try {
+    NetworkSettings::resolve(Environment::prod, "http://api.example.test", key, QProcessEnvironment());
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "The API base URL must be an https origin outside the dev environment.");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "session_fixture.h"
 
+#include <QTimeZone>
+
 namespace zorva::test {
 namespace {
 
@@ -31,6 +33,39 @@ TEST_F(SessionFixture, TenRequestsDuringARefreshCauseOnePatch) {
   EXPECT_EQ(logs->count("refresh-0"), 0);
   EXPECT_EQ(logs->count("refresh-1"), 0);
   EXPECT_EQ(logs->count("Bearer"), 0);
+}
+
+// The backend reads the refresh body in its listed key order.
+TEST_F(SessionFixture, TheRefreshBodyKeepsItsKeyOrderOnTheWire) {
+  signIn("stale-token", "refresh-0");
+  ASSERT_EQ(runTask(client()->get("/api/v1/private/echo")).statusCode, 200);
+  std::vector<std::string> bodies;
+  for (const auto& r : backend.requests())
+    if (r["method"] == "PATCH" && r["path"] == "/api/v1/public/auth/sessions") bodies.push_back(r["body"]);
+  ASSERT_EQ(bodies.size(), 1u);
+  const std::string tzid = QTimeZone::systemTimeZoneId().toStdString();
+  EXPECT_EQ(bodies[0], R"({"appVersionCode":17,"appVersionName":"1.0.6","deviceModel":"Test PC",)"
+                       R"("osType":"windows","osVersion":"10.0","refreshToken":"refresh-0","tzid":")" +
+                           tzid + R"(","deviceIdentifier":"device-1"})");
+}
+
+// A private path on another host gets no bearer token, and its 401 starts no
+// refresh: the token belongs to the configured API origin only.
+TEST_F(SessionFixture, NoBearerTokenToAnotherHost) {
+  control({{"accessToken", "access-0"}});
+  signIn("access-0", "refresh-0");
+  FakeBackend other;
+  ASSERT_TRUE(other.start());
+  EXPECT_THROW(runTask(client()->get(other.baseUrl() + "/api/v1/private/echo")), RestException);
+  const auto sent = other.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(sent[0]["headers"].contains("Authorization"));
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 0);
+  EXPECT_TRUE(auth()->isSignedIn());
+  // The configured origin still gets it, by path or by absolute URL.
+  EXPECT_EQ(runTask(client()->get("/api/v1/private/echo")).statusCode, 200);
+  EXPECT_EQ(runTask(client()->get(backend.baseUrl() + "/api/v1/private/echo")).statusCode, 200);
+  EXPECT_EQ(backend.requests().back()["headers"]["Authorization"], "Bearer access-0");
 }
 
 TEST_F(SessionFixture, FiveConcurrent401sCauseOneRefreshAndFiveResends) {

@@ -247,5 +247,34 @@ TEST_F(SseClientTest, A401RefreshesAndReconnectsAtOnce) {
   EXPECT_EQ(logs->count("SSE: Token 刷新成功，重置退避计数并重连"), 1);
 }
 
+// A server that refuses every fresh token must not get a reconnect at network
+// speed: from the second 401 in a row the waits follow the back-off.
+TEST_F(SseClientTest, RepeatedA401sAfterRefreshesBackOff) {
+  control({{"accessToken", "stream-token"}});
+  backend.script("GET", "/api/v1/private/events", 401, {{"message", "no"}}, 4);
+  signIn("stream-token", "refresh-0");
+  sse();
+  auto events = [&] { return countRequests("GET", "/api/v1/private/events"); };
+  auto refreshes = [&] { return countRequests("PATCH", "/api/v1/public/auth/sessions"); };
+  // The first 401: refreshed and re-sent at once.
+  ASSERT_TRUE(pumpUntil([&] { return refreshes() == 2 && sse()->reconnectPending(); }));
+  EXPECT_EQ(events(), 2);
+  for (int seconds : {5, 10, 20}) {
+    EXPECT_EQ(logs->count(QStringLiteral("，延迟 ") + durationText(Milliseconds(seconds * 1000))), 1)
+        << seconds;
+    const int before = events();
+    clock.advance(Milliseconds(seconds * 1000 - 1));
+    settle();
+    EXPECT_EQ(events(), before) << seconds;
+    clock.advance(Milliseconds(1));
+    if (seconds == 20) break;
+    ASSERT_TRUE(pumpUntil([&] { return events() == before + 1 && sse()->reconnectPending(); })) << seconds;
+  }
+  // The scripted refusals are used up: the stream opens and the counts start over.
+  ASSERT_TRUE(connectedAfter(1));
+  EXPECT_EQ(events(), 5);
+  EXPECT_EQ(sse()->consecutiveFailures(), 0);
+}
+
 }  // namespace
 }  // namespace zorva::test

@@ -26,6 +26,7 @@ const QString kMarker = "token_pair_committed";
 class ScriptedStorage : public InMemorySecureStorage {
  public:
   QCoro::Task<std::optional<QString>> read(QString key) override {
+    ++reads;
     if (holdReads) {
       auto c = *holdReads;
       co_await c.wait();
@@ -55,6 +56,7 @@ class ScriptedStorage : public InMemorySecureStorage {
   QString failWriteOf;
   int failRemoves = 0;
   int removes = 0;
+  int reads = 0;
   std::optional<Completer<>> holdReads;
 };
 
@@ -125,6 +127,36 @@ class TokenStoreTest : public ::testing::Test {
   int runs = 0;
   std::unique_ptr<ProviderContainer> container;
 };
+
+// Private requests read the pair many times: the keychain is asked once, and
+// saves and clears are seen at once.
+TEST_F(TokenStoreTest, TheCommittedPairIsReadFromTheKeychainOnce) {
+  put("accessToken", "a0");
+  put("refreshToken", "r0");
+  ASSERT_TRUE(prefs()->setBool(kMarker, true));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(runTask(repo()->getAccessToken()), QString("a0"));
+    EXPECT_EQ(runTask(repo()->getRefreshToken()), QString("r0"));
+  }
+  EXPECT_EQ(storage->reads, 2);
+
+  runTask(repo()->saveToken("a1", "r1"));
+  const int afterSave = storage->reads;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(runTask(repo()->getAccessToken()), QString("a1"));
+    EXPECT_EQ(runTask(repo()->getRefreshToken()), QString("r1"));
+  }
+  EXPECT_EQ(storage->reads, afterSave + 2);
+
+  // A failed save restores the old pair and drops what was kept.
+  storage->failWriteOf = "accessToken";
+  EXPECT_ANY_THROW(runTask(repo()->saveToken("a2", "r2")));
+  EXPECT_EQ(runTask(repo()->getAccessToken()), QString("a1"));
+
+  runTask(repo()->clearToken());
+  EXPECT_EQ(runTask(repo()->getAccessToken()), std::nullopt);
+  EXPECT_EQ(runTask(repo()->getRefreshToken()), std::nullopt);
+}
 
 // What a read finds, by marker and stored entries.
 TEST_F(TokenStoreTest, ReadsOnlyACommittedPair) {

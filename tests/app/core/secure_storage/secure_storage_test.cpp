@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include "background_task.h"
+#include "core/secure_storage/keychain_job.h"
 #include "core/secure_storage/secure_storage.h"
 #include "run_task.h"
 
@@ -28,6 +30,20 @@ TEST(SecureStorageTest, PlatformKeychain) {
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no D-Bus session";
   SecureStorage s(SecureStoreOptions{"ZorvaVPN-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)});
   exerciseStore(s, "refreshToken");
+}
+
+// A job that finishes inside start(), as a store that fails at once does.
+struct ImmediateJob : QObject {
+  void start() { setObjectName("finished"); }
+};
+
+TEST(SecureStorageTest, AJobFinishedInsideStartIsNotMissed) {
+  ImmediateJob job;
+  test::Running<bool> wait([](ImmediateJob* j) -> QCoro::Task<bool> {
+    co_await startAndWaitForFinish(j, &QObject::objectNameChanged);
+    co_return true;
+  }(&job));
+  EXPECT_TRUE(wait.waitDone(1000));
 }
 
 }  // namespace
