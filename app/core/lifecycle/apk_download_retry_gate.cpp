@@ -1,12 +1,6 @@
 #include "core/lifecycle/apk_download_retry_gate.h"
 
 namespace zorva {
-namespace {
-QCoro::Task<> relay(Completer<void> source, Completer<bool> target, bool value) {
-  co_await source.wait();
-  target.complete(value);
-}
-}  // namespace
 
 ApkDownloadRetryGate& ApkDownloadRetryGate::instance() {
   static ApkDownloadRetryGate gate;
@@ -28,8 +22,10 @@ QCoro::Task<bool> ApkDownloadRetryGate::waitUntilForeground(Completer<void> canc
   while (!foreground_) {
     if (!pending_) pending_.emplace();
     Completer<bool> first;
-    relay(*pending_, first, true);
-    relay(cancel, first, false);
+    // Callbacks, not waiting coroutines: whichever side loses is withdrawn
+    // when this wait ends, instead of waiting on its completer for ever.
+    auto onForeground = pending_->onComplete([first]() mutable { first.complete(true); });
+    auto onCancel = cancel.onComplete([first]() mutable { first.complete(false); });
     const bool resumed = co_await first.wait();
     if (!resumed) co_return false;
   }

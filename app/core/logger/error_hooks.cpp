@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "core/logger/logger.h"
+#include "platform/async/platform_error.h"
 
 namespace zorva {
 namespace {
@@ -20,6 +21,7 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 void installErrorHooks() {
   QtMessageHandler previous = qInstallMessageHandler(handleQtMessage);
   if (previous != handleQtMessage) previousHandler = previous;
+  setPlatformErrorHook([](std::exception_ptr error) { Logger::logPlatformDispatcherError(error); });
 }
 
 QCoro::Task<> runGuarded(QCoro::Task<> task) {

@@ -5,7 +5,9 @@
 namespace zorva {
 
 // Qt's critical and fatal messages become framework errors on the "app"
-// logger; other Qt messages keep their previous handling.
+// logger; other Qt messages keep their previous handling. Errors that the
+// platform layer cannot hand to a caller (a throwing microtask or listener)
+// are logged as uncaught errors.
 void installErrorHooks();
 
 // Runs a task nobody awaits; an error that escapes it is logged as an

@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/async/platform_error.h"
+
 namespace zorva {
 
 class CancelledError : public std::runtime_error {
@@ -86,7 +88,14 @@ class CancellationSource {
     s.cancelled = true;
     auto callbacks = std::move(s.callbacks);
     s.callbacks.clear();
-    for (auto& [id, cb] : callbacks) cb();
+    // Every callback runs, even when an earlier one throws.
+    for (auto& [id, cb] : callbacks) {
+      try {
+        cb();
+      } catch (...) {
+        reportPlatformError(std::current_exception());
+      }
+    }
   }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +22,8 @@ struct CompleterState {
   std::optional<Stored> value;
   std::exception_ptr error;
   std::vector<std::coroutine_handle<>> waiters;
+  std::map<int, std::function<void()>> callbacks;
+  int nextCallbackId = 0;
 
   bool completed() const { return value.has_value() || error != nullptr; }
 
@@ -27,6 +31,17 @@ struct CompleterState {
     auto handles = std::move(waiters);
     waiters.clear();
     for (auto h : handles) scheduleMicrotask([h] { h.resume(); });
+  }
+
+  // A callback dropped before its turn does not run.
+  static void runCallback(const std::shared_ptr<CompleterState>& state, int id) {
+    scheduleMicrotask([state, id] {
+      auto it = state->callbacks.find(id);
+      if (it == state->callbacks.end()) return;
+      auto callback = std::move(it->second);
+      state->callbacks.erase(it);
+      callback();
+    });
   }
 };
 
@@ -43,12 +58,51 @@ class Completer {
 
   bool isCompleted() const { return state_->completed(); }
 
+  // Removes its callback when destroyed.
+  class Registration {
+   public:
+    Registration() = default;
+    Registration(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
+    Registration(Registration&& other) noexcept { *this = std::move(other); }
+    Registration& operator=(Registration&& other) noexcept {
+      if (this != &other) {
+        reset();
+        state_ = std::move(other.state_);
+        id_ = other.id_;
+        other.state_.reset();
+      }
+      return *this;
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { reset(); }
+    void reset() {
+      if (auto s = state_.lock()) s->callbacks.erase(id_);
+      state_.reset();
+    }
+
+   private:
+    std::weak_ptr<State> state_;
+    int id_ = 0;
+  };
+
+  // Runs callback (as a microtask) once this completes, with a value or an
+  // error, unless the registration was dropped first. Unlike a coroutine
+  // waiting on wait(), a callback can be withdrawn, so a race between several
+  // completers leaves nothing waiting on the losers.
+  [[nodiscard]] Registration onComplete(std::function<void()> callback) const {
+    const int id = state_->nextCallbackId++;
+    state_->callbacks.emplace(id, std::move(callback));
+    if (state_->completed()) State::runCallback(state_, id);
+    return Registration(state_, id);
+  }
+
   template <typename U = T>
     requires(!std::is_void_v<U>)
   bool complete(U value) {
     if (state_->completed()) return false;
     state_->value.emplace(std::move(value));
-    state_->resumeWaiters();
+    settle();
     return true;
   }
 
@@ -57,14 +111,14 @@ class Completer {
   bool complete() {
     if (state_->completed()) return false;
     state_->value.emplace(true);
-    state_->resumeWaiters();
+    settle();
     return true;
   }
 
   bool completeError(std::exception_ptr error) {
     if (state_->completed()) return false;
     state_->error = std::move(error);
-    state_->resumeWaiters();
+    settle();
     return true;
   }
 
@@ -91,6 +145,13 @@ class Completer {
   Awaiter wait() const { return Awaiter(state_); }
 
  private:
+  void settle() {
+    state_->resumeWaiters();
+    std::vector<int> ids;
+    for (const auto& entry : state_->callbacks) ids.push_back(entry.first);
+    for (int id : ids) State::runCallback(state_, id);
+  }
+
   std::shared_ptr<State> state_;
 };
 

@@ -36,13 +36,16 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
     this->setState(std::move(next));
   }
 
-  void run(QCoro::Task<T> task) {
+  // keepAlive (the notifier whose build this is) lives until the task ends,
+  // even when the element is disposed before.
+  void run(QCoro::Task<T> task, std::shared_ptr<const void> keepAlive = nullptr) {
     pump(std::move(task), std::static_pointer_cast<AsyncElement>(this->shared_from_this()),
-         this->generation());
+         this->generation(), std::move(keepAlive));
   }
 
  private:
-  static QCoro::Task<> pump(QCoro::Task<T> task, std::weak_ptr<AsyncElement> weak, int generation) {
+  static QCoro::Task<> pump(QCoro::Task<T> task, std::weak_ptr<AsyncElement> weak, int generation,
+                            std::shared_ptr<const void> keepAlive) {
     std::optional<AsyncValue<T>> outcome;
     try {
       outcome.emplace(AsyncValue<T>::data(co_await std::move(task)));
@@ -170,22 +173,17 @@ template <typename N>
 class AsyncNotifierProvider;
 
 // A notifier whose state is AsyncValue<S> and whose build is asynchronous.
+// Member coroutines other than build() hold self() across their waits (see
+// NotifierBase).
 template <typename S>
-class AsyncNotifier {
+class AsyncNotifier : public NotifierBase {
  public:
   using StateType = AsyncValue<S>;
   using ValueType = S;
-  virtual ~AsyncNotifier() = default;
 
   virtual QCoro::Task<S> build() = 0;
 
-  bool mounted() const { return ref_ && ref_->mounted(); }
-
  protected:
-  const Ref& ref() const {
-    if (!ref_) throw std::logic_error("notifier used before it was built");
-    return *ref_;
-  }
   AsyncValue<S> state() const {
     auto e = element_.lock();
     if (!e || !e->hasState()) return AsyncValue<S>::loading();
@@ -202,7 +200,6 @@ class AsyncNotifier {
   template <typename N>
   friend class AsyncNotifierElement;
   std::weak_ptr<ValueElement<AsyncValue<S>>> element_;
-  std::optional<Ref> ref_;
 };
 
 template <typename N>
@@ -220,9 +217,9 @@ class AsyncNotifierElement : public detail::AsyncElement<typename N::ValueType> 
       if (!notifier_) {
         notifier_ = make_();
         notifier_->element_ = std::static_pointer_cast<ValueElement<AsyncValue<T>>>(this->shared_from_this());
-        notifier_->ref_.emplace(Ref(this->weak_from_this()));
+        notifier_->NotifierBase::attachToElement(notifier_, Ref(this->weak_from_this()));
       }
-      this->run(notifier_->build());
+      this->run(notifier_->build(), notifier_);
     } catch (...) {
       this->settle(AsyncValue<T>::error(std::current_exception()));
     }

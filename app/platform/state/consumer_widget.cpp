@@ -1,6 +1,7 @@
 #include "platform/state/consumer_widget.h"
 
 #include "platform/async/microtask.h"
+#include "platform/async/platform_error.h"
 
 namespace zorva {
 
@@ -12,11 +13,18 @@ ConsumerWidget::~ConsumerWidget() { *alive_ = false; }
 void ConsumerWidget::requestBuild() {
   buildScheduled_ = false;
   building_.clear();
-  build();
+  std::exception_ptr failed;
+  try {
+    build();
+  } catch (...) {
+    failed = std::current_exception();
+  }
   // The previous build's subscriptions go after the new ones exist, so
-  // auto-dispose providers watched again survive.
+  // auto-dispose providers watched again survive. A build that failed keeps
+  // what it watched up to the failure, the failed provider included.
   watching_ = std::move(building_);
   building_.clear();
+  if (failed) reportPlatformError(failed);
 }
 
 void ConsumerWidget::scheduleBuild() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <exception>
+#include <functional>
 #include <vector>
 
 #include "platform/state/provider_container.h"
@@ -10,6 +12,11 @@ namespace zorva {
 // A widget that renders from providers. build() reads state with watch();
 // a change of anything watched schedules one more build(). Subscriptions end
 // with the widget.
+//
+// A failed asynchronous provider reaches build() as an AsyncValue holding the
+// error. When watch() rethrows (a plain provider whose build failed), that
+// build stops there: the error goes to the platform error hook, and the widget
+// keeps watching what it read, so it builds again once that provider changes.
 class ConsumerWidget : public QWidget {
  public:
   explicit ConsumerWidget(ProviderContainer& container, QWidget* parent = nullptr);
@@ -34,8 +41,10 @@ class ConsumerWidget : public QWidget {
 
   // Side effects (toasts, navigation) on changes, for the widget's lifetime.
   template <typename W, typename L>
-  void listen(const W& watchable, L listener, bool fireImmediately = false) {
-    listening_.push_back(container_->listen(watchable, std::move(listener), fireImmediately));
+  void listen(const W& watchable, L listener, bool fireImmediately = false,
+              std::function<void(std::exception_ptr)> onError = {}) {
+    listening_.push_back(
+        container_->listen(watchable, std::move(listener), fireImmediately, std::move(onError)));
   }
 
  private:

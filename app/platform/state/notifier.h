@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "platform/state/provider_container.h"
 
@@ -12,29 +13,74 @@ namespace zorva {
 
 template <typename N>
 class NotifierProvider;
+template <typename N>
+class AsyncNotifierElement;
 namespace detail {
 template <typename N>
 class NotifierElement;
 }
 
-// Holds immutable state of type S and notifies listeners when a new, unequal
-// state is set. build() computes the initial state and runs again whenever a
-// provider it watched changes; the notifier object itself stays.
-template <typename S>
-class Notifier {
+// What every notifier has: its Ref and a strong reference to itself.
+//
+// The element of an auto-dispose provider may go away while a member
+// coroutine of its notifier still waits. Such a coroutine starts with
+//   const auto self = this->self();
+// so that the object outlives the wait; afterwards mounted() tells whether the
+// provider still lives (ref() throws once it does not). build() needs no
+// self(): the element keeps the notifier alive until the build it started has
+// ended.
+class NotifierBase {
  public:
-  using StateType = S;
-  virtual ~Notifier() = default;
-
-  virtual S build() = 0;
+  virtual ~NotifierBase() = default;
 
   bool mounted() const { return ref_ && ref_->mounted(); }
 
  protected:
+  NotifierBase() = default;
+  NotifierBase(const NotifierBase&) = delete;
+  NotifierBase& operator=(const NotifierBase&) = delete;
+
   const Ref& ref() const {
     if (!ref_) throw std::logic_error("notifier used before it was built");
     return *ref_;
   }
+
+  // Null only for a notifier that no provider created (one a test made by
+  // hand).
+  template <typename Self = NotifierBase>
+  std::shared_ptr<Self> self() const {
+    auto strong = self_.lock();
+    if constexpr (std::is_same_v<Self, NotifierBase>) {
+      return std::const_pointer_cast<NotifierBase>(strong);
+    } else {
+      return std::static_pointer_cast<Self>(std::const_pointer_cast<NotifierBase>(strong));
+    }
+  }
+
+ private:
+  template <typename N>
+  friend class detail::NotifierElement;
+  template <typename N>
+  friend class AsyncNotifierElement;
+  void attachToElement(std::weak_ptr<const NotifierBase> self, Ref ref) {
+    self_ = std::move(self);
+    ref_.emplace(std::move(ref));
+  }
+  std::weak_ptr<const NotifierBase> self_;
+  std::optional<Ref> ref_;
+};
+
+// Holds immutable state of type S and notifies listeners when a new, unequal
+// state is set. build() computes the initial state and runs again whenever a
+// provider it watched changes; the notifier object itself stays.
+template <typename S>
+class Notifier : public NotifierBase {
+ public:
+  using StateType = S;
+
+  virtual S build() = 0;
+
+ protected:
   const S& state() const {
     auto e = element_.lock();
     if (!e || !e->hasState()) throw std::logic_error("notifier state read before build finished");
@@ -49,7 +95,6 @@ class Notifier {
   template <typename N>
   friend class detail::NotifierElement;
   std::weak_ptr<ValueElement<S>> element_;
-  std::optional<Ref> ref_;
 };
 
 // Watchable of a notifier object itself; watching it does not rebuild on
@@ -93,7 +138,7 @@ class NotifierElement : public ValueElement<typename N::StateType> {
       if (!notifier_) {
         notifier_ = make_();
         notifier_->element_ = std::static_pointer_cast<ValueElement<S>>(this->shared_from_this());
-        notifier_->ref_.emplace(Ref(this->weak_from_this()));
+        notifier_->NotifierBase::attachToElement(notifier_, Ref(this->weak_from_this()));
       }
       this->setState(notifier_->build());
     } catch (...) {

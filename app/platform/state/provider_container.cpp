@@ -59,12 +59,20 @@ void ElementBase::markDirty() {
 void ElementBase::runDisposers() {
   auto disposers = std::move(disposers_);
   disposers_.clear();
-  for (auto& d : disposers) d();
+  for (auto& d : disposers) {
+    // One failing disposer must not keep the others from releasing theirs.
+    try {
+      d();
+    } catch (...) {
+      reportPlatformError(std::current_exception());
+    }
+  }
 }
 
 void ElementBase::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  disposal_.cancel();
   runDisposers();
   dependencies_.clear();
   listeners_.clear();
@@ -102,7 +110,13 @@ void ElementBase::notifyChanged() {
     auto it = listeners_.find(id);
     if (it == listeners_.end()) continue;
     auto listener = it->second;
-    listener();
+    // A failing listener is reported; the listeners after it still hear of
+    // the change.
+    try {
+      listener();
+    } catch (...) {
+      reportPlatformError(std::current_exception());
+    }
   }
 }
 
@@ -173,6 +187,10 @@ void ProviderContainer::scheduleFlush() {
 void ProviderContainer::flush() {
   if (flushing_) return;
   flushing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{flushing_};
   while (!rebuildQueue_.empty() || !disposeQueue_.empty()) {
     while (!rebuildQueue_.empty()) {
       auto e = rebuildQueue_.front().lock();
@@ -193,7 +211,6 @@ void ProviderContainer::flush() {
       e->dispose();
     }
   }
-  flushing_ = false;
 }
 
 void ProviderContainer::remove(const ElementBase& element) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/async/cancellation.h"
+#include "platform/async/platform_error.h"
 #include "platform/stream/subscription.h"
 
 namespace zorva {
@@ -102,6 +104,9 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   void addDisposer(std::function<void()> disposer);
   void addDependency(Subscription subscription);
 
+  // Cancelled when the element is disposed.
+  CancellationToken disposalToken() const { return disposal_.token(); }
+
  protected:
   virtual void performBuild() = 0;
   // Derived classes call this after a change of state.
@@ -119,6 +124,7 @@ class ElementBase : public std::enable_shared_from_this<ElementBase> {
   int nextListenerId_ = 0;
   std::vector<std::function<void()>> disposers_;
   std::vector<Subscription> dependencies_;
+  CancellationSource disposal_;
   int generation_ = 0;
   bool built_ = false;
   bool dirty_ = true;
@@ -172,6 +178,15 @@ class Ref {
     return e && !e->isDisposed();
   }
 
+  // Cancelled when this provider is disposed, so that work it started can
+  // stop waiting; already cancelled once it is.
+  CancellationToken cancellationToken() const {
+    if (auto e = element_.lock()) return e->disposalToken();
+    CancellationSource gone;
+    gone.cancel();
+    return gone.token();
+  }
+
   // Reads and subscribes: a change rebuilds the provider that watches.
   template <typename W>
   auto watch(const W& watchable) const;
@@ -181,9 +196,10 @@ class Ref {
   auto read(const W& watchable) const;
 
   // Calls listener(previous, next) on changes while this provider's current
-  // build lives.
+  // build lives; see ProviderContainer::listen for onError.
   template <typename W, typename L>
-  void listen(const W& watchable, L listener, bool fireImmediately = false) const;
+  void listen(const W& watchable, L listener, bool fireImmediately = false,
+              std::function<void(std::exception_ptr)> onError = {}) const;
 
   // Runs when this build is discarded: on rebuild and on dispose.
   void onDispose(std::function<void()> disposer) const { element().addDisposer(std::move(disposer)); }
@@ -215,9 +231,12 @@ class ProviderContainer {
   }
 
   // Calls listener(previous, next) after each change; with fireImmediately
-  // also once now, with no previous value.
+  // also once now, with no previous value. When the watched provider fails,
+  // onError gets the error instead (the platform error hook when there is no
+  // onError), and the next good value comes with the last good one as previous.
   template <typename W, typename L>
-  [[nodiscard]] Subscription listen(const W& watchable, L listener, bool fireImmediately = false);
+  [[nodiscard]] Subscription listen(const W& watchable, L listener, bool fireImmediately = false,
+                                    std::function<void(std::exception_ptr)> onError = {});
 
   // Whether the provider has state in this container, without creating it.
   bool exists(const ProviderBase& provider) const { return elements_.count(&provider) > 0; }
@@ -273,9 +292,11 @@ auto Ref::read(const W& watchable) const {
 }
 
 template <typename W, typename L>
-void Ref::listen(const W& watchable, L listener, bool fireImmediately) const {
+void Ref::listen(const W& watchable, L listener, bool fireImmediately,
+                 std::function<void(std::exception_ptr)> onError) const {
   auto& self = element();
-  self.addDependency(self.container().listen(watchable, std::move(listener), fireImmediately));
+  self.addDependency(
+      self.container().listen(watchable, std::move(listener), fireImmediately, std::move(onError)));
 }
 
 namespace detail {
@@ -295,7 +316,8 @@ auto readerOf(const W& watchable) {
 }  // namespace detail
 
 template <typename W, typename L>
-Subscription ProviderContainer::listen(const W& watchable, L listener, bool fireImmediately) {
+Subscription ProviderContainer::listen(const W& watchable, L listener, bool fireImmediately,
+                                       std::function<void(std::exception_ptr)> onError) {
   using Value = decltype(watchable.readIn(*this));
   auto reader = detail::readerOf(watchable);
   auto previous = std::make_shared<std::optional<Value>>();
@@ -304,11 +326,22 @@ Subscription ProviderContainer::listen(const W& watchable, L listener, bool fire
   } catch (...) {
     // A provider whose build failed has no previous value.
   }
-  Subscription sub = watchable.subscribeIn(*this, [this, reader, previous, listener]() mutable {
-    Value next = reader(*this);
+  Subscription sub = watchable.subscribeIn(*this, [this, reader, previous, listener, onError]() mutable {
+    std::optional<Value> next;
+    try {
+      next.emplace(reader(*this));
+    } catch (...) {
+      // The error is this listener's; the notification goes on to the others.
+      if (onError) {
+        onError(std::current_exception());
+      } else {
+        reportPlatformError(std::current_exception());
+      }
+      return;
+    }
     std::optional<Value> before = std::move(*previous);
-    previous->emplace(next);
-    listener(before, next);
+    previous->emplace(*next);
+    listener(before, *next);
   });
   if (fireImmediately && previous->has_value()) listener(std::optional<Value>{}, **previous);
   return sub;
@@ -355,9 +388,18 @@ class Selected {
     auto source = source_;
     auto selector = selector_;
     return source_->subscribeIn(c, [&c, source, selector, last, onChange] {
-      State next = selector(source->readIn(c));
-      if (!last->has_value() || stateChanged(**last, next)) {
-        last->emplace(std::move(next));
+      std::optional<State> next;
+      try {
+        next.emplace(selector(source->readIn(c)));
+      } catch (...) {
+        // Passed on as a change: the reader meets the error when it reads,
+        // and the next good value counts as a change again.
+        last->reset();
+        onChange();
+        return;
+      }
+      if (!last->has_value() || stateChanged(**last, *next)) {
+        last->emplace(std::move(*next));
         onChange();
       }
     });

@@ -38,6 +38,7 @@ void SignUpController::fail(const QString& message, const Failure& failure) {
 }
 
 QCoro::Task<> SignUpController::sendEmail() {
+  const auto self = this->self();
   update([](SignUpState& s) {
     s.isSubmittingEmail = true;
     s.stage = SignUpStage::sendEmail;
@@ -69,6 +70,7 @@ QCoro::Task<> SignUpController::sendEmail() {
 }
 
 QCoro::Task<Result<Unit>> SignUpController::resendEmail() {
+  const auto self = this->self();
   update([](SignUpState& s) { s.isSubmittingEmail = true; });
   const QString email = state().signUpForm.value("email");
   auto service = ref().read(signUpServiceProvider);
@@ -81,6 +83,7 @@ QCoro::Task<Result<Unit>> SignUpController::resendEmail() {
 }
 
 QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode) {
+  const auto self = this->self();
   update([](SignUpState& s) { s.isSubmittingPinCode = true; });
   std::exception_ptr unexpected;
   try {
@@ -96,6 +99,7 @@ QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode)
       if (state().isNewUser && referralCode && !referralCode->isEmpty()) {
         auto redeem = redeemReferral(*referralCode);
         co_await std::move(redeem);
+        if (!mounted()) co_return;
       }
       update([](SignUpState& s) { s.isVerifySuccess = true; });
     } else {
@@ -116,6 +120,7 @@ QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode)
 }
 
 QCoro::Task<> SignUpController::redeemReferral(QString code) {
+  const auto self = this->self();
   std::exception_ptr thrown;
   try {
     auto referrals = ref().read(referralServiceProvider);
@@ -134,6 +139,7 @@ QCoro::Task<> SignUpController::redeemReferral(QString code) {
 }
 
 QCoro::Task<bool> SignUpController::logout() {
+  const auto self = this->self();
   update([](SignUpState& s) {
     s.isSubmittingLogout = true;
     s.isLogoutSuccess = false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/logger/console_printer.h"
+#include "core/logger/error_hooks.h"
 #include "core/logger/logger.h"
 #include "core/logger/logger_controller.h"
+#include "platform/async/microtask.h"
+#include "platform/async/platform_error.h"
 
 namespace zorva {
 namespace {
@@ -77,6 +80,22 @@ TEST(LoggerTest, ErrorHooksLogOnApp) {
   EXPECT_TRUE(Logger::logPlatformDispatcherError(std::make_exception_ptr(std::runtime_error("lost")), "st"));
   EXPECT_EQ(printer->records[1].message, "PlatformDispatcherError: lost");
   EXPECT_EQ(printer->records[1].stackTrace, "st");
+  Logger::setPrinter(nullptr, LogLevel::all);
+}
+
+TEST(LoggerTest, InstalledHooksLogWhatAMicrotaskThrows) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  Logger::setPrinter(printer, LogLevel::all);
+  installErrorHooks();
+  bool after = false;
+  scheduleMicrotask([] { throw std::runtime_error("rebuild failed"); });
+  scheduleMicrotask([&] { after = true; });
+  drainMicrotasks();
+  EXPECT_TRUE(after);
+  ASSERT_EQ(printer->records.size(), 1u);
+  EXPECT_EQ(printer->records[0].loggerName, "app");
+  EXPECT_EQ(printer->records[0].message, "PlatformDispatcherError: rebuild failed");
+  setPlatformErrorHook({});
   Logger::setPrinter(nullptr, LogLevel::all);
 }
 

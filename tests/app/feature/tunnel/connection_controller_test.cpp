@@ -51,6 +51,9 @@ class ConnectionControllerTest : public ::testing::Test {
     test::settle();
   }
 
+  // Operations the test left waiting end while the container lives.
+  ~ConnectionControllerTest() override { singbox->releaseWaiting(); }
+
   FakeClock fakeClock;
   std::shared_ptr<ScriptedSingbox> singbox = std::make_shared<ScriptedSingbox>();
   std::shared_ptr<int> purchaseOpened = std::make_shared<int>(0);

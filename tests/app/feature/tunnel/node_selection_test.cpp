@@ -50,6 +50,9 @@ class NodeSelectionTest : public ::testing::Test {
   }
   int storedId() { return world.container->read(Preferences::activeNodeId); }
 
+  // Operations the test left waiting end while the container lives.
+  ~NodeSelectionTest() override { singbox->releaseWaiting(); }
+
   FakeClock fakeClock;
   std::shared_ptr<ScriptedSingbox> singbox = std::make_shared<ScriptedSingbox>();
   int purchaseOpened = 0;

@@ -4,7 +4,9 @@
 #include <deque>
 
 #include "feature/tunnel/data/singbox_service.h"
+#include "core/error/app_failures.h"
 #include "platform/async/completer.h"
+#include "run_task.h"
 
 namespace zorva::test {
 
@@ -27,6 +29,15 @@ class ScriptedSingbox : public SingboxService {
     auto c = waiting.front();
     waiting.pop_front();
     c.complete(r);
+  }
+
+  // Fails every command still waiting, also the ones its rollback sends, so
+  // that no operation is left suspended when the test ends.
+  void releaseWaiting() {
+    for (int round = 0; round < 10 && !waiting.empty(); ++round) {
+      while (!waiting.empty()) answer(Error<Unit>(InfraFailure::unexpected("test ended").clone()));
+      test::settle();
+    }
   }
 
   bool answerAtOnce = false;

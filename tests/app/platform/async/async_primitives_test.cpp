@@ -5,6 +5,7 @@
 #include "platform/async/completer.h"
 #include "platform/async/time_limit.h"
 #include "platform/time/fake_clock.h"
+#include "captured_errors.h"
 #include "run_task.h"
 
 namespace zorva {
@@ -118,6 +119,17 @@ TEST(CancellationTest, CallbacksRunOnceAndRegistrationsCanBeDropped) {
   EXPECT_TRUE(immediate);
 }
 
+TEST(CancellationTest, AThrowingCallbackDoesNotKeepTheOthersFromRunning) {
+  test::CapturedErrors errors;
+  CancellationSource source;
+  int calls = 0;
+  auto first = source.token().onCancel([] { throw std::runtime_error("undo failed"); });
+  auto second = source.token().onCancel([&] { ++calls; });
+  EXPECT_NO_THROW(source.cancel());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"undo failed"});
+}
+
 TEST(CompleterTest, ResumesEveryAwaiterAndCompletesOnlyOnce) {
   Completer<int> c;
   auto waiter = [](Completer<int> c) -> QCoro::Task<int> { co_return co_await c.wait() + 1; };
@@ -128,6 +140,33 @@ TEST(CompleterTest, ResumesEveryAwaiterAndCompletesOnlyOnce) {
   EXPECT_FALSE(c.completeError(std::runtime_error("late")));
   EXPECT_EQ(runTask(std::move(a)), 2);
   EXPECT_EQ(runTask(std::move(b)), 2);
+}
+
+TEST(CompleterTest, CallbacksRunAfterCompletionUnlessWithdrawn) {
+  Completer<int> c;
+  std::vector<std::string> seen;
+  auto kept = c.onComplete([&] { seen.push_back("kept"); });
+  auto withdrawn = c.onComplete([&] { seen.push_back("withdrawn"); });
+  auto withdrawnLate = c.onComplete([&] { seen.push_back("withdrawn after completion"); });
+  withdrawn.reset();
+  c.complete(1);
+  EXPECT_TRUE(seen.empty());  // never inside complete()
+  withdrawnLate.reset();
+  settle();
+  EXPECT_EQ(seen, std::vector<std::string>{"kept"});
+
+  // Registered on a completed completer: runs on the next turn.
+  auto late = c.onComplete([&] { seen.push_back("late"); });
+  settle();
+  EXPECT_EQ(seen.back(), "late");
+
+  // An error completes too.
+  Completer<void> failing;
+  bool called = false;
+  auto onError = failing.onComplete([&] { called = true; });
+  failing.completeError(std::runtime_error("no"));
+  settle();
+  EXPECT_TRUE(called);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../async/captured_errors.h"
 #include "run_task.h"
 
 namespace zorva {
@@ -222,6 +223,81 @@ TEST_F(ProviderContainerTest, BuildErrorIsRethrownToReaders) {
   ProviderContainer c;
   EXPECT_THROW(c.read(failing), std::runtime_error);
   EXPECT_THROW(c.read(failing), std::runtime_error);
+}
+
+// One listener's failure, or the provider's, reaches that listener (or the
+// error hook) and the notification still goes on to the others.
+TEST_F(ProviderContainerTest, ErrorsGoToEachListenerWithoutCuttingTheFanOut) {
+  static const StateProvider<int> input{"input", [](Ref) { return 0; }};
+  static const Provider<int> checked{"checked", [](Ref ref) {
+                                       const int v = ref.watch(input);
+                                       if (v < 0) throw std::runtime_error("negative");
+                                       return v;
+                                     }};
+  static const Provider<int> parity{"parity", [](Ref ref) {
+                                      return ref.watch(checked.select([](int v) { return v % 2; }));
+                                    }};
+  test::CapturedErrors errors;
+  ProviderContainer c;
+  std::vector<std::string> log;
+  const auto onError = [&](const char* who) {
+    return [&log, who](std::exception_ptr) { log.push_back(std::string(who) + " error"); };
+  };
+  auto a = c.listen(
+      checked, [&](auto, int v) { log.push_back("a " + std::to_string(v)); }, false, onError("a"));
+  auto b = c.listen(checked, [](auto, int) { throw std::runtime_error("listener b failed"); });
+  auto d = c.listen(checked, [&](std::optional<int> before, int v) {
+    log.push_back("d " + std::to_string(before.value_or(-9)) + "->" + std::to_string(v));
+  });
+  auto s = c.listen(
+      checked.select([](int v) { return v * 10; }), [&](auto, int v) { log.push_back("s " + std::to_string(v)); },
+      false, onError("s"));
+  auto p = c.listen(
+      parity, [&](auto, int v) { log.push_back("p " + std::to_string(v)); }, false, onError("p"));
+
+  input.set(c, 1);
+  settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"a 1", "d 0->1", "s 10", "p 1"}));
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"listener b failed"});
+
+  log.clear();
+  errors.messages.clear();
+  input.set(c, -1);
+  settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"a error", "s error", "p error"}));
+  // b's and d's reads failed and neither has an onError.
+  EXPECT_EQ(errors.messages, (std::vector<std::string>{"negative", "negative"}));
+
+  // After the failure the last good value is the previous one.
+  log.clear();
+  errors.messages.clear();
+  input.set(c, 2);
+  settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"a 2", "d 1->2", "s 20", "p 0"}));
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"listener b failed"});
+}
+
+TEST_F(ProviderContainerTest, AFailingDisposerDoesNotKeepTheOthersFromRunning) {
+  static int released = 0;
+  static const Provider<int> holder{"holder",
+                                    [](Ref ref) {
+                                      ref.onDispose([] { throw std::runtime_error("close failed"); });
+                                      ref.onDispose([] { ++released; });
+                                      return 1;
+                                    },
+                                    Lifetime::autoDispose};
+  released = 0;
+  test::CapturedErrors errors;
+  ProviderContainer c;
+  c.read(holder);
+  settle();
+  EXPECT_FALSE(c.exists(holder));
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(errors.messages, std::vector<std::string>{"close failed"});
+  // The container goes on flushing.
+  c.read(holder);
+  settle();
+  EXPECT_EQ(released, 2);
 }
 
 TEST_F(ProviderContainerTest, RefUsedAfterDisposeThrows) {

@@ -168,6 +168,53 @@ TEST_F(SignUpFlowTest, LogoutEndsTheSessionOrKeepsItWhenUnreachable) {
   EXPECT_TRUE(state().isLogoutSuccess);
 }
 
+// A view starts a request and goes away at once: the last listener drops,
+// the controller's provider is disposed while the request is out, and the
+// method still ends on a live object without touching the dropped state.
+TEST_F(SignUpFlowTest, ARequestOutlivesTheDisposedController) {
+  const auto dropController = [this] {
+    keep.cancel();
+    container->flush();
+    ASSERT_FALSE(container->exists(signUpControllerProvider));
+  };
+  const auto watchAgain = [this] {
+    keep = container->listen(signUpControllerProvider, [](const auto&, const auto&) {});
+  };
+
+  // Signing in, disposed while the code is checked: the service still stores
+  // the session, the gone controller changes nothing.
+  enter("new@example.com");
+  auto verify = controller()->verifyEmail();
+  dropController();
+  runTask(std::move(verify));
+  EXPECT_EQ(UserDao(*database).getUserModel().emailAddress, "new@example.com");
+  EXPECT_EQ(logs->count("Verify email failed unexpectedly"), 0);
+
+  // Signing out, disposed while the session is ended on the server.
+  watchAgain();
+  enter("new@example.com");
+  runTask(controller()->verifyEmail());
+  ASSERT_TRUE(auth()->isSignedIn());
+  auto logout = controller()->logout();
+  dropController();
+  EXPECT_TRUE(runTask(std::move(logout)));
+  EXPECT_FALSE(auth()->isSignedIn());
+
+  // Signing up with an invite code, disposed while the code is redeemed.
+  watchAgain();
+  enter("third@example.com");
+  backend.script("POST", "/api/v1/private/referral-codes/redemptions", 500, {{"message", "slow"}}, 1, 300);
+  auto redeem = controller()->verifyEmail(QString("FRIEND"));
+  ASSERT_TRUE(pumpUntil(
+      [this] { return countRequests("POST", "/api/v1/private/referral-codes/redemptions") == 1; }));
+  dropController();
+  runTask(std::move(redeem));
+  EXPECT_TRUE(auth()->isSignedIn());
+  EXPECT_EQ(logs->count("Signup referral failed (non-blocking): "), 1);
+  EXPECT_EQ(logs->count("Verify email failed unexpectedly"), 0);
+  EXPECT_FALSE(container->exists(signUpControllerProvider));
+}
+
 TEST_F(SignUpFlowTest, ServiceLogoutTreats401AsDone) {
   enter("new@example.com");
   runTask(controller()->verifyEmail());
