@@ -4,7 +4,7 @@
 #include <QList>
 #include <memory>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 #include "platform/stream/stream.h"
 
 namespace zorva {

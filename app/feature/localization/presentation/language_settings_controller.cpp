@@ -1,13 +1,14 @@
 #include "feature/localization/presentation/language_settings_controller.h"
 
-#include "bootstrap/absent_providers.h"
 #include "core/error/app_failures.h"
+#include "core/error/feature_not_available.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/auth_session_gate.h"
 #include "core/network/network_settings.h"
-#include "core/toast/failure_toast.h"
+#include "core/notification/local_notification_service.h"
+#include "core/toast/toasts.h"
 #include "feature/user/data/user_service.h"
 #include "platform/async/time_limit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Minimal: what the user controller asks of the application-icon service.
-// The icon feature replaces the default (which does nothing) with its own.
+// What the user controller and the sign-out ask of the application-icon
+// service. The composition root binds it; there is no default.
 
 #include <functional>
 #include <optional>
