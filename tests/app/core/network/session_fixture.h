@@ -52,9 +52,19 @@ class SessionFixture : public ::testing::Test {
     runTask(readFuture(*container, appInfoProvider));
   }
 
+  // The other subsystems' parts of the teardown, which these tests leave out:
+  // each succeeds without doing anything.
   static SessionTeardownHooks defaultHooks() {
-    ProviderContainer c;
-    return c.read(sessionTeardownHooksProvider);
+    SessionTeardownHooks h;
+    h.clearNodeSessionCache = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.clearAllUserData = []() -> QCoro::Task<> { co_return; };
+    h.clearUserPreferences = []() -> QCoro::Task<> { co_return; };
+    h.syncAppIconForNoUser = []() -> QCoro::Task<> { co_return; };
+    h.invalidateNodes = [] {};
+    h.stopTunnel = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.refreshNodes = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.showToast = [](const QString&, const QString&) {};
+    return h;
   }
 
   // Stores a pair and marks the session signed in.
