@@ -8,6 +8,7 @@
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
+#include "core/error/unbound_hook.h"
 #include "core/haptic/haptic_service.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/localization/translations_provider.h"
@@ -78,8 +79,14 @@ std::function<QCoro::Task<Unit>()> connectivity(ProviderContainer* c) {
   return [c] { return connectivityWork(c); };
 }
 
+// The console shows no error texts, so the missing hook gets a line of its own.
 QCoro::Task<Unit> hooksWork(ProviderContainer* c) {
-  requireHooksBound(*c);
+  try {
+    requireHooksBound(*c);
+  } catch (const UnboundHook& unbound) {
+    Logger::bootstrap().error(QString::fromStdString(unbound.what()));
+    throw;
+  }
   co_return Unit{};
 }
 

@@ -1,7 +1,6 @@
 #include "feature/app_icon/app_icon_sync.h"
 
 #include "core/error/unbound_hook.h"
-#include "feature/user/data/user_model.h"
 
 namespace zorva {
 

@@ -8,11 +8,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "feature/user/data/user_model.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
-
-struct UserModel;
 
 // Re-applies the icon allowed for the user's membership; handles its own failures.
 using AppIconSyncForUser = std::function<QCoro::Task<>(std::optional<UserModel>)>;
