@@ -1,11 +1,13 @@
 #include "bootstrap/composition_root.h"
 
 #include "core/database/app_database_provider.h"
+#include "core/error/app_failures.h"
 #include "core/error/feature_not_available.h"
 #include "core/error/service_error_handler.h"
 #include "core/error/unbound_hook.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/network/session_teardown_hooks.h"
+#include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_sync.h"
@@ -130,6 +132,26 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
   return r;
 }
 
+// The warm-up request belongs to the user service; a service out of reach
+// is a failed warm-up, not a thrown one.
+QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContainer* c, CacheWarmupRequest request,
+                                                                int revision) {
+  std::shared_ptr<UserService> service;
+  try {
+    service = c->read(userServiceProvider);
+  } catch (...) {
+    co_return Error<std::optional<RefreshTokenResponse>>(
+        std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(std::current_exception())));
+  }
+  auto call = service->triggerCacheWarmup(request, AuthSessionScope{revision});
+  co_return co_await std::move(call);
+}
+
+CacheWarmupCall cacheWarmupCall(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  return [c](CacheWarmupRequest request, int revision) { return warmUp(c, std::move(request), revision); };
+}
+
 // The icon feature is not in this build: the window keeps the icon it has.
 QCoro::Task<> keepIcon(std::optional<UserModel>) { co_return; }
 
@@ -140,6 +162,7 @@ std::vector<ProviderOverride> compositionRootOverrides() {
       sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith([](Ref) -> AppIconSyncForUser { return keepIcon; }),
+      cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
   };
 }
 
@@ -147,6 +170,7 @@ void requireHooksBound(ProviderContainer& container) {
   container.read(sessionTeardownHooksProvider).requireAllBound();
   container.read(appResumeRefreshesProvider).requireAllBound();
   requireBound(container.read(appIconSyncForUserProvider), "appIconSyncForUserProvider");
+  requireBound(container.read(cacheWarmupCallProvider), "cacheWarmupCallProvider");
 }
 
 }  // namespace zorva

@@ -284,6 +284,8 @@ TEST_F(BootstrapTest, AnUnboundHookFailsStartUpBeforeAnyOtherStep) {
                    "appResumeRefreshesProvider is not bound"});
   cases.push_back({appIconSyncForUserProvider.overrideWith([](Ref) { return AppIconSyncForUser(); }),
                    "appIconSyncForUserProvider is not bound"});
+  cases.push_back({cacheWarmupCallProvider.overrideWith([](Ref) { return CacheWarmupCall(); }),
+                   "cacheWarmupCallProvider is not bound"});
   for (auto& c : cases) {
     const StartupRun r = run(false, {c.unbind});
     EXPECT_TRUE(r.failed) << c.named;
