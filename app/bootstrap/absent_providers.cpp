@@ -27,7 +27,5 @@ const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvi
                                                     absent<Unit>("the notification event handler"));
 const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanceChangeSseHandlerProvider",
                                                                absent<Unit>("the membership event handler"));
-const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider(
-    "notificationServiceProvider", absent<std::shared_ptr<LocalNotificationService>>("local notifications"));
 
 }  // namespace zorva

@@ -9,17 +9,12 @@
 #include <QString>
 #include <memory>
 
+#include "core/error/feature_not_available.h"
 #include "core/error/result.h"
 #include "platform/state/async_providers.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
-
-class FeatureNotAvailable : public std::runtime_error {
- public:
-  explicit FeatureNotAvailable(const std::string& what)
-      : std::runtime_error(what + " is not available in this build") {}
-};
 
 // App shell.
 extern const FutureProvider<Unit> windowNotifierProvider;
@@ -33,14 +28,5 @@ extern const FutureProvider<Unit> mapThemeControllerProvider;
 extern const Provider<Unit> ticketSseHandlerProvider;
 extern const Provider<Unit> notificationSseHandlerProvider;
 extern const Provider<Unit> membershipBalanceChangeSseHandlerProvider;
-
-// Local notifications.
-class LocalNotificationService {
- public:
-  virtual ~LocalNotificationService() = default;
-  virtual QCoro::Task<> initialize() = 0;
-  virtual QCoro::Task<> scheduleAppNotifications(QString body, QString title) = 0;
-};
-extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
 
 }  // namespace zorva

@@ -4,9 +4,11 @@
 
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
+#include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
+#include "core/error/unbound_hook.h"
 #include "core/haptic/haptic_service.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/localization/translations_provider.h"
@@ -15,6 +17,7 @@
 #include "core/network/network_settings.h"
 #include "core/network/sse_client.h"
 #include "core/network/token_refresh_controller.h"
+#include "core/notification/local_notification_service.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/tunnel/data/singbox_service.h"
@@ -77,6 +80,17 @@ std::function<QCoro::Task<Unit>()> connectivity(ProviderContainer* c) {
   return [c] { return connectivityWork(c); };
 }
 
+// The console shows no error texts, so the missing hook gets a line of its own.
+QCoro::Task<Unit> hooksWork(ProviderContainer* c) {
+  try {
+    requireHooksBound(*c);
+  } catch (const UnboundHook& unbound) {
+    Logger::bootstrap().error(QString::fromStdString(unbound.what()));
+    throw;
+  }
+  co_return Unit{};
+}
+
 QCoro::Task<Unit> tokenCacheWarmupWork(ProviderContainer* c) {
   auto controller = c->read(tokenRefreshControllerProvider);
   co_await controller->triggerCacheWarmup();
@@ -126,7 +140,10 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
   LoggerController::preInit();
   if (hooks.installErrorHooks) hooks.installErrorHooks();
   Stopwatch startup(*hooks.clock);
-  std::vector<ProviderOverride> overrides{environmentProvider.overrideWithValue(environment)};
+  // The hook bindings first, so that the environment and the test overrides
+  // (which win, being later) can replace them.
+  std::vector<ProviderOverride> overrides = compositionRootOverrides();
+  overrides.push_back(environmentProvider.overrideWithValue(environment));
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
   hooks.extraOverrides.clear();
   // The slot owns the container for the life of the process; the sequence
@@ -144,6 +161,10 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
   try {
     // Sequential steps. Each task is named before it is awaited: g++ 12
     // destroys by-value arguments inside a co_await expression twice.
+    // An unbound hook would leave a duty undone (a sign-out that keeps the
+    // last account's data): no start-up without every one.
+    auto hooksStep = init<Unit>("hooks", [c] { return hooksWork(c); }, clock);
+    co_await std::move(hooksStep);
     auto window =
         safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
     co_await std::move(window);

@@ -3,7 +3,7 @@
 // The application's shared enumerations. Declaration order is the stored
 // index order: values are only ever appended.
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

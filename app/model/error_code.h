@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

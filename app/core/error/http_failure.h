@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "core/error/failure.h"
-#include "core/error/http_client_exception.h"
 #include "model/error_code.h"
+#include "platform/rest/http_client_exception.h"
 
 namespace zorva {
 

@@ -2,16 +2,13 @@
 
 #include <QGuiApplication>
 
-#include "bootstrap/absent_providers.h"
 #include "core/error/service_error_handler.h"
+#include "core/error/unbound_hook.h"
 #include "core/lifecycle/apk_download_retry_gate.h"
 #include "core/logger/flushable_log_printer.h"
 #include "core/logger/logger_controller.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
-#include "feature/node/data/node_service_impl.h"
-#include "feature/tunnel/presentation/connection_controller.h"
-#include "feature/user/data/user_service.h"
 
 namespace zorva {
 namespace {
@@ -30,27 +27,17 @@ AppLifecycleState fromQt(Qt::ApplicationState s) {
   return AppLifecycleState::inactive;
 }
 
-// The refreshes of a signed-in resume; each belongs to its feature's service.
-QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
-  auto service = c->read(nodeServiceProvider);
-  auto call = service->refresh();
-  const auto result = co_await std::move(call);
-  result.resolveOrThrow();
-  co_return Unit{};
-}
-QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
-  auto service = c->read(userServiceProvider);
-  auto call = service->getSummary();
-  const auto result = co_await std::move(call);
-  result.resolveOrThrow();
-  co_return Unit{};
-}
-QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {
-  throw FeatureNotAvailable("the notification service");
-  co_return Unit{};
+}  // namespace
+
+void AppResumeRefreshes::requireAllBound() const {
+  requireBound(refreshNodes, "AppResumeRefreshes.refreshNodes");
+  requireBound(refreshUser, "AppResumeRefreshes.refreshUser");
+  requireBound(refreshNotifications, "AppResumeRefreshes.refreshNotifications");
+  requireBound(syncActiveNodeFromCache, "AppResumeRefreshes.syncActiveNodeFromCache");
 }
 
-}  // namespace
+const Provider<AppResumeRefreshes> appResumeRefreshesProvider(
+    "appResumeRefreshesProvider", unboundHook<AppResumeRefreshes>("appResumeRefreshesProvider"));
 
 const Provider<std::shared_ptr<AppLifecycleObserver>> appLifecycleObserverProvider(
     "appLifecycleObserverProvider", [](Ref ref) {
@@ -108,9 +95,10 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
   } catch (...) {
     // The warm-up reports its own failures.
   }
-  auto nodes = ServiceErrorHandler::safeCall<Unit>([c] { return refreshNodes(c); });
-  auto user = ServiceErrorHandler::safeCall<Unit>([c] { return refreshUser(c); });
-  auto notifications = ServiceErrorHandler::safeCall<Unit>([c] { return refreshNotifications(c); });
+  const AppResumeRefreshes refreshes = c->read(appResumeRefreshesProvider);
+  auto nodes = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshNodes);
+  auto user = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshUser);
+  auto notifications = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshNotifications);
   const Result<Unit> n = co_await std::move(nodes);
   const Result<Unit> u = co_await std::move(user);
   const Result<Unit> m = co_await std::move(notifications);
@@ -118,7 +106,7 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
     logger_.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
   } else {
     logger_.debug("Node refresh check completed successfully");
-    auto sync = c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
+    auto sync = refreshes.syncActiveNodeFromCache();
     co_await std::move(sync);
   }
   if (u.isError()) {

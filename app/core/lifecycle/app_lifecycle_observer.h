@@ -2,14 +2,32 @@
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
+#include <functional>
 
+#include "core/error/result.h"
 #include "core/logger/logger.h"
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
 
 ZORVA_ENUM(AppLifecycleState, resumed, inactive, hidden, paused, detached)
+
+// The refreshes of a signed-in resume. Each belongs to a feature's service,
+// so the composition root binds them; the refreshes throw on failure.
+struct AppResumeRefreshes {
+  std::function<QCoro::Task<Unit>()> refreshNodes;
+  std::function<QCoro::Task<Unit>()> refreshUser;
+  std::function<QCoro::Task<Unit>()> refreshNotifications;
+  // Re-reads the active node once the node list is fresh.
+  std::function<QCoro::Task<>()> syncActiveNodeFromCache;
+
+  // Throws UnboundHook naming the first empty hook.
+  void requireAllBound() const;
+};
+
+// Unbound until the composition root overrides it: reading it throws.
+extern const Provider<AppResumeRefreshes> appResumeRefreshesProvider;
 
 // Catches up when the window returns to the foreground; pauses downloads when it leaves.
 class AppLifecycleObserver {

@@ -11,8 +11,9 @@
 namespace zorva {
 
 // What the session teardown asks of other subsystems (node cache, database,
-// preferences, app icon, tunnel, toasts). Minimal stand-ins until those
-// subsystems install their own; each default does nothing.
+// preferences, app icon, tunnel, toasts). The composition root binds every
+// one; there are no defaults, since an empty wipe would leave one account's
+// data to the next.
 struct SessionTeardownHooks {
   std::function<QCoro::Task<Result<Unit>>()> clearNodeSessionCache;
   std::function<QCoro::Task<>()> clearAllUserData;      // database wipe; throws on failure
@@ -23,8 +24,12 @@ struct SessionTeardownHooks {
   std::function<QCoro::Task<Result<Unit>>()> refreshNodes;
   // kind: "success", "error" or "warning".
   std::function<void(const QString& kind, const QString& text)> showToast;
+
+  // Throws UnboundHook naming the first empty hook.
+  void requireAllBound() const;
 };
 
+// Unbound until the composition root overrides it: reading it throws.
 extern const Provider<SessionTeardownHooks> sessionTeardownHooksProvider;
 
 }  // namespace zorva

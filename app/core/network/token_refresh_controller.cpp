@@ -4,6 +4,7 @@
 
 #include "core/app_info/app_info.h"
 #include "core/error/app_failures.h"
+#include "core/error/unbound_hook.h"
 #include "core/error/http_exception_mapper.h"
 #include "core/error/http_failure.h"
 #include "core/network/auth_notifier.h"
@@ -57,7 +58,9 @@ const Provider<bool> tokenRefreshedNodeRefreshBridgeProvider(
       return true;
     });
 
-// cacheWarmupCallProvider is defined by the user feature, which owns the warm-up request.
+// The user feature owns the warm-up request; the composition root binds it.
+const Provider<CacheWarmupCall> cacheWarmupCallProvider("cacheWarmupCallProvider",
+                                                        unboundHook<CacheWarmupCall>("cacheWarmupCallProvider"));
 
 const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerProvider(
     "tokenRefreshControllerProvider", [](Ref ref) {

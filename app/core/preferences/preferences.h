@@ -2,8 +2,8 @@
 
 #include "core/preferences/preferences_notifier.h"
 #include "core/utils/lat_lng_utils.h"
-#include "feature/tunnel/data/leaf_log_level.h"
 #include "model/enums.h"
+#include "model/leaf_log_level.h"
 
 namespace zorva {
 

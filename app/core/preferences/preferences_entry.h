@@ -10,7 +10,7 @@
 
 #include "core/logger/logger.h"
 #include "core/preferences/preferences_store.h"
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

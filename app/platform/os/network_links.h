@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 #include "platform/stream/stream.h"
 
 namespace zorva {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/error/http_client_exception.h"
+#include "platform/rest/http_client_exception.h"
 #include "platform/rest/rest_response.h"
 
 namespace zorva::rest {

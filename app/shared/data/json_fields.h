@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva::json {
 

@@ -10,12 +10,16 @@
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
+#include "core/error/unbound_hook.h"
+#include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/logger/logger_controller.h"
 #include "core/logger/remote/log_report_providers.h"
 #include "core/network/network_settings.h"
+#include "core/network/session_teardown_hooks.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
+#include "feature/app_icon/app_icon_sync.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
@@ -163,6 +167,7 @@ TEST_F(BootstrapTest, SignedOutRunsEveryStepButNoWarmupOrSync) {
   ASSERT_FALSE(r.failed);
   EXPECT_TRUE(r.mounted);
   const QStringList expectedOrder = {
+      "[INFO] initializing [hooks]",
       "[INFO] initializing optional [window controller]",
       "[WARNING] optional [window controller] failed; continuing bootstrap",
       "[INFO] initializing [directories]",
@@ -242,6 +247,54 @@ TEST_F(BootstrapTest, RequiredStepFailureStopsBeforeTheRootView) {
   EXPECT_GE(indexOf(r, "[ERROR] [app info] error initializing"), 0);
   EXPECT_LT(indexOf(r, "[INFO] initializing [preferences]"), 0);
   EXPECT_TRUE(r.lines.filter("bootstrap took [").isEmpty());
+}
+
+// A hook left unbound would silently skip its duty (a sign-out that keeps the
+// last account's data), so start-up refuses to go on without it.
+TEST_F(BootstrapTest, AnUnboundHookFailsStartUpBeforeAnyOtherStep) {
+  // A full table of hooks that do nothing, less the one that `clear` empties.
+  auto without = [](auto clear) {
+    SessionTeardownHooks h;
+    h.clearNodeSessionCache = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.clearAllUserData = []() -> QCoro::Task<> { co_return; };
+    h.clearUserPreferences = []() -> QCoro::Task<> { co_return; };
+    h.syncAppIconForNoUser = []() -> QCoro::Task<> { co_return; };
+    h.invalidateNodes = [] {};
+    h.stopTunnel = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.refreshNodes = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.showToast = [](const QString&, const QString&) {};
+    clear(h);
+    return sessionTeardownHooksProvider.overrideWithValue(h);
+  };
+  struct Case {
+    ProviderOverride unbind;
+    const char* named;
+  };
+  std::vector<Case> cases;
+  cases.push_back({without([](SessionTeardownHooks& h) { h.clearAllUserData = nullptr; }),
+                   "SessionTeardownHooks.clearAllUserData is not bound"});
+  cases.push_back({without([](SessionTeardownHooks& h) { h.clearUserPreferences = nullptr; }),
+                   "SessionTeardownHooks.clearUserPreferences is not bound"});
+  cases.push_back({without([](SessionTeardownHooks& h) { h.stopTunnel = nullptr; }),
+                   "SessionTeardownHooks.stopTunnel is not bound"});
+  cases.push_back({without([](SessionTeardownHooks& h) { h.clearNodeSessionCache = nullptr; }),
+                   "SessionTeardownHooks.clearNodeSessionCache is not bound"});
+  cases.push_back({appResumeRefreshesProvider.overrideWith(
+                       [](Ref) -> AppResumeRefreshes { throw UnboundHook("appResumeRefreshesProvider"); }),
+                   "appResumeRefreshesProvider is not bound"});
+  cases.push_back({appIconSyncForUserProvider.overrideWith([](Ref) { return AppIconSyncForUser(); }),
+                   "appIconSyncForUserProvider is not bound"});
+  cases.push_back({cacheWarmupCallProvider.overrideWith([](Ref) { return CacheWarmupCall(); }),
+                   "cacheWarmupCallProvider is not bound"});
+  for (auto& c : cases) {
+    const StartupRun r = run(false, {c.unbind});
+    EXPECT_TRUE(r.failed) << c.named;
+    EXPECT_FALSE(r.mounted) << c.named;
+    const int named = indexOf(r, QString("[ERROR] ") + c.named);
+    EXPECT_GE(named, 0) << c.named;
+    EXPECT_GT(indexOf(r, "[ERROR] [hooks] error initializing"), named) << c.named;
+    EXPECT_LT(indexOf(r, "[INFO] initializing optional [window controller]"), 0) << c.named;
+  }
 }
 
 TEST_F(BootstrapTest, TimeLimitEndsTheWaitButNotTheWork) {

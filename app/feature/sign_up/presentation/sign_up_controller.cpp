@@ -3,7 +3,7 @@
 #include "core/error/app_failures.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
-#include "core/toast/failure_toast.h"
+#include "core/toast/toasts.h"
 #include "feature/referral/data/referral_service.h"
 #include "feature/sign_up/data/sign_up_service.h"
 

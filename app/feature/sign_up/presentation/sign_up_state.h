@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

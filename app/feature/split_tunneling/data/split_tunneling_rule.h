@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "core/localization/translations_provider.h"
-#include "core/network/session_teardown_hooks.h"
+#include "core/toast/toasts.h"
 
 namespace zorva {
 
@@ -117,8 +117,6 @@ const AsyncNotifierProvider<SplitTunnelingController> splitTunnelingControllerPr
     "splitTunnelingControllerProvider");
 
 const Provider<FailureToast> splitTunnelingFailureToastProvider(
-    "splitTunnelingFailureToastProvider", [](Ref ref) -> FailureToast {
-      return [ref](const QString& text) { ref.read(sessionTeardownHooksProvider).showToast("error", text); };
-    });
+    "splitTunnelingFailureToastProvider", [](Ref) -> FailureToast { return showErrorToastNoContext; });
 
 }  // namespace zorva

@@ -42,8 +42,8 @@ class SplitTunnelingController : public AsyncNotifier<SplitTunnelingState> {
 
 extern const AsyncNotifierProvider<SplitTunnelingController> splitTunnelingControllerProvider;
 
-// How the controller shows a failure; the toast layer's error toast. A
-// minimal stand-in until the foundation's toasts are in this build.
+// How the controller shows a failure: the toast layer's error toast (tests
+// override it).
 using FailureToast = std::function<void(const QString& text)>;
 extern const Provider<FailureToast> splitTunnelingFailureToastProvider;
 

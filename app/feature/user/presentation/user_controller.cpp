@@ -2,10 +2,10 @@
 
 #include <deque>
 
-#include "core/app_icon/app_icon_sync.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
-#include "core/toast/failure_toast.h"
+#include "core/toast/toasts.h"
+#include "feature/app_icon/app_icon_sync.h"
 #include "platform/async/completer.h"
 
 namespace zorva {

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "bootstrap/composition_root.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
@@ -40,7 +41,10 @@ class SessionFixture : public ::testing::Test {
     hooks.showToast = [this](const QString& kind, const QString& text) {
       toasts.push_back(kind + ":" + text);
     };
-    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+    // The hooks as start-up binds them (the warm-up call among them), under
+    // the fixture's own.
+    std::vector<ProviderOverride> overrides = compositionRootOverrides();
+    std::vector<ProviderOverride> own{
         appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
         networkClockProvider.overrideWithValue(&clock),
@@ -48,13 +52,25 @@ class SessionFixture : public ::testing::Test {
         secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(storage)),
         sessionTeardownHooksProvider.overrideWithValue(hooks),
         powUserIdLookupProvider.overrideWithValue(
-            PowUserIdLookup([]() -> QCoro::Task<int64_t> { co_return 42; }))});
+            PowUserIdLookup([]() -> QCoro::Task<int64_t> { co_return 42; }))};
+    for (auto& o : own) overrides.push_back(std::move(o));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
     runTask(readFuture(*container, appInfoProvider));
   }
 
+  // The other subsystems' parts of the teardown, which these tests leave out:
+  // each succeeds without doing anything.
   static SessionTeardownHooks defaultHooks() {
-    ProviderContainer c;
-    return c.read(sessionTeardownHooksProvider);
+    SessionTeardownHooks h;
+    h.clearNodeSessionCache = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.clearAllUserData = []() -> QCoro::Task<> { co_return; };
+    h.clearUserPreferences = []() -> QCoro::Task<> { co_return; };
+    h.syncAppIconForNoUser = []() -> QCoro::Task<> { co_return; };
+    h.invalidateNodes = [] {};
+    h.stopTunnel = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.refreshNodes = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
+    h.showToast = [](const QString&, const QString&) {};
+    return h;
   }
 
   // Stores a pair and marks the session signed in.

@@ -65,7 +65,7 @@ class TokenStoreTest : public ::testing::Test {
   void SetUp() override {
     logs = captureLogs();
     storage = std::make_shared<ScriptedStorage>();
-    SessionTeardownHooks h = ProviderContainer().read(sessionTeardownHooksProvider);
+    SessionTeardownHooks h;
     h.clearNodeSessionCache = [this]() -> QCoro::Task<Result<Unit>> {
       steps.push_back("node cache");
       co_return Success(Unit{});

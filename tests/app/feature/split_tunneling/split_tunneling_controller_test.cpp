@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/translations_provider.h"
+#include "core/toast/toasts.h"
 #include "feature/split_tunneling/data/mock_split_tunneling_service.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
 #include "gen/translations.h"
@@ -99,6 +100,27 @@ TEST_F(SplitTunnelingControllerTest, FailuresShowOneGenericToastAndLeaveTheState
   EXPECT_FALSE(runTask(controller()->saveRule(extra)));
   EXPECT_EQ(value().valueOrNull()->rules.size(), 100u);
   EXPECT_EQ(toasts_->size(), 3u);
+}
+
+TEST_F(SplitTunnelingControllerTest, WithoutAnOverrideFailuresReachTheToastLayer) {
+  std::vector<std::pair<ToastKind, QString>> shown;
+  const ToastPresenter previous =
+      setToastPresenter([&shown](ToastKind kind, const QString& text) { shown.emplace_back(kind, text); });
+  auto slow = slow_;
+  container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      splitTunnelingAvailableProvider.overrideWithValue(true),
+      splitTunnelingServiceProvider.overrideWith([slow](Ref) -> std::shared_ptr<SplitTunnelingService> {
+        slow->release.complete();
+        return slow;
+      }),
+      translationsProvider.overrideWith([](Ref) { return buildTranslations(AppLocale::en); }),
+  });
+  loaded();
+  EXPECT_FALSE(runTask(controller()->previewImport("  ")).has_value());
+  setToastPresenter(previous);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, ToastKind::error);
+  EXPECT_EQ(shown[0].second, "An unknown error occurred. Please try again later.");
 }
 
 TEST_F(SplitTunnelingControllerTest, UnavailableInProdBuilds) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 // Strict readers of the transfer records' JSON. "Required" means present,
 // not null and of the expected type; "optional" reads absent or null as none

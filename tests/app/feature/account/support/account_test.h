@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account_fixtures.h"
+#include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
 #include "core/database/app_database_provider.h"
 #include "core/logger/logger.h"
@@ -18,7 +19,7 @@
 #include "core/network/token_service.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
-#include "core/toast/failure_toast.h"
+#include "core/toast/toasts.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
@@ -44,6 +45,20 @@ class RecordingPrinter : public LogPrinter {
   }
   std::vector<LogRecord> records;
 };
+
+inline QString toastKindName(ToastKind kind) {
+  switch (kind) {
+    case ToastKind::success:
+      return "success";
+    case ToastKind::error:
+      return "error";
+    case ToastKind::warning:
+      return "warning";
+    case ToastKind::info:
+      return "info";
+  }
+  return {};
+}
 
 class TestAppInfo : public AppInfo {
  public:
@@ -74,10 +89,12 @@ class AccountTest : public ::testing::Test {
     logs = std::make_shared<RecordingPrinter>();
     Logger::setPrinter(logs, LogLevel::all);
     setToastPresenter(
-        [this](const QString& kind, const QString& text) { toasts.push_back(kind + ": " + text); });
+        [this](ToastKind kind, const QString& text) { toasts.push_back(toastKindName(kind) + ": " + text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
     const QString prefs = dir.filePath("prefs.json");
-    std::vector<ProviderOverride> o{
+    // The hooks as start-up binds them, under the test's own overrides.
+    std::vector<ProviderOverride> o = compositionRootOverrides();
+    std::vector<ProviderOverride> own{
         appInfoProvider.overrideWith([this] { return std::make_shared<TestAppInfo>(&buildNumber); }),
         networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
         networkClockProvider.overrideWithValue(&clock),
@@ -87,6 +104,7 @@ class AccountTest : public ::testing::Test {
         localTimeZoneProvider.overrideWithValue(
             TimeZoneLookup([] { return QStringLiteral("Asia/Shanghai"); })),
     };
+    for (auto& mine : own) o.push_back(std::move(mine));
     for (auto& extra : extraOverrides()) o.push_back(std::move(extra));
     container = std::make_unique<ProviderContainer>(std::move(o));
     runTask(readFuture(*container, appInfoProvider));

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

@@ -1,18 +1,17 @@
 #pragma once
 
-// Minimal: what the user controller asks of the application-icon service.
-// The icon feature replaces the default (which does nothing) with its own.
+// What the user controller and the sign-out ask of the application-icon
+// service. The composition root binds it; there is no default.
 
 #include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "feature/user/data/user_model.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
-
-struct UserModel;
 
 // Re-applies the icon allowed for the user's membership; handles its own failures.
 using AppIconSyncForUser = std::function<QCoro::Task<>(std::optional<UserModel>)>;

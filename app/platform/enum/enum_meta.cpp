@@ -1,4 +1,4 @@
-#include "model/enum_meta.h"
+#include "platform/enum/enum_meta.h"
 
 namespace zorva {
 

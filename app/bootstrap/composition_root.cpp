@@ -1,0 +1,176 @@
+#include "bootstrap/composition_root.h"
+
+#include "core/database/app_database_provider.h"
+#include "core/error/app_failures.h"
+#include "core/error/feature_not_available.h"
+#include "core/error/service_error_handler.h"
+#include "core/error/unbound_hook.h"
+#include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/network/session_teardown_hooks.h"
+#include "core/network/token_refresh_controller.h"
+#include "core/preferences/preferences.h"
+#include "core/toast/toasts.h"
+#include "feature/app_icon/app_icon_sync.h"
+#include "feature/node/data/node_service_impl.h"
+#include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/connection_controller.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
+#include "feature/user/data/user_model.h"
+#include "feature/user/data/user_service.h"
+
+namespace zorva {
+namespace {
+
+// Hook work is a coroutine over its parameters, never over captures: a hook
+// table is copied freely and may outlive the lambda that made the task.
+
+// The node service may be out of reach (its HTTP client needs the app
+// information): that is a failed step, not a thrown one.
+QCoro::Task<Result<Unit>> withNodeService(ProviderContainer* c, bool clearCache) {
+  std::shared_ptr<NodeService> service;
+  std::exception_ptr failed;
+  try {
+    service = c->read(nodeServiceProvider);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) co_return Error<Unit>(failureFromException(failed));
+  // After a token refresh: a plain refresh, never the member retry (which
+  // itself refreshes the tokens).
+  auto step = clearCache ? service->clearSessionCache() : service->refresh(false);
+  co_return co_await std::move(step);
+}
+
+QCoro::Task<Result<Unit>> stopTunnel(ProviderContainer* c) {
+  std::shared_ptr<SingboxService> singbox;
+  std::exception_ptr failed;
+  try {
+    singbox = c->read(singboxServiceProvider);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) co_return Error<Unit>(failureFromException(failed));
+  auto stopping = singbox->stop();
+  co_return co_await std::move(stopping);
+}
+
+// Every row of every table; a database that cannot be opened fails the wipe.
+QCoro::Task<> clearAllUserData(ProviderContainer* c) {
+  auto database = c->read(db::appDatabaseProvider);
+  auto wipe = database->clearAllUserData();
+  co_await std::move(wipe);
+}
+
+QCoro::Task<> clearUserPreferences(ProviderContainer* c) {
+  auto reset = Preferences::clearUserData(*c);
+  co_await std::move(reset);
+}
+
+QCoro::Task<> syncAppIconForNoUser(ProviderContainer* c) {
+  auto sync = c->read(appIconSyncForUserProvider)(std::nullopt);
+  co_await std::move(sync);
+}
+
+void showToast(const QString& kind, const QString& text) {
+  if (kind == "success") {
+    showSuccessToastNoContext(text);
+  } else if (kind == "warning") {
+    showWarningToastNoContext(text);
+  } else {
+    showErrorToastNoContext(text);
+  }
+}
+
+SessionTeardownHooks sessionTeardownHooks(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  SessionTeardownHooks h;
+  h.clearNodeSessionCache = [c] { return withNodeService(c, true); };
+  h.clearAllUserData = [c] { return clearAllUserData(c); };
+  h.clearUserPreferences = [c] { return clearUserPreferences(c); };
+  h.syncAppIconForNoUser = [c] { return syncAppIconForNoUser(c); };
+  h.invalidateNodes = [c] { c->invalidate(nodeProvider); };
+  h.stopTunnel = [c] { return stopTunnel(c); };
+  h.refreshNodes = [c] { return withNodeService(c, false); };
+  h.showToast = showToast;
+  return h;
+}
+
+QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
+  auto service = c->read(nodeServiceProvider);
+  auto call = service->refresh();
+  const auto result = co_await std::move(call);
+  result.resolveOrThrow();
+  co_return Unit{};
+}
+
+QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
+  auto service = c->read(userServiceProvider);
+  auto call = service->getSummary();
+  const auto result = co_await std::move(call);
+  result.resolveOrThrow();
+  co_return Unit{};
+}
+
+// The server notifications are not in this build: the resume reports it.
+QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {
+  throw FeatureNotAvailable("the notification service");
+  co_return Unit{};
+}
+
+QCoro::Task<> syncActiveNodeFromCache(ProviderContainer* c) {
+  auto sync = c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
+  co_await std::move(sync);
+}
+
+AppResumeRefreshes appResumeRefreshes(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  AppResumeRefreshes r;
+  r.refreshNodes = [c] { return refreshNodes(c); };
+  r.refreshUser = [c] { return refreshUser(c); };
+  r.refreshNotifications = [c] { return refreshNotifications(c); };
+  r.syncActiveNodeFromCache = [c] { return syncActiveNodeFromCache(c); };
+  return r;
+}
+
+// The warm-up request belongs to the user service; a service out of reach
+// is a failed warm-up, not a thrown one.
+QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContainer* c, CacheWarmupRequest request,
+                                                                int revision) {
+  std::shared_ptr<UserService> service;
+  try {
+    service = c->read(userServiceProvider);
+  } catch (...) {
+    co_return Error<std::optional<RefreshTokenResponse>>(
+        std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(std::current_exception())));
+  }
+  auto call = service->triggerCacheWarmup(request, AuthSessionScope{revision});
+  co_return co_await std::move(call);
+}
+
+CacheWarmupCall cacheWarmupCall(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  return [c](CacheWarmupRequest request, int revision) { return warmUp(c, std::move(request), revision); };
+}
+
+// The icon feature is not in this build: the window keeps the icon it has.
+QCoro::Task<> keepIcon(std::optional<UserModel>) { co_return; }
+
+}  // namespace
+
+std::vector<ProviderOverride> compositionRootOverrides() {
+  return {
+      sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
+      appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
+      appIconSyncForUserProvider.overrideWith([](Ref) -> AppIconSyncForUser { return keepIcon; }),
+      cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
+  };
+}
+
+void requireHooksBound(ProviderContainer& container) {
+  container.read(sessionTeardownHooksProvider).requireAllBound();
+  container.read(appResumeRefreshesProvider).requireAllBound();
+  requireBound(container.read(appIconSyncForUserProvider), "appIconSyncForUserProvider");
+  requireBound(container.read(cacheWarmupCallProvider), "cacheWarmupCallProvider");
+}
+
+}  // namespace zorva

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <memory>
+
+#include "platform/state/provider.h"
+
+namespace zorva {
+
+// The desktop's local notifications (tray messages), not the server's
+// notification service of the same provider name.
+class LocalNotificationService {
+ public:
+  virtual ~LocalNotificationService() = default;
+  virtual QCoro::Task<> initialize() = 0;
+  virtual QCoro::Task<> scheduleAppNotifications(QString body, QString title) = 0;
+};
+
+// Not in this build yet: reading it throws FeatureNotAvailable.
+extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
+
+}  // namespace zorva

@@ -1,0 +1,115 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "../support/account_test.h"
+#include "core/database/tables/node_table.h"
+#include "core/database/tables/pending_log_table.h"
+#include "core/preferences/preferences.h"
+#include "feature/node/data/node_service_impl.h"
+#include "feature/node/data/server_config_dao.h"
+#include "feature/sign_up/presentation/sign_up_controller.h"
+#include "feature/user/data/user_dao.h"
+
+namespace zorva::test {
+namespace {
+
+// Signs in and out through the sign-up controller with the hooks that
+// start-up binds, so the teardown's wipe is the real one.
+class SignOutWipeTest : public AccountTest {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    keep = container->listen(signUpControllerProvider, [](const auto&, const auto&) {});
+    runTask(readFuture(*container, sharedPreferencesProvider));
+  }
+  void TearDown() override {
+    keep.cancel();
+    AccountTest::TearDown();
+  }
+  std::shared_ptr<SignUpController> controller() {
+    return container->read(signUpControllerProvider.notifier());
+  }
+  void signInAs(const QString& email) {
+    controller()->addFormData({{"email", email}});
+    runTask(controller()->sendEmail());
+    controller()->addFormData({{"pinCode", "123456"}});
+    runTask(controller()->verifyEmail());
+    ASSERT_TRUE(auth()->isSignedIn()) << email.toStdString();
+  }
+  int rows(const std::string& table) {
+    SQLite::Statement count(database->connection(), "SELECT COUNT(*) FROM \"" + table + "\"");
+    count.executeStep();
+    return count.getColumn(0).getInt();
+  }
+  // The node refresh after a sign-out stores the lines of the signed-out
+  // state; the first account's line is the one to look for.
+  bool holdsFirstAccountsLine() {
+    for (const auto& row : database->select(db::cachedServerConfigsTable()))
+      if (row.address == "203.0.113.7") return true;
+    return false;
+  }
+  std::shared_ptr<PreferencesStore> store() {
+    return runTask(readFuture(*container, sharedPreferencesProvider));
+  }
+  std::optional<LineType> membershipLine() {
+    const auto line = runTask(container->read(membershipLineTypeLookupProvider)());
+    EXPECT_TRUE(line.isSuccess());
+    return line.isSuccess() ? line.value() : std::nullopt;
+  }
+
+  Subscription keep;
+};
+
+const QStringList kUserPreferenceKeys = {"global_mode", "active_node_id", "user_country_code",
+                                         "is_paw_clicked", "selected_plan_id"};
+
+TEST_F(SignOutWipeTest, TheNextAccountFindsNothingOfThePreviousOne) {
+  signInAs("first@example.com");
+  // The first account's data beyond its sign-in: a line credential, a queued
+  // log, a membership line and its own preference entries.
+  ServerConfigDao(*database).upsertAllNow(
+      {db::CachedServerConfigsCompanion::insert("vless", "203.0.113.7", 443, "scrambled", "{}", 7)});
+  database->insert(db::pendingLogsTable(),
+                   db::PendingLogsCompanion::insert(1'735'000'000'000, "device-1", db::Level::warn,
+                                                    db::LogType::app, "first account's warning",
+                                                    {}, {}, std::optional<std::int64_t>(1001)));
+  database->execute("UPDATE \"users\" SET \"curr_membership_line_type\" = ?", {std::string("premium")});
+  runTask(container->read(Preferences::globalMode.notifier())->update(true));
+  runTask(container->read(Preferences::activeNodeId.notifier())->update(7));
+  runTask(container->read(Preferences::userCountryCode.notifier())->update("JP"));
+  runTask(container->read(Preferences::isPawClicked.notifier())->update(true));
+  runTask(container->read(Preferences::selectedPlanId.notifier())->update(MembershipTypeName::premiumY1));
+  runTask(container->read(Preferences::mapTheme.notifier())->update("dark"));
+  ASSERT_EQ(membershipLine(), LineType::premium);
+  for (const QString& key : kUserPreferenceKeys) ASSERT_TRUE(store()->containsKey(key)) << key.toStdString();
+
+  ASSERT_TRUE(runTask(controller()->logout()));
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(toasts, std::vector<QString>{"success: You've been logged out."});
+  for (const std::string& table : {"users", "devices", "pending_logs"}) EXPECT_EQ(rows(table), 0) << table;
+  EXPECT_FALSE(holdsFirstAccountsLine());
+  for (const QString& key : kUserPreferenceKeys) EXPECT_FALSE(store()->containsKey(key)) << key.toStdString();
+  EXPECT_EQ(store()->getString("map_theme"), "dark");  // not the user's own: it stays
+
+  signInAs("second@example.com");
+  const auto users = database->select(db::usersTable());
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users.front().emailAddress, "second@example.com");
+  EXPECT_EQ(rows("devices"), 1);
+  EXPECT_FALSE(holdsFirstAccountsLine());
+  EXPECT_EQ(rows("pending_logs"), 0);
+  EXPECT_EQ(membershipLine(), std::nullopt);
+  EXPECT_FALSE(container->read(Preferences::globalMode));
+  EXPECT_EQ(store()->getString("map_theme"), "dark");
+}
+
+TEST_F(SignOutWipeTest, AForcedSignOutShowsTheSessionExpiredToast) {
+  signInAs("first@example.com");
+  toasts.clear();
+  runTask(auth()->passiveLogout(LogoutReason::refreshTokenInvalid, auth()->authSessionRevision()));
+  EXPECT_FALSE(auth()->isSignedIn());
+  EXPECT_EQ(toasts, std::vector<QString>{"warning: Session expired. Please log in again."});
+  EXPECT_EQ(rows("users"), 0);
+}
+
+}  // namespace
+}  // namespace zorva::test

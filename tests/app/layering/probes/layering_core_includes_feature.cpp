@@ -1,0 +1,5 @@
+// A core source that reaches up into a feature: its header is not found.
+#include "core/network/session_teardown_hooks.h"
+#include "feature/tunnel/data/singbox_service.h"
+
+int layeringProbe() { return 0; }
