@@ -399,8 +399,12 @@ void ZorvaUiGalleryPage::build() {
   auto i7 = ip("Brand value", "Pink focus color", {},
                QString("Tap to inspect the instance activeColor override."), {}, false, true);
   i7.activeColor = kBrand;
-  auto* first = input("Default · active · edit", i1);
-  first->findChild<ZorvaInput*>()->setObjectName("zorva_ui_gallery.interactive_input");
+  // Named directly: ZorvaInput has no meta-object of its own, so a typed
+  // child lookup would match any widget.
+  i1.clearActionLabel = "Clear input";
+  auto* interactiveInput = new ZorvaInput(std::move(i1));
+  interactiveInput->setObjectName("zorva_ui_gallery.interactive_input");
+  auto* first = captioned("Default · active · edit", interactiveInput);
   ZorvaPasswordInputParams pw;
   pw.text = "Zorvasample";
   pw.label = "Password input";

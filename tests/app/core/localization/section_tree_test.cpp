@@ -35,7 +35,8 @@ TEST(SectionTree, EachLocaleHandsOutItsOwnSectionTypes) {
   EXPECT_NE(dynamic_cast<const TranslationsRu*>(buildTranslations(AppLocale::ru).get()), nullptr);
   EXPECT_NE(dynamic_cast<const TranslationsZhHant*>(buildTranslations(AppLocale::zhHant).get()), nullptr);
   auto zhHans = buildTranslations(AppLocale::zhHans);
-  EXPECT_EQ(typeid(*zhHans), typeid(Translations));
+  const Translations& root = *zhHans;
+  EXPECT_EQ(typeid(root), typeid(Translations));
 }
 
 TEST(SectionTree, Lists) {

@@ -45,7 +45,7 @@ namespace {
 class Icon : public QWidget {
  public:
   Icon(QWidget* parent, SvgGenImage img, double size, QColor color, std::function<void()> action)
-      : QWidget(parent), img_(std::move(img)), size_(size), color_(color), action_(std::move(action)) {
+      : QWidget(parent), img_(std::move(img)), color_(color), action_(std::move(action)) {
     setFixedSize(static_cast<int>(size), static_cast<int>(size));
     setCursor(Qt::PointingHandCursor);
     setProperty("zorvaRole", "button");
@@ -64,7 +64,6 @@ class Icon : public QWidget {
 
  private:
   SvgGenImage img_;
-  double size_;
   QColor color_;
   std::function<void()> action_;
 };
@@ -129,6 +128,9 @@ class AddTile : public QWidget {
     setFixedSize(s, s);
     fill_.jumpTo(t.tileBackground);
   }
+  // The children outlive this part of the object: a hover change while they
+  // go must not reach sync().
+  ~AddTile() override { disconnect(interaction_, nullptr, this, nullptr); }
   QColor drawnFill() const { return fill_.value(); }
 
  protected:
