@@ -27,10 +27,7 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
   hooks.makeRootView = placeholderRootView;
   hooks.installErrorHooks = installErrorHooks;
   try {
-    // Named before awaiting: g++ 12 destroys by-value arguments inside a
-    // co_await expression twice.
-    auto startup = Bootstrap::lazyBootstrap(*host, environment, std::move(hooks));
-    co_await std::move(startup);
+    co_await Bootstrap::lazyBootstrap(*host, environment, std::move(hooks));
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     Logger::logPlatformDispatcherError(error);

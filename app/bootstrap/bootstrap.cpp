@@ -117,9 +117,8 @@ QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
   co_await service->initialize();
   const auto translations = c->read(translationsProvider);
   const Translations& t = *translations;
-  auto schedule = service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
-                                                    t.text("pages.luckyWheel.checkInNotification.title"));
-  co_await std::move(schedule);
+  co_await service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
+                                             t.text("pages.luckyWheel.checkInNotification.title"));
   co_return Unit{};
 }
 
@@ -159,41 +158,33 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
 
   std::exception_ptr failure;
   try {
-    // Sequential steps. Each task is named before it is awaited: g++ 12
-    // destroys by-value arguments inside a co_await expression twice.
+    // Sequential steps.
     // An unbound hook would leave a duty undone (a sign-out that keeps the
     // last account's data): no start-up without every one.
-    auto hooksStep = init<Unit>("hooks", [c] { return hooksWork(c); }, clock);
-    co_await std::move(hooksStep);
-    auto window =
-        safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
-    co_await std::move(window);
-    auto directories = init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
-    co_await std::move(directories);
+    co_await init<Unit>(
+        "hooks", [c] { return hooksWork(c); }, clock);
+    co_await safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
+    co_await init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
     LoggerController::init();
     // Refused backend settings stop the start before anything is sent.
     c->read(networkSettingsProvider);
-    auto appInfoStep = init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
-    const AppInfoEntity appInfo = co_await std::move(appInfoStep);
-    auto preferences =
-        init<std::shared_ptr<PreferencesStore>>("preferences", valueOf(c, &sharedPreferencesProvider), clock);
-    co_await std::move(preferences);
+    const AppInfoEntity appInfo =
+        co_await init<AppInfoEntity>("app info", valueOf(c, &appInfoProvider), clock);
+    co_await init<std::shared_ptr<PreferencesStore>>("preferences", valueOf(c, &sharedPreferencesProvider),
+                                                     clock);
     const QString deviceId = appInfo.deviceIdentifier;
-    auto loggerStep = safeInit<Unit>(
+    co_await safeInit<Unit>(
         "logger controller",
         [environment, deviceId, c] {
           return loggerControllerWork(environment, deviceId, c,
                                       std::weak_ptr<ProviderContainer>(containerSlot()));
         },
         std::nullopt, clock);
-    co_await std::move(loggerStep);
     Logger::bootstrap().info(appInfo.format());
-    auto authStep = init<AuthState>("auth state", valueOf(c, &authNotifierProvider), clock);
-    const AuthState auth = co_await std::move(authStep);
+    const AuthState auth = co_await init<AuthState>("auth state", valueOf(c, &authNotifierProvider), clock);
     if (auth.isAuthenticated) {
-      auto warmup = safeInit<Unit>(
+      co_await safeInit<Unit>(
           "token cache warmup", [c] { return tokenCacheWarmupWork(c); }, std::nullopt, clock);
-      co_await std::move(warmup);
     }
 
     // Concurrent steps: each runs to its first wait before the next starts.

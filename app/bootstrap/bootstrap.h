@@ -61,8 +61,7 @@ QCoro::Task<T> Bootstrap::init(QString name, std::function<QCoro::Task<T>()> wor
   Logger::bootstrap().info("initializing [" + name + "]");
   std::exception_ptr error;
   try {
-    QCoro::Task<T> task = work();
-    T value = co_await std::move(task);
+    T value = co_await work();
     Logger::bootstrap().debug("[" + name + "] initialized in " +
                               QString::number(watch.elapsedMilliseconds()) + "ms");
     co_return value;
@@ -81,12 +80,9 @@ QCoro::Task<std::optional<T>> Bootstrap::safeInit(QString name, std::function<QC
   std::exception_ptr error;
   try {
     std::optional<T> value;
-    // Tasks are named before awaiting: g++ 12 destroys by-value arguments
-    // inside a co_await expression twice.
     QCoro::Task<T> task = work();
     if (timeoutMs) {
-      QCoro::Task<T> limited = withTimeLimit<T>(std::move(task), Milliseconds(*timeoutMs), clock);
-      value.emplace(co_await std::move(limited));
+      value.emplace(co_await withTimeLimit<T>(std::move(task), Milliseconds(*timeoutMs), clock));
     } else {
       value.emplace(co_await std::move(task));
     }

@@ -37,8 +37,7 @@ QCoro::Task<Result<Unit>> withNodeService(ProviderContainer* c, bool clearCache)
   if (failed) co_return Error<Unit>(failureFromException(failed));
   // After a token refresh: a plain refresh, never the member retry (which
   // itself refreshes the tokens).
-  auto step = clearCache ? service->clearSessionCache() : service->refresh(false);
-  co_return co_await std::move(step);
+  co_return co_await (clearCache ? service->clearSessionCache() : service->refresh(false));
 }
 
 QCoro::Task<Result<Unit>> stopTunnel(ProviderContainer* c) {
@@ -50,25 +49,19 @@ QCoro::Task<Result<Unit>> stopTunnel(ProviderContainer* c) {
     failed = std::current_exception();
   }
   if (failed) co_return Error<Unit>(failureFromException(failed));
-  auto stopping = singbox->stop();
-  co_return co_await std::move(stopping);
+  co_return co_await singbox->stop();
 }
 
 // Every row of every table; a database that cannot be opened fails the wipe.
 QCoro::Task<> clearAllUserData(ProviderContainer* c) {
   auto database = c->read(db::appDatabaseProvider);
-  auto wipe = database->clearAllUserData();
-  co_await std::move(wipe);
+  co_await database->clearAllUserData();
 }
 
-QCoro::Task<> clearUserPreferences(ProviderContainer* c) {
-  auto reset = Preferences::clearUserData(*c);
-  co_await std::move(reset);
-}
+QCoro::Task<> clearUserPreferences(ProviderContainer* c) { co_await Preferences::clearUserData(*c); }
 
 QCoro::Task<> syncAppIconForNoUser(ProviderContainer* c) {
-  auto sync = c->read(appIconSyncForUserProvider)(std::nullopt);
-  co_await std::move(sync);
+  co_await c->read(appIconSyncForUserProvider)(std::nullopt);
 }
 
 void showToast(const QString& kind, const QString& text) {
@@ -97,16 +90,14 @@ SessionTeardownHooks sessionTeardownHooks(Ref ref) {
 
 QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
   auto service = c->read(nodeServiceProvider);
-  auto call = service->refresh();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->refresh();
   result.resolveOrThrow();
   co_return Unit{};
 }
 
 QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
   auto service = c->read(userServiceProvider);
-  auto call = service->getSummary();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->getSummary();
   result.resolveOrThrow();
   co_return Unit{};
 }
@@ -118,8 +109,7 @@ QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {
 }
 
 QCoro::Task<> syncActiveNodeFromCache(ProviderContainer* c) {
-  auto sync = c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
-  co_await std::move(sync);
+  co_await c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
 }
 
 AppResumeRefreshes appResumeRefreshes(Ref ref) {
@@ -134,8 +124,8 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
 
 // The warm-up request belongs to the user service; a service out of reach
 // is a failed warm-up, not a thrown one.
-QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContainer* c, CacheWarmupRequest request,
-                                                                int revision) {
+QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContainer* c,
+                                                                CacheWarmupRequest request, int revision) {
   std::shared_ptr<UserService> service;
   try {
     service = c->read(userServiceProvider);
@@ -143,8 +133,7 @@ QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContaine
     co_return Error<std::optional<RefreshTokenResponse>>(
         std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(std::current_exception())));
   }
-  auto call = service->triggerCacheWarmup(request, AuthSessionScope{revision});
-  co_return co_await std::move(call);
+  co_return co_await service->triggerCacheWarmup(request, AuthSessionScope{revision});
 }
 
 CacheWarmupCall cacheWarmupCall(Ref ref) {

@@ -15,8 +15,7 @@ QCoro::Task<bool> UriUtils::tryLaunch(QUrl url, std::shared_ptr<UrlLauncher> lau
   try {
     auto can = launcher->canLaunch(url);
     if (co_await std::move(can)) {
-      auto launched = launcher->launch(url);
-      co_return co_await std::move(launched);
+      co_return co_await launcher->launch(url);
     }
     logger.warning("can't launch [" + address + "]");
     co_return false;
@@ -31,23 +30,19 @@ QCoro::Task<> openReviewStoreListing(std::shared_ptr<UrlLauncher> launcher) {
   const ExternalLinks links;
   switch (readDistributionChannel()) {
     case DistributionChannel::androidGooglePlay: {
-      auto store = UriUtils::tryLaunch(links.googlePlay(), launcher);
-      if (!co_await std::move(store)) {
-        auto web = UriUtils::tryLaunch(links.googlePlayWeb(), launcher);
-        co_await std::move(web);
+      if (!co_await UriUtils::tryLaunch(links.googlePlay(), launcher)) {
+        co_await UriUtils::tryLaunch(links.googlePlayWeb(), launcher);
       }
       break;
     }
     case DistributionChannel::iosAppStore:
     case DistributionChannel::macAppStore: {
       // No in-app review service on desktop: the store's review page.
-      auto review = UriUtils::tryLaunch(links.appStoreReview(), launcher);
-      co_await std::move(review);
+      co_await UriUtils::tryLaunch(links.appStoreReview(), launcher);
       break;
     }
     default: {
-      auto review = UriUtils::tryLaunch(links.trustpilotReview(), launcher);
-      co_await std::move(review);
+      co_await UriUtils::tryLaunch(links.trustpilotReview(), launcher);
       break;
     }
   }

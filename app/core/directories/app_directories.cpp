@@ -125,8 +125,6 @@ QCoro::Task<LeafLogsExportResult> packOnWorker(LeafLogsExportResult plan, std::s
   const std::string source = plan.sourcePath.toStdString();
   const std::string target = plan.path.toStdString();
   auto outcome = std::make_shared<std::pair<qint64, std::exception_ptr>>(0, nullptr);
-  // A named future: awaiting the temporary directly trips a compiler bug that
-  // destroys frame locals twice.
   QFuture<void> done = QtConcurrent::run([source, target, file, outcome] {
     try {
       outcome->first = writeZip(QString::fromStdString(source), file->fd(), QString::fromStdString(target));

@@ -106,8 +106,7 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
     logger_.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
   } else {
     logger_.debug("Node refresh check completed successfully");
-    auto sync = refreshes.syncActiveNodeFromCache();
-    co_await std::move(sync);
+    co_await refreshes.syncActiveNodeFromCache();
   }
   if (u.isError()) {
     logger_.warning("Failed to refresh user info on app resume: " + u.failure().toString());

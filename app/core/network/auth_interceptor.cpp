@@ -185,8 +185,7 @@ QCoro::Task<rest::ErrorStep> AuthInterceptor::onError(rest::RestErrorPtr error) 
   }
   if (!stored || !sent || *stored == *sent) {
     logger().debug(QStringLiteral("onError: 开始Token刷新流程或等待刷新完成，当前请求 ") + path);
-    auto refresh = ref_.read(tokenRefreshControllerProvider)->triggerCentralizedRefresh(r);
-    co_await std::move(refresh);
+    co_await ref_.read(tokenRefreshControllerProvider)->triggerCentralizedRefresh(r);
     logger().debug("onError: 刷新锁已释放，准备提取新 Token 重试当前请求");
     if (o.headers.contains("Authorization") && !isRequestFromCurrentSession(o)) {
       logger().debug(QStringLiteral("onError: Token 刷新等待期间登录会话已变化，拒绝重试 ") + path);

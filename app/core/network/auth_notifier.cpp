@@ -131,11 +131,10 @@ QCoro::Task<Result<Unit>> AuthSessionService::terminate(std::optional<LogoutReas
   std::shared_ptr<const Failure> recorded;
   auto gate = ref_.read(authSessionMutationGateProvider);
   auto hooks = ref_.read(sessionTeardownHooksProvider);
-  auto teardown = gate->runExclusive([this, reason, expectedSessionRevision, t = &terminated, r = &recorded] {
+  co_await gate->runExclusive([this, reason, expectedSessionRevision, t = &terminated, r = &recorded] {
     return teardownUnderGate(this, ref_, reason, expectedSessionRevision, t, r,
                              [this] { return clearTokenWithRetry(); });
   });
-  co_await std::move(teardown);
   if (terminated) {
     logStopFailure(hooks.stopTunnel, logger());
     ignoreResult(hooks.refreshNodes);

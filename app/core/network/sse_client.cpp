@@ -50,14 +50,12 @@ class SseRequestInterceptor : public rest::Interceptor {
     auto refresher = ref_.read(tokenRefreshControllerProvider);
     if (refresher->isRefreshing()) {
       log_->debug("SSE: Token 正在刷新，等待后再连接");
-      auto wait = refresher->refreshFuture();
-      co_await std::move(wait);
+      co_await refresher->refreshFuture();
     }
     auto token = co_await readAccessToken();
     if (token && accessTokenNeedsRefresh(*token, clock_->now())) {
       log_->debug("SSE: Token 即将过期，连接前先刷新");
-      auto refresh = refresher->triggerCentralizedRefresh();
-      co_await std::move(refresh);
+      co_await refresher->triggerCentralizedRefresh();
       token = co_await readAccessToken();
     }
     if (token && accessTokenNeedsRefresh(*token, clock_->now()))
@@ -191,8 +189,7 @@ QCoro::Task<> SseClient::connect() {
   rest::RestErrorPtr failed;
   QString other;
   try {
-    auto task = http_->openStream(std::move(o));
-    opened.emplace(co_await std::move(task));
+    opened.emplace(co_await http_->openStream(std::move(o)));
   } catch (const rest::RestException& e) {
     failed = e.error();
   } catch (const std::exception& e) {
@@ -208,8 +205,7 @@ QCoro::Task<> SseClient::connect() {
   }
   if (failed) {
     if (failed->response && failed->response->statusCode == 401) {
-      auto handle = handleUnauthorized();
-      co_await std::move(handle);
+      co_await handleUnauthorized();
       co_return;
     }
     const QString status = failed->response && failed->response->statusCode
@@ -228,8 +224,7 @@ QCoro::Task<> SseClient::handleUnauthorized() {
   ++unauthorizedStreak_;
   const int before = ref_.read(tokenRefreshedNotifierProvider);
   disconnect();
-  auto refresh = ref_.read(tokenRefreshControllerProvider)->triggerCentralizedRefresh();
-  co_await std::move(refresh);
+  co_await ref_.read(tokenRefreshControllerProvider)->triggerCentralizedRefresh();
   if (ref_.read(tokenRefreshedNotifierProvider) == before && canConnect()) {
     logger().debug("SSE: Token 刷新未产生重连信号，按退避策略安排重连");
     resetAndReconnectAfterFailure();

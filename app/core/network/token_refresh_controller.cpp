@@ -4,9 +4,9 @@
 
 #include "core/app_info/app_info.h"
 #include "core/error/app_failures.h"
-#include "core/error/unbound_hook.h"
 #include "core/error/http_exception_mapper.h"
 #include "core/error/http_failure.h"
+#include "core/error/unbound_hook.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
@@ -59,8 +59,8 @@ const Provider<bool> tokenRefreshedNodeRefreshBridgeProvider(
     });
 
 // The user feature owns the warm-up request; the composition root binds it.
-const Provider<CacheWarmupCall> cacheWarmupCallProvider("cacheWarmupCallProvider",
-                                                        unboundHook<CacheWarmupCall>("cacheWarmupCallProvider"));
+const Provider<CacheWarmupCall> cacheWarmupCallProvider(
+    "cacheWarmupCallProvider", unboundHook<CacheWarmupCall>("cacheWarmupCallProvider"));
 
 const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerProvider(
     "tokenRefreshControllerProvider", [](Ref ref) {
@@ -153,8 +153,7 @@ QCoro::Task<> TokenRefreshController::triggerCentralizedRefresh(std::optional<in
   std::exception_ptr unexpected;
   std::exception_ptr other;
   try {
-    auto refresh = runRefresh(r);
-    co_await std::move(refresh);
+    co_await runRefresh(r);
   } catch (const std::exception&) {
     unexpected = std::current_exception();
   } catch (...) {
@@ -229,8 +228,7 @@ QCoro::Task<> TokenRefreshController::triggerCacheWarmup() {
   std::exception_ptr unexpected;
   std::exception_ptr other;
   try {
-    auto warmup = runWarmup();
-    co_await std::move(warmup);
+    co_await runWarmup();
   } catch (const std::exception&) {
     unexpected = std::current_exception();
   } catch (...) {

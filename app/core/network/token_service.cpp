@@ -13,16 +13,14 @@ const Provider<std::shared_ptr<TokenService>> tokenServiceProvider("tokenService
 
 QCoro::Task<Result<std::optional<QString>>> TokenService::getAccessToken() {
   auto repo = ref_.read(tokenRepositoryProvider);
-  auto task = ServiceErrorHandler::safeCall<std::optional<QString>>(
+  co_return co_await ServiceErrorHandler::safeCall<std::optional<QString>>(
       [repo]() { return repo->getAccessToken(); });
-  co_return co_await std::move(task);
 }
 
 QCoro::Task<Result<std::optional<QString>>> TokenService::getRefreshToken() {
   auto repo = ref_.read(tokenRepositoryProvider);
-  auto task = ServiceErrorHandler::safeCall<std::optional<QString>>(
+  co_return co_await ServiceErrorHandler::safeCall<std::optional<QString>>(
       [repo]() { return repo->getRefreshToken(); });
-  co_return co_await std::move(task);
 }
 
 namespace {
@@ -34,9 +32,8 @@ QCoro::Task<Unit> saveGuarded(std::shared_ptr<TokenRepository> repo,
     co_await repo->saveToken(access, refresh);
     co_return Unit{};
   }
-  auto guarded = gate->runIfCurrentVoid(
+  const bool stored = co_await gate->runIfCurrentVoid(
       *revision, [repo, access, refresh] { return repo->saveToken(access, refresh); });
-  const bool stored = co_await std::move(guarded);
   if (!stored) throwFailure(InfraFailure::unexpected(ErrorValue(QString::fromUtf8(staleText))));
   co_return Unit{};
 }
@@ -47,12 +44,11 @@ QCoro::Task<Result<Unit>> TokenService::saveToken(QString accessToken, QString r
                                                   std::optional<int> expectedSessionRevision) {
   auto repo = ref_.read(tokenRepositoryProvider);
   auto gate = ref_.read(authSessionMutationGateProvider);
-  auto task = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repo, gate, accessToken, refreshToken, expectedSessionRevision]() {
         return saveGuarded(repo, gate, accessToken, refreshToken, expectedSessionRevision,
                            "Bad state: Discarded tokens from a stale auth session.");
       });
-  co_return co_await std::move(task);
 }
 
 namespace {
@@ -60,9 +56,8 @@ QCoro::Task<RefreshTokenResponse> refreshAndStore(std::shared_ptr<TokenRepositor
                                                   std::shared_ptr<AuthSessionMutationGate> gate,
                                                   QString token, int revision, QString key) {
   const auto pair = co_await repo->fetchNewToken(token, key);
-  auto store = saveGuarded(repo, gate, pair.accessToken, pair.refreshToken, revision,
-                           "Bad state: Discarded refreshed tokens from a stale auth session.");
-  co_await std::move(store);
+  co_await saveGuarded(repo, gate, pair.accessToken, pair.refreshToken, revision,
+                       "Bad state: Discarded refreshed tokens from a stale auth session.");
   co_return pair;
 }
 }  // namespace
@@ -72,11 +67,10 @@ QCoro::Task<Result<RefreshTokenResponse>> TokenService::refreshToken(QString ref
                                                                      QString idempotencyKey) {
   auto repo = ref_.read(tokenRepositoryProvider);
   auto gate = ref_.read(authSessionMutationGateProvider);
-  auto task = ServiceErrorHandler::safeCall<RefreshTokenResponse>(
+  co_return co_await ServiceErrorHandler::safeCall<RefreshTokenResponse>(
       [repo, gate, refreshToken, expectedSessionRevision, idempotencyKey]() {
         return refreshAndStore(repo, gate, refreshToken, expectedSessionRevision, idempotencyKey);
       });
-  co_return co_await std::move(task);
 }
 
 namespace {
@@ -88,8 +82,7 @@ QCoro::Task<Unit> clearRepo(std::shared_ptr<TokenRepository> repo) {
 
 QCoro::Task<Result<Unit>> TokenService::clearToken() {
   auto repo = ref_.read(tokenRepositoryProvider);
-  auto task = ServiceErrorHandler::safeCall<Unit>([repo] { return clearRepo(repo); });
-  co_return co_await std::move(task);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>([repo] { return clearRepo(repo); });
 }
 
 }  // namespace zorva

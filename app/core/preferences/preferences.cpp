@@ -70,8 +70,7 @@ namespace {
 template <typename P>
 QCoro::Task<> resetEntry(ProviderContainer* c, const P* provider) {
   auto notifier = c->read(provider->notifier());
-  auto reset = notifier->reset();
-  co_await std::move(reset);
+  co_await notifier->reset();
 }
 }  // namespace
 

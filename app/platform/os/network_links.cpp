@@ -81,8 +81,7 @@ class QtNetworkLinkMonitor : public NetworkLinkMonitor,
   }
 
   QCoro::Task<LinkList> check() override {
-    auto links = current(weak_from_this());
-    LinkList result = co_await std::move(links);
+    LinkList result = co_await current(weak_from_this());
     last_ = result;
     co_return result;
   }
@@ -109,8 +108,7 @@ class QtNetworkLinkMonitor : public NetworkLinkMonitor,
     self->scanning_ = true;
     std::weak_ptr<QtNetworkLinkMonitor> weak = self;
     self.reset();
-    auto scan = current(weak);
-    const LinkList links = co_await std::move(scan);
+    const LinkList links = co_await current(weak);
     self = weak.lock();
     if (!self) co_return;
     self->scanning_ = false;

@@ -5,10 +5,7 @@ namespace zorva {
 QCoro::Task<> LogReportRepositoryImpl::saveLog(ClientLogRequest request) {
   auto self = shared_from_this();  // outlives a printer that let go meanwhile
   try {
-    // Tasks are named before awaiting: g++ 12 destroys by-value arguments
-    // inside a co_await expression twice.
-    auto insert = store_->insertLog(std::move(request));
-    co_await std::move(insert);
+    co_await store_->insertLog(std::move(request));
     logger_.debug("Log saved to database");
   } catch (...) {
     logger_.errorNoReport("Failed to save log to database", LogError(std::current_exception()));
@@ -31,12 +28,10 @@ QCoro::Task<> LogReportRepositoryImpl::uploadPendingLogs(int) {
   try {
     const std::vector<PendingLogRow> rows = co_await store_->getPendingLogs();
     if (!rows.empty()) {
-      auto send = api_->addClientLogsBatch(PendingLogStore::toRequests(rows));
-      co_await std::move(send);
+      co_await api_->addClientLogsBatch(PendingLogStore::toRequests(rows));
       QList<qint64> ids;
       for (const auto& r : rows) ids << r.id;
-      auto remove = store_->deleteLogs(ids);
-      co_await std::move(remove);
+      co_await store_->deleteLogs(ids);
       logger_.info("Successfully uploaded " + QString::number(rows.size()) + " logs");
     }
   } catch (...) {

@@ -8,8 +8,7 @@ QCoro::Task<> RestReportApi::addClientLogsBatch(std::vector<ClientLogRequest> re
   json::OrderedJson body = json::OrderedJson::array();
   for (const auto& r : requests) body.push_back(r.toJson());
   auto client = client_;  // the provider may rebuild the client meanwhile
-  auto send = client->fetch(jsonRequest("POST", "/api/v1/private/client-logs/batch", body));
-  co_await std::move(send);
+  co_await client->fetch(jsonRequest("POST", "/api/v1/private/client-logs/batch", body));
 }
 
 }  // namespace zorva

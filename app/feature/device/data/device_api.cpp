@@ -7,8 +7,7 @@ namespace zorva {
 
 QCoro::Task<std::vector<ListDevicesDto>> DeviceApi::listDevices() {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("GET", "/api/v1/private/devices"));
-  const auto response = co_await std::move(call);
+  const auto response = co_await client->fetch(jsonRequest("GET", "/api/v1/private/devices"));
   const auto body = jsonBody(response);
   if (!body.is_array()) throw std::invalid_argument("the device list is not a list");
   std::vector<ListDevicesDto> out;
@@ -18,16 +17,14 @@ QCoro::Task<std::vector<ListDevicesDto>> DeviceApi::listDevices() {
 
 QCoro::Task<> DeviceApi::unbindDevice(std::int64_t bindingId, UnbindDeviceRequest request) {
   auto client = client_;
-  auto call = client->fetch(
+  co_await client->fetch(
       jsonRequest("DELETE", "/api/v1/private/devices/" + QString::number(bindingId), request.toJson()));
-  co_await std::move(call);
 }
 
 QCoro::Task<> DeviceApi::updateDeviceName(std::int64_t bindingId, UpdateDeviceNameRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest(
+  co_await client->fetch(jsonRequest(
       "PATCH", "/api/v1/private/devices/" + QString::number(bindingId) + "/name", request.toJson()));
-  co_await std::move(call);
 }
 
 const Provider<std::shared_ptr<DeviceApi>> deviceApiProvider("deviceApiProvider", [](Ref ref) {

@@ -15,16 +15,14 @@ void DeviceRepositoryImpl::saveDevices(const std::vector<DeviceModel>& devices) 
 
 QCoro::Task<> DeviceRepositoryImpl::refresh() {
   auto guard = co_await lock_.lock();
-  auto work = fetchAndInsert();
-  co_await std::move(work);
+  co_await fetchAndInsert();
 }
 
 QCoro::Task<> DeviceRepositoryImpl::fetchAndInsert() {
   std::vector<DeviceModel> devices;
   std::exception_ptr error;
   try {
-    auto call = api_->listDevices();
-    const auto dtos = co_await std::move(call);
+    const auto dtos = co_await api_->listDevices();
     for (const auto& d : dtos) devices.push_back(DeviceModel::fromDto(d));
   } catch (...) {
     error = std::current_exception();
@@ -40,8 +38,7 @@ QCoro::Task<> DeviceRepositoryImpl::unbindDevice(std::int64_t appVersionCode, QS
   try {
     UnbindDeviceRequest request{deviceModel,    osVersion, appVersionCode,
                                 appVersionName, tzid,      deviceIdentifier};
-    auto call = api_->unbindDevice(bindingId, request);
-    co_await std::move(call);
+    co_await api_->unbindDevice(bindingId, request);
     dao_.deleteDevice(bindingId);
   } catch (...) {
     error = std::current_exception();
@@ -53,8 +50,7 @@ QCoro::Task<> DeviceRepositoryImpl::updateDeviceName(std::int64_t bindingId, QSt
   auto guard = co_await lock_.lock();
   std::exception_ptr error;
   try {
-    auto call = api_->updateDeviceName(bindingId, UpdateDeviceNameRequest{name});
-    co_await std::move(call);
+    co_await api_->updateDeviceName(bindingId, UpdateDeviceNameRequest{name});
     dao_.updateDeviceName(bindingId, name);
   } catch (...) {
     error = std::current_exception();

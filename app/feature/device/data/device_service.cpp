@@ -14,8 +14,8 @@ QCoro::Task<Unit> done(QCoro::Task<> work) {
 
 QCoro::Task<Result<Unit>> DeviceServiceImpl::refresh() {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>([repository] { return done(repository->refresh()); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [repository] { return done(repository->refresh()); });
 }
 
 QCoro::Task<Result<Unit>> DeviceServiceImpl::unbindDevice(std::int64_t appVersionCode, QString appVersionName,
@@ -23,18 +23,16 @@ QCoro::Task<Result<Unit>> DeviceServiceImpl::unbindDevice(std::int64_t appVersio
                                                           QString deviceModel, QString osVersion,
                                                           QString tzid) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>([=] {
+  co_return co_await ServiceErrorHandler::safeCall<Unit>([=] {
     return done(repository->unbindDevice(appVersionCode, appVersionName, bindingId, deviceIdentifier,
                                          deviceModel, osVersion, tzid));
   });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> DeviceServiceImpl::updateDeviceName(std::int64_t bindingId, QString name) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, bindingId, name] { return done(repository->updateDeviceName(bindingId, name)); });
-  co_return co_await std::move(call);
 }
 
 Stream<Result<std::vector<DeviceModel>>> DeviceServiceImpl::watchDevices() {

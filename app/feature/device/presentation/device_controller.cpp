@@ -15,15 +15,14 @@ struct BuildSuperseded : std::runtime_error {
 
 QCoro::Task<Unit> unbind(std::shared_ptr<DeviceService> service, ProviderContainer* c,
                          std::int64_t bindingId) {
-  auto waitInfo = readFuture(*c, appInfoProvider);
-  const AppInfoEntity info = co_await std::move(waitInfo);
+  const AppInfoEntity info = co_await readFuture(*c, appInfoProvider);
   const QString tzid = c->read(localTimeZoneProvider)();
   bool ok = false;
   const qlonglong versionCode = info.buildNumber.trimmed().toLongLong(&ok);
   if (!ok) throw std::invalid_argument("the build number is not an integer");
-  auto call = service->unbindDevice(versionCode, info.version, bindingId, info.deviceIdentifier,
-                                    info.deviceModel, info.operatingSystemVersion, tzid);
-  const auto result = co_await std::move(call);
+  const auto result =
+      co_await service->unbindDevice(versionCode, info.version, bindingId, info.deviceIdentifier,
+                                     info.deviceModel, info.operatingSystemVersion, tzid);
   co_return result.resolveOrThrow();
 }
 
@@ -70,8 +69,7 @@ QCoro::Task<std::vector<DeviceModel>> DeviceController::build() {
 
 QCoro::Task<> DeviceController::refreshOnBuild(std::shared_ptr<DeviceService> service,
                                                std::weak_ptr<DeviceController> self) {
-  auto call = service->refresh();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->refresh();
   auto s = self.lock();
   if (!s) co_return;
   if (result.isError()) {
@@ -83,8 +81,7 @@ QCoro::Task<> DeviceController::refreshOnBuild(std::shared_ptr<DeviceService> se
 
 QCoro::Task<> DeviceController::refresh() {
   auto service = ref().container().read(deviceServiceProvider);
-  auto call = service->refresh();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->refresh();
   if (result.isError()) logger().error("Failed to refresh devices: " + result.failure().toString());
 }
 
@@ -92,15 +89,13 @@ QCoro::Task<Result<Unit>> DeviceController::unbindOtherDevice(std::int64_t bindi
   auto service = ref().container().read(deviceServiceProvider);
   ProviderContainer* c = &ref().container();
   // The build number is parsed inside the safe call: a bad one is a failure, not a throw.
-  auto call =
-      ServiceErrorHandler::safeCall<Unit>([service, c, bindingId] { return unbind(service, c, bindingId); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [service, c, bindingId] { return unbind(service, c, bindingId); });
 }
 
 QCoro::Task<Result<Unit>> DeviceController::updateDeviceName(std::int64_t bindingId, QString name) {
   auto service = ref().container().read(deviceServiceProvider);
-  auto call = service->updateDeviceName(bindingId, name.trimmed());
-  co_return co_await std::move(call);
+  co_return co_await service->updateDeviceName(bindingId, name.trimmed());
 }
 
 const AsyncNotifierProvider<DeviceController> deviceControllerProvider("deviceControllerProvider");

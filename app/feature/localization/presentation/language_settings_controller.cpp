@@ -19,8 +19,7 @@ namespace {
 QCoro::Task<> waitFor(QCoro::Task<> work) { co_await std::move(work); }
 
 QCoro::Task<> refreshInBackground(std::shared_ptr<UserService> service, int revision) {
-  auto call = service->refresh(AuthSessionScope{revision});
-  co_await std::move(call);
+  co_await service->refresh(AuthSessionScope{revision});
 }
 
 }  // namespace
@@ -84,8 +83,7 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::applyLocale(AppLocale loca
   std::exception_ptr error;
   try {
     auto prefs = ref_->read(localePreferencesProvider.notifier());
-    auto set = prefs->setLocale(locale);
-    co_await std::move(set);
+    co_await prefs->setLocale(locale);
   } catch (...) {
     error = std::current_exception();
   }
@@ -117,17 +115,15 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::handleSave() {
   const UpdateLanguageRequest request{languageOf(target)};
   const int revision = ref_->read(authNotifierProvider.notifier())->authSessionRevision();
 
-  auto apply = applyLocale(target);
-  const auto applied = co_await std::move(apply);
+  const auto applied = co_await applyLocale(target);
   if (applied.isError()) {
     auto next = state_;
     next.isChangingLocale = false;
     setState(next);
     co_return applied;
   }
-  auto mark = gate->runIfCurrentVoid(
+  const bool marked = co_await gate->runIfCurrentVoid(
       revision, [prefs, target] { return waitFor(prefs->markBackendSyncPending(target)); });
-  const bool marked = co_await std::move(mark);
   if (!marked) {
     auto next = state_;
     next.isChangingLocale = false;
@@ -147,8 +143,7 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::handleSave() {
 }
 
 QCoro::Task<> LanguageSettingsController::changeLocale(AppLocale locale) {
-  auto apply = applyLocale(locale);
-  const auto applied = co_await std::move(apply);
+  const auto applied = co_await applyLocale(locale);
   if (applied.isSuccess()) co_return;
   showFailureToast(applied.failure(), *ref_->read(translationsProvider));
   auto next = state_;
@@ -164,8 +159,7 @@ QCoro::Task<> LanguageSettingsController::syncBackendLocale() {
   auto auth = c.read(authNotifierProvider.notifier());
   const int revision = auth->authSessionRevision();
   const AppLocale noted = c.read(localePreferencesProvider);
-  auto waitAuth = readFuture(c, authNotifierProvider);
-  const AuthState state = co_await std::move(waitAuth);
+  const AuthState state = co_await readFuture(c, authNotifierProvider);
   if (!state.isAuthenticated) co_return;
 
   if (const auto pending = prefs->readPendingBackendSyncLocale()) {
@@ -174,8 +168,7 @@ QCoro::Task<> LanguageSettingsController::syncBackendLocale() {
     co_return;
   }
   const int generation = ++syncGeneration_;
-  auto fetch = service->getSummary(AuthSessionScope{revision});
-  const auto summary = co_await std::move(fetch);
+  const auto summary = co_await service->getSummary(AuthSessionScope{revision});
   if (!isSyncCurrent(generation, revision)) co_return;
   if (summary.isError()) {
     logger().warning("sync backend locale failed: " + summary.failure().toString());
@@ -187,8 +180,7 @@ QCoro::Task<> LanguageSettingsController::syncBackendLocale() {
     co_return;
   }
   logger().debug("detected locale mismatch, sync: " + toString(noted) + " -> " + toString(account));
-  auto change = changeLocale(account);
-  co_await std::move(change);
+  co_await changeLocale(account);
 }
 
 QCoro::Task<> LanguageSettingsController::syncLanguageToBackendWithRetry(
@@ -199,14 +191,12 @@ QCoro::Task<> LanguageSettingsController::syncLanguageToBackendWithRetry(
   auto prefs = c.read(localePreferencesProvider.notifier());
   auto gate = c.read(authSessionMutationGateProvider);
   for (int i = 0; i < kSyncAttempts; ++i) {
-    auto wait = sleepFor(*self->clock_, Milliseconds(1000LL << i));
-    co_await std::move(wait);
+    co_await sleepFor(*self->clock_, Milliseconds(1000LL << i));
     if (!self->isSyncCurrent(generation, revision)) co_return;
     std::shared_ptr<const Failure> failure;
     try {
-      auto call = withTimeLimit(service->updateLanguage(request, AuthSessionScope{revision}), kAttemptLimit,
-                                *self->clock_);
-      const auto result = co_await std::move(call);
+      const auto result = co_await withTimeLimit(service->updateLanguage(request, AuthSessionScope{revision}),
+                                                 kAttemptLimit, *self->clock_);
       failure = result.failureOrNull();
     } catch (const TimeLimitExceeded&) {
       self->logger().warning("updateLanguage timed out after 15 seconds");
@@ -220,13 +210,11 @@ QCoro::Task<> LanguageSettingsController::syncLanguageToBackendWithRetry(
     }
     auto cleared = std::make_shared<bool>(false);
     const AppLocale locale = appLocaleOf(request.language);
-    auto clear =
-        gate->runIfCurrentVoid(revision, [self, prefs, locale, generation, cleared]() -> QCoro::Task<> {
-          if (self->syncGeneration_ != generation) return waitFor([]() -> QCoro::Task<> { co_return; }());
-          *cleared = true;
-          return waitFor(prefs->clearBackendSyncPending(locale));
-        });
-    co_await std::move(clear);
+    co_await gate->runIfCurrentVoid(revision, [self, prefs, locale, generation, cleared]() -> QCoro::Task<> {
+      if (self->syncGeneration_ != generation) return waitFor([]() -> QCoro::Task<> { co_return; }());
+      *cleared = true;
+      return waitFor(prefs->clearBackendSyncPending(locale));
+    });
     if (*cleared) refreshInBackground(service, revision);
     co_return;
   }

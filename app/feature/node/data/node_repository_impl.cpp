@@ -93,9 +93,8 @@ QCoro::Task<> NodeRepositoryImpl::preloadServerConfigCache(Self self) {
     auto guard = co_await self->lock_.lock();
     auto servers = std::make_shared<const std::vector<ServerModel>>(self->serverConfigDao_.getAllNow());
     auto gate = self->ref_.read(authSessionMutationGateProvider);
-    auto stored = gate->runIfCurrentVoid(
+    co_await gate->runIfCurrentVoid(
         revision, [self, servers, revision] { return applyPreload(self, servers, revision); });
-    co_await std::move(stored);
     self->logger().debug("Preloaded " + QString::number(self->serverConfigCache_.size()) +
                          " server configs from DB");
   } catch (...) {
@@ -123,11 +122,9 @@ QCoro::Task<ServerModel> NodeRepositoryImpl::getServerByNodeId(std::int64_t node
     }
     co_await waitForTokenRefreshIfNeeded();
     auto guard = co_await lock_.lock();
-    auto call = api_->listLines(clientIpForLines(), options(revision));
-    ListLinesResponse response = co_await std::move(call);
+    ListLinesResponse response = co_await api_->listLines(clientIpForLines(), options(revision));
     const bool restricted = response.restricted;
-    auto store = storeLineResponse(std::move(response), revision);
-    co_await std::move(store);
+    co_await storeLineResponse(std::move(response), revision);
     if (restricted) throwFailure(NodeFailure::restricted());
     if (auto it = serverConfigCache_.find(nodeId); it != serverConfigCache_.end()) co_return it->second;
     throwUnexpected("Line not found for lineId " + QString::number(nodeId));
@@ -150,10 +147,9 @@ QCoro::Task<> NodeRepositoryImpl::backgroundServerRefresh(Self self, int revisio
   try {
     co_await self->waitForTokenRefreshIfNeeded();
     auto guard = co_await self->lock_.lock();
-    auto call = self->api_->listLines(self->clientIpForLines(), self->options(revision));
-    ListLinesResponse response = co_await std::move(call);
-    auto store = self->storeLineResponse(std::move(response), revision);
-    co_await std::move(store);
+    ListLinesResponse response =
+        co_await self->api_->listLines(self->clientIpForLines(), self->options(revision));
+    co_await self->storeLineResponse(std::move(response), revision);
   } catch (...) {
     failed = std::current_exception();
   }
@@ -208,10 +204,8 @@ QCoro::Task<std::optional<NodeRefreshResult>> NodeRepositoryImpl::refreshWithLoc
 QCoro::Task<NodeRefreshResult> NodeRepositoryImpl::fetchAndInsert(int revision) {
   std::exception_ptr failed;
   try {
-    auto call = api_->listLines(clientIpForLines(), options(revision));
-    ListLinesResponse response = co_await std::move(call);
-    auto store = storeLineResponse(std::move(response), revision);
-    co_return co_await std::move(store);
+    ListLinesResponse response = co_await api_->listLines(clientIpForLines(), options(revision));
+    co_return co_await storeLineResponse(std::move(response), revision);
   } catch (const FailureException&) {
     throw;
   } catch (...) {
@@ -269,8 +263,7 @@ QCoro::Task<QString> NodeRepositoryImpl::fetchAndUpdateUserCountryCode() {
 
 QCoro::Task<> NodeRepositoryImpl::applyStore(Self self, std::shared_ptr<const Store> store) {
   auto country = self->ref_.read(Preferences::userCountryCode.notifier());
-  auto written = country->update(store->countryCode);
-  co_await std::move(written);
+  co_await country->update(store->countryCode);
   self->database_->transaction([&] {
     self->serverConfigDao_.upsertAllNow(store->rows);
     self->nodeDao_.insertNodesNow(store->nodes);
@@ -309,8 +302,8 @@ QCoro::Task<NodeRefreshResult> NodeRepositoryImpl::storeLineResponse(ListLinesRe
       info && info->country && info->country->isoCode ? *info->country->isoCode : QStringLiteral("cn");
 
   auto gate = ref_.read(authSessionMutationGateProvider);
-  auto stored = gate->runIfCurrentVoid(revision, [self, store] { return applyStore(self, store); });
-  const bool ran = co_await std::move(stored);
+  const bool ran =
+      co_await gate->runIfCurrentVoid(revision, [self, store] { return applyStore(self, store); });
   if (!ran) {
     throw FailureException(InfraFailure::unexpected(
         ErrorValue(std::make_exception_ptr(std::logic_error("Discarded nodes from a stale auth session.")))));

@@ -13,8 +13,7 @@
 namespace zorva {
 
 QCoro::Task<NodeModel> NodeServiceImpl::activeNode(Self self) {
-  auto list = self->repository_->getNodeList();
-  const std::vector<NodeModel> nodes = co_await std::move(list);
+  const std::vector<NodeModel> nodes = co_await self->repository_->getNodeList();
   if (nodes.empty()) throwFailure(NodeFailure::notAvailable());
   const std::int64_t activeId = self->ref_.read(Preferences::activeNodeId);
   const NodeModel* picked = nullptr;
@@ -42,30 +41,25 @@ QCoro::Task<NodeModel> NodeServiceImpl::activeNode(Self self) {
   const NodeModel node = *picked;
   if (node.id != activeId) {
     auto entry = self->ref_.read(Preferences::activeNodeId.notifier());
-    auto written = entry->update(static_cast<int>(node.id));
-    co_await std::move(written);
+    co_await entry->update(static_cast<int>(node.id));
   }
   co_return node;
 }
 
 QCoro::Task<ServerModel> NodeServiceImpl::activeServer(Self self, bool useCache) {
-  auto picking = activeNode(self);
-  const NodeModel node = co_await std::move(picking);
-  auto lookup = self->repository_->getServerByNodeId(node.id, useCache);
-  co_return co_await std::move(lookup);
+  const NodeModel node = co_await activeNode(self);
+  co_return co_await self->repository_->getServerByNodeId(node.id, useCache);
 }
 
 QCoro::Task<Result<ServerModel>> NodeServiceImpl::getActiveServerConfig(bool useCache) {
   auto self = shared_from_this();
-  auto call =
-      ServiceErrorHandler::safeCall<ServerModel>([self, useCache] { return activeServer(self, useCache); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<ServerModel>(
+      [self, useCache] { return activeServer(self, useCache); });
 }
 
 QCoro::Task<Result<NodeModel>> NodeServiceImpl::getCurrentActiveNodeAndRefreshNodeList() {
   auto self = shared_from_this();
-  auto call = ServiceErrorHandler::safeCall<NodeModel>([self] { return activeNode(self); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<NodeModel>([self] { return activeNode(self); });
 }
 
 QCoro::Task<bool> NodeServiceImpl::shouldRetryRestrictedRefresh() {
@@ -80,11 +74,9 @@ QCoro::Task<bool> NodeServiceImpl::shouldRetryRestrictedRefresh() {
 }
 
 QCoro::Task<Unit> NodeServiceImpl::runRefresh(Self self, bool retryRestrictedForMember) {
-  auto first = self->repository_->refresh();
-  const NodeRefreshResult result = co_await std::move(first);
+  const NodeRefreshResult result = co_await self->repository_->refresh();
   if (!retryRestrictedForMember || !result.restricted) co_return Unit{};
-  auto asking = self->shouldRetryRestrictedRefresh();
-  if (!(co_await std::move(asking))) co_return Unit{};
+  if (!(co_await self->shouldRetryRestrictedRefresh())) co_return Unit{};
 
   // The token refresh below must not start the bridge's own node refresh.
   auto gate = self->ref_.read(tokenRefreshedNodeRefreshGateProvider);
@@ -92,10 +84,8 @@ QCoro::Task<Unit> NodeServiceImpl::runRefresh(Self self, bool retryRestrictedFor
   std::exception_ptr failed;
   try {
     auto controller = self->ref_.read(tokenRefreshControllerProvider);
-    auto tokenRefresh = controller->triggerCentralizedRefresh();
-    co_await std::move(tokenRefresh);
-    auto second = self->repository_->refresh();
-    co_await std::move(second);
+    co_await controller->triggerCentralizedRefresh();
+    co_await self->repository_->refresh();
   } catch (...) {
     failed = std::current_exception();
   }
@@ -106,9 +96,8 @@ QCoro::Task<Unit> NodeServiceImpl::runRefresh(Self self, bool retryRestrictedFor
 
 QCoro::Task<Result<Unit>> NodeServiceImpl::refresh(bool retryRestrictedForMember) {
   auto self = shared_from_this();
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [self, retryRestrictedForMember] { return runRefresh(self, retryRestrictedForMember); });
-  co_return co_await std::move(call);
 }
 
 namespace {
@@ -122,23 +111,20 @@ QCoro::Task<Unit> asUnit(QCoro::Task<> task) {
 
 QCoro::Task<Result<Unit>> NodeServiceImpl::refreshIfNeeded() {
   auto repository = repository_;
-  auto call =
-      ServiceErrorHandler::safeCall<Unit>([repository] { return asUnit(repository->refreshIfNeeded()); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [repository] { return asUnit(repository->refreshIfNeeded()); });
 }
 
 QCoro::Task<Result<Unit>> NodeServiceImpl::clearSessionCache() {
   auto repository = repository_;
-  auto call =
-      ServiceErrorHandler::safeCall<Unit>([repository] { return asUnit(repository->clearSessionCache()); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [repository] { return asUnit(repository->clearSessionCache()); });
 }
 
 QCoro::Task<Result<QString>> NodeServiceImpl::fetchAndUpdateUserCountry() {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<QString>(
+  co_return co_await ServiceErrorHandler::safeCall<QString>(
       [repository] { return repository->fetchAndUpdateUserCountryCode(); });
-  co_return co_await std::move(call);
 }
 
 Stream<Result<std::vector<NodeModel>>> NodeServiceImpl::watchNodeList() {

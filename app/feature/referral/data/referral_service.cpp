@@ -11,9 +11,8 @@ namespace {
 QCoro::Task<Unit> redeem(std::shared_ptr<rest::RestClient> client, QString code) {
   std::exception_ptr error;
   try {
-    auto call = client->fetch(jsonRequest("POST", "/api/v1/private/referral-codes/redemptions",
-                                          json::OrderedJson{{"referredByCode", code.toStdString()}}));
-    co_await std::move(call);
+    co_await client->fetch(jsonRequest("POST", "/api/v1/private/referral-codes/redemptions",
+                                       json::OrderedJson{{"referredByCode", code.toStdString()}}));
     co_return Unit{};
   } catch (...) {
     error = std::current_exception();
@@ -24,8 +23,8 @@ QCoro::Task<Unit> redeem(std::shared_ptr<rest::RestClient> client, QString code)
 }  // namespace
 
 QCoro::Task<Result<Unit>> ReferralService::createSignupReferral(QString code) {
-  auto call = ServiceErrorHandler::safeCall<Unit>([client = client_, code] { return redeem(client, code); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [client = client_, code] { return redeem(client, code); });
 }
 
 const Provider<std::shared_ptr<ReferralService>> referralServiceProvider(

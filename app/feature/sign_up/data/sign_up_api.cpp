@@ -11,37 +11,33 @@ QCoro::Task<BooleanResponseDto> SignUpApi::checkIsNewUserByEmail(CheckIsNewUserB
   QUrlQuery query;
   query.addQueryItem("email", QString::fromUtf8(QUrl::toPercentEncoding(request.email)));
   auto client = client_;
-  auto call = client->fetch(
+  const auto response = co_await client->fetch(
       jsonRequest("GET", "/api/v1/public/users/existence?" + query.toString(QUrl::FullyEncoded)));
-  const auto response = co_await std::move(call);
   co_return BooleanResponseDto::fromJson(jsonBody(response));
 }
 
 QCoro::Task<> SignUpApi::loginSendEmail(LoginSendEmailRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions/requests", request.toJson()));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions/requests", request.toJson()));
 }
 
 QCoro::Task<> SignUpApi::signupByEmail(SignupByEmailRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/users", request.toJson()));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("POST", "/api/v1/public/users", request.toJson()));
 }
 
 QCoro::Task<std::pair<UserLoginResponseDto, rest::RestResponse>> SignUpApi::verifyAuthSessions(
     EmailVerificationRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions", request.toJson()));
-  auto response = co_await std::move(call);
+  auto response =
+      co_await client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions", request.toJson()));
   auto dto = UserLoginResponseDto::fromJson(jsonBody(response));
   co_return std::make_pair(std::move(dto), std::move(response));
 }
 
 QCoro::Task<> SignUpApi::logout(LogoutRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("DELETE", "/api/v1/private/auth/sessions", request.toJson()));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("DELETE", "/api/v1/private/auth/sessions", request.toJson()));
 }
 
 const Provider<std::shared_ptr<SignUpApi>> signUpApiProvider("signUpApiProvider", [](Ref ref) {

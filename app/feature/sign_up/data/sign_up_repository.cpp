@@ -9,8 +9,7 @@ namespace zorva {
 QCoro::Task<bool> SignUpRepositoryImpl::checkIsNewUserByEmail(CheckIsNewUserByEmailRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->checkIsNewUserByEmail(request);
-    co_return !(co_await std::move(call)).result;
+    co_return !(co_await api_->checkIsNewUserByEmail(request)).result;
   } catch (...) {
     error = std::current_exception();
   }
@@ -20,8 +19,7 @@ QCoro::Task<bool> SignUpRepositoryImpl::checkIsNewUserByEmail(CheckIsNewUserByEm
 QCoro::Task<> SignUpRepositoryImpl::loginSendEmail(LoginSendEmailRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->loginSendEmail(request);
-    co_await std::move(call);
+    co_await api_->loginSendEmail(request);
   } catch (...) {
     error = std::current_exception();
   }
@@ -31,8 +29,7 @@ QCoro::Task<> SignUpRepositoryImpl::loginSendEmail(LoginSendEmailRequest request
 QCoro::Task<> SignUpRepositoryImpl::signupByEmail(SignupByEmailRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->signupByEmail(request);
-    co_await std::move(call);
+    co_await api_->signupByEmail(request);
   } catch (...) {
     error = std::current_exception();
   }
@@ -42,8 +39,7 @@ QCoro::Task<> SignUpRepositoryImpl::signupByEmail(SignupByEmailRequest request) 
 QCoro::Task<VerifiedAuthSession> SignUpRepositoryImpl::verifyAuthSessions(EmailVerificationRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->verifyAuthSessions(request);
-    const auto [dto, response] = co_await std::move(call);
+    const auto [dto, response] = co_await api_->verifyAuthSessions(request);
     const RefreshTokenResponse tokens = refreshTokenResponseFromHeaders(response, std::nullopt);
     VerifiedAuthSession session{UserModel::fromDto(dto), {}, tokens.accessToken, tokens.refreshToken};
     for (const auto& d : dto.devices) session.devices.push_back(DeviceModel::fromDto(d));
@@ -57,8 +53,7 @@ QCoro::Task<VerifiedAuthSession> SignUpRepositoryImpl::verifyAuthSessions(EmailV
 QCoro::Task<> SignUpRepositoryImpl::logout(LogoutRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->logout(request);
-    co_await std::move(call);
+    co_await api_->logout(request);
   } catch (const rest::RestException& e) {
     const auto& response = e.error()->response;
     if (response && (response->statusCode == 401 || response->statusCode == 498)) co_return;

@@ -49,38 +49,34 @@ QCoro::Task<Unit> sendLogout(std::shared_ptr<SignUpRepository> repository, Ref r
   r.osVersion = info.operatingSystemVersion;
   r.tzid = ref.read(localTimeZoneProvider)();
   r.deviceIdentifier = info.deviceIdentifier;
-  auto call = repository->logout(r);
-  co_await std::move(call);
+  co_await repository->logout(r);
   co_return Unit{};
 }
 
 }  // namespace
 
 QCoro::Task<Result<bool>> SignUpServiceImpl::checkIsNewUserByEmail(CheckIsNewUserByEmailRequest request) {
-  auto call = ServiceErrorHandler::safeCall<bool>(
+  co_return co_await ServiceErrorHandler::safeCall<bool>(
       [repository = repository_, request] { return repository->checkIsNewUserByEmail(request); });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> SignUpServiceImpl::loginSendEmail(QString email) {
-  auto call = ServiceErrorHandler::safeCall<Unit>([repository = repository_, email] {
+  co_return co_await ServiceErrorHandler::safeCall<Unit>([repository = repository_, email] {
     return done(repository->loginSendEmail(LoginSendEmailRequest{email}));
   });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> SignUpServiceImpl::signupByEmail(QString email) {
   const Ref ref = ref_;
-  auto call = ServiceErrorHandler::safeCall<Unit>([repository = repository_, email, ref] {
+  co_return co_await ServiceErrorHandler::safeCall<Unit>([repository = repository_, email, ref] {
     const AppLocale locale = ref.read(localePreferencesProvider);
     return done(repository->signupByEmail(SignupByEmailRequest{email, languageOf(locale)}));
   });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> SignUpServiceImpl::verifyEmail(QString email, QString code) {
-  auto call = ServiceErrorHandler::safeCall<Unit>([this, email, code] { return verify(this, email, code); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [this, email, code] { return verify(this, email, code); });
 }
 
 QCoro::Task<Unit> SignUpServiceImpl::verify(SignUpServiceImpl* self, QString email, QString code) {
@@ -96,12 +92,10 @@ QCoro::Task<Unit> SignUpServiceImpl::verify(SignUpServiceImpl* self, QString ema
   r.osVersion = info.operatingSystemVersion;
   r.tzid = self->ref_.read(localTimeZoneProvider)();
   r.verificationCode = code;
-  auto call = self->repository_->verifyAuthSessions(r);
-  VerifiedAuthSession session = co_await std::move(call);
+  VerifiedAuthSession session = co_await self->repository_->verifyAuthSessions(r);
   // The gate keeps sign-out and other logins from interleaving with the writes.
   auto gate = self->ref_.read(authSessionMutationGateProvider);
-  auto run = gate->runExclusive([self, session] { return storeSession(self, session); });
-  co_await std::move(run);
+  co_await gate->runExclusive([self, session] { return storeSession(self, session); });
   co_return Unit{};
 }
 
@@ -111,11 +105,9 @@ QCoro::Task<> SignUpServiceImpl::storeSession(SignUpServiceImpl* self, VerifiedA
   bool snapshotWritten = false;
   std::exception_ptr first;
   try {
-    auto replace = users->replaceAuthenticatedSnapshot(session.user, session.devices);
-    co_await std::move(replace);
+    co_await users->replaceAuthenticatedSnapshot(session.user, session.devices);
     snapshotWritten = true;
-    auto save = tokens->saveToken(session.accessToken, session.refreshToken);
-    const auto saved = co_await std::move(save);
+    const auto saved = co_await tokens->saveToken(session.accessToken, session.refreshToken);
     saved.resolveOrThrow();
   } catch (...) {
     first = std::current_exception();
@@ -124,8 +116,7 @@ QCoro::Task<> SignUpServiceImpl::storeSession(SignUpServiceImpl* self, VerifiedA
   if (snapshotWritten) {
     std::exception_ptr rollback;
     try {
-      auto clear = users->clearAuthenticatedSnapshot();
-      co_await std::move(clear);
+      co_await users->clearAuthenticatedSnapshot();
     } catch (...) {
       rollback = std::current_exception();
     }
@@ -135,9 +126,8 @@ QCoro::Task<> SignUpServiceImpl::storeSession(SignUpServiceImpl* self, VerifiedA
 }
 
 QCoro::Task<Result<Unit>> SignUpServiceImpl::logout() {
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository = repository_, ref = ref_] { return sendLogout(repository, ref); });
-  co_return co_await std::move(call);
 }
 
 const Provider<std::shared_ptr<SignUpService>> signUpServiceProvider(

@@ -45,8 +45,7 @@ QCoro::Task<> SignUpController::sendEmail() {
   });
   const QString email = state().signUpForm.value("email");
   auto service = ref().read(signUpServiceProvider);
-  auto check = service->checkIsNewUserByEmail(CheckIsNewUserByEmailRequest{email});
-  const auto isNew = co_await std::move(check);
+  const auto isNew = co_await service->checkIsNewUserByEmail(CheckIsNewUserByEmailRequest{email});
   if (!mounted()) co_return;
   if (isNew.isError()) {
     update([](SignUpState& s) { s.isSubmittingEmail = false; });
@@ -54,8 +53,7 @@ QCoro::Task<> SignUpController::sendEmail() {
     co_return;
   }
   const bool newUser = isNew.value();
-  auto send = newUser ? service->signupByEmail(email) : service->loginSendEmail(email);
-  const auto sent = co_await std::move(send);
+  const auto sent = co_await (newUser ? service->signupByEmail(email) : service->loginSendEmail(email));
   if (!mounted()) co_return;
   if (sent.isError()) {
     update([](SignUpState& s) { s.isSubmittingEmail = false; });
@@ -74,8 +72,8 @@ QCoro::Task<Result<Unit>> SignUpController::resendEmail() {
   update([](SignUpState& s) { s.isSubmittingEmail = true; });
   const QString email = state().signUpForm.value("email");
   auto service = ref().read(signUpServiceProvider);
-  auto send = state().isNewUser ? service->signupByEmail(email) : service->loginSendEmail(email);
-  const auto sent = co_await std::move(send);
+  const auto sent =
+      co_await (state().isNewUser ? service->signupByEmail(email) : service->loginSendEmail(email));
   if (!mounted()) co_return sent;
   update([](SignUpState& s) { s.isSubmittingEmail = false; });
   if (sent.isError()) fail("Resend email failed: ", sent.failure());
@@ -91,14 +89,12 @@ QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode)
     if (!form.contains("email")) throw std::invalid_argument("the form holds no e-mail address");
     if (!form.contains("pinCode")) throw std::invalid_argument("the form holds no code");
     auto service = ref().read(signUpServiceProvider);
-    auto verify = service->verifyEmail(form.value("email"), form.value("pinCode"));
-    const auto result = co_await std::move(verify);
+    const auto result = co_await service->verifyEmail(form.value("email"), form.value("pinCode"));
     if (!mounted()) co_return;
     if (result.isSuccess()) {
       ref().read(authNotifierProvider.notifier())->setAuthenticated();
       if (state().isNewUser && referralCode && !referralCode->isEmpty()) {
-        auto redeem = redeemReferral(*referralCode);
-        co_await std::move(redeem);
+        co_await redeemReferral(*referralCode);
         if (!mounted()) co_return;
       }
       update([](SignUpState& s) { s.isVerifySuccess = true; });
@@ -124,8 +120,7 @@ QCoro::Task<> SignUpController::redeemReferral(QString code) {
   std::exception_ptr thrown;
   try {
     auto referrals = ref().read(referralServiceProvider);
-    auto call = referrals->createSignupReferral(code);
-    const auto result = co_await std::move(call);
+    const auto result = co_await referrals->createSignupReferral(code);
     if (result.isSuccess()) {
       logger().debug("Signup referral sent successfully");
     } else {
@@ -148,8 +143,7 @@ QCoro::Task<bool> SignUpController::logout() {
   ProviderContainer& c = ref().container();
   auto translations = c.read(translationsProvider);
   auto service = c.read(signUpServiceProvider);
-  auto call = service->logout();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->logout();
   if (result.isError()) {
     logger().error("Logout failed: " + result.failure().toString(), result.failureOrNull());
     showFailureToast(result.failure(), *translations);
@@ -157,8 +151,7 @@ QCoro::Task<bool> SignUpController::logout() {
     co_return false;
   }
   auto session = c.read(authSessionServiceProvider);
-  auto end = session->terminate(LogoutReason::manual, std::nullopt);
-  const auto ended = co_await std::move(end);
+  const auto ended = co_await session->terminate(LogoutReason::manual, std::nullopt);
   if (ended.isError()) {
     logger().error("Logout cleanup failed: " + ended.failure().toString(), ended.failureOrNull());
     showFailureToast(ended.failure(), *translations);

@@ -9,8 +9,7 @@
 namespace zorva {
 
 QCoro::Task<SplitTunnelingState> SplitTunnelingController::build() {
-  auto loading = service()->load();
-  const auto snapshot = co_await std::move(loading);
+  const auto snapshot = co_await service()->load();
   if (snapshot.isError()) throw FailureException(snapshot.failureOrNull());
   co_return SplitTunnelingState::fromSnapshot(snapshot.value());
 }
@@ -44,39 +43,32 @@ QCoro::Task<std::optional<T>> SplitTunnelingController::readResult(QCoro::Task<R
 }
 
 QCoro::Task<bool> SplitTunnelingController::setEnabled(bool enabled) {
-  auto pending = apply(service()->updateEnabled(enabled));
-  co_return co_await std::move(pending);
+  co_return co_await apply(service()->updateEnabled(enabled));
 }
 
 QCoro::Task<bool> SplitTunnelingController::saveRule(SplitTunnelingRule rule) {
-  auto pending = apply(service()->saveRule(std::move(rule)));
-  co_return co_await std::move(pending);
+  co_return co_await apply(service()->saveRule(std::move(rule)));
 }
 
 QCoro::Task<bool> SplitTunnelingController::deleteRules(QSet<QString> ids) {
-  auto pending = apply(service()->deleteRules(std::move(ids)));
-  co_return co_await std::move(pending);
+  co_return co_await apply(service()->deleteRules(std::move(ids)));
 }
 
 QCoro::Task<bool> SplitTunnelingController::importRules(SplitRuleImportPreview preview) {
-  auto pending = apply(service()->importRules(std::move(preview)));
-  co_return co_await std::move(pending);
+  co_return co_await apply(service()->importRules(std::move(preview)));
 }
 
 QCoro::Task<std::optional<SplitRuleImportPreview>> SplitTunnelingController::previewImport(QString sharedId) {
-  auto pending = readResult(service()->previewImport(std::move(sharedId)));
-  co_return co_await std::move(pending);
+  co_return co_await readResult(service()->previewImport(std::move(sharedId)));
 }
 
 QCoro::Task<std::optional<QString>> SplitTunnelingController::createShareId(QSet<QString> ids) {
-  auto pending = readResult(service()->createShareId(std::move(ids)));
-  co_return co_await std::move(pending);
+  co_return co_await readResult(service()->createShareId(std::move(ids)));
 }
 
 QCoro::Task<std::optional<SplitRoutingCheckResult>> SplitTunnelingController::checkRouting(
     QString destination) {
-  auto pending = readResult(service()->checkRouting(std::move(destination)));
-  co_return co_await std::move(pending);
+  co_return co_await readResult(service()->checkRouting(std::move(destination)));
 }
 
 void SplitTunnelingController::dismissReminder() {
@@ -116,7 +108,9 @@ bool SplitTunnelingController::isValidDestination(const QString& destination) {
 const AsyncNotifierProvider<SplitTunnelingController> splitTunnelingControllerProvider(
     "splitTunnelingControllerProvider");
 
-const Provider<FailureToast> splitTunnelingFailureToastProvider(
-    "splitTunnelingFailureToastProvider", [](Ref) -> FailureToast { return showErrorToastNoContext; });
+const Provider<FailureToast> splitTunnelingFailureToastProvider("splitTunnelingFailureToastProvider",
+                                                                [](Ref) -> FailureToast {
+                                                                  return showErrorToastNoContext;
+                                                                });
 
 }  // namespace zorva

@@ -21,8 +21,7 @@ QCoro::Task<TransferCodeModel> generate(std::shared_ptr<TransferCodeRepository> 
   r.distributionChannel = resolveTransferCodeDistributionChannel(info);
   r.osType = OsType::windows;
   r.osVersion = info.operatingSystemVersion;
-  auto call = repository->generateTransferCode(r);
-  co_return co_await std::move(call);
+  co_return co_await repository->generateTransferCode(r);
 }
 
 }  // namespace
@@ -41,8 +40,8 @@ QString resolveTransferCodeDistributionChannel(const AppInfoEntity& appInfo) {
 QCoro::Task<GenerateTransferCodeResponseDto> TransferCodeApi::generateTransferCode(
     GenerateTransferCodeRequestDto request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("POST", "/api/v1/private/auth/transfer-codes", request.toJson()));
-  const auto response = co_await std::move(call);
+  const auto response =
+      co_await client->fetch(jsonRequest("POST", "/api/v1/private/auth/transfer-codes", request.toJson()));
   co_return GenerateTransferCodeResponseDto::fromJson(jsonBody(response));
 }
 
@@ -50,8 +49,7 @@ QCoro::Task<TransferCodeModel> TransferCodeRepositoryImpl::generateTransferCode(
     GenerateTransferCodeRequestDto request) {
   std::exception_ptr error;
   try {
-    auto call = api_->generateTransferCode(request);
-    co_return TransferCodeModel::fromDto(co_await std::move(call));
+    co_return TransferCodeModel::fromDto(co_await api_->generateTransferCode(request));
   } catch (...) {
     error = std::current_exception();
   }
@@ -59,9 +57,8 @@ QCoro::Task<TransferCodeModel> TransferCodeRepositoryImpl::generateTransferCode(
 }
 
 QCoro::Task<Result<TransferCodeModel>> TransferCodeServiceImpl::generateTransferCode() {
-  auto call = ServiceErrorHandler::safeCall<TransferCodeModel>(
+  co_return co_await ServiceErrorHandler::safeCall<TransferCodeModel>(
       [repository = repository_, info = appInfo_, tz = timeZone_] { return generate(repository, info, tz); });
-  co_return co_await std::move(call);
 }
 
 const Provider<std::shared_ptr<TransferCodeApi>> transferCodeApiProvider(

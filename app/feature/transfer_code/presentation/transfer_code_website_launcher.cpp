@@ -13,8 +13,7 @@ QCoro::Task<bool> TransferCodeWebsiteLauncher::open(QUrl fallback, AppLocale loc
                                                     std::shared_ptr<UrlLauncher> launcher) {
   static const Logger logger("TransferCodeWebsiteLauncher");
   auto service = container->read(transferCodeServiceProvider);
-  auto call = service->generateTransferCode();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->generateTransferCode();
   QUrl chosen = fallback;
   if (result.isSuccess()) {
     const ExternalLinks links;
@@ -24,11 +23,9 @@ QCoro::Task<bool> TransferCodeWebsiteLauncher::open(QUrl fallback, AppLocale loc
   } else {
     logger.warning("Failed to generate transfer code", result.failureOrNull());
   }
-  auto launch = UriUtils::tryLaunch(chosen, launcher);
-  const bool opened = co_await std::move(launch);
+  const bool opened = co_await UriUtils::tryLaunch(chosen, launcher);
   if (!opened && chosen != fallback) {
-    auto again = UriUtils::tryLaunch(fallback, launcher);
-    co_return co_await std::move(again);
+    co_return co_await UriUtils::tryLaunch(fallback, launcher);
   }
   co_return opened;
 }

@@ -125,19 +125,16 @@ QCoro::Task<DesktopServiceStatus> runCommand(std::shared_ptr<LeafServiceSession>
 
 QCoro::Task<> DesktopSingboxService::sendConfigCommand(std::shared_ptr<Self> self, Command command,
                                                        bool useCache) {
-  auto clientTask = requireClient(self);
-  Session session = co_await std::move(clientTask);
+  Session session = co_await requireClient(self);
   const LeafConfigSource source = self->configSource();
   const Ref ref = *self->ref_;
-  auto generation = source(ref, useCache, false);
-  QString config = co_await std::move(generation);
+  QString config = co_await source(ref, useCache, false);
   const bool isStart = command == Command::start;
 
   std::exception_ptr refused;
   std::optional<DesktopServiceStatus> status;
   try {
-    auto sent = runCommand(session, isStart, std::move(config));
-    status = co_await std::move(sent);
+    status = co_await runCommand(session, isStart, std::move(config));
   } catch (...) {
     refused = std::current_exception();
   }
@@ -147,19 +144,15 @@ QCoro::Task<> DesktopSingboxService::sendConfigCommand(std::shared_ptr<Self> sel
         "Leaf daemon rejected the preferred Windows configuration; retrying with daemon-owned assets and "
         "proxy mode",
         LogError(refused));
-    auto fallbackGeneration = source(ref, true, true);
-    QString fallback = co_await std::move(fallbackGeneration);
-    auto resent = runCommand(session, isStart, std::move(fallback));
-    status = co_await std::move(resent);
+    QString fallback = co_await source(ref, true, true);
+    status = co_await runCommand(session, isStart, std::move(fallback));
   }
   self->applyCommandStatus(session, *status);
 }
 
 QCoro::Task<> DesktopSingboxService::stopWork(std::shared_ptr<Self> self) {
-  auto clientTask = requireClient(self);
-  Session session = co_await std::move(clientTask);
-  auto stopping = session->stop();
-  const DesktopServiceStatus status = co_await std::move(stopping);
+  Session session = co_await requireClient(self);
+  const DesktopServiceStatus status = co_await session->stop();
   self->applyCommandStatus(session, status);
 }
 
@@ -172,10 +165,8 @@ void DesktopSingboxService::applyCommandStatus(const Session& session, const Des
 // --- connection ---
 
 QCoro::Task<DesktopSingboxService::Session> DesktopSingboxService::requireClient(std::shared_ptr<Self> self) {
-  // Copies first: g++ 12 moves from a member named in co_return.
   if (Session current = self->client_) co_return current;
-  auto attempt = ensureConnection(self);
-  const bool connected = co_await std::move(attempt);
+  const bool connected = co_await ensureConnection(self);
   if (Session current = self->client_; connected && current) co_return current;
   QString message = QStringLiteral("Leaf daemon is unavailable");
   if (self->lastConnectionError_) message += ": " + exceptionText(self->lastConnectionError_);
@@ -193,8 +184,7 @@ QCoro::Task<bool> DesktopSingboxService::ensureConnection(std::shared_ptr<Self> 
   const int number = ++self->connectionAttempt_;
   bool connected = false;
   try {
-    auto once = connectOnce(self);
-    co_await std::move(once);
+    co_await connectOnce(self);
     self->lastConnectionError_ = nullptr;
     connected = true;
   } catch (...) {
@@ -207,15 +197,12 @@ QCoro::Task<bool> DesktopSingboxService::ensureConnection(std::shared_ptr<Self> 
 }
 
 QCoro::Task<> DesktopSingboxService::connectOnce(std::shared_ptr<Self> self) {
-  auto init = self->bridge_->initialize();
-  co_await std::move(init);
-  auto connecting = self->bridge_->connect();
-  Session session = co_await std::move(connecting);
+  co_await self->bridge_->initialize();
+  Session session = co_await self->bridge_->connect();
   std::exception_ptr failure;
   try {
     auto filter = session->revisionFilter();
-    auto snapshotTask = session->snapshot();
-    const trelis::DesktopServiceSnapshot snapshot = co_await std::move(snapshotTask);
+    const trelis::DesktopServiceSnapshot snapshot = co_await session->snapshot();
     self->client_ = session;
     for (const DesktopServiceEvent& e :
          filter->accept(DesktopServiceEvent{DesktopServiceEvent::Snapshot{snapshot}}))
@@ -226,16 +213,14 @@ QCoro::Task<> DesktopSingboxService::connectOnce(std::shared_ptr<Self> self) {
   }
   if (failure) {
     if (self->client_ == session) self->client_.reset();
-    auto closing = closeClient(self, session);
-    co_await std::move(closing);
+    co_await closeClient(self, session);
     std::rethrow_exception(failure);
   }
 }
 
 QCoro::Task<> DesktopSingboxService::closeClient(std::shared_ptr<Self> self, Session session) {
   try {
-    auto closing = session->close();
-    co_await std::move(closing);
+    co_await session->close();
   } catch (...) {
     self->logger().warning("Unable to close the Leaf daemon connection", LogError(std::current_exception()));
   }
@@ -292,12 +277,10 @@ QCoro::Task<> DesktopSingboxService::reconnectLoop(std::weak_ptr<Self> weak, Clo
       if (!self) co_return;
       if (self->client_) break;
     }
-    auto pause = sleepFor(*clock, delay);
-    co_await std::move(pause);
+    co_await sleepFor(*clock, delay);
     auto self = weak.lock();
     if (!self) co_return;
-    auto attempt = ensureConnection(self);
-    const bool connected = co_await std::move(attempt);
+    const bool connected = co_await ensureConnection(self);
     if (connected) break;
     delay = nextReconnectDelay(delay);
   }
@@ -342,8 +325,7 @@ void DesktopSingboxService::emitAlert(ServiceAlert alert) { alertsController_.ad
 QCoro::Task<> DesktopSingboxService::prepareStateWatch(std::weak_ptr<Self> weak) {
   auto self = weak.lock();
   if (!self) co_return;
-  auto attempt = ensureConnection(self);
-  const bool connected = co_await std::move(attempt);
+  const bool connected = co_await ensureConnection(self);
   if (!connected) self->scheduleReconnect();
 }
 
@@ -378,8 +360,7 @@ class StateWatchSource : public detail::StreamSource<T> {
   template <typename W>
   static QCoro::Task<> run(std::shared_ptr<W> watch, Stream<T> subject, Prepare prepare,
                            StreamListener<T> listener) {
-    auto preparing = prepare();
-    co_await std::move(preparing);
+    co_await prepare();
     if (watch->cancelled) co_return;
     watch->inner = subject.listen(listener.onData, listener.onError, listener.onDone);
   }

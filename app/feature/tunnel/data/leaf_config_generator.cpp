@@ -77,8 +77,7 @@ QString LeafConfigGenerator::proxyLine(const ServerModel& server) {
 }
 
 QCoro::Task<QString> LeafConfigGenerator::generate(Ref ref, ServerModel server, bool windowsServiceFallback) {
-  auto reading = readInputs(ref, windowsServiceFallback);
-  const LeafConfigInputs inputs = co_await std::move(reading);
+  const LeafConfigInputs inputs = co_await readInputs(ref, windowsServiceFallback);
   co_return render(inputs, proxyLine(server));
 }
 
@@ -87,8 +86,7 @@ QCoro::Task<LeafConfigInputs> LeafConfigGenerator::readInputs(Ref ref, bool wind
   const bool globalMode = ref.read(Preferences::globalMode);
   in.countryCode = ref.read(Preferences::userCountryCode).toLower();
   in.logLevel = ref.read(Preferences::leafLogLevel);
-  auto dirsTask = readFuture(ref.container(), appDirectoriesProvider);
-  const AppDirectoriesData dirs = co_await std::move(dirsTask);
+  const AppDirectoriesData dirs = co_await readFuture(ref.container(), appDirectoriesProvider);
   in.platform = ref.read(leafRuntimePlatformProvider);
 
   const bool windows = in.platform == LeafRuntimePlatform::windows;
@@ -103,8 +101,7 @@ QCoro::Task<LeafConfigInputs> LeafConfigGenerator::readInputs(Ref ref, bool wind
         in.assetLocation = dirs.assetDir;
       } else {
         auto installer = ref.read(smartRulesetInstallerProvider);
-        auto ensuring = installer->ensureCountrySmartRulesets(in.countryCode);
-        in.assetLocation = co_await std::move(ensuring);
+        in.assetLocation = co_await installer->ensureCountrySmartRulesets(in.countryCode);
       }
     }
   }

@@ -16,8 +16,7 @@ const Logger& logger() {
 
 QCoro::Task<QString> LeafCoreConfig::generateWith(Ref ref, ActiveServer activeServer, bool useCache,
                                                   bool windowsServiceFallback) {
-  auto lookup = activeServer(ref, useCache);
-  const Result<ServerModel> result = co_await std::move(lookup);
+  const Result<ServerModel> result = co_await activeServer(ref, useCache);
   if (result.isError()) {
     const auto failure = result.failureOrNull();
     if (NodeFailure::isNodeFailure(*failure)) throw FailureException(failure);
@@ -25,8 +24,7 @@ QCoro::Task<QString> LeafCoreConfig::generateWith(Ref ref, ActiveServer activeSe
   }
   const ServerModel server = result.value();
   logger().debug("server location: " + server.name());
-  auto generating = LeafConfigGenerator::generate(ref, server, windowsServiceFallback);
-  co_return co_await std::move(generating);
+  co_return co_await LeafConfigGenerator::generate(ref, server, windowsServiceFallback);
 }
 
 }  // namespace zorva

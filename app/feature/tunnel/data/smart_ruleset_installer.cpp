@@ -88,20 +88,17 @@ QStringList SmartRulesetInstaller::missingIn(const QString& folder, const QStrin
 }
 
 QCoro::Task<QString> SmartRulesetInstaller::assetDir(Ref ref) {
-  auto dirs = readFuture(ref.container(), appDirectoriesProvider);
-  const AppDirectoriesData d = co_await std::move(dirs);
+  const AppDirectoriesData d = co_await readFuture(ref.container(), appDirectoriesProvider);
   co_return d.assetDir;
 }
 
 QCoro::Task<QStringList> SmartRulesetInstaller::missingFilesForCountry(QString code) {
-  auto dir = assetDir(ref_);
-  const QString folder = folderOf(co_await std::move(dir));
+  const QString folder = folderOf(co_await assetDir(ref_));
   co_return missingIn(folder, code);
 }
 
 QCoro::Task<bool> SmartRulesetInstaller::isReadyForCountry(QString code) {
-  auto missing = missingFilesForCountry(std::move(code));
-  co_return (co_await std::move(missing)).isEmpty();
+  co_return (co_await missingFilesForCountry(std::move(code))).isEmpty();
 }
 
 void SmartRulesetInstaller::clearFailureFor(const QString& code) {
@@ -120,8 +117,7 @@ SmartRulesetInstaller::Install SmartRulesetInstaller::startInstall(const QString
 QCoro::Task<> SmartRulesetInstaller::runInstall(std::shared_ptr<Self> self, Install install) {
   std::exception_ptr error;
   try {
-    auto dir = assetDir(self->ref_);
-    const QString assets = co_await std::move(dir);
+    const QString assets = co_await assetDir(self->ref_);
     // File copies run on a worker; what went wrong comes back as a value.
     QFuture<std::optional<RulesetFileSystemError>> copying =
         QtConcurrent::run([bundle = self->assets_, assets, country = install.country]() {
@@ -197,8 +193,7 @@ QCoro::Task<QString> SmartRulesetInstaller::ensureWork(std::shared_ptr<Self> sel
       // Another country's failure is its own; this one checks and installs below.
     }
   }
-  auto dir = assetDir(self->ref_);
-  const QString assets = co_await std::move(dir);
+  const QString assets = co_await assetDir(self->ref_);
   if (!missingIn(folderOf(assets), code).isEmpty()) {
     Completer<> done = self->startInstall(code).done;
     co_await done.wait();
@@ -262,8 +257,7 @@ void SmartRulesetInstaller::warmUpForCountry(const QString& code) {
 
 QCoro::Task<> SmartRulesetInstaller::warmUpWork(std::shared_ptr<Self> self, QString code) {
   try {
-    auto ensuring = ensureWork(self, code);
-    co_await std::move(ensuring);
+    co_await ensureWork(self, code);
   } catch (...) {
     self->logger_.warning("smart ruleset warmup failed for country=" + code,
                           LogError(std::current_exception()));

@@ -25,8 +25,7 @@ using Self = ConnectionController;
 
 QCoro::Task<> warmUpTokenCache(std::shared_ptr<TokenRefreshController> controller, std::weak_ptr<Self> weak) {
   try {
-    auto warming = controller->triggerCacheWarmup();
-    co_await std::move(warming);
+    co_await controller->triggerCacheWarmup();
   } catch (...) {
     if (auto self = weak.lock())
       self->logger().warning("Token cache warmup failed during connection startup",
@@ -36,14 +35,12 @@ QCoro::Task<> warmUpTokenCache(std::shared_ptr<TokenRefreshController> controlle
 
 QCoro::Task<NodeModel> initialActiveNode(std::shared_ptr<ConnectionNodeSource> nodes,
                                          std::weak_ptr<Self> weak) {
-  auto lookup = nodes->getCurrentActiveNodeAndRefreshNodeList();
-  const Result<NodeModel> active = co_await std::move(lookup);
+  const Result<NodeModel> active = co_await nodes->getCurrentActiveNodeAndRefreshNodeList();
   if (active.isSuccess()) co_return active.value();
   if (auto self = weak.lock())
     self->logger().warning("No connectable active node found, falling back to display node",
                            LogError(active.failureOrNull()));
-  auto firstList = nodes->watchNodeList().first();
-  const Result<std::vector<NodeModel>> list = co_await std::move(firstList);
+  const Result<std::vector<NodeModel>> list = co_await nodes->watchNodeList().first();
   if (list.isError()) throw FailureException(list.failureOrNull());
   if (list.value().empty()) throw FailureException(active.failureOrNull());
   for (const NodeModel& n : list.value())
@@ -59,8 +56,7 @@ QCoro::Task<> warmUpRulesetsAfterCountryUpdate(std::shared_ptr<ConnectionNodeSou
                                                std::shared_ptr<SmartRulesetInstaller> installer,
                                                LeafRuntimePlatform platform, std::weak_ptr<Self> weak,
                                                std::function<bool()> stillCurrent) {
-  auto fetching = nodes->fetchAndUpdateUserCountry();
-  const Result<QString> country = co_await std::move(fetching);
+  const Result<QString> country = co_await nodes->fetchAndUpdateUserCountry();
   if (!stillCurrent()) co_return;
   if (country.isSuccess()) {
     if (!usesInstalledDesktopRulesets(platform)) installer->warmUpForCountry(country.value());
@@ -80,8 +76,7 @@ QString durationText(Milliseconds d) {
 
 QCoro::Task<> countConnection(std::shared_ptr<Preferences::IntEntry> times, int current) {
   try {
-    auto writing = times->update(current + 1);
-    co_await std::move(writing);
+    co_await times->update(current + 1);
   } catch (...) {
   }
 }
@@ -118,8 +113,7 @@ QCoro::Task<ConnectionState> ConnectionController::build() {
   auto firstStatus = statuses.first();
 
   r.watch(authNotifierProvider);
-  auto authTask = readFuture(r.container(), authNotifierProvider);
-  const AuthState auth = co_await std::move(authTask);
+  const AuthState auth = co_await readFuture(r.container(), authNotifierProvider);
   if (auth.isAuthenticated) warmUpTokenCache(r.read(tokenRefreshControllerProvider), weak);
 
   auto nodes = r.read(connectionNodeSourceProvider);
@@ -189,8 +183,7 @@ QCoro::Task<> ConnectionController::runExclusiveCoreOperation(Body body) {
   currentCoreOperationRevision_ = authSessionRevision();
   std::exception_ptr error;
   try {
-    auto running = body(operation);
-    co_await std::move(running);
+    co_await body(operation);
   } catch (...) {
     error = std::current_exception();
   }
@@ -255,11 +248,9 @@ QCoro::Task<> ConnectionController::handleConnectionToggle(int operation, bool u
   ref().read(draggableSheetProvider.notifier())->collapse();
   const CoreStatus status = settled()->connectionStatus;
   if (status == CoreStatus::disconnected) {
-    auto connecting = connect(operation, useTrayAnimation);
-    co_await std::move(connecting);
+    co_await connect(operation, useTrayAnimation);
   } else if (status == CoreStatus::connected) {
-    auto disconnecting = disconnect(operation, useTrayAnimation);
-    co_await std::move(disconnecting);
+    co_await disconnect(operation, useTrayAnimation);
   }
   if (isCoreOperationCurrent(operation)) ref().read(draggableSheetProvider.notifier())->reset();
 }
@@ -297,8 +288,7 @@ QCoro::Task<> ConnectionController::connect(int operation, bool useTrayAnimation
     co_return;
   }
   if (node.id < 1) {
-    auto restricted = handleRestrictedConnectionAttempt();
-    co_await std::move(restricted);
+    co_await handleRestrictedConnectionAttempt();
     co_return;
   }
   if (!ensureSmartRulesetsReady() || !isCoreOperationCurrent(operation)) co_return;
@@ -307,14 +297,12 @@ QCoro::Task<> ConnectionController::connect(int operation, bool useTrayAnimation
   auto map = ref().read(mapControllerProvider.notifier());
   const LatLng point = node.coordinates();
   if (useTrayAnimation) {
-    auto animating = handleTrayAnimation([map, point] { map->animateOut(point); });
-    co_await std::move(animating);
+    co_await handleTrayAnimation([map, point] { map->animateOut(point); });
   } else {
     map->animateOut(point);
   }
   if (!isCoreOperationCurrent(operation)) co_return;
-  auto starting = startConnection(operation);
-  co_await std::move(starting);
+  co_await startConnection(operation);
 }
 
 bool ConnectionController::canRollbackConnecting(int operation) const {
@@ -329,8 +317,7 @@ QCoro::Task<> ConnectionController::startConnection(int operation) {
   std::optional<Result<Unit>> result;
   std::exception_ptr timedOut;
   try {
-    auto starting = withTimeLimit(singbox()->start(), kCommandTimeout, *clock_);
-    result = co_await std::move(starting);
+    result = co_await withTimeLimit(singbox()->start(), kCommandTimeout, *clock_);
   } catch (const TimeLimitExceeded&) {
     timedOut = std::current_exception();
   }
@@ -349,8 +336,7 @@ QCoro::Task<> ConnectionController::startConnection(int operation) {
   if (!canRollbackConnecting(operation)) co_return;
   revertToDisconnected();
   if (dynamic_cast<const NodeRestrictedFailure*>(failure.get())) {
-    auto restricted = handleRestrictedConnectionAttempt();
-    co_await std::move(restricted);
+    co_await handleRestrictedConnectionAttempt();
   } else {
     showConnectionFailureToast(*failure);
   }
@@ -401,8 +387,7 @@ QCoro::Task<> ConnectionController::disconnect(int operation, bool useTrayAnimat
   }
   if (move) {
     if (useTrayAnimation) {
-      auto animating = handleTrayAnimation(move);
-      co_await std::move(animating);
+      co_await handleTrayAnimation(move);
     } else {
       move();
     }
@@ -411,8 +396,7 @@ QCoro::Task<> ConnectionController::disconnect(int operation, bool useTrayAnimat
   std::optional<Result<Unit>> result;
   std::exception_ptr timedOut;
   try {
-    auto stopping = withTimeLimit(singbox()->stop(), kCommandTimeout, *clock_);
-    result = co_await std::move(stopping);
+    result = co_await withTimeLimit(singbox()->stop(), kCommandTimeout, *clock_);
   } catch (const TimeLimitExceeded&) {
     timedOut = std::current_exception();
   }
@@ -438,8 +422,7 @@ QCoro::Task<> ConnectionController::disconnectActiveCoreWork(int operation) {
   auto self = shared_from_this();
   if (const auto s = settled()) {
     if (s->connectionStatus == CoreStatus::connected) {
-      auto disconnecting = disconnect(operation, false);
-      co_await std::move(disconnecting);
+      co_await disconnect(operation, false);
     }
     co_return;
   }
@@ -447,8 +430,7 @@ QCoro::Task<> ConnectionController::disconnectActiveCoreWork(int operation) {
   std::optional<Result<Unit>> result;
   std::exception_ptr timedOut;
   try {
-    auto stopping = withTimeLimit(singbox()->stop(), kCommandTimeout, *clock_);
-    result = co_await std::move(stopping);
+    result = co_await withTimeLimit(singbox()->stop(), kCommandTimeout, *clock_);
   } catch (const TimeLimitExceeded&) {
     timedOut = std::current_exception();
   }
@@ -515,21 +497,18 @@ void ConnectionController::resetAfterLogout() {
 
 QCoro::Task<> ConnectionController::handleNodeListTap(NodeModel node) {
   if (node.isConnectable()) {
-    auto selecting = runExclusiveCoreOperation([this, node](int op) {
+    co_await runExclusiveCoreOperation([this, node](int op) {
       return selectNode(node, op, Selection{.collapseSheet = true, .resetSheetAfterDelay = true});
     });
-    co_await std::move(selecting);
   } else if (node.color != NodeStatusColor::grey) {
-    auto restricted = handleRestrictedConnectionAttempt();
-    co_await std::move(restricted);
+    co_await handleRestrictedConnectionAttempt();
   }
 }
 
 QCoro::Task<> ConnectionController::handleMarkerLongPress(NodeModel node) {
   if (!node.isConnectable()) co_return;
-  auto selecting = runExclusiveCoreOperation(
+  co_await runExclusiveCoreOperation(
       [this, node](int op) { return selectNode(node, op, Selection{.useHaptics = true}); });
-  co_await std::move(selecting);
 }
 
 QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Selection how) {
@@ -553,14 +532,12 @@ QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Se
 
   std::exception_ptr persistError;
   try {
-    auto persisting = persistActiveNodeId(node.id);
-    co_await std::move(persisting);
+    co_await persistActiveNodeId(node.id);
   } catch (...) {
     persistError = std::current_exception();
   }
   if (persistError) {
-    auto rollingBack = rollbackNodeSelection(node, operation, previous, previousId, false);
-    co_await std::move(rollingBack);
+    co_await rollbackNodeSelection(node, operation, previous, previousId, false);
     logger().warning("Failed to persist selected node", LogError(persistError));
     if (isCoreOperationCurrent(operation)) {
       showErrorToastNoContext(
@@ -572,30 +549,25 @@ QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Se
   if (!isCoreOperationCurrent(operation)) co_return;
   ref().read(mapControllerProvider.notifier())->animateOut(node.coordinates());
   if (how.resetSheetAfterDelay) {
-    auto pause = sleepFor(*clock_, Milliseconds(50));
-    co_await std::move(pause);
+    co_await sleepFor(*clock_, Milliseconds(50));
     if (!isCoreOperationCurrent(operation)) co_return;
     sheet->reset();
   }
   if (isSwitch) {
-    auto reloading = reloadNode(operation);
-    const std::shared_ptr<const Failure> failure = co_await std::move(reloading);
+    const std::shared_ptr<const Failure> failure = co_await reloadNode(operation);
     if (failure && isCoreOperationCurrent(operation)) {
-      auto rollingBack = rollbackNodeSelection(node, operation, previous, previousId, true);
-      co_await std::move(rollingBack);
+      co_await rollbackNodeSelection(node, operation, previous, previousId, true);
       if (isCoreOperationCurrent(operation)) showConnectionFailureToast(*failure);
     }
   } else {
-    auto connecting = connect(operation, false);
-    co_await std::move(connecting);
+    co_await connect(operation, false);
   }
 }
 
 QCoro::Task<> ConnectionController::persistActiveNodeId(std::int64_t id) {
   auto self = shared_from_this();
   auto entry = ref().read(Preferences::activeNodeId.notifier());
-  auto writing = entry->update(static_cast<int>(id));
-  co_await std::move(writing);
+  co_await entry->update(static_cast<int>(id));
   if (ref().read(Preferences::activeNodeId) != id)
     throw std::logic_error("Failed to persist active node " + std::to_string(id));
 }
@@ -606,8 +578,7 @@ QCoro::Task<std::shared_ptr<const Failure>> ConnectionController::reloadNode(int
   std::exception_ptr timedOut;
   std::exception_ptr thrown;
   try {
-    auto switching = withTimeLimit(singbox()->switchNode(), kCommandTimeout, *clock_);
-    result = co_await std::move(switching);
+    result = co_await withTimeLimit(singbox()->switchNode(), kCommandTimeout, *clock_);
   } catch (const TimeLimitExceeded&) {
     timedOut = std::current_exception();
   } catch (...) {
@@ -643,8 +614,7 @@ QCoro::Task<> ConnectionController::rollbackNodeSelection(NodeModel chosen, int 
   if (!stillApplies()) co_return;
   std::exception_ptr error;
   try {
-    auto restoring = persistActiveNodeId(previousId);
-    co_await std::move(restoring);
+    co_await persistActiveNodeId(previousId);
   } catch (...) {
     error = std::current_exception();
   }
@@ -669,15 +639,13 @@ QCoro::Task<bool> ConnectionController::optimisticToggleGlobalMode() {
   globalModeSwitchInFlight_ = true;
   globalModeSwitchTimer_.cancel();
   auto entry = ref().read(Preferences::globalMode.notifier());
-  auto writing = entry->update(newMode);
-  co_await std::move(writing);
+  co_await entry->update(newMode);
 
   const auto now = settled();
   if (now && now->connectionStatus == CoreStatus::connected) {
     std::optional<Result<Unit>> result;
     try {
-      auto toggling = withTimeLimit(singbox()->toggleGlobalMode(), kCommandTimeout, *clock_);
-      result = co_await std::move(toggling);
+      result = co_await withTimeLimit(singbox()->toggleGlobalMode(), kCommandTimeout, *clock_);
     } catch (const TimeLimitExceeded&) {
       result = Error<Unit>(GlobalModeSwitchFailure::startCoreTimeout().clone());
     }
@@ -686,8 +654,7 @@ QCoro::Task<bool> ConnectionController::optimisticToggleGlobalMode() {
       co_return true;
     }
     showFailureToast(result->failure(), *ref().read(translationsProvider));
-    auto restoring = entry->update(oldMode);
-    co_await std::move(restoring);
+    co_await entry->update(oldMode);
     update({.globalMode = oldMode, .isGlobalModeSwitching = false});
     globalModeSwitchTimer_.cancel();
     globalModeSwitchInFlight_ = false;
@@ -730,8 +697,7 @@ QCoro::Task<> ConnectionController::refresh(bool showHeaderLoading) {
   if (showHeaderLoading) {
     bool nothingToConnect = !before.valueOrNull()->activeNode.isConnectable();
     try {
-      auto firstList = nodes->watchNodeList().first();
-      const Result<std::vector<NodeModel>> list = co_await std::move(firstList);
+      const Result<std::vector<NodeModel>> list = co_await nodes->watchNodeList().first();
       if (list.isSuccess())
         nothingToConnect = std::none_of(list.value().begin(), list.value().end(),
                                         [](const NodeModel& n) { return n.isConnectable(); });
@@ -739,21 +705,17 @@ QCoro::Task<> ConnectionController::refresh(bool showHeaderLoading) {
     }
     if (nothingToConnect) update({.isRefreshing = true});
   }
-  auto authTask = readFuture(ref().container(), authNotifierProvider);
-  const AuthState auth = co_await std::move(authTask);
+  const AuthState auth = co_await readFuture(ref().container(), authNotifierProvider);
   if (auth.isAuthenticated) {
-    auto warming = ref().read(tokenRefreshControllerProvider)->triggerCacheWarmup();
-    co_await std::move(warming);
+    co_await ref().read(tokenRefreshControllerProvider)->triggerCacheWarmup();
   }
-  auto refreshing = nodes->refresh();
-  const Result<Unit> refreshed = co_await std::move(refreshing);
+  const Result<Unit> refreshed = co_await nodes->refresh();
   if (refreshed.isError()) {
     logger().warning("refresh() failed: " + refreshed.failure().toString());
     update({.isRefreshing = false});
     co_return;
   }
-  auto lookup = nodes->getCurrentActiveNodeAndRefreshNodeList();
-  const Result<NodeModel> active = co_await std::move(lookup);
+  const Result<NodeModel> active = co_await nodes->getCurrentActiveNodeAndRefreshNodeList();
   if (active.isSuccess()) {
     update({.activeNode = active.value(), .isRefreshing = false});
   } else {
@@ -768,8 +730,8 @@ QCoro::Task<> ConnectionController::syncActiveNodeFromCache() {
     ref().invalidateSelf();
     co_return;
   }
-  auto lookup = ref().read(connectionNodeSourceProvider)->getCurrentActiveNodeAndRefreshNodeList();
-  const Result<NodeModel> active = co_await std::move(lookup);
+  const Result<NodeModel> active =
+      co_await ref().read(connectionNodeSourceProvider)->getCurrentActiveNodeAndRefreshNodeList();
   if (active.isError()) {
     logger().warning("syncActiveNodeFromCache() failed: " + active.failure().toString());
     co_return;
@@ -807,9 +769,8 @@ QCoro::Task<> ConnectionController::drainPendingCountryReload() {
   const QString code = *std::exchange(pendingCountryCode_, std::nullopt);
   isDrainingCountryReload_ = true;
   try {
-    auto reloading = runExclusiveCoreOperation(
+    co_await runExclusiveCoreOperation(
         [this, code](int op) { return reloadConfigAfterCountryCodeChange(code, op); });
-    co_await std::move(reloading);
   } catch (...) {
   }
   isDrainingCountryReload_ = false;
@@ -825,14 +786,12 @@ QCoro::Task<> ConnectionController::reloadConfigAfterCountryCodeChange(QString c
   if (!connectedAndCurrent()) co_return;
   const auto s = settled();
   if (!s->globalMode && !usesInstalledDesktopRulesets(ref().read(leafRuntimePlatformProvider))) {
-    auto ensuring = ref().read(smartRulesetInstallerProvider)->ensureCountrySmartRulesets(code);
-    co_await std::move(ensuring);
+    co_await ref().read(smartRulesetInstallerProvider)->ensureCountrySmartRulesets(code);
   }
   if (!connectedAndCurrent()) co_return;
   std::optional<Result<Unit>> result;
   try {
-    auto reloading = withTimeLimit(singbox()->reloadRouteAndDns(), kCommandTimeout, *clock_);
-    result = co_await std::move(reloading);
+    result = co_await withTimeLimit(singbox()->reloadRouteAndDns(), kCommandTimeout, *clock_);
   } catch (const TimeLimitExceeded&) {
     logger().warning("reload config after country code change timed out", LogError(std::current_exception()));
     co_return;

@@ -52,8 +52,7 @@ QCoro::Task<UserLoginResponseDto> UserApi::getSummary(int sessionRevision) {
   auto o = jsonRequest("GET", "/api/v1/private/users/me/summary");
   o.extra.insert(kRevisionKey, sessionRevision);
   auto client = client_;
-  auto call = client->fetch(std::move(o));
-  const auto response = co_await std::move(call);
+  const auto response = co_await client->fetch(std::move(o));
   co_return UserLoginResponseDto::fromJson(jsonBody(response));
 }
 
@@ -63,36 +62,30 @@ QCoro::Task<rest::RestResponse> UserApi::triggerCacheWarmup(std::optional<QStrin
   if (cookie) o.headers.set("Cookie", *cookie);
   o.extra.insert(kRevisionKey, sessionRevision);
   auto client = client_;
-  auto call = client->fetch(std::move(o));
-  co_return co_await std::move(call);
+  co_return co_await client->fetch(std::move(o));
 }
 
 QCoro::Task<> UserApi::sendAccountDeletionVerificationCode() {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("POST", "/api/v1/private/users/me/deletion-verification-codes"));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("POST", "/api/v1/private/users/me/deletion-verification-codes"));
 }
 
 QCoro::Task<> UserApi::updateUsername(UpdateUsernameRequest request) {
   auto client = client_;
-  auto call =
-      client->fetch(jsonRequest("PATCH", "/api/v1/private/users/me/profile/username", request.toJson()));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("PATCH", "/api/v1/private/users/me/profile/username", request.toJson()));
 }
 
 QCoro::Task<> UserApi::updateLanguage(UpdateLanguageRequest request, int sessionRevision) {
   auto o = jsonRequest("PATCH", "/api/v1/private/users/me/settings/language", request.toJson());
   o.extra.insert(kRevisionKey, sessionRevision);
   auto client = client_;
-  auto call = client->fetch(std::move(o));
-  co_await std::move(call);
+  co_await client->fetch(std::move(o));
 }
 
 QCoro::Task<AvatarUploadResponse> UserApi::updateAvatar(UpdateAvatarRequest request) {
   auto client = client_;
-  auto call =
-      client->fetch(jsonRequest("PATCH", "/api/v1/private/users/me/profile/avatar", request.toJson()));
-  const auto response = co_await std::move(call);
+  const auto response = co_await client->fetch(
+      jsonRequest("PATCH", "/api/v1/private/users/me/profile/avatar", request.toJson()));
   co_return AvatarUploadResponse::fromJson(jsonBody(response));
 }
 
@@ -105,15 +98,13 @@ QCoro::Task<UserImageCreateResponse> UserApi::uploadImage(QString imageType, QSt
   o.headers.set("Content-Type", body.contentType());
   o.body = body.bytes;
   auto client = client_;
-  auto call = client->fetch(std::move(o));
-  const auto response = co_await std::move(call);
+  const auto response = co_await client->fetch(std::move(o));
   co_return UserImageCreateResponse::fromJson(jsonBody(response));
 }
 
 QCoro::Task<> UserApi::deleteCurrentUserAccount(ConfirmAccountDeletionRequest request) {
   auto client = client_;
-  auto call = client->fetch(jsonRequest("DELETE", "/api/v1/private/users/me", request.toJson()));
-  co_await std::move(call);
+  co_await client->fetch(jsonRequest("DELETE", "/api/v1/private/users/me", request.toJson()));
 }
 
 const Provider<std::shared_ptr<UserApi>> userApiProvider("userApiProvider", [](Ref ref) {

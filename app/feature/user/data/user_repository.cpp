@@ -49,8 +49,7 @@ QCoro::Task<UserModel> UserRepositoryImpl::getUser(AuthSessionScope scope) {
     std::optional<UserModel> fresh;
     std::exception_ptr refreshError;
     try {
-      auto work = refreshWithLock(revision);
-      co_await std::move(work);
+      co_await refreshWithLock(revision);
       fresh = dao_.getUserModel();
     } catch (...) {
       refreshError = std::current_exception();
@@ -69,8 +68,7 @@ QCoro::Task<UserModel> UserRepositoryImpl::getUser(AuthSessionScope scope) {
 QCoro::Task<> UserRepositoryImpl::refresh(AuthSessionScope scope) {
   const int revision = expectedSessionRevision(scope);
   logger().debug("Refresh: ignoring cache and time constraints");
-  auto work = refreshWithLock(revision);
-  co_await std::move(work);
+  co_await refreshWithLock(revision);
 }
 
 QCoro::Task<> UserRepositoryImpl::refreshIfNeeded(AuthSessionScope scope) {
@@ -80,24 +78,20 @@ QCoro::Task<> UserRepositoryImpl::refreshIfNeeded(AuthSessionScope scope) {
     logger().debug("Skipping refresh: too soon");
     co_return;
   }
-  auto work = refreshWithLock(revision);
-  co_await std::move(work);
+  co_await refreshWithLock(revision);
 }
 
 QCoro::Task<> UserRepositoryImpl::refreshWithLock(int revision) {
   auto guard = co_await refreshLock_.lock();
-  auto work = fetchAndInsert(revision);
-  co_await std::move(work);
+  co_await fetchAndInsert(revision);
 }
 
 QCoro::Task<> UserRepositoryImpl::fetchAndInsert(int revision) {
   std::exception_ptr error;
   try {
     if (!isCurrentSession(revision)) throw std::logic_error("Discarded a queued stale user refresh.");
-    auto call = api_->getSummary(revision);
-    auto summary = co_await std::move(call);
-    auto store = storeSummary(std::move(summary), revision);
-    co_await std::move(store);
+    auto summary = co_await api_->getSummary(revision);
+    co_await storeSummary(std::move(summary), revision);
   } catch (...) {
     error = std::current_exception();
   }
@@ -109,9 +103,8 @@ QCoro::Task<> UserRepositoryImpl::storeSummary(UserLoginResponseDto summary, int
   std::vector<DeviceModel> devices;
   for (const auto& d : summary.devices) devices.push_back(DeviceModel::fromDto(d));
   auto gate = ref_.read(authSessionMutationGateProvider);
-  auto run = gate->runIfCurrentVoid(
+  const bool ran = co_await gate->runIfCurrentVoid(
       revision, [this, user, devices, revision] { return writeSummary(this, user, devices, revision); });
-  const bool ran = co_await std::move(run);
   if (!ran) {
     throw FailureException(InfraFailure::unexpected(
         std::make_exception_ptr(std::logic_error("Discarded user summary from a stale auth session."))));
@@ -137,10 +130,8 @@ QCoro::Task<UserModel> UserRepositoryImpl::getSummary(AuthSessionScope scope) {
   const int revision = expectedSessionRevision(scope);
   std::exception_ptr error;
   try {
-    auto call = api_->getSummary(revision);
-    auto summary = co_await std::move(call);
-    auto store = storeSummary(std::move(summary), revision);
-    co_await std::move(store);
+    auto summary = co_await api_->getSummary(revision);
+    co_await storeSummary(std::move(summary), revision);
     co_return dao_.getUserModel();
   } catch (...) {
     error = std::current_exception();
@@ -154,8 +145,7 @@ QCoro::Task<std::optional<RefreshTokenResponse>> UserRepositoryImpl::triggerCach
   std::exception_ptr error;
   try {
     const auto cookie = refreshTokenCookieHeaderValue(request.refreshToken);
-    auto call = api_->triggerCacheWarmup(cookie, request, revision);
-    const auto response = co_await std::move(call);
+    const auto response = co_await api_->triggerCacheWarmup(cookie, request, revision);
     if (response.statusCode == 204) co_return std::nullopt;
     co_return refreshTokenResponseFromHeaders(response, request.refreshToken);
   } catch (...) {
@@ -195,8 +185,7 @@ QCoro::Task<> UserRepositoryImpl::clearAuthenticatedSnapshot() {
 QCoro::Task<> UserRepositoryImpl::updateUsername(UpdateUsernameRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->updateUsername(request);
-    co_await std::move(call);
+    co_await api_->updateUsername(request);
   } catch (...) {
     error = std::current_exception();
   }
@@ -207,8 +196,7 @@ QCoro::Task<> UserRepositoryImpl::updateLanguage(UpdateLanguageRequest request, 
   const int revision = expectedSessionRevision(scope);
   std::exception_ptr error;
   try {
-    auto call = api_->updateLanguage(request, revision);
-    co_await std::move(call);
+    co_await api_->updateLanguage(request, revision);
   } catch (...) {
     error = std::current_exception();
   }
@@ -219,8 +207,7 @@ QCoro::Task<std::int64_t> UserRepositoryImpl::uploadAvatarImage(QString filePath
   std::optional<UserImageCreateResponse> answer;
   std::exception_ptr error;
   try {
-    auto call = api_->uploadImage(wireName(ImageType::avatar), {filePath});
-    answer = co_await std::move(call);
+    answer = co_await api_->uploadImage(wireName(ImageType::avatar), {filePath});
   } catch (...) {
     error = std::current_exception();
   }
@@ -235,12 +222,10 @@ QCoro::Task<std::int64_t> UserRepositoryImpl::uploadAvatarImage(QString filePath
 QCoro::Task<AvatarUploadResponse> UserRepositoryImpl::updateAvatar(UpdateAvatarRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->updateAvatar(request);
-    const auto answer = co_await std::move(call);
+    const auto answer = co_await api_->updateAvatar(request);
     UserModel user = dao_.getUserModel();
     user.avatarPath = answer.avatarUrl;
-    auto store = cacheUserInfo(user);
-    co_await std::move(store);
+    co_await cacheUserInfo(user);
     co_return answer;
   } catch (...) {
     error = std::current_exception();
@@ -261,8 +246,7 @@ QCoro::Task<> UserRepositoryImpl::cacheUserInfo(UserModel user) {
 QCoro::Task<> UserRepositoryImpl::sendAccountDeletionVerificationCode() {
   std::exception_ptr error;
   try {
-    auto call = api_->sendAccountDeletionVerificationCode();
-    co_await std::move(call);
+    co_await api_->sendAccountDeletionVerificationCode();
   } catch (...) {
     error = std::current_exception();
   }
@@ -272,8 +256,7 @@ QCoro::Task<> UserRepositoryImpl::sendAccountDeletionVerificationCode() {
 QCoro::Task<> UserRepositoryImpl::deleteCurrentUserAccount(ConfirmAccountDeletionRequest request) {
   std::exception_ptr error;
   try {
-    auto call = api_->deleteCurrentUserAccount(request);
-    co_await std::move(call);
+    co_await api_->deleteCurrentUserAccount(request);
   } catch (...) {
     error = std::current_exception();
   }

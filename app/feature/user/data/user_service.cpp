@@ -12,10 +12,8 @@ QCoro::Task<Unit> done(QCoro::Task<> work) {
 }
 
 QCoro::Task<Unit> uploadThenSet(std::shared_ptr<UserRepository> repository, QString path) {
-  auto upload = repository->uploadAvatarImage(path);
-  const std::int64_t id = co_await std::move(upload);
-  auto set = repository->updateAvatar(UpdateAvatarRequest{id});
-  co_await std::move(set);
+  const std::int64_t id = co_await repository->uploadAvatarImage(path);
+  co_await repository->updateAvatar(UpdateAvatarRequest{id});
   co_return Unit{};
 }
 
@@ -34,8 +32,7 @@ QCoro::Task<Unit> sendDeletion(std::shared_ptr<UserRepository> repository, AppIn
   r.osType = OsType::windows;
   r.osVersion = info.operatingSystemVersion;
   r.verificationCode = code;
-  auto call = repository->deleteCurrentUserAccount(r);
-  co_await std::move(call);
+  co_await repository->deleteCurrentUserAccount(r);
   co_return Unit{};
 }
 
@@ -77,30 +74,26 @@ std::optional<std::int64_t> positiveVersionCode(const QString& buildNumber) {
 
 QCoro::Task<Result<UserModel>> UserServiceImpl::getUser(AuthSessionScope scope) {
   auto repository = repository_;
-  auto call =
-      ServiceErrorHandler::safeCall<UserModel>([repository, scope] { return repository->getUser(scope); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<UserModel>(
+      [repository, scope] { return repository->getUser(scope); });
 }
 
 QCoro::Task<Result<UserModel>> UserServiceImpl::getSummary(AuthSessionScope scope) {
   auto repository = repository_;
-  auto call =
-      ServiceErrorHandler::safeCall<UserModel>([repository, scope] { return repository->getSummary(scope); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<UserModel>(
+      [repository, scope] { return repository->getSummary(scope); });
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::refresh(AuthSessionScope scope) {
   auto repository = repository_;
-  auto call =
-      ServiceErrorHandler::safeCall<Unit>([repository, scope] { return done(repository->refresh(scope)); });
-  co_return co_await std::move(call);
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [repository, scope] { return done(repository->refresh(scope)); });
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::refreshIfNeeded(AuthSessionScope scope) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, scope] { return done(repository->refreshIfNeeded(scope)); });
-  co_return co_await std::move(call);
 }
 
 Stream<Result<UserModel>> UserServiceImpl::watchUser() {
@@ -110,50 +103,44 @@ Stream<Result<UserModel>> UserServiceImpl::watchUser() {
 
 QCoro::Task<Result<Unit>> UserServiceImpl::updateUsername(UpdateUsernameRequest request) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, request] { return done(repository->updateUsername(request)); });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::updateLanguage(UpdateLanguageRequest request,
                                                           AuthSessionScope scope) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, request, scope] { return done(repository->updateLanguage(request, scope)); });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::uploadAvatar(QString filePath) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, filePath] { return uploadThenSet(repository, filePath); });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::sendAccountDeletionVerificationCode() {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository] { return done(repository->sendAccountDeletionVerificationCode()); });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<Unit>> UserServiceImpl::deleteCurrentUserAccount(
     QString verificationCode, std::optional<AccountDeletionReason> reason,
     std::optional<QString> reasonText) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<Unit>(
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
       [repository, info = appInfo_, tz = timeZone_, verificationCode, reason, reasonText] {
         return sendDeletion(repository, info, tz, verificationCode, reason, reasonText);
       });
-  co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<std::optional<RefreshTokenResponse>>> UserServiceImpl::triggerCacheWarmup(
     CacheWarmupRequest request, AuthSessionScope scope) {
   auto repository = repository_;
-  auto call = ServiceErrorHandler::safeCall<std::optional<RefreshTokenResponse>>(
+  co_return co_await ServiceErrorHandler::safeCall<std::optional<RefreshTokenResponse>>(
       [repository, request, scope] { return repository->triggerCacheWarmup(request, scope); });
-  co_return co_await std::move(call);
 }
 
 const Provider<std::shared_ptr<UserService>> userServiceProvider(

@@ -75,8 +75,7 @@ QCoro::Task<UserModel> UserController::build() {
 QCoro::Task<> UserController::start(std::shared_ptr<Run> run, ProviderContainer* c) {
   std::exception_ptr error;
   try {
-    auto waitAuth = readFuture(*c, authNotifierProvider);
-    const AuthState auth = co_await std::move(waitAuth);
+    const AuthState auth = co_await readFuture(*c, authNotifierProvider);
     // Signed out: no user, and nothing more until the next authentication change.
     if (!run->alive || !auth.isAuthenticated) co_return;
     auto notifier = c->read(authNotifierProvider.notifier());
@@ -84,8 +83,7 @@ QCoro::Task<> UserController::start(std::shared_ptr<Run> run, ProviderContainer*
     auto service = c->read(userServiceProvider);
     run->syncIcon = c->read(appIconSyncForUserProvider);
     // Its outcome is not needed: offline, the stored user is still shown.
-    auto refresh = service->refreshIfNeeded(AuthSessionScope{revision});
-    co_await std::move(refresh);
+    co_await service->refreshIfNeeded(AuthSessionScope{revision});
     if (!run->alive || notifier->authSessionRevision() != revision) co_return;
     std::weak_ptr<Run> weak = run;
     run->subscription = service->watchUser().listen([weak](const Result<UserModel>& item) {
@@ -110,8 +108,7 @@ QCoro::Task<> UserController::drain(std::shared_ptr<Run> run) {
     const Result<UserModel> item = run->queue.front();
     run->queue.pop_front();
     if (item.isSuccess() && run->syncIcon) {
-      auto sync = run->syncIcon(item.value());
-      co_await std::move(sync);
+      co_await run->syncIcon(item.value());
       if (!run->alive) break;
     }
     const bool wasFirst = !run->firstDelivered;
@@ -128,35 +125,30 @@ void UserController::showFailure(const Failure& failure) const {
 
 QCoro::Task<> UserController::refresh() {
   auto service = ref().container().read(userServiceProvider);
-  auto call = service->refresh();
-  co_await std::move(call);
+  co_await service->refresh();
 }
 
 QCoro::Task<Result<Unit>> UserController::updateUsername(QString username) {
   auto service = ref().container().read(userServiceProvider);
-  auto call = service->updateUsername(UpdateUsernameRequest{username});
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->updateUsername(UpdateUsernameRequest{username});
   if (result.isError()) {
     showFailure(result.failure());
     co_return result;
   }
-  auto again = refresh();
-  co_await std::move(again);
+  co_await refresh();
   co_return result;
 }
 
 QCoro::Task<Result<Unit>> UserController::uploadAvatar(QString imagePath) {
   auto service = ref().container().read(userServiceProvider);
-  auto call = service->uploadAvatar(imagePath);
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->uploadAvatar(imagePath);
   if (result.isError()) showFailure(result.failure());
   co_return result;
 }
 
 QCoro::Task<Result<Unit>> UserController::sendAccountDeletionVerificationCode() {
   auto service = ref().container().read(userServiceProvider);
-  auto call = service->sendAccountDeletionVerificationCode();
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->sendAccountDeletionVerificationCode();
   if (result.isError()) showFailure(result.failure());
   co_return result;
 }
@@ -165,14 +157,12 @@ QCoro::Task<Result<Unit>> UserController::deleteCurrentUserAccount(
     QString verificationCode, std::optional<AccountDeletionReason> reason,
     std::optional<QString> reasonText) {
   auto service = ref().container().read(userServiceProvider);
-  auto call = service->deleteCurrentUserAccount(verificationCode, reason, reasonText);
-  const auto result = co_await std::move(call);
+  const auto result = co_await service->deleteCurrentUserAccount(verificationCode, reason, reasonText);
   if (result.isError()) {
     showFailure(result.failure());
     co_return result;
   }
-  auto end = clearAuthenticatedSession();
-  co_return co_await std::move(end);
+  co_return co_await clearAuthenticatedSession();
 }
 
 QCoro::Task<Result<Unit>> UserController::clearAuthenticatedSession() {
@@ -180,8 +170,7 @@ QCoro::Task<Result<Unit>> UserController::clearAuthenticatedSession() {
   ProviderContainer& c = ref().container();
   auto translations = c.read(translationsProvider);
   auto session = c.read(authSessionServiceProvider);
-  auto call = session->terminate(std::nullopt, std::nullopt);
-  const auto result = co_await std::move(call);
+  const auto result = co_await session->terminate(std::nullopt, std::nullopt);
   if (result.isError()) showFailureToast(result.failure(), *translations);
   co_return result;
 }

@@ -31,16 +31,14 @@ class ScriptedStorage : public InMemorySecureStorage {
       auto c = *holdReads;
       co_await c.wait();
     }
-    auto t = InMemorySecureStorage::read(key);
-    co_return co_await std::move(t);
+    co_return co_await InMemorySecureStorage::read(key);
   }
   QCoro::Task<> write(QString key, QString value) override {
     if (key == failWriteOf) {
       failWriteOf.clear();  // one failure only, so the restore can write
       throw SecureStorageError(1, "write refused");
     }
-    auto t = InMemorySecureStorage::write(key, value);
-    co_await std::move(t);
+    co_await InMemorySecureStorage::write(key, value);
   }
   QCoro::Task<> remove(QString key) override {
     ++removes;
@@ -48,8 +46,7 @@ class ScriptedStorage : public InMemorySecureStorage {
       --failRemoves;
       throw SecureStorageError(2, "remove refused");
     }
-    auto t = InMemorySecureStorage::remove(key);
-    co_await std::move(t);
+    co_await InMemorySecureStorage::remove(key);
   }
   std::optional<QString> peek(const QString& key) { return runTask(InMemorySecureStorage::read(key)); }
 
@@ -194,8 +191,7 @@ TEST_F(TokenStoreTest, AClearWinsOverReadsAndSavesQueuedBeforeIt) {
   storage->holdReads.emplace();
   Running<std::optional<QString>> read(repo()->getAccessToken());
   Running<bool> save([](std::shared_ptr<TokenRepository> r) -> QCoro::Task<bool> {
-    auto save = r->saveToken("a2", "r2");
-    co_await std::move(save);
+    co_await r->saveToken("a2", "r2");
     co_return true;
   }(repo()));
   Running<bool> clear([](std::shared_ptr<TokenRepository> r) -> QCoro::Task<bool> {

@@ -20,8 +20,7 @@ class SlowLoadService : public MockSplitTunnelingService {
   Completer<> release;
   QCoro::Task<Result<SplitTunnelingSnapshot>> load() override {
     co_await release.wait();
-    auto snapshot = MockSplitTunnelingService::load();
-    co_return co_await std::move(snapshot);
+    co_return co_await MockSplitTunnelingService::load();
   }
 };
 

@@ -14,8 +14,7 @@ class FlakyStorage : public InMemorySecureStorage {
  public:
   QCoro::Task<> write(QString key, QString value) override {
     if (failWrites) throw std::runtime_error("credential store locked");
-    auto inner = InMemorySecureStorage::write(key, value);
-    co_await std::move(inner);
+    co_await InMemorySecureStorage::write(key, value);
   }
   bool failWrites = false;
 };
@@ -205,8 +204,8 @@ TEST_F(SignUpFlowTest, ARequestOutlivesTheDisposedController) {
   enter("third@example.com");
   backend.script("POST", "/api/v1/private/referral-codes/redemptions", 500, {{"message", "slow"}}, 1, 300);
   auto redeem = controller()->verifyEmail(QString("FRIEND"));
-  ASSERT_TRUE(pumpUntil(
-      [this] { return countRequests("POST", "/api/v1/private/referral-codes/redemptions") == 1; }));
+  ASSERT_TRUE(
+      pumpUntil([this] { return countRequests("POST", "/api/v1/private/referral-codes/redemptions") == 1; }));
   dropController();
   runTask(std::move(redeem));
   EXPECT_TRUE(auth()->isSignedIn());

@@ -95,13 +95,11 @@ TEST_F(UserRepositoryTest, StaleSessionsWriteNothing) {
   // The summary arrives after the session ended.
   backend.script("GET", "/api/v1/private/users/me/summary", 200, summaryJson(99), 1, 300);
   Running<Unit> first([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
-    auto t = r->refresh();
-    co_await std::move(t);
+    co_await r->refresh();
     co_return Unit{};
   }(repo));
   Running<Unit> queued([](std::shared_ptr<UserRepository> r) -> QCoro::Task<Unit> {
-    auto t = r->refresh();
-    co_await std::move(t);
+    co_await r->refresh();
     co_return Unit{};
   }(repo));
   ASSERT_TRUE(pumpUntil([&] { return summaries() == 1; }));
