@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include "platform/state/provider_container.h"
 
@@ -49,12 +48,7 @@ class NotifierBase {
   // hand).
   template <typename Self = NotifierBase>
   std::shared_ptr<Self> self() const {
-    auto strong = self_.lock();
-    if constexpr (std::is_same_v<Self, NotifierBase>) {
-      return std::const_pointer_cast<NotifierBase>(strong);
-    } else {
-      return std::static_pointer_cast<Self>(std::const_pointer_cast<NotifierBase>(strong));
-    }
+    return std::static_pointer_cast<Self>(self_.lock());
   }
 
  private:
@@ -62,11 +56,11 @@ class NotifierBase {
   friend class detail::NotifierElement;
   template <typename N>
   friend class AsyncNotifierElement;
-  void attachToElement(std::weak_ptr<const NotifierBase> self, Ref ref) {
+  void attachToElement(std::weak_ptr<NotifierBase> self, Ref ref) {
     self_ = std::move(self);
     ref_.emplace(std::move(ref));
   }
-  std::weak_ptr<const NotifierBase> self_;
+  std::weak_ptr<NotifierBase> self_;
   std::optional<Ref> ref_;
 };
 
