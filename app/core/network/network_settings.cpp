@@ -35,8 +35,9 @@ NetworkSettings NetworkSettings::resolve(Environment environment, const QString&
   const bool https = scheme == QLatin1String("https");
   if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() ||
       url.hasFragment() || !(https || (dev && scheme == QLatin1String("http"))))
-    throw std::invalid_argument(dev ? "The API base URL must be an http or https origin."
-                                    : "The API base URL must be an https origin outside the dev environment.");
+    throw std::invalid_argument(
+        dev ? "The API base URL must be an http or https origin."
+            : "The API base URL must be an https origin outside the dev environment.");
   static const QRegularExpression key("^[0-9a-f]{64}$");
   if (!key.match(s.clientKey).hasMatch())
     throw std::invalid_argument("The client key must be 64 lowercase hexadecimal characters.");

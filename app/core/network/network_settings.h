@@ -24,8 +24,8 @@ struct NetworkSettings {
   // they would send the user's tokens wherever the environment points.
   // Throws std::invalid_argument for a base URL that is not https outside dev
   // or a client key that is not 64 lowercase hexadecimal characters.
-  static NetworkSettings fromBuild(Environment environment,
-                                   const QProcessEnvironment& process = QProcessEnvironment::systemEnvironment());
+  static NetworkSettings fromBuild(
+      Environment environment, const QProcessEnvironment& process = QProcessEnvironment::systemEnvironment());
   static NetworkSettings resolve(Environment environment, const QString& buildBaseUrl,
                                  const QString& buildClientKey, const QProcessEnvironment& process);
 };

@@ -107,9 +107,10 @@ TEST_F(RemoteLogUploadTest, AFailedUploadRaisesTheRetryCountAndDeletesNothing) {
   EXPECT_GT(rows[0].lastAttemptAt, 0);
   EXPECT_EQ(recorder->lines.filter("LogReportRepositoryImpl: [NO_REPORT] Failed to upload logs").size(), 1);
   // The shared client's own warning about this endpoint stays out of the upload too.
-  EXPECT_EQ(recorder->lines.filter(QRegularExpression(R"(^HttpClient: \[NO_REPORT\] Network Request Failed: )"))
-                .size(),
-            1);
+  EXPECT_EQ(
+      recorder->lines.filter(QRegularExpression(R"(^HttpClient: \[NO_REPORT\] Network Request Failed: )"))
+          .size(),
+      1);
   EXPECT_FALSE(repository->isUploading());
 }
 

@@ -236,9 +236,11 @@ TEST(NetworkSettingsTest, TheEnvironmentRedirectsOnlyDevAndProdNeedsHttps) {
     QProcessEnvironment process;
     if (!c.envBaseUrl.isEmpty()) process.insert("ZORVA_API_BASE_URL", c.envBaseUrl);
     if (!c.envClientKey.isEmpty()) process.insert("ZORVA_CLIENT_KEY", c.envClientKey);
-    const std::string label = (enumName(c.environment) + " " + c.buildBaseUrl + " " + c.envBaseUrl).toStdString();
+    const std::string label =
+        (enumName(c.environment) + " " + c.buildBaseUrl + " " + c.envBaseUrl).toStdString();
     if (c.expectedBaseUrl.isEmpty()) {
-      EXPECT_THROW(NetworkSettings::resolve(c.environment, c.buildBaseUrl, key, process), std::invalid_argument)
+      EXPECT_THROW(NetworkSettings::resolve(c.environment, c.buildBaseUrl, key, process),
+                   std::invalid_argument)
           << label;
       continue;
     }
