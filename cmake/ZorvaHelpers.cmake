@@ -78,13 +78,12 @@ endfunction()
 # options) compile alone.
 option(ZORVA_UNITY "Compile sources in batches" ON)
 set(ZORVA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-# Files whose file-local names clash with a neighbour's; they compile alone.
+# Files that bring a name `json` into the app's namespace for every file after
+# them (the strict JSON readers' namespace, or nlohmann's type) compile alone.
 set(ZORVA_UNITY_EXCLUDE
-  "/app/core/toast/"
   "/app/feature/user/data/user_dtos\\.cpp$"
-  "/tests/app/core/logger/remote_log_upload_test\\.cpp$"
-  "/tests/app/feature/account/user/user_records_test\\.cpp$"
-  "/tests/app/zorva_ui/navigation_test\\.cpp$")
+  "/app/feature/device/data/list_devices_dto\\.cpp$"
+  "/tests/app/feature/account/user/user_records_test\\.cpp$")
 function(zorva_unity target)
   if(NOT ZORVA_UNITY)
     return()

@@ -12,7 +12,7 @@ using namespace zorva::ui::uitest;
 class NavigationTest : public ZorvaUiTest {};
 
 namespace {
-ZorvaNavigationDestination dest(const char* label) {
+ZorvaNavigationDestination navigationDestination(const char* label) {
   return ZorvaNavigationDestination::ofIcons(ZorvaIcons::star(), label, ZorvaIcons::flash());
 }
 }  // namespace
@@ -20,8 +20,8 @@ ZorvaNavigationDestination dest(const char* label) {
 TEST_F(NavigationTest, RailIndicesSelectionAndWidths) {
   std::vector<int> got;
   ZorvaNavigationRailParams p;
-  p.destinations = {dest("Home"), dest("Locations")};
-  p.secondaryDestinations = {dest("Notifications")};
+  p.destinations = {navigationDestination("Home"), navigationDestination("Locations")};
+  p.secondaryDestinations = {navigationDestination("Notifications")};
   p.selectedIndex = 1;
   p.highlightedIndices = {2};
   p.onDestinationSelected = [&](int i) { got.push_back(i); };
@@ -44,7 +44,7 @@ TEST_F(NavigationTest, RailIndicesSelectionAndWidths) {
   EXPECT_EQ(profileTaps, 1);
   EXPECT_EQ(rail->profileSpacing(), 8);
   EXPECT_EQ(rail->profileBox()->height(), 60);
-  p.destinations = {dest("Home"), dest("Locations")};
+  p.destinations = {navigationDestination("Home"), navigationDestination("Locations")};
   p.secondaryDestinations.clear();
   p.extended = true;
   ZorvaNavigationRail wide(p);
@@ -55,7 +55,7 @@ TEST_F(NavigationTest, RailIndicesSelectionAndWidths) {
 TEST_F(NavigationTest, RailItemPressShowsActiveLookAndHoverLeavesAtOnce) {
   ZorvaThemeHost::instance().setDisableAnimations(false);
   ZorvaNavigationRailParams p;
-  p.destinations = {dest("Home")};
+  p.destinations = {navigationDestination("Home")};
   p.onDestinationSelected = [](int) {};
   auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
   auto* item = rail->items()[0];
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, DestinationIconsAreAnyViewsFittedAndTinted) {
   auto* idle = new SquareIcon(QSize(40, 20));
   auto* selected = new SquareIcon(QSize(10, 10));
   ZorvaNavigationRailParams p;
-  p.destinations = {{idle, "Home", selected}, dest("Locations")};
+  p.destinations = {{idle, "Home", selected}, navigationDestination("Locations")};
   p.selectedIndex = 1;
   p.onDestinationSelected = [](int) {};
   auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
@@ -121,7 +121,7 @@ TEST_F(NavigationTest, DestinationIconsAreAnyViewsFittedAndTinted) {
 TEST_F(NavigationTest, RailSurfaceFollowsANewThemeOver200Ms) {
   ZorvaThemeHost::instance().setDisableAnimations(false);
   ZorvaNavigationRailParams p;
-  p.destinations = {dest("Home")};
+  p.destinations = {navigationDestination("Home")};
   p.onDestinationSelected = [](int) {};
   auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
   EXPECT_EQ(rail->drawnSurfaceColor().rgba(), 0xFFF9F9F9u);

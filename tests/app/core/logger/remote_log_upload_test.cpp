@@ -15,7 +15,7 @@ namespace {
 
 using test::runTask;
 
-class RecordingPrinter : public LogPrinter {
+class UploadRecordingPrinter : public LogPrinter {
  public:
   void onLog(const LogRecord& r) override { lines << r.loggerName + ": " + r.message; }
   QStringList lines;
@@ -38,7 +38,7 @@ class RemoteLogUploadTest : public test::SessionFixture {
   void SetUp() override {
     SessionFixture::SetUp();
     signIn(test::jwtExpiringAt(clock.now().addSecs(3600)), "refresh-0");
-    recorder = std::make_shared<RecordingPrinter>();
+    recorder = std::make_shared<UploadRecordingPrinter>();
     Logger::setPrinter(recorder, LogLevel::all);
     api = container->read(reportProvider);
     repository = std::make_shared<LogReportRepositoryImpl>(api, store);
@@ -69,7 +69,7 @@ class RemoteLogUploadTest : public test::SessionFixture {
     return r;
   }
 
-  std::shared_ptr<RecordingPrinter> recorder;
+  std::shared_ptr<UploadRecordingPrinter> recorder;
   std::shared_ptr<InMemoryPendingLogStore> store = std::make_shared<InMemoryPendingLogStore>();
   std::shared_ptr<ReportApi> api;
   std::shared_ptr<LogReportRepositoryImpl> repository;
