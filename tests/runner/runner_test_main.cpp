@@ -9,14 +9,20 @@
 
 namespace {
 
-// Polls the screen until something other than the empty background shows,
-// then saves it.
+// Polls the screen until something other than the empty background shows
+// and the picture has stopped changing (a slow start may still be moving or
+// resizing the window), then saves it.
 int grabScreen(int argc, char** argv, const char* path) {
   QGuiApplication app(argc, argv);
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  QImage last;
+  int unchanged = 0;
+  for (int attempt = 0; attempt < 300; ++attempt) {
     QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
-    if (!image.isNull() && image.pixel(20, 20) != background) return image.save(path) ? 0 : 2;
+    const QRgb background = image.isNull() ? 0 : image.pixel(image.width() - 1, image.height() - 1);
+    const bool shown = !image.isNull() && image.pixel(20, 20) != background;
+    unchanged = shown && image == last ? unchanged + 1 : 0;
+    if (unchanged == 3) return image.save(path) ? 0 : 2;
+    last = shown ? image : QImage();
     QThread::msleep(100);
     app.processEvents();
   }
