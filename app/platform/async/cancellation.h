@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/callback_registration.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,32 +36,7 @@ class CancellationToken {
 
   // Registration that removes its callback when destroyed. A callback added to
   // an already cancelled token runs at once.
-  class Registration {
-   public:
-    Registration() = default;
-    Registration(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
-    Registration(Registration&& other) noexcept { *this = std::move(other); }
-    Registration& operator=(Registration&& other) noexcept {
-      if (this != &other) {
-        reset();
-        state_ = std::move(other.state_);
-        id_ = other.id_;
-        other.state_.reset();
-      }
-      return *this;
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-    ~Registration() { reset(); }
-    void reset() {
-      if (auto s = state_.lock()) s->callbacks.erase(id_);
-      state_.reset();
-    }
-
-   private:
-    std::weak_ptr<State> state_;
-    int id_ = 0;
-  };
+  using Registration = CallbackRegistration<State>;
 
   [[nodiscard]] Registration onCancel(std::function<void()> callback) const {
     if (state_->cancelled) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/callback_registration.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -59,32 +61,7 @@ class Completer {
   bool isCompleted() const { return state_->completed(); }
 
   // Removes its callback when destroyed.
-  class Registration {
-   public:
-    Registration() = default;
-    Registration(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
-    Registration(Registration&& other) noexcept { *this = std::move(other); }
-    Registration& operator=(Registration&& other) noexcept {
-      if (this != &other) {
-        reset();
-        state_ = std::move(other.state_);
-        id_ = other.id_;
-        other.state_.reset();
-      }
-      return *this;
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-    ~Registration() { reset(); }
-    void reset() {
-      if (auto s = state_.lock()) s->callbacks.erase(id_);
-      state_.reset();
-    }
-
-   private:
-    std::weak_ptr<State> state_;
-    int id_ = 0;
-  };
+  using Registration = CallbackRegistration<State>;
 
   // Runs callback (as a microtask) once this completes, with a value or an
   // error, unless the registration was dropped first. Unlike a coroutine
@@ -98,8 +75,7 @@ class Completer {
   }
 
   template <typename U = T>
-    requires(!std::is_void_v<U>)
-  bool complete(U value) {
+  requires(!std::is_void_v<U>) bool complete(U value) {
     if (state_->completed()) return false;
     state_->value.emplace(std::move(value));
     settle();
@@ -107,7 +83,7 @@ class Completer {
   }
 
   template <typename U = T>
-    requires std::is_void_v<U>
+  requires std::is_void_v<U>
   bool complete() {
     if (state_->completed()) return false;
     state_->value.emplace(true);
