@@ -103,6 +103,7 @@ class RewardsTest : public ::testing::Test {
             std::static_pointer_cast<LocalNotificationService>(notifications)),
     };
     for (auto& mine : own) o.push_back(std::move(mine));
+    for (const auto& e : extraOverrides) o.push_back(e);
     container.reset();
     container = std::make_unique<ProviderContainer>(std::move(o));
     runTask(readFuture(*container, appInfoProvider));
@@ -138,6 +139,8 @@ class RewardsTest : public ::testing::Test {
   std::shared_ptr<RewardsLogs> logs;
   std::shared_ptr<RecordingNotificationService> notifications = std::make_shared<RecordingNotificationService>();
   std::vector<QString> toasts;
+  // Put on top of the fixture's own by the next makeContainer().
+  std::vector<ProviderOverride> extraOverrides;
   std::unique_ptr<ProviderContainer> container;
 };
 
