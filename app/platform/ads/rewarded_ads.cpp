@@ -14,9 +14,8 @@ QCoro::Task<std::shared_ptr<RewardedInterstitialAd>> DesktopGoogleMobileAds::loa
 }
 
 const Provider<std::shared_ptr<GoogleMobileAds>> googleMobileAdsProvider(
-    "googleMobileAdsProvider", [](Ref) -> std::shared_ptr<GoogleMobileAds> {
-      return std::make_shared<DesktopGoogleMobileAds>();
-    });
+    "googleMobileAdsProvider",
+    [](Ref) -> std::shared_ptr<GoogleMobileAds> { return std::make_shared<DesktopGoogleMobileAds>(); });
 
 const Provider<std::shared_ptr<MetaAudienceNetwork>> metaAudienceNetworkProvider(
     "metaAudienceNetworkProvider", [](Ref) -> std::shared_ptr<MetaAudienceNetwork> {

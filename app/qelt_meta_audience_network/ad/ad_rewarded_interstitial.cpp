@@ -8,8 +8,8 @@ namespace {
 
 QCoro::Task<std::optional<bool>> callMeta(channel::MethodChannelRegistry* channels, QString method,
                                           QVariant arguments) {
-  const auto response =
-      co_await channels->invokeMethod(MetaRewardedInterstitialVideoAd::kChannel, method, std::move(arguments));
+  const auto response = co_await channels->invokeMethod(MetaRewardedInterstitialVideoAd::kChannel, method,
+                                                        std::move(arguments));
   switch (response.kind) {
     case channel::MethodResponse::Kind::Success:
       if (!response.value.isValid() || response.value.isNull()) co_return std::nullopt;

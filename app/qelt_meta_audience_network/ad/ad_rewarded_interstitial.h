@@ -16,7 +16,8 @@ class MetaRewardedInterstitialVideoAd {
  public:
   static constexpr const char* kChannel = "fb.audience.network.io/rewardedInterstitialAd";
 
-  static QCoro::Task<std::optional<bool>> showRewardedInterstitialVideoAd(channel::MethodChannelRegistry& channels);
+  static QCoro::Task<std::optional<bool>> showRewardedInterstitialVideoAd(
+      channel::MethodChannelRegistry& channels);
   static QCoro::Task<std::optional<bool>> destroyRewardedInterstitialVideoAd(
       channel::MethodChannelRegistry& channels);
 };

@@ -24,7 +24,8 @@ QCoro::Task<Result<CheckInModel>> CheckInInfoServiceImpl::lottery() {
 
 QCoro::Task<Result<CheckInHistoryModel>> CheckInInfoServiceImpl::getCheckInHistory() {
   auto r = repository_;
-  co_return co_await ServiceErrorHandler::safeCall<CheckInHistoryModel>([r] { return r->getCheckInHistory(); });
+  co_return co_await ServiceErrorHandler::safeCall<CheckInHistoryModel>(
+      [r] { return r->getCheckInHistory(); });
 }
 
 QCoro::Task<Result<Unit>> CheckInInfoServiceImpl::refreshHistory() {

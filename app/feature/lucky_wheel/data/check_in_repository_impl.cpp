@@ -30,7 +30,8 @@ json::OrderedJson zoneBody(const QString& zone) {
 // at a time, in order.
 class SummarySource : public detail::StreamSource<CheckInModel> {
  public:
-  explicit SummarySource(std::shared_ptr<CheckInRepositoryImpl> repository) : repository_(std::move(repository)) {}
+  explicit SummarySource(std::shared_ptr<CheckInRepositoryImpl> repository)
+      : repository_(std::move(repository)) {}
 
   Subscription listen(StreamListener<CheckInModel> listener) override {
     using Pump = CheckInRepositoryImpl::SummaryPump;
@@ -62,8 +63,8 @@ class SummarySource : public detail::StreamSource<CheckInModel> {
 }  // namespace
 
 CheckInRepositoryImpl::CheckInRepositoryImpl(std::shared_ptr<LuckyWheelApi> api,
-                                             std::shared_ptr<db::AppDatabase> database, AuthCheck isAuthenticated,
-                                             TimeZoneLookup localZone)
+                                             std::shared_ptr<db::AppDatabase> database,
+                                             AuthCheck isAuthenticated, TimeZoneLookup localZone)
     : api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
@@ -111,7 +112,8 @@ QCoro::Task<CheckInModel> CheckInRepositoryImpl::summaryOf(std::optional<CheckIn
     if (auto stored = dao_.getCheckInModel()) co_return *stored;
     // Signed out (the refresh skipped its request) or the row went again.
     throw FailureException(InfraFailure::unexpected(
-        std::make_exception_ptr(std::runtime_error("CheckIn data not found after refresh")), makeStackTrace({})));
+        std::make_exception_ptr(std::runtime_error("CheckIn data not found after refresh")),
+        makeStackTrace({})));
   }
   if (dao_.isCacheFromPreviousDay()) {
     logger().debug("Cache is from previous day, resetting coin balance to 0 for UI");

@@ -7,10 +7,11 @@ namespace zorva {
 
 QCoro::Task<PageDto<ReferRewardDto>> ReferralApi::getReferredList(int page, int size) {
   auto client = client_;
-  const QString path = QStringLiteral("/api/v1/private/referrals/rewards?page=%1&size=%2").arg(page).arg(size);
+  const QString path =
+      QStringLiteral("/api/v1/private/referrals/rewards?page=%1&size=%2").arg(page).arg(size);
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return PageDto<ReferRewardDto>::fromJson(jsonBody(response),
-                                              PageDto<ReferRewardDto>::objectReader(ReferRewardDto::fromJson));
+  co_return PageDto<ReferRewardDto>::fromJson(
+      jsonBody(response), PageDto<ReferRewardDto>::objectReader(ReferRewardDto::fromJson));
 }
 
 QCoro::Task<ReferRewardStatDto> ReferralApi::getReferredStats() {

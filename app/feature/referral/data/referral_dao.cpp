@@ -28,7 +28,8 @@ void ReferralDao::deleteAll() { db_.deleteWhere(db::referralsTable()); }
 
 Stream<std::vector<ReferralModel>> ReferralDao::watchReferrals() {
   db::AppDatabase* database = &db_;
-  return db_.watch<std::vector<ReferralModel>>({"referrals"}, [database] { return readReferrals(*database); });
+  return db_.watch<std::vector<ReferralModel>>({"referrals"},
+                                               [database] { return readReferrals(*database); });
 }
 
 std::vector<ReferralModel> ReferralDao::getReferralsModel() { return readReferrals(db_); }

@@ -22,7 +22,9 @@ class CheckInControllerTest : public RewardsTest {
     ASSERT_TRUE(pumpUntil([&] { return container->read(checkInControllerProvider).hasValue(); }));
   }
   CheckInState state() { return *container->read(checkInControllerProvider).valueOrNull(); }
-  std::shared_ptr<CheckInController> controller() { return container->read(checkInControllerProvider.notifier()); }
+  std::shared_ptr<CheckInController> controller() {
+    return container->read(checkInControllerProvider.notifier());
+  }
   // A summary write through the service, as another view's check-in would.
   void serverSummary(const nlohmann::json& wheelState) {
     wheel(wheelState);
@@ -97,14 +99,21 @@ TEST_F(CheckInControllerTest, ADrawNeedsOneChanceInTheTwoBalances) {
 TEST_F(CheckInControllerTest, ADrawTakesTheLastRewardAndHoldsTheCoinsUntilTheFlight) {
   wheel({{"checkIns", {today}}, {"temp", 1}, {"coins", 10}});
   open();
-  nlohmann::json answer = {{"beatPercent", "85%"},     {"checkinPerformed", false},
-                           {"currentConsecutiveDays", 1}, {"deviceId", 500},
-                           {"latestCoinBalance", 18},  {"localDate", "2025-03-10T00:00:00"},
-                           {"maxConsecutiveDays", 1},  {"tempLotteryBalance", 0},
-                           {"tzid", "Asia/Shanghai"},  {"userId", 42},
-                           {"balance", 0},             {"availableWatchOpportunities", 3},
-                           {"coinMembershipBalanceChangeId", 91},
-                           {"lotteryRewards", {{{"giftType", "PRO_Y2"}}, {{"giftType", "COIN"}, {"coinAmount", 8}}}}};
+  nlohmann::json answer = {
+      {"beatPercent", "85%"},
+      {"checkinPerformed", false},
+      {"currentConsecutiveDays", 1},
+      {"deviceId", 500},
+      {"latestCoinBalance", 18},
+      {"localDate", "2025-03-10T00:00:00"},
+      {"maxConsecutiveDays", 1},
+      {"tempLotteryBalance", 0},
+      {"tzid", "Asia/Shanghai"},
+      {"userId", 42},
+      {"balance", 0},
+      {"availableWatchOpportunities", 3},
+      {"coinMembershipBalanceChangeId", 91},
+      {"lotteryRewards", {{{"giftType", "PRO_Y2"}}, {{"giftType", "COIN"}, {"coinAmount", 8}}}}};
   backend.script("POST", "/api/v1/private/lotteries", 200, answer);
   const auto prize = runTask(controller()->lottery());
   ASSERT_TRUE(prize);
@@ -142,8 +151,8 @@ TEST_F(CheckInControllerTest, ANewDaysCheckInHoldsTheCoinsAndSkipsTodaysReminder
             "Streak check-ins double your rewards! Grab daily bonus packs and Lucky Wheel prizes~");
   ASSERT_TRUE(pumpUntil([&] {
     auto v = container->read(checkInHistoryControllerProvider);
-    return v.hasValue() && !v.isLoading() && v.valueOrNull()->hadCheckInToday(QDate::fromString(
-                                                 QString::fromStdString(today), Qt::ISODate));
+    return v.hasValue() && !v.isLoading() &&
+           v.valueOrNull()->hadCheckInToday(QDate::fromString(QString::fromStdString(today), Qt::ISODate));
   }));
 
   // The second check-in of the day is not performed: the coins show at once.

@@ -14,11 +14,19 @@ namespace {
 using namespace std::chrono_literals;
 
 nlohmann::json summaryJson(nlohmann::json changes = nlohmann::json::object()) {
-  nlohmann::json j = {{"beatPercent", "85%"},     {"checkinPerformed", true},  {"currentConsecutiveDays", 3},
-                      {"deviceId", 500},          {"latestCoinBalance", 20},   {"localDate", "2025-03-10T00:00:00"},
-                      {"lotteryRewards", nlohmann::json::array()},           {"maxConsecutiveDays", 9},
-                      {"tempLotteryBalance", 1},  {"tzid", "Asia/Shanghai"},   {"userId", 42},
-                      {"balance", 2},             {"availableWatchOpportunities", 3}};
+  nlohmann::json j = {{"beatPercent", "85%"},
+                      {"checkinPerformed", true},
+                      {"currentConsecutiveDays", 3},
+                      {"deviceId", 500},
+                      {"latestCoinBalance", 20},
+                      {"localDate", "2025-03-10T00:00:00"},
+                      {"lotteryRewards", nlohmann::json::array()},
+                      {"maxConsecutiveDays", 9},
+                      {"tempLotteryBalance", 1},
+                      {"tzid", "Asia/Shanghai"},
+                      {"userId", 42},
+                      {"balance", 2},
+                      {"availableWatchOpportunities", 3}};
   for (auto it = changes.begin(); it != changes.end(); ++it) {
     if (it->is_null()) {
       j.erase(it.key());
@@ -83,7 +91,8 @@ TEST_F(CheckInDataTest, SummaryAnswersReadStrictly) {
 }
 
 TEST_F(CheckInDataTest, OptionalSummaryKeysStayOutWhenWrittenBack) {
-  const auto dto = CheckInSummaryDto::fromJson(summaryJson({{"lotteryRewards", {{{"giftType", "PREMIUM_Y2"}}}}}));
+  const auto dto =
+      CheckInSummaryDto::fromJson(summaryJson({{"lotteryRewards", {{{"giftType", "PREMIUM_Y2"}}}}}));
   EXPECT_EQ(dto.coinMembershipBalanceChangeId, std::nullopt);
   EXPECT_EQ(dto.giftMembershipBalanceChangeId, std::nullopt);
   EXPECT_EQ(dto.nextRecoveryAt, std::nullopt);
@@ -92,9 +101,13 @@ TEST_F(CheckInDataTest, OptionalSummaryKeysStayOutWhenWrittenBack) {
   EXPECT_FALSE(out.contains("giftMembershipBalanceChangeId"));
   EXPECT_FALSE(out.contains("nextRecoveryAt"));
   EXPECT_EQ(out["lotteryRewards"].dump(), R"([{"giftType":"PREMIUM_Y2"}])");
-  const auto history = CheckInHistoryDto::fromJson({{"content", {"2025-01-02"}}, {"hasNext", false},
-                                                    {"hasPrevious", false}, {"page", 1}, {"size", 20},
-                                                    {"totalElements", 1}, {"totalPages", 1}});
+  const auto history = CheckInHistoryDto::fromJson({{"content", {"2025-01-02"}},
+                                                    {"hasNext", false},
+                                                    {"hasPrevious", false},
+                                                    {"page", 1},
+                                                    {"size", 20},
+                                                    {"totalElements", 1},
+                                                    {"totalPages", 1}});
   ASSERT_EQ(history.content.size(), 1u);
   EXPECT_EQ(history.content[0], QDateTime(QDate(2025, 1, 2), QTime(0, 0)));
   EXPECT_EQ(history.toJson()["content"].dump(), R"(["2025-01-02"])");
@@ -140,8 +153,10 @@ class CheckInSignedOutTest : public RewardsTest {};
 
 TEST_F(CheckInSignedOutTest, EmptyTableIsAnErrorEventWithoutARequest) {
   std::vector<QString> errors;
-  auto sub = container->read(checkInInfoServiceProvider)->watchCheckInSummary().listen([](const CheckInModel&) {},
-                                                     [&](std::exception_ptr e) { errors.push_back(exceptionText(e)); });
+  auto sub = container->read(checkInInfoServiceProvider)
+                 ->watchCheckInSummary()
+                 .listen([](const CheckInModel&) {},
+                         [&](std::exception_ptr e) { errors.push_back(exceptionText(e)); });
   ASSERT_TRUE(pumpUntil([&] { return !errors.empty(); }));
   EXPECT_TRUE(errors[0].contains("CheckIn data not found after refresh")) << errors[0].toStdString();
   EXPECT_EQ(logs->count("Skipping summary fetch: user not authenticated", LogLevel::debug), 1);
@@ -161,8 +176,9 @@ TEST_F(CheckInDataTest, ARowFromAnotherDateShowsNoCoins) {
     written.updatedAt = clock.now().addMSecs(c.shift.count());
     database->update(db::checkInsTable(), written, db::Where{"\"id\" = 1", {}});
     std::optional<CheckInModel> seen;
-    auto sub = service()->watchCheckInSummary().listen([&](const CheckInModel& m) { seen = m; },
-                                                       [](std::exception_ptr e) { ADD_FAILURE() << exceptionText(e).toStdString(); });
+    auto sub = service()->watchCheckInSummary().listen(
+        [&](const CheckInModel& m) { seen = m; },
+        [](std::exception_ptr e) { ADD_FAILURE() << exceptionText(e).toStdString(); });
     ASSERT_TRUE(pumpUntil([&] { return seen.has_value(); }, 2000));
     EXPECT_EQ(seen->latestCoinBalance, c.coins);
     EXPECT_EQ(seen->tempLotteryBalance, 1);
@@ -172,9 +188,10 @@ TEST_F(CheckInDataTest, ARowFromAnotherDateShowsNoCoins) {
 }
 
 TEST_F(CheckInDataTest, StoredSummaryReadsBackWithoutTheAnswerOnlyFields) {
-  auto dto = CheckInSummaryDto::fromJson(summaryJson({{"coinMembershipBalanceChangeId", 77},
-                                                      {"nextRecoveryAt", "2025-03-10T12:00:00Z"},
-                                                      {"lotteryRewards", {{{"giftType", "COIN"}, {"coinAmount", 4}}}}}));
+  auto dto = CheckInSummaryDto::fromJson(
+      summaryJson({{"coinMembershipBalanceChangeId", 77},
+                   {"nextRecoveryAt", "2025-03-10T12:00:00Z"},
+                   {"lotteryRewards", {{{"giftType", "COIN"}, {"coinAmount", 4}}}}}));
   const auto model = CheckInModel::fromDto(dto);
   dao().insertOrUpdateSummary(model);
   auto expected = model;

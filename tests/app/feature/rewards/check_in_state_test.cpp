@@ -96,7 +96,8 @@ TEST(CheckInStateRules, StreakRewardsAdsAndBeatPercent) {
     int days;
     int overlays;
   };
-  for (const Streak c : {Streak{6, 0}, Streak{7, 1}, Streak{29, 1}, Streak{30, 2}, Streak{0, 0}, Streak{-3, 0}}) {
+  for (const Streak c :
+       {Streak{6, 0}, Streak{7, 1}, Streak{29, 1}, Streak{30, 2}, Streak{0, 0}, Streak{-3, 0}}) {
     CheckInState s;
     s.currentConsecutiveDays = c.days;
     EXPECT_EQ(s.continuousRewardCount(), c.overlays) << c.days;
@@ -110,10 +111,8 @@ TEST(CheckInStateRules, StreakRewardsAdsAndBeatPercent) {
     bool can;
   };
   const std::vector<Ads> ads = {
-      {"none left", 0, std::nullopt, false},
-      {"recovering later", 2, t.addSecs(60), false},
-      {"no recovery time", 2, std::nullopt, true},
-      {"recovery at t", 2, t, true},
+      {"none left", 0, std::nullopt, false},          {"recovering later", 2, t.addSecs(60), false},
+      {"no recovery time", 2, std::nullopt, true},    {"recovery at t", 2, t, true},
       {"recovery before t", 2, t.addSecs(-60), true},
   };
   for (const auto& c : ads) {
@@ -129,10 +128,9 @@ TEST(CheckInStateRules, StreakRewardsAdsAndBeatPercent) {
     const char* given;
     const char* shown;
   };
-  for (const Beat c : {Beat{"85", "Better than 85% of users worldwide"},
-                       Beat{"85%", "Better than 85% of users worldwide"},
-                       Beat{"85%%", "Better than 85%% of users worldwide"},
-                       Beat{"", "Better than % of users worldwide"}}) {
+  for (const Beat c :
+       {Beat{"85", "Better than 85% of users worldwide"}, Beat{"85%", "Better than 85% of users worldwide"},
+        Beat{"85%%", "Better than 85%% of users worldwide"}, Beat{"", "Better than % of users worldwide"}}) {
     CheckInState s;
     s.beatPercent = c.given;
     EXPECT_EQ(s.beatPercentDisplay(*en), c.shown) << c.given;

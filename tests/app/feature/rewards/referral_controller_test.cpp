@@ -1,7 +1,7 @@
 // The referral controllers over the real service, the fake backend and a
 // temporary database.
-#include "core/error/app_failures.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
+#include "core/error/app_failures.h"
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
 #include "support/rewards_test.h"
@@ -26,7 +26,9 @@ class ReferralControllerTest : public RewardsTest {
   AsyncValue<std::vector<ReferralModel>> records() { return container->read(referralControllerProvider); }
   std::size_t shown() { return records().valueOrNull() ? records().valueOrNull()->size() : 0; }
   ReferralPaginationState pagination() { return container->read(referralPaginationControllerProvider); }
-  std::shared_ptr<ReferralController> controller() { return container->read(referralControllerProvider.notifier()); }
+  std::shared_ptr<ReferralController> controller() {
+    return container->read(referralControllerProvider.notifier());
+  }
   std::shared_ptr<ReferralPaginationController> pager() {
     return container->read(referralPaginationControllerProvider.notifier());
   }

@@ -12,8 +12,13 @@ namespace {
 using namespace std::chrono_literals;
 
 nlohmann::json pageOf(nlohmann::json content, bool hasNext = false) {
-  return {{"content", std::move(content)}, {"hasNext", hasNext}, {"hasPrevious", false}, {"page", 1},
-          {"size", 50},                    {"totalElements", 1},  {"totalPages", 1}};
+  return {{"content", std::move(content)},
+          {"hasNext", hasNext},
+          {"hasPrevious", false},
+          {"page", 1},
+          {"size", 50},
+          {"totalElements", 1},
+          {"totalPages", 1}};
 }
 
 nlohmann::json item(nlohmann::json changes = nlohmann::json::object()) {
@@ -68,7 +73,8 @@ TEST_F(ReferralDataTest, RecordsReadStrictlyAndOneBadItemFailsThePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    backend.script("GET", "/api/v1/private/referrals/rewards", 200, pageOf({item({{"referredId", 1}}), c.item}));
+    backend.script("GET", "/api/v1/private/referrals/rewards", 200,
+                   pageOf({item({{"referredId", 1}}), c.item}));
     const auto page = runTask(service()->loadPage(3, 25));
     ASSERT_EQ(page.isSuccess(), c.readable) << failureText(page).toStdString();
     if (!c.readable) {

@@ -88,7 +88,9 @@ class RewardedAdsTest : public RewardsTest {
     makeContainer();
     signIn();
   }
-  std::shared_ptr<GoogleAdsController> google() { return container->read(googleAdsControllerProvider.notifier()); }
+  std::shared_ptr<GoogleAdsController> google() {
+    return container->read(googleAdsControllerProvider.notifier());
+  }
   WatchAdsState adState() { return container->read(watchAdsStateProvider); }
   // One attempt through the runner of the network in use.
   void watch() {
@@ -119,9 +121,12 @@ TEST_F(RewardedAdsTest, OnTheDesktopEveryAttemptFailsAsAFailedSdkStart) {
   EXPECT_EQ(rewards, 0);
 
   const auto t = container->read(translationsProvider);
-  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::unavailable, *t), "Ad is unavailable. Please try again later.");
-  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::appIdMissing, *t), watchAdsErrorMessage(WatchAdsError::unavailable, *t));
-  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::mediation, *t), watchAdsErrorMessage(WatchAdsError::unavailable, *t));
+  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::unavailable, *t),
+            "Ad is unavailable. Please try again later.");
+  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::appIdMissing, *t),
+            watchAdsErrorMessage(WatchAdsError::unavailable, *t));
+  EXPECT_EQ(watchAdsErrorMessage(WatchAdsError::mediation, *t),
+            watchAdsErrorMessage(WatchAdsError::unavailable, *t));
 }
 
 TEST_F(RewardedAdsTest, TheMetaRunnerFailsAtThePlacementLookupOnTheDesktop) {

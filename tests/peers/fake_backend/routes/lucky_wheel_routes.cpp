@@ -41,7 +41,8 @@ nlohmann::json outgoing(const nlohmann::json& w, nlohmann::json rewards) {
   return rewards;
 }
 
-nlohmann::json summary(const nlohmann::json& w, const std::string& tzid, bool performed, nlohmann::json rewards) {
+nlohmann::json summary(const nlohmann::json& w, const std::string& tzid, bool performed,
+                       nlohmann::json rewards) {
   nlohmann::json j = {{"beatPercent", w["beatPercent"]},
                       {"checkinPerformed", performed},
                       {"currentConsecutiveDays", w["streak"]},
@@ -102,55 +103,57 @@ const RouteRegistrar kLuckyWheel([](BackendServer& server) {
                   });
 
   // One check-in per local date: the first of the day extends or restarts the streak.
-  server.addRoute("POST", "/api/v1/private/checkins",
-                  [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const std::string zone = bodyZone(req);
-                    std::lock_guard lock(s.mutex());
-                    if (!requireAuthorized(req, res, s)) return;
-                    if (zone.empty()) return missingZone(res);
-                    auto& w = wheelState(s);
-                    const std::string today = w["today"];
-                    if (contains(w["checkIns"], today)) {
-                      BackendServer::sendJson(res, 200, summary(w, zone, false, nlohmann::json::array()));
-                      return;
-                    }
-                    const bool continues = contains(w["checkIns"], dayBefore(today));
-                    w["checkIns"].push_back(today);
-                    w["streak"] = continues ? w["streak"].get<int>() + 1 : 1;
-                    w["maxStreak"] = std::max(w["maxStreak"].get<int>(), w["streak"].get<int>());
-                    const int coins = w["checkInCoins"];
-                    w["coins"] = w["coins"].get<int>() + coins;
-                    w["temp"] = w["temp"].get<int>() + 1;
-                    BackendServer::sendJson(
-                        res, 200,
-                        summary(w, zone, true, nlohmann::json::array({{{"giftType", "COIN"}, {"coinAmount", coins}}})));
-                  });
+  server.addRoute(
+      "POST", "/api/v1/private/checkins",
+      [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
+        const std::string zone = bodyZone(req);
+        std::lock_guard lock(s.mutex());
+        if (!requireAuthorized(req, res, s)) return;
+        if (zone.empty()) return missingZone(res);
+        auto& w = wheelState(s);
+        const std::string today = w["today"];
+        if (contains(w["checkIns"], today)) {
+          BackendServer::sendJson(res, 200, summary(w, zone, false, nlohmann::json::array()));
+          return;
+        }
+        const bool continues = contains(w["checkIns"], dayBefore(today));
+        w["checkIns"].push_back(today);
+        w["streak"] = continues ? w["streak"].get<int>() + 1 : 1;
+        w["maxStreak"] = std::max(w["maxStreak"].get<int>(), w["streak"].get<int>());
+        const int coins = w["checkInCoins"];
+        w["coins"] = w["coins"].get<int>() + coins;
+        w["temp"] = w["temp"].get<int>() + 1;
+        BackendServer::sendJson(
+            res, 200,
+            summary(w, zone, true, nlohmann::json::array({{{"giftType", "COIN"}, {"coinAmount", coins}}})));
+      });
 
-  server.addRoute("POST", "/api/v1/private/lotteries",
-                  [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const std::string zone = bodyZone(req);
-                    std::lock_guard lock(s.mutex());
-                    if (!requireAuthorized(req, res, s)) return;
-                    if (zone.empty()) return missingZone(res);
-                    auto& w = wheelState(s);
-                    if (w["temp"].get<int>() + w["balance"].get<int>() < 1) {
-                      BackendServer::sendJson(res, 400,
-                                              {{"errorCode", "LOTTERY_CHANCE_NOT_ENOUGH"}, {"message", "no chances"}});
-                      return;
-                    }
-                    if (w["temp"].get<int>() > 0) {
-                      w["temp"] = w["temp"].get<int>() - 1;
-                    } else {
-                      w["balance"] = w["balance"].get<int>() - 1;
-                    }
-                    auto& prizes = w["prizes"];
-                    nlohmann::json prize = prizes.empty() ? nlohmann::json{{"giftType", "COIN"}, {"coinAmount", 1}}
-                                                          : prizes.front();
-                    if (prizes.size() > 1) prizes.erase(prizes.begin());
-                    if (prize["giftType"] == "COIN" && prize["coinAmount"].is_number())
-                      w["coins"] = w["coins"].get<int>() + prize["coinAmount"].get<int>();
-                    BackendServer::sendJson(res, 200, summary(w, zone, false, nlohmann::json::array({prize})));
-                  });
+  server.addRoute(
+      "POST", "/api/v1/private/lotteries",
+      [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
+        const std::string zone = bodyZone(req);
+        std::lock_guard lock(s.mutex());
+        if (!requireAuthorized(req, res, s)) return;
+        if (zone.empty()) return missingZone(res);
+        auto& w = wheelState(s);
+        if (w["temp"].get<int>() + w["balance"].get<int>() < 1) {
+          BackendServer::sendJson(res, 400,
+                                  {{"errorCode", "LOTTERY_CHANCE_NOT_ENOUGH"}, {"message", "no chances"}});
+          return;
+        }
+        if (w["temp"].get<int>() > 0) {
+          w["temp"] = w["temp"].get<int>() - 1;
+        } else {
+          w["balance"] = w["balance"].get<int>() - 1;
+        }
+        auto& prizes = w["prizes"];
+        nlohmann::json prize =
+            prizes.empty() ? nlohmann::json{{"giftType", "COIN"}, {"coinAmount", 1}} : prizes.front();
+        if (prizes.size() > 1) prizes.erase(prizes.begin());
+        if (prize["giftType"] == "COIN" && prize["coinAmount"].is_number())
+          w["coins"] = w["coins"].get<int>() + prize["coinAmount"].get<int>();
+        BackendServer::sendJson(res, 200, summary(w, zone, false, nlohmann::json::array({prize})));
+      });
 
   server.addRoute("GET", "/api/v1/private/users/me/lottery-balance",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
@@ -158,7 +161,8 @@ const RouteRegistrar kLuckyWheel([](BackendServer& server) {
                     if (!requireAuthorized(req, res, s)) return;
                     if (!req.has_param("tzid")) return missingZone(res);
                     BackendServer::sendJson(
-                        res, 200, summary(wheelState(s), req.get_param_value("tzid"), false, nlohmann::json::array()));
+                        res, 200,
+                        summary(wheelState(s), req.get_param_value("tzid"), false, nlohmann::json::array()));
                   });
 
   // The most recent days first, one page.

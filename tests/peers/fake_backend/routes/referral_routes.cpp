@@ -43,7 +43,8 @@ nlohmann::json record(const nlohmann::json& state, int i) {
 }
 
 void serverError(httplib::Response& res) {
-  BackendServer::sendJson(res, 500, {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "scripted failure"}});
+  BackendServer::sendJson(res, 500,
+                          {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "scripted failure"}});
 }
 
 // Reads the delay under the lock, then waits without it.
@@ -116,7 +117,8 @@ const RouteRegistrar kReferrals([](BackendServer& server) {
                       return;
                     }
                     BackendServer::sendJson(
-                        res, 200, {{"totalCount", state["totalCount"]}, {"totalMonths", state["totalMonths"]}});
+                        res, 200,
+                        {{"totalCount", state["totalCount"]}, {"totalMonths", state["totalMonths"]}});
                   });
 
   server.addRoute("POST", "/api/v1/private/users/me/dub-link",

@@ -39,12 +39,14 @@ QString CheckInSummaryDto::toString() const {
          ", currentConsecutiveDays: " + QString::number(currentConsecutiveDays) +
          ", deviceId: " + QString::number(deviceId) +
          ", giftMembershipBalanceChangeId: " + optNumber(giftMembershipBalanceChangeId) +
-         ", latestCoinBalance: " + QString::number(latestCoinBalance) + ", localDate: " + json::isoString(localDate) +
-         ", lotteryRewards: [" + rewards.join(", ") + "], maxConsecutiveDays: " + QString::number(maxConsecutiveDays) +
+         ", latestCoinBalance: " + QString::number(latestCoinBalance) +
+         ", localDate: " + json::isoString(localDate) + ", lotteryRewards: [" + rewards.join(", ") +
+         "], maxConsecutiveDays: " + QString::number(maxConsecutiveDays) +
          ", tempLotteryBalance: " + QString::number(tempLotteryBalance) + ", tzid: " + tzid +
          ", userId: " + QString::number(userId) + ", balance: " + QString::number(balance) +
          ", availableWatchOpportunities: " + QString::number(availableWatchOpportunities) +
-         ", nextRecoveryAt: " + (nextRecoveryAt ? json::isoString(*nextRecoveryAt) : QStringLiteral("null")) + ")";
+         ", nextRecoveryAt: " + (nextRecoveryAt ? json::isoString(*nextRecoveryAt) : QStringLiteral("null")) +
+         ")";
 }
 
 CheckInSummaryDto CheckInSummaryDto::fromJson(const json::Json& j) {

@@ -16,8 +16,10 @@ QString CheckInModel::toString() const {
          rewards.join(", ") + "], balance: " + QString::number(balance) +
          ", availableWatchOpportunities: " + QString::number(availableWatchOpportunities) +
          ", coinMembershipBalanceChangeId: " +
-         (coinMembershipBalanceChangeId ? QString::number(*coinMembershipBalanceChangeId) : QStringLiteral("null")) +
-         ", nextRecoveryAt: " + (nextRecoveryAt ? json::isoString(*nextRecoveryAt) : QStringLiteral("null")) + ")";
+         (coinMembershipBalanceChangeId ? QString::number(*coinMembershipBalanceChangeId)
+                                        : QStringLiteral("null")) +
+         ", nextRecoveryAt: " + (nextRecoveryAt ? json::isoString(*nextRecoveryAt) : QStringLiteral("null")) +
+         ")";
 }
 
 json::OrderedJson CheckInModel::toJson() const {

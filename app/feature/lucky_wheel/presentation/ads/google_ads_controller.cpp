@@ -5,14 +5,16 @@
 
 namespace zorva {
 
-QCoro::Task<QString> initializeGoogleMobileAds(std::shared_ptr<ads::GoogleMobileAds> sdk, QString testDeviceId) {
+QCoro::Task<QString> initializeGoogleMobileAds(std::shared_ptr<ads::GoogleMobileAds> sdk,
+                                               QString testDeviceId) {
   co_await sdk->updateRequestConfiguration(QStringList{testDeviceId});
   co_return co_await sdk->initialize();
 }
 
 namespace {
 
-QCoro::Task<> startSdk(std::shared_ptr<ads::GoogleMobileAds> sdk, QString testDeviceId, Completer<bool> done) {
+QCoro::Task<> startSdk(std::shared_ptr<ads::GoogleMobileAds> sdk, QString testDeviceId,
+                       Completer<bool> done) {
   std::exception_ptr error;
   try {
     co_await initializeGoogleMobileAds(std::move(sdk), std::move(testDeviceId));
@@ -52,12 +54,14 @@ void GoogleAdsController::loadAndShowAd(WatchAdsErrorCallback onError, GoogleAdR
   loadAndShow(std::move(onError), std::move(onReward));
 }
 
-void GoogleAdsController::fail(const QString& errorText, WatchAdsError error, const WatchAdsErrorCallback& onError) {
+void GoogleAdsController::fail(const QString& errorText, WatchAdsError error,
+                               const WatchAdsErrorCallback& onError) {
   setState(WatchAdsState{false, false, errorText});
   if (onError) onError(error);
 }
 
-QCoro::Task<> GoogleAdsController::loadAndShow(WatchAdsErrorCallback onError, GoogleAdRewardCallback onReward) {
+QCoro::Task<> GoogleAdsController::loadAndShow(WatchAdsErrorCallback onError,
+                                               GoogleAdRewardCallback onReward) {
   const auto self = this->self<GoogleAdsController>();
   pendingReward_ = onReward;
   pendingError_ = onError;

@@ -55,7 +55,8 @@ class GoogleAdsController : public Notifier<WatchAdsState>, public PresLogger<Go
 extern const NotifierProvider<GoogleAdsController> googleAdsControllerProvider;
 
 // Sets the SDK's request configuration (one test device identifier) and starts it.
-QCoro::Task<QString> initializeGoogleMobileAds(std::shared_ptr<ads::GoogleMobileAds> sdk, QString testDeviceId);
+QCoro::Task<QString> initializeGoogleMobileAds(std::shared_ptr<ads::GoogleMobileAds> sdk,
+                                               QString testDeviceId);
 
 // The test device identifier of the request configuration: a setting this
 // build does not hold.

@@ -25,7 +25,8 @@ class MetaWatchAdsController : public WatchAdsController {
  public:
   explicit MetaWatchAdsController(ProviderContainer* container) : container_(container) {}
   void loadAndShowAd(std::function<void(WatchAdsError)> onError, std::function<void()> onReward) override {
-    container_->read(metaAdsControllerProvider.notifier())->loadAndShowAd(std::move(onError), std::move(onReward));
+    container_->read(metaAdsControllerProvider.notifier())
+        ->loadAndShowAd(std::move(onError), std::move(onReward));
   }
 
  private:
@@ -45,7 +46,8 @@ const Provider<std::shared_ptr<WatchAdsController>> watchAdsControllerProvider(
     });
 
 const Provider<WatchAdsState> watchAdsStateProvider("watchAdsStateProvider", [](Ref ref) {
-  if (ref.watch(watchAdsNetworkProvider) != WatchAdsNetwork::google) return ref.watch(metaAdsControllerProvider);
+  if (ref.watch(watchAdsNetworkProvider) != WatchAdsNetwork::google)
+    return ref.watch(metaAdsControllerProvider);
   return ref.watch(googleAdsControllerProvider);
 });
 

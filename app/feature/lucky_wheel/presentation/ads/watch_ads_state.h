@@ -21,8 +21,8 @@ struct WatchAdsState {
 };
 
 // Ad failures; the attempts of this build report only `unavailable`.
-ZORVA_ENUM(WatchAdsError, invalidRequest, noFill, network, server, timeout, appIdMissing, adAlreadyUsed, mediation,
-           internal, unavailable)
+ZORVA_ENUM(WatchAdsError, invalidRequest, noFill, network, server, timeout, appIdMissing, adAlreadyUsed,
+           mediation, internal, unavailable)
 
 // The failure's text of the section errors.watchAds.
 QString watchAdsErrorMessage(WatchAdsError error, const Translations& t);

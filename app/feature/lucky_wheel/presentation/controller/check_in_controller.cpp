@@ -50,7 +50,8 @@ QCoro::Task<CheckInState> CheckInController::build() {
         auto s = weak.lock();
         if (!s || run->gone) return;
         s->logger().warning("Background watchCheckInSummary failed: ",
-                            std::shared_ptr<const Failure>(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(e))));
+                            std::shared_ptr<const Failure>(
+                                std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(e))));
       });
   auto first = run->first;
   co_return co_await first.wait();
@@ -62,15 +63,18 @@ std::optional<CheckInState> CheckInController::current() const {
   return std::nullopt;
 }
 
-void CheckInController::replace(CheckInState next) { setState(AsyncValue<CheckInState>::data(std::move(next))); }
+void CheckInController::replace(CheckInState next) {
+  setState(AsyncValue<CheckInState>::data(std::move(next)));
+}
 
 CheckInState CheckInController::stateOf(const CheckInModel& m, const std::optional<CheckInState>& prev) {
   clearWatchAdOptimismIfConfirmed(m);
   CheckInState s;
   const bool held = holdDisplayedCoins_ && prev;
   s.displayedCoinBalance = held ? prev->displayedCoinBalance : m.latestCoinBalance;
-  s.coinMembershipBalanceChangeId =
-      held && prev->coinMembershipBalanceChangeId ? prev->coinMembershipBalanceChangeId : m.coinMembershipBalanceChangeId;
+  s.coinMembershipBalanceChangeId = held && prev->coinMembershipBalanceChangeId
+                                        ? prev->coinMembershipBalanceChangeId
+                                        : m.coinMembershipBalanceChangeId;
   s.tempLotteryBalance = resolvedTempLotteryBalance(m);
   s.currentConsecutiveDays = m.currentConsecutiveDays;
   s.maxConsecutiveDays = m.maxConsecutiveDays;

@@ -19,7 +19,8 @@ QCoro::Task<> skipReminder(std::shared_ptr<LocalNotificationService> service, Ch
 
 }  // namespace
 
-void startSkippingTodayCheckInReminder(ProviderContainer& container, const Translations& t, const Logger& log) {
+void startSkippingTodayCheckInReminder(ProviderContainer& container, const Translations& t,
+                                       const Logger& log) {
   const auto& texts = t.pages().luckyWheel().checkInNotification();
   std::shared_ptr<LocalNotificationService> service;
   try {

@@ -10,6 +10,7 @@ class Translations;
 // Starts skipping today's check-in reminder with the current locale's texts,
 // without waiting; a failure (also a missing notification service) is only
 // logged on the given logger.
-void startSkippingTodayCheckInReminder(ProviderContainer& container, const Translations& t, const Logger& log);
+void startSkippingTodayCheckInReminder(ProviderContainer& container, const Translations& t,
+                                       const Logger& log);
 
 }  // namespace zorva

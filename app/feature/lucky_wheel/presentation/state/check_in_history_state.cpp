@@ -22,7 +22,8 @@ QDate CheckInHistoryState::consecutiveStartDate(int streakDays) const {
   return checkInDays.front().date().addDays(-(static_cast<qint64>(streakDays) - 1));
 }
 
-CalendarDayStatus CheckInHistoryState::getDayStatus(int streakDays, const QDateTime& day, const QDateTime& now,
+CalendarDayStatus CheckInHistoryState::getDayStatus(int streakDays, const QDateTime& day,
+                                                    const QDateTime& now,
                                                     const QDateTime& registeredAt) const {
   const QDate d = day.date();
   if (!checkInDays.empty()) {

@@ -6,16 +6,20 @@
 namespace zorva {
 
 QString CheckInState::toString() const {
-  auto optDate = [](const std::optional<QDateTime>& t) { return t ? json::isoString(*t) : QStringLiteral("null"); };
+  auto optDate = [](const std::optional<QDateTime>& t) {
+    return t ? json::isoString(*t) : QStringLiteral("null");
+  };
   return "CheckInState(currentConsecutiveDays: " + QString::number(currentConsecutiveDays) +
          ", maxConsecutiveDays: " + QString::number(maxConsecutiveDays) + ", beatPercent: " + beatPercent +
          ", tempLotteryBalance: " + QString::number(tempLotteryBalance) +
          ", latestCoinBalance: " + QString::number(latestCoinBalance) +
          ", displayedCoinBalance: " + QString::number(displayedCoinBalance) +
-         ", balance: " + QString::number(balance) + ", remainWatchAdsCount: " + QString::number(remainWatchAdsCount) +
+         ", balance: " + QString::number(balance) +
+         ", remainWatchAdsCount: " + QString::number(remainWatchAdsCount) +
          ", nextWatchAdsRecoveryAt: " + optDate(nextWatchAdsRecoveryAt) +
          ", isAnimating: " + (isAnimating ? "true" : "false") + ", coinMembershipBalanceChangeId: " +
-         (coinMembershipBalanceChangeId ? QString::number(*coinMembershipBalanceChangeId) : QStringLiteral("null")) +
+         (coinMembershipBalanceChangeId ? QString::number(*coinMembershipBalanceChangeId)
+                                        : QStringLiteral("null")) +
          ")";
 }
 

@@ -27,7 +27,7 @@ ReferralModel ReferralModel::fromDto(const ReferRewardDto& dto, std::int64_t pos
 ReferralModel ReferralModel::fromReferral(const db::Referral& row) {
   std::optional<QString> avatar;
   if (row.avatarPath) avatar = QString::fromStdString(*row.avatarPath);
-  return {row.id,         row.referredId, QString::fromStdString(row.referredEmail),
+  return {row.id,         row.referredId,       QString::fromStdString(row.referredEmail),
           row.referrerId, row.totalRewardMonth, avatar};
 }
 

@@ -18,7 +18,9 @@ struct ReferralStatModel {
   QString toString() const;
   json::OrderedJson toJson() const;
 
-  static ReferralStatModel fromDto(const ReferRewardStatDto& dto) { return {dto.totalCount, dto.totalMonths}; }
+  static ReferralStatModel fromDto(const ReferRewardStatDto& dto) {
+    return {dto.totalCount, dto.totalMonths};
+  }
   static ReferralStatModel fromReferralStat(const db::ReferralStat& row) {
     return {row.totalCount, row.totalMonths};
   }

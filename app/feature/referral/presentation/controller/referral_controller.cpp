@@ -49,8 +49,8 @@ QCoro::Task<std::vector<ReferralModel>> ReferralController::build() {
 
   // Further pages join the list as they arrive; the listener also keeps the
   // pagination controller alive while the records are shown.
-  const auto extras =
-      referralPaginationControllerProvider.select([](const ReferralPaginationState& s) { return s.additionalItems; });
+  const auto extras = referralPaginationControllerProvider.select(
+      [](const ReferralPaginationState& s) { return s.additionalItems; });
   run->extra = ref().read(extras);
   ref().listen(extras, [run, weak](const std::optional<std::vector<ReferralModel>>&,
                                    const std::vector<ReferralModel>& next) {
@@ -130,7 +130,8 @@ QCoro::Task<> ReferralController::syncFirstPageHasMore(std::shared_ptr<ReferralC
     self->logger().warning("getReferrals after refresh failed: ", result.failureOrNull());
     co_return;
   }
-  run->container->read(referralPaginationControllerProvider.notifier())->syncFirstPageHasMore(result.value().second);
+  run->container->read(referralPaginationControllerProvider.notifier())
+      ->syncFirstPageHasMore(result.value().second);
 }
 
 QCoro::Task<> ReferralController::refresh() {

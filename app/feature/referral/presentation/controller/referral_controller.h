@@ -33,9 +33,11 @@ class ReferralController : public AsyncNotifier<std::vector<ReferralModel>>,
 
  private:
   static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<ReferralController> self,
-                                            std::shared_ptr<ReferralService> service, std::shared_ptr<Run> run);
+                                            std::shared_ptr<ReferralService> service,
+                                            std::shared_ptr<Run> run);
   static QCoro::Task<> refreshInBackground(std::shared_ptr<ReferralController> self,
-                                           std::shared_ptr<ReferralService> service, std::shared_ptr<Run> run);
+                                           std::shared_ptr<ReferralService> service,
+                                           std::shared_ptr<Run> run);
   void publish(const Run& run);
   std::shared_ptr<ReferralService> referralService() const;
 

@@ -31,7 +31,8 @@ QCoro::Task<> ReferralPaginationController::loadMore() {
     setState(std::move(after));
     co_return;
   }
-  logger().error("Failed to load more referrals (page " + QString::number(next) + "): ", result.failureOrNull());
+  logger().error("Failed to load more referrals (page " + QString::number(next) + "): ",
+                 result.failureOrNull());
   setState(std::move(after));
   showFailureToast(result.failure(), *ref().read(translationsProvider));
 }

@@ -53,7 +53,8 @@ QCoro::Task<std::optional<ReferralStatModel>> ReferralStatsController::build() {
         run->firstDelivered = true;
         run->first.completeError(FailureException(item.failureOrNull()));
       } else {
-        s->setState(AsyncValue<Value>::error(std::make_exception_ptr(FailureException(item.failureOrNull()))));
+        s->setState(
+            AsyncValue<Value>::error(std::make_exception_ptr(FailureException(item.failureOrNull()))));
       }
       return;
     }

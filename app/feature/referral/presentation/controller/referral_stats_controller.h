@@ -24,7 +24,8 @@ class ReferralStatsController : public AsyncNotifier<std::optional<ReferralStatM
 
  private:
   static QCoro::Task<> refreshInBackground(std::shared_ptr<ReferralStatsController> self,
-                                           std::shared_ptr<ReferralService> service, std::shared_ptr<Run> run);
+                                           std::shared_ptr<ReferralService> service,
+                                           std::shared_ptr<Run> run);
 };
 
 extern const AsyncNotifierProvider<ReferralStatsController> referralStatsControllerProvider;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "background_task.h"
 #include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
 #include "core/database/app_database_provider.h"
@@ -21,7 +22,6 @@
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
 #include "platform/time/fake_clock.h"
-#include "background_task.h"
 #include "run_task.h"
 
 namespace zorva::test {
@@ -137,7 +137,8 @@ class RewardsTest : public ::testing::Test {
   QString timeZone = QStringLiteral("Asia/Shanghai");
   std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<RewardsLogs> logs;
-  std::shared_ptr<RecordingNotificationService> notifications = std::make_shared<RecordingNotificationService>();
+  std::shared_ptr<RecordingNotificationService> notifications =
+      std::make_shared<RecordingNotificationService>();
   std::vector<QString> toasts;
   // Put on top of the fixture's own by the next makeContainer().
   std::vector<ProviderOverride> extraOverrides;
