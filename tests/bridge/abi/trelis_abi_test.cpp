@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -166,30 +172,62 @@ TEST_F(TrelisAbiTest, HelloResponseOfExactlyTheHandshakeLimitIsRead) {
   close_and_release(connect_ok());
 }
 
-TEST_F(TrelisAbiTest, IdentityFailuresWriteNothingToThePipe) {
+// The texts word for word, with the process ids the service manager and
+// the pipe report. A failed check writes nothing to the pipe.
+TEST_F(TrelisAbiTest, IdentityCheckOutcomes) {
   const std::string prefix = "the Windows leaf-service named-pipe server identity is invalid: ";
+  auto pid = [](std::uint32_t p) { return std::to_string(p); };
   struct Case {
     std::string registration;
-    std::string pattern;
+    std::function<std::string(const FakeLeafProcess&)> text;  // "" = connects
   } cases[] = {
-      {"stopped", "pipe process ID [0-9]+ is present while the registered service is stopped"},
-      {"wrong-pid", "pipe process ID [0-9]+ does not match registered service process ID [0-9]+"},
-      {"none", "open registered Windows service failed: IO error in winapi call"},
-      {"bad-state", "query registered Windows service failed: invalid service status value"},
+      {"running", [](const FakeLeafProcess&) { return std::string(); }},
+      {"wrong-pid",
+       [&](const FakeLeafProcess& p) {
+         return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+                " does not match registered service process ID " + pid(p.registered_pid());
+       }},
+      {"stopped",
+       [&](const FakeLeafProcess& p) {
+         return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+                " is present while the registered service is stopped";
+       }},
+      {"none",
+       [&](const FakeLeafProcess&) {
+         return prefix + "open registered Windows service failed: IO error in winapi call";
+       }},
+#if !defined(_WIN32)
+      // A real service manager reports no state outside 1-7.
+      {"bad-state",
+       [&](const FakeLeafProcess&) {
+         return prefix + "query registered Windows service failed: invalid service status value";
+       }},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.registration);
     FakeLeafProcess peer;
     peer.start({"--register", c.registration});
-    EXPECT_THAT(connect_error(), MatchesRegex(prefix + c.pattern));
+    ASSERT_NE(peer.pipe_server_pid(), 0u);
+    Bytes reply = lib().call_and_wait(kConnect, {});
+    const std::string expected = c.text(peer);
+    EXPECT_EQ(error_text(reply), expected);
+    if (expected.empty()) {
+      ReplyReader r(reply);
+      if (r.u8() == 0) close_and_release(r.u64());
+      EXPECT_THAT(peer.frames(), ::testing::Contains(HasSubstr(" hello")));
+      continue;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_THAT(peer.log_lines(), ::testing::ElementsAre("connected", "disconnected"));
   }
+#if !defined(_WIN32)
   FakeLeafProcess no_manager;
   no_manager.start();
   std::filesystem::remove_all(no_manager.dir() + "/registry");
   EXPECT_EQ(connect_error(), prefix + "open Windows Service Manager failed: IO error in winapi call");
   EXPECT_TRUE(no_manager.frames().empty());
+#endif
 }
 
 TEST_F(TrelisAbiTest, MissingServiceIsUnavailableAfterTheOpenLimit) {
@@ -321,16 +359,29 @@ class StdoutCapture {
  public:
   StdoutCapture() {
     std::fflush(stdout);
+#if defined(_WIN32)
+    if (_pipe(fds_, 65536, _O_BINARY) != 0) throw std::runtime_error("pipe failed");
+    saved_ = _dup(1);
+    _dup2(fds_[1], 1);
+#else
     if (pipe(fds_) != 0) throw std::runtime_error("pipe failed");
     saved_ = dup(STDOUT_FILENO);
     dup2(fds_[1], STDOUT_FILENO);
+#endif
   }
   ~StdoutCapture() {
     std::fflush(stdout);
+#if defined(_WIN32)
+    _dup2(saved_, 1);
+    _close(saved_);
+    _close(fds_[0]);
+    _close(fds_[1]);
+#else
     dup2(saved_, STDOUT_FILENO);
     close(saved_);
     close(fds_[0]);
     close(fds_[1]);
+#endif
   }
   bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto give_up = std::chrono::steady_clock::now() + limit;
@@ -338,10 +389,20 @@ class StdoutCapture {
       auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
+      char buf[512];
+#if defined(_WIN32)
+      DWORD available = 0;
+      auto end = reinterpret_cast<HANDLE>(_get_osfhandle(fds_[0]));
+      if (!PeekNamedPipe(end, nullptr, 0, nullptr, &available, nullptr) || available == 0) {
+        Sleep(5);
+        continue;
+      }
+      int n = _read(fds_[0], buf, available < sizeof buf ? available : sizeof buf);
+#else
       pollfd p{fds_[0], POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buf[512];
       ssize_t n = read(fds_[0], buf, sizeof buf);
+#endif
       if (n > 0) seen_.append(buf, static_cast<std::size_t>(n));
     }
     return true;

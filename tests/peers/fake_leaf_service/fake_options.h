@@ -22,6 +22,9 @@ struct FakeOptions {
   // answer).
   std::map<std::string, std::string> on;
   int events_every_ms = 1000;  // periodic traffic events, 0 = none
+  // Registers (or runs as the service) without serving the pipe, so that
+  // another process can serve it.
+  bool no_pipe = false;
 };
 
 // Exits with a usage text on a bad switch.
