@@ -456,6 +456,17 @@ Bytes string_arg(std::uint64_t handle, std::uint32_t count, const std::string& b
   return args;
 }
 
+#if defined(_WIN32)
+// trelis.dll carries its own C++ runtime, so the hook before the library's
+// is that runtime's default one, not the program's. (GoogleTest's own
+// regular expressions on Windows know \d, not brackets.)
+const std::string kFatalReport = "trelis: fatal error on thread \\d+: ";
+const std::string kPreviousHookRan = "terminate called without an active exception";
+#else
+const std::string kFatalReport = "trelis: fatal error on thread [0-9]+: ";
+const std::string kPreviousHookRan = "test: previous terminate hook ran";
+#endif
+
 TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Bytes unknown_handle;
@@ -514,7 +525,7 @@ TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
           }
           b.call(client);
         },
-        "trelis: fatal error on thread [0-9]+: " + b.what + "\n.*test: previous terminate hook ran");
+        kFatalReport + b.what + "\n.*" + kPreviousHookRan);
   }
   // Before initialisation the report is written all the same, and the
   // process's own hook runs.
@@ -523,7 +534,7 @@ TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
         std::set_terminate(previous_terminate_hook);
         lib().call(15, {});
       },
-      "trelis: fatal error on thread [0-9]+: unknown function id\n.*test: previous terminate hook ran");
+      kFatalReport + "unknown function id\n.*" + kPreviousHookRan);
 }
 
 }  // namespace
