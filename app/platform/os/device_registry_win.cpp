@@ -27,7 +27,8 @@ std::wstring machineString(const wchar_t* key, const wchar_t* name) {
 DeviceRegistryFacts readDeviceRegistryFacts() {
   DeviceRegistryFacts facts;
   facts.deviceId = machineString(L"SOFTWARE\\Microsoft\\SQMClient", L"MachineId");
-  if (facts.deviceId.empty()) facts.deviceId = machineString(L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid");
+  if (facts.deviceId.empty())
+    facts.deviceId = machineString(L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid");
   facts.productName = machineString(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName");
   return facts;
 }

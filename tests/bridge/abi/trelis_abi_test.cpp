@@ -181,27 +181,27 @@ TEST_F(TrelisAbiTest, IdentityCheckOutcomes) {
     std::string registration;
     std::function<std::string(const FakeLeafProcess&)> text;  // "" = connects
   } cases[] = {
-      {"running", [](const FakeLeafProcess&) { return std::string(); }},
-      {"wrong-pid",
-       [&](const FakeLeafProcess& p) {
-         return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
-                " does not match registered service process ID " + pid(p.registered_pid());
-       }},
-      {"stopped",
-       [&](const FakeLeafProcess& p) {
-         return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
-                " is present while the registered service is stopped";
-       }},
-      {"none",
-       [&](const FakeLeafProcess&) {
-         return prefix + "open registered Windows service failed: IO error in winapi call";
-       }},
+    {"running", [](const FakeLeafProcess&) { return std::string(); }},
+    {"wrong-pid",
+     [&](const FakeLeafProcess& p) {
+       return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+              " does not match registered service process ID " + pid(p.registered_pid());
+     }},
+    {"stopped",
+     [&](const FakeLeafProcess& p) {
+       return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+              " is present while the registered service is stopped";
+     }},
+    {"none",
+     [&](const FakeLeafProcess&) {
+       return prefix + "open registered Windows service failed: IO error in winapi call";
+     }},
 #if !defined(_WIN32)
-      // A real service manager reports no state outside 1-7.
-      {"bad-state",
-       [&](const FakeLeafProcess&) {
-         return prefix + "query registered Windows service failed: invalid service status value";
-       }},
+    // A real service manager reports no state outside 1-7.
+    {"bad-state",
+     [&](const FakeLeafProcess&) {
+       return prefix + "query registered Windows service failed: invalid service status value";
+     }},
 #endif
   };
   for (const Case& c : cases) {
@@ -320,6 +320,20 @@ TEST_F(TrelisAbiTest, ConnectionLostMidCommandIsAnUnknownOutcome) {
             "a snapshot before retrying");
   EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
   close_and_release(h);
+}
+
+// However the service ends the pipe (closing its end, or disconnecting the
+// instance to reuse it), the client reads the end of the stream.
+TEST_F(TrelisAbiTest, ServiceEndingThePipeClosesTheSession) {
+  for (const char* action : {"close", "disconnect"}) {
+    SCOPED_TRACE(action);
+    FakeLeafProcess peer;
+    peer.start({"--on", std::string("get_status=") + action});
+    std::uint64_t h = connect_ok();
+    EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
+    EXPECT_EQ(error_text(on(h, kSnapshot)), "leaf-service IPC connection closed");
+    close_and_release(h);
+  }
 }
 
 TEST_F(TrelisAbiTest, SilentServiceTimesOutQueriesAndCommands) {

@@ -36,7 +36,8 @@ HMODULE load_library() {
   std::wstring path(self, n);
   path = path.substr(0, path.find_last_of(L'\\') + 1) + L"trelis.dll";
   HMODULE h = LoadLibraryW(path.c_str());
-  if (h == nullptr) throw std::runtime_error("LoadLibrary trelis.dll failed: " + std::to_string(GetLastError()));
+  if (h == nullptr)
+    throw std::runtime_error("LoadLibrary trelis.dll failed: " + std::to_string(GetLastError()));
   return h;
 }
 

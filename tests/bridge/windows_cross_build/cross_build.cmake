@@ -6,7 +6,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ni
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel ${JOBS}
   COMMAND_ERROR_IS_FATAL ANY)
-foreach(program trelis.dll fake_leaf_service.exe bridge_abi_tests.exe windows_platform_tests.exe)
+foreach(program trelis.dll fake_leaf_service.exe bridge_abi_tests.exe bridge_session_tests.exe
+    windows_platform_tests.exe)
   if(NOT EXISTS ${BINARY_DIR}/bin/${program})
     message(FATAL_ERROR "${program} was not built")
   endif()

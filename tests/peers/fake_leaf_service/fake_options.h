@@ -16,7 +16,7 @@ struct FakeOptions {
   std::string hello = "ok";
   // Registration: running, stopped, none, wrong-pid, bad-state.
   std::string registration = "running";
-  // Per method: silent, close, close-after-read, both, neither,
+  // Per method: silent, close, close-after-read, disconnect, both, neither,
   // error:CODE:MESSAGE, kind:KIND, zero-length, bad-utf8, size:N,
   // unknown-id, late:MS, events:N (N status events before the first such
   // answer).

@@ -20,6 +20,9 @@ class PipeConnection {
   bool read_all(void* data, std::size_t n);
   // The client sees the end of the stream; later reads and writes fail.
   void shut_down();
+  // As a service ends a client to reuse the pipe instance: on Windows
+  // DisconnectNamedPipe, whose end the client reads as ERROR_PIPE_NOT_CONNECTED.
+  void disconnect();
 
  private:
   std::intptr_t handle_;

@@ -42,6 +42,8 @@ void PipeConnection::shut_down() {
   shut_ = true;
 }
 
+void PipeConnection::disconnect() { shut_down(); }
+
 PipeListener::~PipeListener() {
   if (pending_ >= 0) ::close(static_cast<int>(pending_));
 }

@@ -71,6 +71,12 @@ void PipeConnection::shut_down() {
   CloseHandle(as_handle(handle_));
 }
 
+void PipeConnection::disconnect() {
+  if (shut_) return;
+  DisconnectNamedPipe(as_handle(handle_));
+  shut_down();
+}
+
 PipeListener::~PipeListener() {
   if (pending_ != -1) CloseHandle(as_handle(pending_));
   if (connect_event_ != nullptr) CloseHandle(connect_event_);
@@ -79,8 +85,8 @@ PipeListener::~PipeListener() {
 namespace {
 HANDLE new_instance(const std::wstring& name, bool first) {
   DWORD open_mode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-  return CreateNamedPipeW(name.c_str(), open_mode, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
-                          PIPE_REJECT_REMOTE_CLIENTS,
+  return CreateNamedPipeW(name.c_str(), open_mode,
+                          PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                           PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0, nullptr);
 }
 }  // namespace

@@ -37,9 +37,9 @@ struct FakeService::Connection {
     body.resize(n);
     return pipe->read_all(body.data(), n);
   }
-  void close_now() {
+  void close_now(bool disconnect = false) {
     std::lock_guard guard(write_lock);
-    if (!closed) pipe->shut_down();
+    if (!closed) disconnect ? pipe->disconnect() : pipe->shut_down();
     closed = true;
   }
 };
@@ -179,8 +179,8 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
   std::string kind = action.substr(0, action.find(':'));
 
   if (kind == "silent") return;
-  if (kind == "close" || kind == "close-after-read") {
-    c.close_now();
+  if (kind == "close" || kind == "close-after-read" || kind == "disconnect") {
+    c.close_now(kind == "disconnect");
     return;
   }
   if (kind == "zero-length") {

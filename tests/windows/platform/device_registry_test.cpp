@@ -17,7 +17,8 @@ constexpr const wchar_t* kNt = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion
 // Sets (or with no value deletes) one machine value until destroyed.
 class MachineValue {
  public:
-  MachineValue(const wchar_t* key, const wchar_t* name, std::optional<std::wstring> value) : key_(key), name_(name) {
+  MachineValue(const wchar_t* key, const wchar_t* name, std::optional<std::wstring> value)
+      : key_(key), name_(name) {
     saved_ = read();
     write(value);
   }
@@ -27,7 +28,8 @@ class MachineValue {
   std::optional<std::wstring> read() const {
     wchar_t buffer[512] = {};
     DWORD bytes = sizeof buffer;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key_, name_, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key_, name_, RRF_RT_REG_SZ, nullptr, buffer, &bytes) !=
+        ERROR_SUCCESS)
       return std::nullopt;
     return std::wstring(buffer);
   }

@@ -18,7 +18,9 @@ TEST(ProcessSetupTest, ArgumentsComeFromTheCommandLineInUtf8) {
       {L"", ""},
       {L"a \"b c\"", "a\nb c\n"},
       {L"\"\" zorvavpn://open", "\nzorvavpn://open\n"},
-      {L"gr\u00fc\u00dfe \u4e2d\u6587", "gr\xc3\xbc\xc3\x9f" "e\n\xe4\xb8\xad\xe6\x96\x87\n"},
+      {L"gr\u00fc\u00dfe \u4e2d\u6587",
+       "gr\xc3\xbc\xc3\x9f"
+       "e\n\xe4\xb8\xad\xe6\x96\x87\n"},
       {L"a\\\\\"b c\" \\\"q", "a\\b c\n\"q\n"},
   };
   for (const Case& c : cases) {

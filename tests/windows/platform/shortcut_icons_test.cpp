@@ -74,7 +74,8 @@ class ShortcutIconsTest : public ::testing::Test {
     writeFile(program_, "MZ");
     writeFile(install_ / L"app_icon.ico", "default icon");
     writeFile(install_ / L"app_icon_vip.ico", "vip icon");
-    pinned_ = fs::path(folder(CSIDL_APPDATA)) / L"Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\TaskBar";
+    pinned_ =
+        fs::path(folder(CSIDL_APPDATA)) / L"Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\TaskBar";
     fs::create_directories(pinned_);
   }
   void TearDown() override {
@@ -94,7 +95,8 @@ class ShortcutIconsTest : public ::testing::Test {
 
 TEST_F(ShortcutIconsTest, IconCopyLivesInTheCompanyFolderOfRoamingAppData) {
   const fs::path copy = appIconCopyPath();
-  EXPECT_EQ(copy, fs::path(folder(CSIDL_APPDATA)) / L"Zorva Labs, LLC" / L"ZorvaVPN" / L"icons" / L"app_icon.ico");
+  EXPECT_EQ(copy,
+            fs::path(folder(CSIDL_APPDATA)) / L"Zorva Labs, LLC" / L"ZorvaVPN" / L"icons" / L"app_icon.ico");
   EXPECT_TRUE(fs::is_directory(copy.parent_path()));
 }
 
@@ -103,8 +105,8 @@ TEST_F(ShortcutIconsTest, CandidatesAreTheFiveShellFoldersThenThePinnedLinks) {
   createShortcut(pinned, program_, program_);
   const std::vector<fs::path> list = collectShortcutCandidates();
   std::vector<fs::path> expected;
-  for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS, CSIDL_DESKTOPDIRECTORY, CSIDL_PROGRAMS,
-                    CSIDL_STARTUP}) {
+  for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS, CSIDL_DESKTOPDIRECTORY,
+                    CSIDL_PROGRAMS, CSIDL_STARTUP}) {
     expected.push_back(fs::path(folder(csidl)) / L"ZorvaVPN.lnk");
   }
   ASSERT_GE(list.size(), expected.size() + 1);

@@ -21,8 +21,8 @@ class RunningInstanceWindow {
   RunningInstanceWindow() {
     thread_ = std::thread([this] {
       thread_id_ = GetCurrentThreadId();
-      hwnd_ = CreateWindowExW(0, L"STATIC", L"ZorvaVPN", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                              nullptr, nullptr);
+      hwnd_ = CreateWindowExW(0, L"STATIC", L"ZorvaVPN", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                              nullptr, nullptr, nullptr);
       created_ = true;
       MSG msg;
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
