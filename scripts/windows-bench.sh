@@ -5,7 +5,8 @@
 #   windows-bench.sh RELEASE-BUILD-DIR
 set -euo pipefail
 build="$1"
-if ! ctest --test-dir "$build" -N -L bench | grep -q windows_trelis_status_bench; then
+listed="$(ctest --test-dir "$build" -N -L bench)"
+if [[ "$listed" != *windows_trelis_status_bench* ]]; then
   echo "windows-bench: no wine or mingw-w64 here; skipped"
   exit 0
 fi
@@ -16,6 +17,6 @@ if [ -z "$windows" ]; then
   exit 1
 fi
 linux="$("$build/bin/trelis_bench" --benchmark_filter=BM_StatusRoundTrip 2>/dev/null |
-  grep -o 'p50_us=[0-9.]*[a-z]* p99_us=[0-9.]*[a-z]*' || true)"
+  sed -n 's/.*p50_us=\([0-9.]*\) p99_us=\([0-9.]*\).*/p50 \1 us, p99 \2 us (2000 calls)/p' || true)"
 echo "trelis ${windows}"
-echo "trelis status round trip through bridge_dispatch on Linux: ${linux:-not measured}"
+echo "trelis status round trip through bridge_dispatch on Linux:    ${linux:-not measured}"

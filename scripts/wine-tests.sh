@@ -40,11 +40,13 @@ case "$cmd" in
     timeout -k 5 60 "$wine" sc delete ZorvaVpnLeafService >/dev/null 2>&1 || true
     echo "sc create ZorvaVpnLeafService binPath= \"$exe --service\""
     timeout -k 5 60 "$wine" sc create ZorvaVpnLeafService binPath= "$exe --service"
+    echo "ZorvaVpnLeafService created in the service manager"
     ;;
   unregister)
     timeout -k 5 60 "$wine" sc stop ZorvaVpnLeafService >/dev/null 2>&1 || true
     echo "sc delete ZorvaVpnLeafService"
     timeout -k 5 60 "$wine" sc delete ZorvaVpnLeafService
+    echo "ZorvaVpnLeafService deleted from the service manager"
     ;;
   run)
     seconds="$1"
