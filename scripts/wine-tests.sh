@@ -37,6 +37,8 @@ case "$cmd" in
     ;;
   register)
     exe="$(windows_path "$1")"
+    # A registration left by an earlier run may point at another build.
+    timeout -k 5 60 "$wine" sc stop ZorvaVpnLeafService >/dev/null 2>&1 || true
     timeout -k 5 60 "$wine" sc delete ZorvaVpnLeafService >/dev/null 2>&1 || true
     echo "sc create ZorvaVpnLeafService binPath= \"$exe --service\""
     timeout -k 5 60 "$wine" sc create ZorvaVpnLeafService binPath= "$exe --service"
