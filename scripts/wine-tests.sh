@@ -12,8 +12,10 @@ prefix="$1"
 cmd="$2"
 shift 2
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
-# No .NET or HTML engine: wineboot would otherwise offer to install them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET or HTML engine (wineboot would offer to install them), and no
+# menu builder, which would copy the shortcuts that tests create into the
+# host's menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wine="${ZORVA_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
 wineserver="${ZORVA_WINESERVER:-$(command -v wineserver || echo /usr/lib/wine/wineserver64)}"
@@ -33,6 +35,15 @@ case "$cmd" in
     # Windows without a display: the null graphics driver.
     timeout -k 10 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
     timeout -k 10 60 "$wineserver" -w
+    # The user's shell folders (Desktop, Documents, ...) are links to the
+    # host's home: folders of the prefix instead, so that what tests write
+    # stays in it.
+    for link in "$prefix"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then
+        rm "$link"
+        mkdir "$link"
+      fi
+    done
     touch "$prefix/.zorva-ready"
     ;;
   register)
