@@ -218,7 +218,10 @@ TEST_F(TrelisAbiTest, IdentityCheckOutcomes) {
       EXPECT_THAT(peer.frames(), ::testing::Contains(HasSubstr(" hello")));
       continue;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The service notices the closed pipe on its own time.
+    for (int i = 0; i < 200 && peer.log_lines().size() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_THAT(peer.log_lines(), ::testing::ElementsAre("connected", "disconnected"));
   }
 #if !defined(_WIN32)

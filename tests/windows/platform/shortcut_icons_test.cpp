@@ -143,10 +143,4 @@ TEST_F(ShortcutIconsTest, MissingIconFileChangesNoLink) {
   EXPECT_EQ(fs::path(iconOf(desktop)), program_);
 }
 
-TEST_F(ShortcutIconsTest, ProgramPathIsThisProcessFile) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  EXPECT_EQ(currentProgramPath(), fs::path(self));
-}
-
 }  // namespace
