@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "core/error/app_failures.h"
+#include "core/theme/app_theme.h"
 #include "core/toast/qelt_progress_toast_controller.h"
 #include "core/toast/toasts.h"
 #include "foundation/theme/zorva_theme.h"
@@ -58,7 +59,7 @@ TEST_F(ToastsTest, EntryPointsShowTheirKindWithItsColourAndIcon) {
     ToastCard* card = topCard(host);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->kind(), c.kind);
-    EXPECT_EQ(ToastCard::colorOf(card->kind()).rgba(), c.colour);
+    EXPECT_EQ(card->color().rgba(), c.colour);
     EXPECT_EQ(card->findChild<QWidget*>("icon") != nullptr, c.icon);
     EXPECT_EQ(card->objectName(), "qelt-toast-surface");
     EXPECT_GE(card->height(), 44);
@@ -82,11 +83,23 @@ TEST_F(ToastsTest, FailureToastTakesAnEmptyCustomMessageAsGiven) {
 TEST_F(ToastsTest, WithoutALayerToastsAreDroppedQuietly) {
   ASSERT_EQ(ToastLayer::current(), nullptr);
   EXPECT_NO_THROW(showErrorToastNoContext("nobody sees this"));
-  auto progress = showProgressToast(nullptr, [](int p) { return QString::number(p); }, 0.5);
+  QWidget themed;
+  ui::ZorvaTheme::attach(&themed, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  auto progress = showProgressToast(&themed, [](int p) { return QString::number(p); }, 0.5);
   EXPECT_TRUE(progress->item().detached());
   EXPECT_NO_THROW(progress->update(0.7));
   EXPECT_NO_THROW(progress->dismiss());
   EXPECT_TRUE(progress->dismissed());
+}
+
+TEST_F(ToastsTest, WithoutTheTokensContextToastsFailAndOthersAreDropped) {
+  RecordingToastHost host;
+  ui::ZorvaTheme::attach(host.window(), nullptr);
+  QWidget bare;
+  EXPECT_THROW(showErrorToast("x", &bare), std::logic_error);
+  // The card is built in the layer, which has no tokens either: nothing shows.
+  EXPECT_NO_THROW(showErrorToastNoContext("x"));
+  EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(ToastsTest, ColumnAtTheTopCentreNewestFirstAtMostTen) {
