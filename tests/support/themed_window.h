@@ -14,6 +14,8 @@
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "platform/state/provider_container.h"
+#include "platform/time/fake_clock.h"
+#include "platform/ui/toast_layer.h"
 
 namespace zorva::test {
 
@@ -40,6 +42,9 @@ class ThemedWindow {
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);
   }
 
+  // The window's toast layer, its timers on the window's fake clock.
+  ToastLayer* installToasts() { return ToastLayer::install(window.get(), clock); }
+
   void clickAt(QPoint at) {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
@@ -59,6 +64,7 @@ class ThemedWindow {
     return path;
   }
 
+  FakeClock clock;
   std::unique_ptr<QWidget> window;
   std::unique_ptr<ProviderContainer> container;
 };

@@ -9,6 +9,7 @@
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/icons/zorva_icons.h"
 #include "foundation/icons/zorva_spinner_icon.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
@@ -176,6 +177,7 @@ QCoro::Task<> showLoadingDialog(QWidget* context, ProviderContainer& container, 
   auto build = [&](ui::ZorvaDialogRoute*) -> QWidget* {
     auto* card = new DialogCard(colors.grey700, radius.md);
     card->setObjectName("qelt_loading_dialog");
+    ui::setAmbientIconColor(card, colors.white);
     card->setAccessibleName(shown);
     auto* column = new QVBoxLayout(card);
     const int pad = int(spacing.xl);

@@ -69,6 +69,10 @@ TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParam
   }
   column->addStretch(1);
   scroll->setWidget(list_);
+  // The scroll area fills the list with the window colour; the sheet's white shows through.
+  list_->setAutoFillBackground(false);
+  scroll->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
 }
 
 void TypeSelectionBottomSheet::resizeEvent(QResizeEvent*) { scroll_->setGeometry(0, top_, width(), height() - top_); }

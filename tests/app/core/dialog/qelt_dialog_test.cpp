@@ -6,6 +6,7 @@
 #include "components/modal/zorva_dialog.h"
 #include "core/dialog/qelt_dialog.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/overlay_host.h"
 #include "run_task.h"
 #include "themed_window.h"
 
@@ -131,6 +132,42 @@ TEST(QeltDialogTest, LoadingDialogOnTheNearestNavigatorIgnoresTapsOutside) {
     // The caller closes it by popping the navigator it was shown on.
     EXPECT_TRUE(stackHost->popRoute());
     test::runTask(std::move(task));
+  }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(QeltDialogScreens, ConfirmAndLoadingDialogs) {
+  struct Case {
+    AppLocale locale;
+    QSize size;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{AppLocale::en, {1280, 800}, "en_1280x800"}, Case{AppLocale::en, {420, 860}, "en_420x860"},
+                        Case{AppLocale::zhHans, {1280, 800}, "zh_1280x800"},
+                        Case{AppLocale::zhHans, {420, 860}, "zh_420x860"}}) {
+    {
+      test::ThemedWindow w(c.size, c.locale);
+      auto* backdrop = new QLabel(c.locale == AppLocale::en ? "Language settings" : "语言设置", w.window.get());
+      backdrop->setGeometry(w.window->rect());
+      backdrop->setAlignment(Qt::AlignCenter);
+      backdrop->show();
+      auto task = showConfirmLeaveDialog(w.window.get(), *w.container);
+      w.grab(QString("dialog_confirm_leave_") + c.suffix);
+      OverlayHost::root(w.window.get())->popRoute();
+      test::runTask(std::move(task));
+    }
+    {
+      test::ThemedWindow w(c.size, c.locale);
+      auto task = showLoadingDialog(w.window.get(), *w.container, "");
+      w.grab(QString("dialog_loading_") + c.suffix);
+      OverlayHost::nearest(w.window.get())->popRoute();
+      test::runTask(std::move(task));
+    }
   }
 }
 

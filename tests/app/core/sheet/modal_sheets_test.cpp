@@ -173,3 +173,30 @@ TEST(ModalSheetsTest, BottomSheetPageWithoutDismissIgnoresTheBarrier) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ModalSheetsScreens, TypeSelection) {
+  struct Case {
+    AppLocale locale;
+    QSize size;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{AppLocale::en, {1280, 800}, "en_1280x800"}, Case{AppLocale::en, {420, 860}, "en_420x860"},
+                        Case{AppLocale::zhHans, {1280, 800}, "zh_1280x800"},
+                        Case{AppLocale::zhHans, {420, 860}, "zh_420x860"}}) {
+    test::ThemedWindow w(c.size, c.locale);
+    const bool en = c.locale == AppLocale::en;
+    const QStringList options = en ? QStringList{"Connection problem", "Account and sign-in", "Membership and payment",
+                                                 "App crashes or freezes", "Other"}
+                                   : QStringList{"连接问题", "账号与登录", "会员与支付", "应用崩溃或卡顿", "其他"};
+    showTypeSelectionBottomSheet(w.window.get(), {}, {}, options, options[2], en ? "Issue type" : "问题类型");
+    w.grab(QString("sheet_type_selection_") + c.suffix);
+    OverlayHost::nearest(w.window.get())->popRoute();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace zorva

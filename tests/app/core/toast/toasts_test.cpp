@@ -9,6 +9,8 @@
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "recording_toast_host.h"
+#include "themed_window.h"
+#include <QLabel>
 
 namespace zorva {
 namespace {
@@ -192,6 +194,44 @@ TEST_F(ToastsTest, ProgressToastUpdatesSucceedsAndDismisses) {
   QApplication::processEvents();
   EXPECT_EQ(c->builds(), finalBuilds);
   EXPECT_TRUE(host.layer()->cards().isEmpty());
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Pictures of the toast stack at both window sizes, in English and Chinese.
+TEST(ToastScreens, ToastStack) {
+  struct Case {
+    AppLocale locale;
+    QSize size;
+    const char* name;
+  };
+  for (const Case& c : {Case{AppLocale::en, {1280, 800}, "toast_stack_en_1280x800"},
+                        Case{AppLocale::en, {420, 860}, "toast_stack_en_420x860"},
+                        Case{AppLocale::zhHans, {1280, 800}, "toast_stack_zh_1280x800"},
+                        Case{AppLocale::zhHans, {420, 860}, "toast_stack_zh_420x860"}}) {
+    test::ThemedWindow w(c.size, c.locale);
+    auto* backdrop = new QLabel(c.locale == AppLocale::en ? "Home screen" : "首页", w.window.get());
+    backdrop->setGeometry(w.window->rect());
+    backdrop->setAlignment(Qt::AlignCenter);
+    backdrop->show();
+    w.installToasts();
+    const auto t = buildTranslations(c.locale);
+    showSuccessToastNoContext(t->text("pages.auth.logoutSuccess"));
+    showWarningToastNoContext(t->text("pages.auth.sessionExpired"));
+    showInfoToastNoContext(c.locale == AppLocale::en ? "Theme downloaded" : "主题已下载");
+    showFailureToast(ConnectivityFailure::noConnection(), *t);
+    showErrorToastNoContext(c.locale == AppLocale::en
+                                ? "This is a long error message that checks that a toast wraps onto several lines "
+                                  "instead of being cut off at the end of the first one."
+                                : "这是一条很长的错误提示消息，用于验证 toast 能否正确换行显示，而不是被截断。如果你能看到这整段文字，说明换行修复有效。");
+    QWidget* top = ToastLayer::current()->cards().front();
+    EXPECT_EQ(top->width(), std::min(400, c.size.width()));
+    w.grab(c.name);
+  }
 }
 
 }  // namespace

@@ -276,3 +276,20 @@ TEST_F(OverlayHostTest, SheetDragsDownToCloseOnlyWhenAllowed) {
     QApplication::processEvents();
   }
 }
+
+TEST_F(OverlayHostTest, DialogContentOfAFixedWidthIsCentred) {
+  auto task = showDialogRoute(page_, [](ui::ZorvaDialogRoute*) {
+    auto* card = new QWidget();
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(new QLabel("short"));
+    card->setFixedWidth(300);
+    return card;
+  });
+  auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(OverlayHost::root(page_)->topRoute());
+  ASSERT_NE(route, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(route->content()->width(), 300);
+  EXPECT_EQ(route->content()->geometry().center().x(), route->rect().center().x());
+  route->pop();
+  test::runTask(std::move(task));
+}
