@@ -293,3 +293,17 @@ TEST_F(OverlayHostTest, DialogContentOfAFixedWidthIsCentred) {
   route->pop();
   test::runTask(std::move(task));
 }
+
+TEST_F(OverlayHostTest, DesignSystemDialogsJoinTheRoutesBelowTheTopTier) {
+  OverlayHost* host = OverlayHost::install(window_);
+  auto* toasts = new QWidget();
+  host->insert(toasts, {OverlayTier::top, OverlayHits::none});
+  auto task = ui::showZorvaDialog({page_, "Title", new QLabel("Body"), {}, {}, std::nullopt});
+  QApplication::processEvents();
+  QWidget* route = host->topRoute();
+  ASSERT_NE(dynamic_cast<ui::ZorvaDialogRoute*>(route), nullptr);
+  const QObjectList order = window_->children();
+  EXPECT_GT(order.indexOf(toasts), order.indexOf(route));
+  EXPECT_TRUE(host->popRoute());
+  EXPECT_EQ(test::runTask(std::move(task)), std::nullopt);
+}
