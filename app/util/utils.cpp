@@ -41,11 +41,9 @@ QCoro::Task<> updateAndCheckReviewData(ProviderContainer& container) {
 
 QCoro::Task<bool> PlatformUtils::isIPadOS() { co_return false; }
 
-double getPaddingBottom(const QWidget* context) {
+double getPaddingBottom(const QWidget* context, double bottomSafeInset) {
   const QeltSpacing& spacing = spacingOf(context);
-  // A desktop window has no system inset at its bottom edge.
-  const double bottomInset = 0;
-  return std::max(spacing.xl, bottomInset + spacing.sm);
+  return std::max(spacing.xl, bottomSafeInset + spacing.sm);
 }
 
 }  // namespace zorva

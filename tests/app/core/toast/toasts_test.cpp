@@ -11,6 +11,7 @@
 #include "recording_toast_host.h"
 #include "themed_window.h"
 #include <QLabel>
+#include <QPushButton>
 
 namespace zorva {
 namespace {
@@ -232,6 +233,34 @@ TEST(ToastScreens, ToastStack) {
     EXPECT_EQ(top->width(), std::min(400, c.size.width()));
     w.grab(c.name);
   }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastLayerTest, ClicksBesideTheCardsReachTheScreenBelow) {
+  test::ThemedWindow w;
+  auto* below = new QPushButton("below", w.window.get());
+  below->setGeometry(w.window->rect());
+  below->show();
+  int clicks = 0;
+  QObject::connect(below, &QPushButton::clicked, [&] { ++clicks; });
+  w.installToasts();
+  showInfoToastNoContext("on top");
+  QApplication::processEvents();
+  w.clickAt(QPoint(640, 30));  // on the card
+  EXPECT_EQ(clicks, 0);
+  w.clickAt(QPoint(200, 30));  // beside it
+  w.clickAt(QPoint(640, 400));
+  EXPECT_EQ(clicks, 2);
+  // Once it has left, its place is free again.
+  w.clock.advance(Milliseconds(2000) + ToastLayer::kAnimation);
+  QApplication::processEvents();
+  w.clickAt(QPoint(640, 30));
+  EXPECT_EQ(clicks, 3);
 }
 
 }  // namespace
