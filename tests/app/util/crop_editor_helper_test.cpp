@@ -183,3 +183,27 @@ TEST(CropEditorHelperTest, FailuresGiveTheCropError) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(CropFramePainterTest, FrameAlwaysGridOnlyWhilePressed) {
+  for (bool down : {false, true}) {
+    SCOPED_TRACE(down);
+    QImage img(300, 300, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      paintCropFrame(p, QRectF(0, 0, 300, 300).adjusted(30, 30, -30, -30), Qt::red, down);
+    }
+    EXPECT_GT(qAlpha(img.pixel(150, 30)), 0);   // top edge
+    EXPECT_GT(qAlpha(img.pixel(30, 150)), 0);   // left edge
+    EXPECT_EQ(qAlpha(img.pixel(150, 150)) > 0, false);  // between the grid lines
+    // The thirds of 240 from 30: 110 and 190.
+    EXPECT_EQ(qAlpha(img.pixel(110, 60)) > 0, down);
+    EXPECT_EQ(qAlpha(img.pixel(60, 190)) > 0, down);
+  }
+}
+
+}  // namespace
+}  // namespace zorva

@@ -5,6 +5,9 @@
 #include "core/theme/app_theme.h"
 #include "core/toast/qelt_progress_toast_controller.h"
 #include "core/toast/toasts.h"
+#include "platform/ui/dialog_route.h"
+#include "platform/ui/overlay_host.h"
+#include "run_task.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
@@ -261,6 +264,55 @@ TEST(ToastLayerTest, ClicksBesideTheCardsReachTheScreenBelow) {
   QApplication::processEvents();
   w.clickAt(QPoint(640, 30));
   EXPECT_EQ(clicks, 3);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastLayerTest, CardsSlideInAndOutOverSixHundredMilliseconds) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  RecordingToastHost host;
+  host.window()->show();
+  showInfoToastNoContext("sliding");
+  QWidget* card = host.layer()->cards().front();
+  QTest::qWait(60);
+  EXPECT_LT(card->y(), ToastLayer::kTopMargin);
+  QTest::qWait(700);
+  EXPECT_EQ(card->y(), ToastLayer::kTopMargin);
+  // Leaving: it slides away and hides, then goes when the clock says so.
+  host.clock.advance(Milliseconds(2000));
+  QTest::qWait(700);
+  EXPECT_FALSE(card->isVisible());
+  host.clock.advance(ToastLayer::kAnimation);
+  EXPECT_EQ(cardsInLayer(host), 0);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastScreens, ToastAboveADialog) {
+  test::ThemedWindow w;
+  w.installToasts();
+  auto dialog = showDialogRoute(w.window.get(), [](ui::ZorvaDialogRoute*) {
+    auto* card = new QLabel("A dialog below the toasts");
+    card->setAlignment(Qt::AlignCenter);
+    card->setAutoFillBackground(true);
+    card->setFixedSize(320, 160);
+    return card;
+  });
+  showSuccessToastNoContext("Saved");
+  // Opened after the dialog; still on top of it.
+  const QObjectList order = w.window->children();
+  EXPECT_GT(order.indexOf(ToastLayer::current()), order.indexOf(OverlayHost::of(w.window.get())->topRoute()));
+  w.grab("toast_over_dialog_en_1280x800");
+  OverlayHost::of(w.window.get())->popRoute();
+  test::runTask(std::move(dialog));
 }
 
 }  // namespace
