@@ -32,7 +32,12 @@ struct ToastLayer::Item {
 
 ToastLayer* ToastLayer::install(QWidget* navigator, Clock& clock) {
   auto* layer = new ToastLayer(clock);
-  OverlayHost::install(navigator)->insert(layer, {OverlayTier::top, OverlayHits::children});
+  // In the outermost overlay, where root dialogs open too, so toasts top them.
+  OverlayHost* host = nullptr;
+  for (QWidget* w = navigator; w; w = w->parentWidget())
+    if (OverlayHost* h = OverlayHost::of(w)) host = h;
+  if (!host) host = OverlayHost::install(navigator);
+  host->insert(layer, {OverlayTier::top, OverlayHits::children});
   currentLayer() = layer;
   return layer;
 }

@@ -35,7 +35,8 @@ class ToastLayer : public QWidget {
   static constexpr Milliseconds kAnimation{600};
 
   // Installs the layer over `navigator` (the router's root navigator) as a
-  // top layer of its overlay and makes it the current one.
+  // top layer of its overlay, or of an overlay above it when there is one,
+  // and makes it the current one.
   static ToastLayer* install(QWidget* navigator, Clock& clock);
   // The layer installed last that still exists, or null.
   static ToastLayer* current();
