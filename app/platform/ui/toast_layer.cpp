@@ -90,6 +90,15 @@ ToastItemHandle ToastLayer::show(const ToastCardBuilder& builder, Qt::Alignment 
   return added.handle;
 }
 
+void ToastLayer::schedule(Milliseconds delay, std::function<void()> fire) {
+  const qint64 key = nextScheduled_++;
+  scheduled_[key] = clock_->startTimer(delay, [this, key, fire = std::move(fire)] {
+    auto run = fire;
+    scheduled_.erase(key);  // clocks allow a timer to end in its own call
+    run();
+  });
+}
+
 QWidget* ToastLayer::find(qint64 id) const {
   const Item* i = item(id);
   return i ? i->card.data() : nullptr;

@@ -137,7 +137,9 @@ TEST_F(ToastsTest, ShortToastsLeaveAfterTwoSecondsOnTheClock) {
   QApplication::processEvents();
   EXPECT_EQ(cardsInLayer(host), 0);
   // The 4 s check finds nothing left and does nothing.
+  EXPECT_EQ(host.layer()->scheduled(), 1);
   host.clock.advance(Milliseconds(2000));
+  EXPECT_EQ(host.layer()->scheduled(), 0);
   EXPECT_EQ(host.clock.pendingTimers(), 0);
 }
 
