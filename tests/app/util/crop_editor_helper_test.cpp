@@ -207,3 +207,38 @@ TEST(CropFramePainterTest, FrameAlwaysGridOnlyWhilePressed) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Noise fills the code table many times over, so its resets are exercised.
+TEST(GifEncoderTest, NoisyFramesDecodeToTheirPalettedPixels) {
+  const QSize size(300, 200);
+  QImage noise(size, QImage::Format_RGB32);
+  quint32 seed = 12345;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.setPixel(x, y, qRgb((seed >> 8) & 0xFF, (seed >> 16) & 0xFF, (seed >> 24) & 0xFF));
+    }
+  QImage flat(size, QImage::Format_RGB32);
+  flat.fill(qRgb(10, 200, 30));
+  GifEncoder gif(size);
+  gif.addFrame(noise, 40);
+  gif.addFrame(flat, 60);
+  const auto frames = readAll(gif.finish());
+  ASSERT_EQ(frames.size(), 2u);
+  const QImage expected = noise.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+  int mismatches = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      mismatches += (frames[0].image.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(frames[0].delay, 40);
+  // Few colours keep their exact values.
+  EXPECT_EQ(frames[1].image.pixel(150, 100) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
+  EXPECT_EQ(frames[1].delay, 60);
+}
+
+}  // namespace
+}  // namespace zorva
