@@ -242,3 +242,23 @@ TEST(GifEncoderTest, NoisyFramesDecodeToTheirPalettedPixels) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(GifEncoderTest, ClearPixelsStayClear) {
+  QImage frame(64, 64, QImage::Format_ARGB32);
+  frame.fill(Qt::transparent);
+  QPainter(&frame).fillRect(0, 0, 32, 64, Qt::red);
+  GifEncoder gif(QSize(64, 64));
+  gif.addFrame(frame, 100);
+  gif.addFrame(frame, 100);
+  const auto frames = readAll(gif.finish());
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(qAlpha(frames[0].image.pixel(48, 32)), 0);
+  EXPECT_TRUE(near(frames[0].image.pixel(16, 32), Qt::red));
+  EXPECT_EQ(qAlpha(frames[0].image.pixel(16, 32)), 255);
+}
+
+}  // namespace
+}  // namespace zorva
