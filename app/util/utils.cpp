@@ -41,9 +41,11 @@ QCoro::Task<> updateAndCheckReviewData(ProviderContainer& container) {
 
 QCoro::Task<bool> PlatformUtils::isIPadOS() { co_return false; }
 
-double getPaddingBottom(const QWidget* context, double bottomSafeInset) {
+double getPaddingBottom(const QWidget* context) {
   const QeltSpacing& spacing = spacingOf(context);
-  return std::max(spacing.xl, bottomSafeInset + spacing.sm);
+  // A desktop window has no system inset at its bottom edge.
+  const double bottomInset = 0;
+  return std::max(spacing.xl, bottomInset + spacing.sm);
 }
 
 }  // namespace zorva

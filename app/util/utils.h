@@ -22,7 +22,7 @@ QString toDollarDisplay(qint64 cents);
 // The bottom padding of sheets and scaffolds: the larger of the spacing step
 // of 20 and the window's bottom system inset (none on the desktop) plus the
 // step of 8, from the theme at `context`.
-double getPaddingBottom(const QWidget* context, double bottomSafeInset = 0);
+double getPaddingBottom(const QWidget* context);
 
 // Counts successful connections in the "connection_times" preference.
 QCoro::Task<> updateAndCheckReviewData(ProviderContainer& container);

@@ -21,7 +21,6 @@ TEST(PaddingBottomTest, LargerOfTheTwentyStepAndInsetPlusEight) {
     theme->set(s);
     ui::ZorvaTheme::attach(&w, theme);
     EXPECT_EQ(getPaddingBottom(&w), c.expected);
-    EXPECT_EQ(getPaddingBottom(&w, 30), std::max(c.xl, 30 + c.sm));
   }
   // Without the application's tokens: a programming error.
   QWidget bare;
