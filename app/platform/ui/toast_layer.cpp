@@ -136,7 +136,12 @@ void ToastLayer::removeNow(qint64 id) {
 void ToastLayer::rebuild(qint64 id) {
   Item* i = item(id);
   if (!i) return;
-  QWidget* card = i->builder(this);
+  QWidget* card = nullptr;
+  try {
+    card = i->builder(this);
+  } catch (...) {
+    return;  // the card on screen stays; a toast never fails its caller
+  }
   card->setParent(this);
   i->fade = new QGraphicsOpacityEffect(card);
   i->fade->setOpacity(i->shown);
