@@ -22,6 +22,7 @@
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
 #include "platform/time/fake_clock.h"
+#include "recording_toast_host.h"
 #include "run_task.h"
 
 namespace zorva::test {
@@ -76,7 +77,7 @@ class RewardsTest : public ::testing::Test {
     ASSERT_TRUE(backend.start());
     logs = std::make_shared<RewardsLogs>();
     Logger::setPrinter(logs, LogLevel::all);
-    setToastPresenter([this](ToastKind, const QString& text) { toasts.push_back(text); });
+    toastHost = std::make_unique<RecordingToastHost>([this](ToastKind, const QString& text) { toasts.push_back(text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
     makeContainer();
   }
@@ -84,7 +85,7 @@ class RewardsTest : public ::testing::Test {
     pumpUntil([] { return false; }, 200);
     container.reset();
     pumpUntil([] { return false; }, 50);
-    setToastPresenter(nullptr);
+    toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
 
@@ -139,6 +140,7 @@ class RewardsTest : public ::testing::Test {
   std::shared_ptr<RewardsLogs> logs;
   std::shared_ptr<RecordingNotificationService> notifications =
       std::make_shared<RecordingNotificationService>();
+  std::unique_ptr<RecordingToastHost> toastHost;
   std::vector<QString> toasts;
   // Put on top of the fixture's own by the next makeContainer().
   std::vector<ProviderOverride> extraOverrides;
