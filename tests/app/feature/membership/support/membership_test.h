@@ -83,3 +83,26 @@ inline std::vector<std::int64_t> idRange(std::int64_t from, std::int64_t to) {
 }
 
 }  // namespace zorva::test
+
+namespace zorva::test {
+
+// A balance change as the backend sends it.
+inline nlohmann::json balanceChangeJson(int id, const char* lineType = "PRO") {
+  return {{"createdAt", "2024-03-01T10:00:00Z"},
+          {"durationDisplay", "30 days"},
+          {"durationSeconds", 2592000},
+          {"id", id},
+          {"lineType", lineType},
+          {"membershipTypeName", "PRO_M1"},
+          {"source", "PAID"},
+          {"transactionId", 1000 + id},
+          {"userId", 42}};
+}
+
+// A page answer around the given records.
+inline nlohmann::json pageJson(const nlohmann::json& content, bool hasNext, int page = 1, int size = 50) {
+  return {{"content", content},   {"hasNext", hasNext}, {"hasPrevious", page > 1}, {"page", page},
+          {"size", size},         {"totalElements", 99}, {"totalPages", 4}};
+}
+
+}  // namespace zorva::test
