@@ -108,15 +108,15 @@ class StreamNotifierElement : public detail::AsyncElement<typename N::ValueType>
 // A provider of a StreamNotifier subclass N; reading it yields the
 // AsyncValue, reading notifier() the N object.
 template <typename N>
-class StreamNotifierProvider
-    : public ValueProviderBase<typename N::StateType, StreamNotifierElement<N>> {
+class StreamNotifierProvider : public ValueProviderBase<typename N::StateType, StreamNotifierElement<N>> {
   using Base = ValueProviderBase<typename N::StateType, StreamNotifierElement<N>>;
 
  public:
   using NotifierType = N;
   using Make = std::function<std::shared_ptr<N>()>;
   explicit StreamNotifierProvider(std::string name, Lifetime lifetime = Lifetime::autoDispose)
-      : StreamNotifierProvider(std::move(name), [] { return std::make_shared<N>(); }, lifetime) {}
+      : StreamNotifierProvider(
+            std::move(name), [] { return std::make_shared<N>(); }, lifetime) {}
   StreamNotifierProvider(std::string name, Make make, Lifetime lifetime = Lifetime::autoDispose)
       : Base(std::move(name), lifetime), make_(std::move(make)) {}
   std::shared_ptr<ElementBase> createElement(ProviderContainer& c) const override {

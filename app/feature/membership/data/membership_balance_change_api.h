@@ -17,7 +17,8 @@ namespace zorva {
 // (one bad record fails the page).
 class MembershipBalanceChangeApi {
  public:
-  explicit MembershipBalanceChangeApi(std::shared_ptr<rest::RestClient> client) : client_(std::move(client)) {}
+  explicit MembershipBalanceChangeApi(std::shared_ptr<rest::RestClient> client)
+      : client_(std::move(client)) {}
   virtual ~MembershipBalanceChangeApi() = default;
   virtual QCoro::Task<PageDto<MembershipBalanceChangeDto>> listMembershipBalanceChangesByUser(
       PaginationRequest request);

@@ -6,7 +6,8 @@ namespace zorva {
 namespace {
 
 std::vector<MembershipBalanceChangeModel> readBalanceChanges(db::AppDatabase& database) {
-  auto rows = database.select(db::membershipBalanceChangesTable(), db::SelectOptions().orderedBy("\"id\" ASC"));
+  auto rows =
+      database.select(db::membershipBalanceChangesTable(), db::SelectOptions().orderedBy("\"id\" ASC"));
   std::vector<MembershipBalanceChangeModel> out;
   out.reserve(rows.size());
   for (const auto& r : rows) out.push_back(MembershipBalanceChangeModel::fromEntity(r));
@@ -15,7 +16,8 @@ std::vector<MembershipBalanceChangeModel> readBalanceChanges(db::AppDatabase& da
 
 }  // namespace
 
-void MembershipBalanceChangeDao::replaceAllBalanceChanges(const std::vector<MembershipBalanceChangeModel>& models) {
+void MembershipBalanceChangeDao::replaceAllBalanceChanges(
+    const std::vector<MembershipBalanceChangeModel>& models) {
   std::vector<db::MembershipBalanceChangesCompanion> rows;
   rows.reserve(models.size());
   for (const auto& m : models) rows.push_back(m.toCompanion());

@@ -95,9 +95,10 @@ QCoro::Task<bool> MembershipBalanceChangeRepositoryImpl::hasCachedData() {
 }
 
 const Provider<std::shared_ptr<MembershipBalanceChangeRepository>> membershipBalanceChangeRepositoryProvider(
-    "membershipBalanceChangeRepositoryProvider", [](Ref ref) -> std::shared_ptr<MembershipBalanceChangeRepository> {
-      return std::make_shared<MembershipBalanceChangeRepositoryImpl>(ref.read(membershipBalanceChangeApiProvider),
-                                                                     ref.read(db::appDatabaseProvider));
+    "membershipBalanceChangeRepositoryProvider",
+    [](Ref ref) -> std::shared_ptr<MembershipBalanceChangeRepository> {
+      return std::make_shared<MembershipBalanceChangeRepositoryImpl>(
+          ref.read(membershipBalanceChangeApiProvider), ref.read(db::appDatabaseProvider));
     });
 
 }  // namespace zorva

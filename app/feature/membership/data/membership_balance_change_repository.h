@@ -66,6 +66,7 @@ class MembershipBalanceChangeRepositoryImpl : public MembershipBalanceChangeRepo
   db::PaginationMetadataDao metadata_;
 };
 
-extern const Provider<std::shared_ptr<MembershipBalanceChangeRepository>> membershipBalanceChangeRepositoryProvider;
+extern const Provider<std::shared_ptr<MembershipBalanceChangeRepository>>
+    membershipBalanceChangeRepositoryProvider;
 
 }  // namespace zorva

@@ -32,10 +32,12 @@ QCoro::Task<Result<BalanceChangePage>> MembershipBalanceChangeServiceImpl::loadP
 
 QCoro::Task<Result<bool>> MembershipBalanceChangeServiceImpl::hasCachedData() {
   auto repository = repository_;
-  co_return co_await ServiceErrorHandler::safeCall<bool>([repository] { return repository->hasCachedData(); });
+  co_return co_await ServiceErrorHandler::safeCall<bool>(
+      [repository] { return repository->hasCachedData(); });
 }
 
-Stream<Result<std::vector<MembershipBalanceChangeModel>>> MembershipBalanceChangeServiceImpl::watchBalanceChanges() {
+Stream<Result<std::vector<MembershipBalanceChangeModel>>>
+MembershipBalanceChangeServiceImpl::watchBalanceChanges() {
   auto repository = repository_;
   return ServiceErrorHandler::safeStream<std::vector<MembershipBalanceChangeModel>>(
       [repository] { return repository->watchBalanceChanges(); });
@@ -44,7 +46,8 @@ Stream<Result<std::vector<MembershipBalanceChangeModel>>> MembershipBalanceChang
 const Provider<std::shared_ptr<MembershipBalanceChangeService>> membershipBalanceChangeServiceProvider(
     "membershipBalanceChangeServiceProvider",
     [](Ref ref) -> std::shared_ptr<MembershipBalanceChangeService> {
-      return std::make_shared<MembershipBalanceChangeServiceImpl>(ref.read(membershipBalanceChangeRepositoryProvider));
+      return std::make_shared<MembershipBalanceChangeServiceImpl>(
+          ref.read(membershipBalanceChangeRepositoryProvider));
     },
     Lifetime::autoDispose);
 

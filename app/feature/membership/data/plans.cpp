@@ -41,8 +41,7 @@ Plans::ByDuration Plans::plansByDuration() {
     const Duration d = days(row.days);
     if (out.empty() || out.back().first != d) out.emplace_back(d, std::vector<PlanData>{});
     out.back().second.push_back(PlanData{QString::fromLatin1(row.id), d, row.price, row.originalPrice,
-                                         row.discount, row.type,
-                                         isPremiumType(row.type) ? premium : pro});
+                                         row.discount, row.type, isPremiumType(row.type) ? premium : pro});
   }
   return out;
 }
@@ -58,7 +57,8 @@ std::vector<Plans::Duration> Plans::durations() {
   std::vector<Duration> out;
   for (const auto& entry : plansByDuration()) out.push_back(entry.first);
   std::sort(out.begin(), out.end(), [](Duration a, Duration b) {
-    return std::chrono::duration_cast<std::chrono::days>(a) > std::chrono::duration_cast<std::chrono::days>(b);
+    return std::chrono::duration_cast<std::chrono::days>(a) >
+           std::chrono::duration_cast<std::chrono::days>(b);
   });
   return out;
 }

@@ -5,7 +5,8 @@
 
 namespace zorva {
 
-QCoro::Task<StripeCheckoutUrlResponse> StripeApi::createCheckoutSession(CreateCheckoutSessionRequest request) {
+QCoro::Task<StripeCheckoutUrlResponse> StripeApi::createCheckoutSession(
+    CreateCheckoutSessionRequest request) {
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("POST", "/api/v1/private/payments/stripe/checkout-sessions", request.toJson()));

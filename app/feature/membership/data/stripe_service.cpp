@@ -4,8 +4,8 @@
 
 namespace zorva {
 
-QCoro::Task<Result<StripeCheckoutUrlResponse>> StripeServiceImpl::createCheckoutSession(MembershipTypeName type,
-                                                                                       bool subscription) {
+QCoro::Task<Result<StripeCheckoutUrlResponse>> StripeServiceImpl::createCheckoutSession(
+    MembershipTypeName type, bool subscription) {
   auto repository = repository_;
   co_return co_await ServiceErrorHandler::safeCall<StripeCheckoutUrlResponse>(
       [repository, type, subscription] { return repository->createCheckoutSession(type, subscription); });

@@ -31,6 +31,23 @@ std::vector<MembershipBalanceChangeModel> filterByTab(const std::vector<Membersh
   return out;
 }
 
+std::vector<MembershipBalanceChangeModel> mergeBalanceChanges(
+    const std::vector<MembershipBalanceChangeModel>& table,
+    const IdentityList<MembershipBalanceChangeModel>& further, MembershipTabEnum tab) {
+  if (tab == MembershipTabEnum::all) {
+    std::vector<MembershipBalanceChangeModel> all;
+    all.reserve(table.size() + further.size());
+    all.insert(all.end(), table.begin(), table.end());
+    all.insert(all.end(), further.begin(), further.end());
+    return all;
+  }
+  // Filtered on the way, so the records of other tabs are never copied.
+  std::vector<MembershipBalanceChangeModel> out = filterByTab(table, tab);
+  const auto rest = filterByTab(further.items(), tab);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
 Stream<MembershipBalanceChangeController::List> MembershipBalanceChangeController::build() {
   const Ref r = ref();
   auto run = std::make_shared<Run>();
@@ -38,8 +55,8 @@ Stream<MembershipBalanceChangeController::List> MembershipBalanceChangeControlle
   run->self = this->self<MembershipBalanceChangeController>();
   run->tab = r.watch(membershipTabFilterProvider);
   run->service = r.read(membershipBalanceChangeServiceProvider);
-  run->further = r.watch(
-      membershipPaginationControllerProvider.select([](const MembershipPaginationState& s) { return s.additionalItems; }));
+  run->further = r.watch(membershipPaginationControllerProvider.select(
+      [](const MembershipPaginationState& s) { return s.additionalItems; }));
   run->pagination = r.read(membershipPaginationControllerProvider.notifier());
   r.onDispose([run] { run->table.cancel(); });
 
@@ -65,10 +82,12 @@ QCoro::Task<> MembershipBalanceChangeController::loadFirstPage(std::shared_ptr<R
   const auto refreshed = co_await run->service->refresh();
   if (*run->superseded) co_return;
   if (refreshed.isError()) {
-    if (auto self = run->self.lock()) self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
+    if (auto self = run->self.lock())
+      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
   } else {
     auto superseded = run->superseded;
-    co_await syncFirstPageHasMore(run->service, run->pagination, run->self, [superseded] { return *superseded; });
+    co_await syncFirstPageHasMore(run->service, run->pagination, run->self,
+                                  [superseded] { return *superseded; });
     if (*run->superseded) co_return;
   }
   forward(run);
@@ -78,20 +97,24 @@ QCoro::Task<> MembershipBalanceChangeController::refreshInBackground(std::shared
   const auto refreshed = co_await run->service->refresh();
   if (*run->superseded) co_return;
   if (refreshed.isError()) {
-    if (auto self = run->self.lock()) self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
+    if (auto self = run->self.lock())
+      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
     co_return;
   }
   auto superseded = run->superseded;
-  co_await syncFirstPageHasMore(run->service, run->pagination, run->self, [superseded] { return *superseded; });
+  co_await syncFirstPageHasMore(run->service, run->pagination, run->self,
+                                [superseded] { return *superseded; });
 }
 
 QCoro::Task<> MembershipBalanceChangeController::syncFirstPageHasMore(
-    std::shared_ptr<MembershipBalanceChangeService> service, std::shared_ptr<MembershipPaginationController> pagination,
+    std::shared_ptr<MembershipBalanceChangeService> service,
+    std::shared_ptr<MembershipPaginationController> pagination,
     std::weak_ptr<MembershipBalanceChangeController> self, Superseded isSuperseded) {
   const auto result = co_await service->getBalanceChanges();
   if (isSuperseded()) co_return;
   if (result.isError()) {
-    if (auto s = self.lock()) s->logger().warning("getBalanceChanges after refresh failed: " + result.failure().toString());
+    if (auto s = self.lock())
+      s->logger().warning("getBalanceChanges after refresh failed: " + result.failure().toString());
     co_return;
   }
   if (pagination->mounted()) pagination->syncFirstPageHasMore(result.value().second);
@@ -110,11 +133,7 @@ void MembershipBalanceChangeController::forward(std::shared_ptr<Run> run) {
           run->out.close();
           return;
         }
-        List all;
-        all.reserve(item.value().size() + run->further.size());
-        all.insert(all.end(), item.value().begin(), item.value().end());
-        all.insert(all.end(), run->further.begin(), run->further.end());
-        run->out.add(filterByTab(all, run->tab));
+        run->out.add(mergeBalanceChanges(item.value(), run->further, run->tab));
       },
       {}, {});
 }

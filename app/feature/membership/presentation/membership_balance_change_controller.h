@@ -22,9 +22,8 @@ namespace zorva {
 // change and by refresh(); a rebuild for newly loaded further records only
 // merges them, so scrolling past the end never fetches the first page again
 // nor re-opens a finished list.
-class MembershipBalanceChangeController
-    : public StreamNotifier<std::vector<MembershipBalanceChangeModel>>,
-      public PresLogger<MembershipBalanceChangeController> {
+class MembershipBalanceChangeController : public StreamNotifier<std::vector<MembershipBalanceChangeModel>>,
+                                          public PresLogger<MembershipBalanceChangeController> {
  public:
   using List = std::vector<MembershipBalanceChangeModel>;
 
@@ -53,7 +52,12 @@ class MembershipBalanceChangeController
 // The records of the tab, in the list's order.
 std::vector<MembershipBalanceChangeModel> filterByTab(const std::vector<MembershipBalanceChangeModel>& list,
                                                       MembershipTabEnum tab);
+// What one emission shows: the table's rows, then the further records, of the tab.
+std::vector<MembershipBalanceChangeModel> mergeBalanceChanges(
+    const std::vector<MembershipBalanceChangeModel>& table,
+    const IdentityList<MembershipBalanceChangeModel>& further, MembershipTabEnum tab);
 
-extern const StreamNotifierProvider<MembershipBalanceChangeController> membershipBalanceChangeControllerProvider;
+extern const StreamNotifierProvider<MembershipBalanceChangeController>
+    membershipBalanceChangeControllerProvider;
 
 }  // namespace zorva

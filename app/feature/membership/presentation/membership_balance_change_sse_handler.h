@@ -25,6 +25,7 @@ class MembershipBalanceChangeSseHandler : public InfraLogger<MembershipBalanceCh
   Subscription events_;
 };
 
-extern const Provider<std::shared_ptr<MembershipBalanceChangeSseHandler>> membershipBalanceChangeSseHandlerProvider;
+extern const Provider<std::shared_ptr<MembershipBalanceChangeSseHandler>>
+    membershipBalanceChangeSseHandlerProvider;
 
 }  // namespace zorva

@@ -25,7 +25,8 @@ struct MembershipPaginationState {
            additionalItems.sameItems(o.additionalItems);
   }
   QString toString() const {
-    return QStringLiteral("MembershipPaginationState(page: %1, hasMore: %2, isLoadingMore: %3, additionalItems: %4)")
+    return QStringLiteral(
+               "MembershipPaginationState(page: %1, hasMore: %2, isLoadingMore: %3, additionalItems: %4)")
         .arg(page)
         .arg(hasMore ? "true" : "false")
         .arg(isLoadingMore ? "true" : "false")

@@ -53,7 +53,8 @@ QCoro::Task<bool> StripeController::createPortalSession() {
 }
 
 bool StripeController::isOpenablePaymentUrl(const QUrl& url) {
-  return url.isValid() && !url.isRelative() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+  return url.isValid() && !url.isRelative() && url.scheme() == QLatin1String("https") &&
+         !url.host().isEmpty();
 }
 
 QCoro::Task<bool> StripeController::openUrl(QString text) {
@@ -89,8 +90,9 @@ QCoro::Task<bool> StripeController::openUrl(QString text) {
   co_return false;
 }
 
-const Provider<std::shared_ptr<UrlLauncher>> stripeUrlLauncherProvider(
-    "stripeUrlLauncherProvider", [](Ref) { return platformUrlLauncher(); });
+const Provider<std::shared_ptr<UrlLauncher>> stripeUrlLauncherProvider("stripeUrlLauncherProvider", [](Ref) {
+  return platformUrlLauncher();
+});
 
 const NotifierProvider<StripeController> stripeControllerProvider("stripeControllerProvider",
                                                                   Lifetime::autoDispose);

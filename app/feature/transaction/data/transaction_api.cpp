@@ -10,8 +10,8 @@ QCoro::Task<PageDto<TransactionDto>> TransactionApi::listTransactionsByUser(Pagi
   const QString path =
       QStringLiteral("/api/v1/private/transactions?page=%1&size=%2").arg(request.page).arg(request.size);
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return PageDto<TransactionDto>::fromJson(jsonBody(response),
-                                              PageDto<TransactionDto>::objectReader(TransactionDto::fromJson));
+  co_return PageDto<TransactionDto>::fromJson(
+      jsonBody(response), PageDto<TransactionDto>::objectReader(TransactionDto::fromJson));
 }
 
 QCoro::Task<TransactionDto> TransactionApi::getTransactionById(std::int64_t id) {
@@ -21,7 +21,8 @@ QCoro::Task<TransactionDto> TransactionApi::getTransactionById(std::int64_t id) 
   co_return TransactionDto::fromJson(jsonBody(response));
 }
 
-const Provider<std::shared_ptr<TransactionApi>> transactionApiProvider(
-    "transactionApiProvider", [](Ref ref) { return std::make_shared<TransactionApi>(ref.watch(httpClientProvider)); });
+const Provider<std::shared_ptr<TransactionApi>> transactionApiProvider("transactionApiProvider", [](Ref ref) {
+  return std::make_shared<TransactionApi>(ref.watch(httpClientProvider));
+});
 
 }  // namespace zorva

@@ -36,7 +36,8 @@ Stream<std::vector<TransactionModel>> TransactionDao::watchTransactions() {
 std::vector<TransactionModel> TransactionDao::getTransactionsModel() { return readTransactions(*db_); }
 
 std::optional<TransactionModel> TransactionDao::getTransactionById(std::int64_t id) {
-  auto row = db_->selectSingleOrNull(db::transactionsTable(), db::SelectOptions::filtered({"\"id\" = ?", {id}}));
+  auto row =
+      db_->selectSingleOrNull(db::transactionsTable(), db::SelectOptions::filtered({"\"id\" = ?", {id}}));
   if (!row) return std::nullopt;
   return TransactionModel::fromEntity(*row);
 }

@@ -27,9 +27,13 @@ std::optional<QString> transactionQText(const std::optional<std::string>& s) {
 }  // namespace
 
 QString TransactionModel::toString() const {
-  auto opt = [](const std::optional<std::int64_t>& v) { return v ? QString::number(*v) : QStringLiteral("null"); };
+  auto opt = [](const std::optional<std::int64_t>& v) {
+    return v ? QString::number(*v) : QStringLiteral("null");
+  };
   auto optText = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); };
-  auto optDate = [](const std::optional<QDateTime>& v) { return v ? json::isoString(*v) : QStringLiteral("null"); };
+  auto optDate = [](const std::optional<QDateTime>& v) {
+    return v ? json::isoString(*v) : QStringLiteral("null");
+  };
   return "TransactionModel(id: " + QString::number(id) + ", userId: " + QString::number(userId) +
          ", membershipTypeName: " + enumText(membershipTypeName) +
          ", membershipTypePriceCents: " + QString::number(membershipTypePriceCents) +
@@ -41,11 +45,12 @@ QString TransactionModel::toString() const {
          ", providerSubscriptionId: " + optText(providerSubscriptionId) +
          ", membershipBalanceChangeId: " + opt(membershipBalanceChangeId) +
          ", refundBalanceChangeId: " + opt(refundBalanceChangeId) +
-         ", refundedAmountCents: " + QString::number(refundedAmountCents) + ", canceledAt: " + optDate(canceledAt) +
+         ", refundedAmountCents: " + QString::number(refundedAmountCents) +
+         ", canceledAt: " + optDate(canceledAt) +
          ", canceledReason: " + (canceledReason ? enumText(*canceledReason) : QStringLiteral("null")) +
          ", paidAt: " + optDate(paidAt) + ", upgradedFromTransactionId: " + opt(upgradedFromTransactionId) +
-         ", upgradedToTransactionId: " + opt(upgradedToTransactionId) + ", createdAt: " + json::isoString(createdAt) +
-         ", updatedAt: " + json::isoString(updatedAt) + ")";
+         ", upgradedToTransactionId: " + opt(upgradedToTransactionId) +
+         ", createdAt: " + json::isoString(createdAt) + ", updatedAt: " + json::isoString(updatedAt) + ")";
 }
 
 TransactionModel TransactionModel::fromTransactionDto(const TransactionDto& d) {

@@ -38,7 +38,8 @@ class TransactionRepository {
 };
 
 // One per container: its lock queues every first-page fetch.
-class TransactionRepositoryImpl : public TransactionRepository, public InfraLogger<TransactionRepositoryImpl> {
+class TransactionRepositoryImpl : public TransactionRepository,
+                                  public InfraLogger<TransactionRepositoryImpl> {
  public:
   TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database)
       : api_(std::move(api)), database_(std::move(database)), dao_(*database_), metadata_(*database_) {}

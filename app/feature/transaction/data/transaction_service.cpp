@@ -20,7 +20,8 @@ Stream<Result<std::vector<TransactionModel>>> TransactionServiceImpl::watchTrans
 
 QCoro::Task<Result<Unit>> TransactionServiceImpl::refresh() {
   auto repository = repository_;
-  co_return co_await ServiceErrorHandler::safeCall<Unit>([repository] { return transactionRefreshDone(repository); });
+  co_return co_await ServiceErrorHandler::safeCall<Unit>(
+      [repository] { return transactionRefreshDone(repository); });
 }
 
 QCoro::Task<Result<TransactionPage>> TransactionServiceImpl::getTransactions() {
@@ -43,7 +44,8 @@ QCoro::Task<Result<TransactionModel>> TransactionServiceImpl::getTransactionById
 
 QCoro::Task<Result<bool>> TransactionServiceImpl::hasCachedData() {
   auto repository = repository_;
-  co_return co_await ServiceErrorHandler::safeCall<bool>([repository] { return repository->hasCachedData(); });
+  co_return co_await ServiceErrorHandler::safeCall<bool>(
+      [repository] { return repository->hasCachedData(); });
 }
 
 const Provider<std::shared_ptr<TransactionService>> transactionServiceProvider(

@@ -19,8 +19,8 @@ Stream<TransactionController::List> TransactionController::build() {
   run->superseded = superseded();
   run->self = this->self<TransactionController>();
   run->service = r.read(transactionServiceProvider);
-  run->further = r.watch(
-      transactionPaginationControllerProvider.select([](const TransactionPaginationState& s) { return s.additionalItems; }));
+  run->further = r.watch(transactionPaginationControllerProvider.select(
+      [](const TransactionPaginationState& s) { return s.additionalItems; }));
   run->pagination = r.read(transactionPaginationControllerProvider.notifier());
   r.onDispose([run] { run->table.cancel(); });
 
@@ -44,7 +44,8 @@ QCoro::Task<> TransactionController::loadFirstPage(std::shared_ptr<Run> run) {
   const auto refreshed = co_await run->service->refresh();
   if (*run->superseded) co_return;
   if (refreshed.isError()) {
-    if (auto self = run->self.lock()) self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
+    if (auto self = run->self.lock())
+      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
   } else {
     co_await syncFirstPageHasMore(run);
     if (*run->superseded) co_return;
@@ -56,7 +57,8 @@ QCoro::Task<> TransactionController::refreshInBackground(std::shared_ptr<Run> ru
   const auto refreshed = co_await run->service->refresh();
   if (*run->superseded) co_return;
   if (refreshed.isError()) {
-    if (auto self = run->self.lock()) self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
+    if (auto self = run->self.lock())
+      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
     co_return;
   }
   co_await syncFirstPageHasMore(run);
@@ -66,7 +68,8 @@ QCoro::Task<> TransactionController::syncFirstPageHasMore(std::shared_ptr<Run> r
   const auto result = co_await run->service->getTransactions();
   if (*run->superseded) co_return;
   if (result.isError()) {
-    if (auto self = run->self.lock()) self->logger().warning("getTransactions after refresh failed: " + result.failure().toString());
+    if (auto self = run->self.lock())
+      self->logger().warning("getTransactions after refresh failed: " + result.failure().toString());
     co_return;
   }
   if (run->pagination->mounted()) run->pagination->syncFirstPageHasMore(result.value().second);
@@ -79,7 +82,8 @@ void TransactionController::forward(std::shared_ptr<Run> run) {
         auto run = weak.lock();
         if (!run || *run->superseded) return;
         if (item.isError()) {
-          if (auto self = run->self.lock()) self->logger().warning("Error in transactions stream: " + item.failure().toString());
+          if (auto self = run->self.lock())
+            self->logger().warning("Error in transactions stream: " + item.failure().toString());
           run->out.addError(FailureException(item.failureOrNull()));
           run->out.close();
           return;
@@ -112,6 +116,7 @@ QCoro::Task<Result<TransactionModel>> TransactionController::getTransactionById(
   co_return co_await service->getTransactionById(id);
 }
 
-const StreamNotifierProvider<TransactionController> transactionControllerProvider("transactionControllerProvider");
+const StreamNotifierProvider<TransactionController> transactionControllerProvider(
+    "transactionControllerProvider");
 
 }  // namespace zorva

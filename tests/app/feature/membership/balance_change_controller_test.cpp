@@ -142,7 +142,8 @@ TEST_F(BalanceChangeControllerTest, FurtherPagesMergeWithoutRefetchingTheFirstPa
 
 TEST_F(BalanceChangeControllerTest, APageArrivingAfterAResetIsDropped) {
   ASSERT_NO_FATAL_FAILURE(openWithEightyRecords());
-  backend.script("GET", kHistoryPath, 200, pageJson(json::array({balanceChangeJson(5)}), true, 3, 25), 1, 300);
+  backend.script("GET", kHistoryPath, 200, pageJson(json::array({balanceChangeJson(5)}), true, 3, 25), 1,
+                 300);
   Running<Unit> late([](std::shared_ptr<MembershipPaginationController> p) -> QCoro::Task<Unit> {
     co_await p->loadMore();
     co_return Unit{};

@@ -62,7 +62,8 @@ TEST(BalanceChangeRecordsTest, StrictReadersAndTheWrittenForm) {
   // Model, row change set and row agree field for field.
   const auto model = MembershipBalanceChangeModel::fromDto(read);
   EXPECT_EQ(model.toCompanion().localCreatedAt, db::Value<QDateTime>::absent());
-  EXPECT_EQ(model.toCompanion().membershipTypeName, db::Value<db::MembershipTypeName>(db::MembershipTypeName::proM1));
+  EXPECT_EQ(model.toCompanion().membershipTypeName,
+            db::Value<db::MembershipTypeName>(db::MembershipTypeName::proM1));
 }
 
 class BalanceChangeRepositoryTest : public MembershipTest {
@@ -73,14 +74,18 @@ class BalanceChangeRepositoryTest : public MembershipTest {
   std::vector<std::int64_t> storedIds() {
     return idsOf(MembershipBalanceChangeDao(*database).getBalanceChangesModel());
   }
-  bool storedHasNext() { return database->paginationMetadataDao().getHasNextNow("membership_balance_changes"); }
+  bool storedHasNext() {
+    return database->paginationMetadataDao().getHasNextNow("membership_balance_changes");
+  }
 };
 
 TEST_F(BalanceChangeRepositoryTest, RefreshReplacesTheTableInAscendingIdAndSavesTheMetadata) {
   setMembership({{"seedBalanceChanges", 60}});
   std::vector<std::vector<std::int64_t>> watched;
   auto sub = service()->watchBalanceChanges().listen(
-      [&](const Result<std::vector<MembershipBalanceChangeModel>>& r) { watched.push_back(idsOf(r.value())); });
+      [&](const Result<std::vector<MembershipBalanceChangeModel>>& r) {
+        watched.push_back(idsOf(r.value()));
+      });
   ASSERT_EQ(watched.size(), 1u);
   EXPECT_TRUE(watched[0].empty());
   ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
@@ -130,7 +135,8 @@ TEST_F(BalanceChangeRepositoryTest, AnUnreadableOrConflictingPageKeepsTheOldRows
     if (c.status != 200) backend.script("GET", kBalancePath, c.status, {{"message", "down"}}, 4);
     const auto result = runTask(service()->refresh());
     ASSERT_TRUE(result.isError());
-    if (*c.failure) EXPECT_TRUE(failureText(result).startsWith(c.failure)) << failureText(result).toStdString();
+    if (*c.failure)
+      EXPECT_TRUE(failureText(result).startsWith(c.failure)) << failureText(result).toStdString();
     EXPECT_EQ(storedIds(), idRange(1, 3));
     EXPECT_FALSE(storedHasNext());
   }

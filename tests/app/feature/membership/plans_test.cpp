@@ -46,8 +46,8 @@ TEST(PlansTest, TheCatalogueInItsOrder) {
     EXPECT_EQ(p.planType(), e.planType);
     EXPECT_EQ(p.features.size(), p.planType() == "Premium" ? 3 : 2);
   }
-  EXPECT_EQ(Plans::durations(),
-            (std::vector<microseconds>{Plans::days(720), Plans::days(360), Plans::days(90), Plans::days(30)}));
+  EXPECT_EQ(Plans::durations(), (std::vector<microseconds>{Plans::days(720), Plans::days(360),
+                                                           Plans::days(90), Plans::days(30)}));
 }
 
 TEST(PlansTest, LookupsAndTheirEdges) {

@@ -54,7 +54,8 @@ class MembershipEventTest : public MembershipTest {
     int summary, lines, history;
   };
   Counts counts() {
-    return {countRequests("GET", "/api/v1/private/users/me/summary"), countRequests("GET", "/api/v1/public/lines"),
+    return {countRequests("GET", "/api/v1/private/users/me/summary"),
+            countRequests("GET", "/api/v1/public/lines"),
             countRequests("GET", "/api/v1/private/membership-balance-changes")};
   }
   void push(const std::string& line) { backend.postControl("/__control/network", {{"ssePush", {line}}}); }

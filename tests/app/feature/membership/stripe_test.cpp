@@ -24,12 +24,12 @@ class StripeTest : public MembershipTest {
     LocaleSettings::instance().setLocale(AppLocale::en);
     kept = keep(stripeControllerProvider);
   }
-  std::shared_ptr<StripeController> controller() { return container->read(stripeControllerProvider.notifier()); }
+  std::shared_ptr<StripeController> controller() {
+    return container->read(stripeControllerProvider.notifier());
+  }
   PlanData selected() { return container->read(stripeControllerProvider); }
   // No log line may carry a session address.
-  bool addressLogged() const {
-    return logs->anyContains("pay.invalid") || logs->anyContains("https://");
-  }
+  bool addressLogged() const { return logs->anyContains("pay.invalid") || logs->anyContains("https://"); }
 
   std::shared_ptr<RecordingBrowser> browser = std::make_shared<RecordingBrowser>();
   Subscription kept;
@@ -58,7 +58,8 @@ TEST_F(StripeTest, RequestsCarryTheExactBodies) {
   settle();
   EXPECT_TRUE(runTask(controller()->createCheckoutSession(false)));
   EXPECT_TRUE(runTask(controller()->createPortalSession()));
-  EXPECT_EQ(lastRequest("POST", kCheckoutPath)["body"], R"({"membershipTypeName":"PRO_M3","subscription":false})");
+  EXPECT_EQ(lastRequest("POST", kCheckoutPath)["body"],
+            R"({"membershipTypeName":"PRO_M3","subscription":false})");
   EXPECT_EQ(lastRequest("POST", kPortalPath)["body"], "");
   EXPECT_EQ(lastRequest("POST", kPortalPath)["headers"]["Authorization"], "Bearer access-0");
   ASSERT_EQ(browser->opened.size(), 2u);
@@ -66,7 +67,9 @@ TEST_F(StripeTest, RequestsCarryTheExactBodies) {
   EXPECT_EQ(browser->opened[1], QUrl("https://billing.pay.invalid/p/session-1"));
   EXPECT_TRUE(toasts.empty());
   EXPECT_EQ(logs->count("Successfully launched URL"), 2);
-  EXPECT_EQ(logs->count("Creating checkout session: membershipType=MembershipTypeName.proM3, subscription=false"), 1);
+  EXPECT_EQ(
+      logs->count("Creating checkout session: membershipType=MembershipTypeName.proM3, subscription=false"),
+      1);
   EXPECT_EQ(logs->count("Creating checkout session: type=MembershipTypeName.proM3, subscription=false"), 1);
   EXPECT_EQ(logs->count("Checkout session created"), 1);
   EXPECT_EQ(logs->count("Portal session created"), 1);

@@ -1,5 +1,5 @@
-#include "../membership/support/membership_test.h"
 #include "feature/transaction/presentation/transaction_controller.h"
+#include "../membership/support/membership_test.h"
 
 namespace zorva::test {
 namespace {
@@ -11,7 +11,9 @@ const char* const kOrderListPath = "/api/v1/private/transactions";
 class TransactionControllerTest : public MembershipTest {
  protected:
   void open() { kept = keep(transactionControllerProvider); }
-  AsyncValue<std::vector<TransactionModel>> orders() { return container->read(transactionControllerProvider); }
+  AsyncValue<std::vector<TransactionModel>> orders() {
+    return container->read(transactionControllerProvider);
+  }
   bool showsData() {
     const auto o = orders();
     return !o.isLoading() && o.hasValue();

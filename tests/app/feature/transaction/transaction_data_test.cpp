@@ -67,8 +67,9 @@ TEST(TransactionRecordsTest, StrictReadersAndOptionalKeysOnlyWhenPresent) {
   const auto written = dto.toJson();
   EXPECT_EQ(written["canceledReason"], "SUSPENDED");
   EXPECT_EQ(written["membershipBalanceChangeId"], 77);
-  for (const char* absent : {"providerTransactionId", "providerSubscriptionId", "refundBalanceChangeId",
-                             "canceledAt", "paidAt", "upgradedFromTransactionId", "upgradedToTransactionId"}) {
+  for (const char* absent :
+       {"providerTransactionId", "providerSubscriptionId", "refundBalanceChangeId", "canceledAt", "paidAt",
+        "upgradedFromTransactionId", "upgradedToTransactionId"}) {
     EXPECT_FALSE(written.contains(absent)) << absent;
   }
   EXPECT_EQ(written.size(), 15u);

@@ -63,7 +63,8 @@ class StreamNotifierTest : public ::testing::Test {
 
 TEST_F(StreamNotifierTest, EachBuildLoadsWithThePreviousDataAndDropsTheOldStream) {
   std::vector<AsyncValue<int>> seen;
-  auto sub = c.listen(feedProvider, [&](const auto&, const AsyncValue<int>& v) { seen.push_back(v); }, true);
+  auto sub = c.listen(
+      feedProvider, [&](const auto&, const AsyncValue<int>& v) { seen.push_back(v); }, true);
   ASSERT_EQ(log.feeds.size(), 1u);
   EXPECT_TRUE(c.read(feedProvider).isLoading());
   EXPECT_FALSE(c.read(feedProvider).hasValue());

@@ -91,13 +91,8 @@ nlohmann::json pageOf(const nlohmann::json& records, const httplib::Request& req
   if (m.value("duplicateIds", false) && !content.empty()) content.push_back(content[0]);
   if (m.value("unknownEnum", false) && !content.empty()) content[0]["membershipTypeName"] = "PLATINUM_Y9";
   const int pages = (total + size - 1) / size;
-  return {{"content", content},
-          {"hasNext", page < pages},
-          {"hasPrevious", page > 1},
-          {"page", page},
-          {"size", size},
-          {"totalElements", total},
-          {"totalPages", pages}};
+  return {{"content", content}, {"hasNext", page < pages}, {"hasPrevious", page > 1}, {"page", page},
+          {"size", size},       {"totalElements", total},  {"totalPages", pages}};
 }
 
 // The session answer, shaped by the switch: "missing" leaves the key out,

@@ -101,8 +101,8 @@ inline nlohmann::json balanceChangeJson(int id, const char* lineType = "PRO") {
 
 // A page answer around the given records.
 inline nlohmann::json pageJson(const nlohmann::json& content, bool hasNext, int page = 1, int size = 50) {
-  return {{"content", content},   {"hasNext", hasNext}, {"hasPrevious", page > 1}, {"page", page},
-          {"size", size},         {"totalElements", 99}, {"totalPages", 4}};
+  return {{"content", content}, {"hasNext", hasNext},  {"hasPrevious", page > 1}, {"page", page},
+          {"size", size},       {"totalElements", 99}, {"totalPages", 4}};
 }
 
 }  // namespace zorva::test
