@@ -25,7 +25,5 @@ const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
                                               absent<Unit>("the ticket event handler"));
 const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",
                                                     absent<Unit>("the notification event handler"));
-const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanceChangeSseHandlerProvider",
-                                                               absent<Unit>("the membership event handler"));
 
 }  // namespace zorva

@@ -14,6 +14,8 @@ template <typename N>
 class NotifierProvider;
 template <typename N>
 class AsyncNotifierElement;
+template <typename N>
+class StreamNotifierElement;
 namespace detail {
 template <typename N>
 class NotifierElement;
@@ -56,6 +58,8 @@ class NotifierBase {
   friend class detail::NotifierElement;
   template <typename N>
   friend class AsyncNotifierElement;
+  template <typename N>
+  friend class StreamNotifierElement;
   void attachToElement(std::weak_ptr<NotifierBase> self, Ref ref) {
     self_ = std::move(self);
     ref_.emplace(std::move(ref));

@@ -7,3 +7,4 @@
 #include "platform/state/notifier.h"
 #include "platform/state/provider.h"
 #include "platform/state/provider_container.h"
+#include "platform/state/stream_notifier.h"

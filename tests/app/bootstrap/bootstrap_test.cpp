@@ -214,6 +214,12 @@ TEST_F(BootstrapTest, SignedOutRunsEveryStepButNoWarmupOrSync) {
   // Creating the tunnel facade makes no call to the service, so it cannot fail.
   EXPECT_EQ(r.lines.filter(QRegularExpression(R"(optional \[sing-box\] initialized in \d+ms$)")).size(), 1);
   EXPECT_TRUE(r.lines.filter("token cache warmup").isEmpty());
+  // The membership event handler is a real one now: its step succeeds.
+  EXPECT_EQ(r.lines
+                .filter(QRegularExpression(
+                    R"(^\[DEBUG\] optional \[membership balance change sse handler\] initialized in \d+ms$)"))
+                .size(),
+            1);
   EXPECT_EQ(counting->warmups, 0);
   EXPECT_EQ(counting->syncs, 0);
 }

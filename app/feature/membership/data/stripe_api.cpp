@@ -1,0 +1,27 @@
+#include "feature/membership/data/stripe_api.h"
+
+#include "core/network/http_client_provider.h"
+#include "shared/data/json_request.h"
+
+namespace zorva {
+
+QCoro::Task<StripeCheckoutUrlResponse> StripeApi::createCheckoutSession(
+    CreateCheckoutSessionRequest request) {
+  auto client = client_;
+  const auto response = co_await client->fetch(
+      jsonRequest("POST", "/api/v1/private/payments/stripe/checkout-sessions", request.toJson()));
+  co_return StripeCheckoutUrlResponse::fromJson(jsonBody(response));
+}
+
+QCoro::Task<StripePortalUrlResponse> StripeApi::createPortalSession() {
+  auto client = client_;
+  const auto response =
+      co_await client->fetch(jsonRequest("POST", "/api/v1/private/payments/stripe/portal-sessions"));
+  co_return StripePortalUrlResponse::fromJson(jsonBody(response));
+}
+
+const Provider<std::shared_ptr<StripeApi>> stripeApiProvider(
+    "stripeApiProvider", [](Ref ref) { return std::make_shared<StripeApi>(ref.watch(httpClientProvider)); },
+    Lifetime::autoDispose);
+
+}  // namespace zorva

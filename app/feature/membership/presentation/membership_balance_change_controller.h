@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/logger/logger.h"
+#include "feature/membership/data/membership_balance_change_service.h"
+#include "feature/membership/presentation/membership_pagination_controller.h"
+#include "model/enums.h"
+#include "platform/state/stream_notifier.h"
+
+namespace zorva {
+
+// The membership history to show: the cached first page (ascending id)
+// followed by the further pages in load order, filtered by the selected tab.
+//
+// The first page is refreshed from the backend on the first build, on a tab
+// change and by refresh(); a rebuild for newly loaded further records only
+// merges them, so scrolling past the end never fetches the first page again
+// nor re-opens a finished list.
+class MembershipBalanceChangeController : public StreamNotifier<std::vector<MembershipBalanceChangeModel>>,
+                                          public PresLogger<MembershipBalanceChangeController> {
+ public:
+  using List = std::vector<MembershipBalanceChangeModel>;
+
+  Stream<List> build() override;
+  // Pull-to-refresh: resets the further pages, refreshes the first page and
+  // then takes its has-next flag. A failure shows its toast and leaves the
+  // previous list shown.
+  QCoro::Task<> refresh();
+
+  struct Run;
+
+ private:
+  using Superseded = std::function<bool()>;
+  static QCoro::Task<> loadFirstPage(std::shared_ptr<Run> run);
+  static QCoro::Task<> refreshInBackground(std::shared_ptr<Run> run);
+  static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<MembershipBalanceChangeService> service,
+                                            std::shared_ptr<MembershipPaginationController> pagination,
+                                            std::weak_ptr<MembershipBalanceChangeController> self,
+                                            Superseded isSuperseded);
+  static void forward(std::shared_ptr<Run> run);
+
+  // The tab the last build refreshed the first page for.
+  std::optional<MembershipTabEnum> refreshedForTab_;
+};
+
+// The records of the tab, in the list's order.
+std::vector<MembershipBalanceChangeModel> filterByTab(const std::vector<MembershipBalanceChangeModel>& list,
+                                                      MembershipTabEnum tab);
+// What one emission shows: the table's rows, then the further records, of the tab.
+std::vector<MembershipBalanceChangeModel> mergeBalanceChanges(
+    const std::vector<MembershipBalanceChangeModel>& table,
+    const IdentityList<MembershipBalanceChangeModel>& further, MembershipTabEnum tab);
+
+extern const StreamNotifierProvider<MembershipBalanceChangeController>
+    membershipBalanceChangeControllerProvider;
+
+}  // namespace zorva
