@@ -24,8 +24,8 @@ extern const FutureProvider<bool> autoStartNotifierProvider;
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
-// Server-sent event handlers of tickets, notifications and membership.
-extern const Provider<Unit> ticketSseHandlerProvider;
+// Server-sent event handlers of notifications and membership (the ticket
+// handler is feature/ticket's ticketSseHandlerProvider).
 extern const Provider<Unit> notificationSseHandlerProvider;
 extern const Provider<Unit> membershipBalanceChangeSseHandlerProvider;
 

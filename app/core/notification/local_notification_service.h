@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/notification/notification_payload.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
@@ -15,6 +16,9 @@ class LocalNotificationService {
   virtual ~LocalNotificationService() = default;
   virtual QCoro::Task<> initialize() = 0;
   virtual QCoro::Task<> scheduleAppNotifications(QString body, QString title) = 0;
+  // Shows one notification at once, numbered by the current time in whole
+  // seconds; platform errors reach the caller.
+  virtual QCoro::Task<> showInstantNotification(QString title, QString body, NotificationPayload payload) = 0;
 };
 
 // Not in this build yet: reading it throws FeatureNotAvailable.
