@@ -185,6 +185,14 @@ const RouteRegistrar kAccount([](BackendServer& server) {
                             {"userId", 42}});
         }
         a["lastUpload"] = parts;
+        // The order of the parts as sent (req.files is sorted by name).
+        nlohmann::json order = nlohmann::json::array();
+        const std::string marker = "Content-Disposition: form-data; name=\"";
+        for (auto at = req.body.find(marker); at != std::string::npos; at = req.body.find(marker, at + 1)) {
+          const auto start = at + marker.size();
+          order.push_back(req.body.substr(start, req.body.find('"', start) - start));
+        }
+        a["lastUploadOrder"] = order;
         BackendServer::sendJson(res, 200, {{"images", images}});
       });
 
