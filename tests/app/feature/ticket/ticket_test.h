@@ -90,10 +90,12 @@ inline nlohmann::json ticketMessageJson(long long id, const char* sender = "SUPP
   return {{"content", "message " + std::to_string(id)}, {"createdAt", createdAt}, {"id", id}, {"senderType", sender}};
 }
 
-inline nlohmann::json ticketJson(long long id, nlohmann::json messages = nlohmann::json::array(),
+inline nlohmann::json ticketJson(long long id, std::vector<nlohmann::json> messages = {},
                                  const char* createdAt = "2024-05-01T09:00:00Z") {
+  nlohmann::json list = nlohmann::json::array();
+  for (auto& m : messages) list.push_back(m);
   return {{"closed", false},          {"createdAt", createdAt}, {"id", id},
-          {"issueType", "CONNECTION"}, {"messages", messages},   {"updatedAt", createdAt},
+          {"issueType", "CONNECTION"}, {"messages", list},      {"updatedAt", createdAt},
           {"userId", 42}};
 }
 

@@ -158,9 +158,10 @@ const RouteRegistrar kAccount([](BackendServer& server) {
       });
 
   // Multipart: one text field "image_type" and the files under "images".
-  server.addRoute(
-      "POST", "/api/v1/private/images",
-      [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
+  server.addMultipartPost(
+      "/api/v1/private/images",
+      [](const httplib::Request& req, const std::vector<std::string>& partOrder, httplib::Response& res,
+         BackendServer& s) {
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         if (!req.is_multipart_form_data() || !req.has_file("image_type") || !req.has_file("images")) {
@@ -185,14 +186,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
                             {"userId", 42}});
         }
         a["lastUpload"] = parts;
-        // The order of the parts as sent (req.files is sorted by name).
-        nlohmann::json order = nlohmann::json::array();
-        const std::string marker = "Content-Disposition: form-data; name=\"";
-        for (auto at = req.body.find(marker); at != std::string::npos; at = req.body.find(marker, at + 1)) {
-          const auto start = at + marker.size();
-          order.push_back(req.body.substr(start, req.body.find('"', start) - start));
-        }
-        a["lastUploadOrder"] = order;
+        a["lastUploadOrder"] = partOrder;
         BackendServer::sendJson(res, 200, {{"images", images}});
       });
 

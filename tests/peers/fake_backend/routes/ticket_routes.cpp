@@ -13,6 +13,8 @@
 //   "putStatus": 403, "putDelayMs": n
 //   "contentLength": "<text>"   the signed Content-Length (default: the size)
 //   "uploadUrlScheme": "ftp" ...  the scheme of the part URLs
+//   "signedHeaders": {...}      the headers signed with a part URL
+// A null value switches a setting off.
 // Recorded: "puts" (attachment, part, size, headers), "completions".
 #include <openssl/sha.h>
 
@@ -107,7 +109,12 @@ const RouteRegistrar kTickets([](BackendServer& server) {
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
                     auto j = bodyOf(req);
                     std::lock_guard lock(s.mutex());
-                    if (j.is_object()) ticketState(s).update(j);
+                    if (j.is_object()) {
+                      auto& t = ticketState(s);
+                      t.update(j);
+                      // A null switches a setting off.
+                      for (auto it = t.begin(); it != t.end();) it = it->is_null() ? t.erase(it) : std::next(it);
+                    }
                     res.set_content(ticketState(s).dump(), "application/json");
                   });
   server.addRoute("GET", "/__control/tickets", [](const httplib::Request&, httplib::Response& res, BackendServer& s) {

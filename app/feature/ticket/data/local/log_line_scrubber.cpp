@@ -8,7 +8,7 @@ LogLineScrubber::LogLineScrubber()
               QRegularExpression::CaseInsensitiveOption),
       jwt_(QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*)")),
       keyValue_(QStringLiteral(
-                    R"(\b(access[_-]?token|refresh[_-]?token|id[_-]?token|token|password|passwd|secret|api[_-]?key|authorization|x-amz-signature|signature|credential)(["']?\s*[=:]\s*["']?)[^\s&,;"']+)"),
+                    R"(\b(access[_-]?token|refresh[_-]?token|id[_-]?token|token|password|passwd|secret|api[_-]?key|x-amz-signature|signature|credential)(["']?\s*[=:]\s*["']?)[^\s&,;"']+)"),
                 QRegularExpression::CaseInsensitiveOption) {}
 
 QString LogLineScrubber::scrub(const QString& line) const {
