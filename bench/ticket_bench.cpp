@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,18 @@ T await(QCoro::Task<T> task) {
   return std::move(*value);
 }
 
+void awaitDone(QCoro::Task<> task) {
+  QEventLoop loop;
+  bool done = false;
+  auto drive = [&](QCoro::Task<> t) -> QCoro::Task<> {
+    co_await std::move(t);
+    done = true;
+    loop.quit();
+  };
+  auto running = drive(std::move(task));
+  if (!done) loop.exec();
+}
+
 void BM_PackAndHash512Lines(benchmark::State& state) {
   QTemporaryDir dir;
   const AppDirectoriesData dirs{dir.path(), dir.path(), dir.path() + "/tmp", dir.path() + "/work"};
@@ -52,6 +66,7 @@ void BM_PackAndHash512Lines(benchmark::State& state) {
   }
   const TicketDiagnosticArchiveService service;
   qint64 longestGapUs = 0;
+  std::vector<qint64> perRun;
   for (auto _ : state) {
     // A UI-thread tick every millisecond; the largest distance between ticks.
     QElapsedTimer sinceTick;
@@ -63,15 +78,54 @@ void BM_PackAndHash512Lines(benchmark::State& state) {
       sinceTick.restart();
     });
     tick.start(1);
+    const qint64 before = longestGapUs;
+    longestGapUs = 0;
+    sinceTick.restart();
     const auto archive = await(service.create(dirs, lines, 42));
     tick.stop();
+    perRun.push_back(longestGapUs);
+    longestGapUs = std::max(before, longestGapUs);
     state.PauseTiming();
-    await(service.cleanup(archive));
+    awaitDone(service.cleanup(archive));
     state.ResumeTiming();
   }
+  std::sort(perRun.begin(), perRun.end());
   state.counters["longest_ui_gap_ms"] = static_cast<double>(longestGapUs) / 1000.0;
+  if (!perRun.empty()) {
+    state.counters["median_run_gap_ms"] = static_cast<double>(perRun[perRun.size() / 2]) / 1000.0;
+    state.counters["p95_run_gap_ms"] = static_cast<double>(perRun[perRun.size() * 95 / 100]) / 1000.0;
+  }
 }
 BENCHMARK(BM_PackAndHash512Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tick measurement while the UI thread does nothing for as long as
+// one archive takes: the gaps that the machine itself causes.
+void BM_UiGapBaseline(benchmark::State& state) {
+  qint64 longestGapUs = 0;
+  std::vector<qint64> perRun;
+  for (auto _ : state) {
+    QElapsedTimer sinceTick;
+    qint64 runGap = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      runGap = std::max<qint64>(runGap, sinceTick.nsecsElapsed() / 1000);
+      sinceTick.restart();
+    });
+    QEventLoop loop;
+    QTimer::singleShot(3, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    sinceTick.start();
+    tick.start(1);
+    loop.exec();
+    perRun.push_back(runGap);
+    longestGapUs = std::max(longestGapUs, runGap);
+  }
+  std::sort(perRun.begin(), perRun.end());
+  state.counters["longest_ui_gap_ms"] = static_cast<double>(longestGapUs) / 1000.0;
+  state.counters["median_run_gap_ms"] = static_cast<double>(perRun[perRun.size() / 2]) / 1000.0;
+  state.counters["p95_run_gap_ms"] = static_cast<double>(perRun[perRun.size() * 95 / 100]) / 1000.0;
+}
+BENCHMARK(BM_UiGapBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(260);
 
 void BM_WatchTicketsEmission50x20(benchmark::State& state) {
   QTemporaryDir dir;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace zorva {
@@ -69,9 +70,22 @@ Stream<std::vector<TicketModel>> TicketDao::watchTickets() {
   TicketDao dao = *this;
   return db_.watch<std::vector<TicketModel>>({"tickets"}, [dao]() mutable {
     auto rows = dao.db_.select(db::ticketsTable(), db::SelectOptions().orderedBy("\"created_at\" DESC"));
+    // The messages of every listed ticket in one query, oldest first per
+    // ticket: one statement instead of one per ticket keeps an emission of
+    // 50 tickets within a frame.
+    auto messages = dao.db_.select(
+        db::ticketMessagesTable(),
+        db::SelectOptions::filtered(db::Where{"\"ticket_id\" IN (SELECT \"id\" FROM \"tickets\")", {}})
+            .orderedBy("\"ticket_id\" ASC, \"created_at\" ASC"));
+    std::unordered_map<std::int64_t, std::vector<TicketMessageModel>> byTicket;
+    for (const auto& m : messages) byTicket[m.ticketId].push_back(TicketMessageModel::fromTicketMessage(m));
     std::vector<TicketModel> out;
     out.reserve(rows.size());
-    for (const auto& r : rows) out.push_back(TicketModel::fromTicket(r, dao.messagesOf(r.id)));
+    for (const auto& r : rows) {
+      auto it = byTicket.find(r.id);
+      out.push_back(TicketModel::fromTicket(r, it == byTicket.end() ? std::vector<TicketMessageModel>{}
+                                                                    : std::move(it->second)));
+    }
     return out;
   });
 }

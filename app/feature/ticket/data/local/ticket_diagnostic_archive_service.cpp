@@ -336,17 +336,35 @@ QCoro::Task<TicketDiagnosticArchive> TicketDiagnosticArchiveService::create(AppD
   std::exception_ptr error;
   try {
     auto job = std::make_shared<ArchiveJob>();
-    if (!logEntries) job->sourcePath = AppDirectories::leafLogsDirectory(directories);
-    const QString folder = archiveFolder(directories);
-    QFuture<int> staleRun = QtConcurrent::run([folder] {
+    // Folder set-up and the stale sweep touch the disk: a worker does them.
+    struct Prepared {
+      QString folder;
+      QString sourcePath;
+      int stale = 0;
+      std::exception_ptr error;
+    };
+    const bool withSnapshot = logEntries.has_value();
+    QFuture<Prepared> preparing = QtConcurrent::run([directories, withSnapshot] {
+      Prepared p;
       try {
-        return removeStaleArchives(folder, QDateTime::currentDateTimeUtc());
+        if (!withSnapshot) p.sourcePath = AppDirectories::leafLogsDirectory(directories);
+        p.folder = archiveFolder(directories);
       } catch (...) {
-        return 0;
+        p.error = std::current_exception();
+        return p;
       }
+      try {
+        p.stale = removeStaleArchives(p.folder, QDateTime::currentDateTimeUtc());
+      } catch (...) {
+        p.stale = 0;  // a sweep that cannot list the folder leaves it for the next archive
+      }
+      return p;
     });
-    const int stale = co_await staleRun;
-    if (stale > 0) log.debug(kDiagnose + " Removed stale archives: count=" + QString::number(stale));
+    const Prepared prepared = co_await preparing;
+    if (prepared.error) std::rethrow_exception(prepared.error);
+    const QString folder = prepared.folder;
+    job->sourcePath = prepared.sourcePath;
+    if (prepared.stale > 0) log.debug(kDiagnose + " Removed stale archives: count=" + QString::number(prepared.stale));
 
     const QString uuid = UuidV7::generate();
     archivePath = QDir(folder).filePath("leaf-diagnostics-" + uuid + ".zip");
@@ -357,7 +375,8 @@ QCoro::Task<TicketDiagnosticArchive> TicketDiagnosticArchiveService::create(AppD
 
     const QDateTime createdAt = QDateTime::currentDateTimeUtc();
     const QString finalPath = QDir(folder).filePath(finalName(userId, createdAt, uuid));
-    if (!QFile::rename(archivePath, finalPath)) throw std::runtime_error("cannot name the diagnostic archive");
+    QFuture<bool> naming = QtConcurrent::run([archivePath, finalPath] { return QFile::rename(archivePath, finalPath); });
+    if (!co_await naming) throw std::runtime_error("cannot name the diagnostic archive");
     log.debug(kDiagnose + " Leaf log selection completed: includedFiles=" + QString::number(job->fileCount));
     log.debug(kDiagnose + " Zip archive packaging completed: sizeBytes=" + QString::number(job->sizeBytes) +
               ", elapsedMs=" + QString::number(stopwatch.elapsed()));
