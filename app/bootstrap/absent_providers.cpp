@@ -21,8 +21,6 @@ const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider"
                                                      Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
-const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
-                                              absent<Unit>("the ticket event handler"));
 const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",
                                                     absent<Unit>("the notification event handler"));
 

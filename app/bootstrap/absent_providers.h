@@ -24,8 +24,8 @@ extern const FutureProvider<bool> autoStartNotifierProvider;
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
-// Server-sent event handlers of tickets and notifications.
-extern const Provider<Unit> ticketSseHandlerProvider;
+// Server-sent event handler of notifications (the ticket and membership
+// handlers live in their features).
 extern const Provider<Unit> notificationSseHandlerProvider;
 
 }  // namespace zorva

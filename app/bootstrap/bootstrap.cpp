@@ -21,6 +21,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
+#include "feature/ticket/data/application/ticket_sse_handler.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/tunnel/presentation/node_list_providers.h"

@@ -49,10 +49,10 @@ ZORVA_DB_ENUM(CanceledReason, refunded, suspended)
 ZORVA_DB_SHARED_ENUM(LineType, standard, pro, premium)
 ZORVA_DB_ENUM(Source, signup, praise, paid, referral, support, gift, lottery)
 ZORVA_DB_SHARED_ENUM(NodeStatusColor, green, grey, yellow)
-ZORVA_DB_ENUM(IssueType, downloadAndInstall, signupAndLogin, connection, deviceManagement, accountManagement,
+ZORVA_DB_SHARED_ENUM(IssueType, downloadAndInstall, signupAndLogin, connection, deviceManagement, accountManagement,
               membership, subscriptionAndPayment, feedback, praise, businessCooperation, others)
-ZORVA_DB_ENUM(SenderType, user, support)
-ZORVA_DB_ENUM(TicketMessageLocalStatus, sending, sendFailed, sendSuccess)
+ZORVA_DB_SHARED_ENUM(SenderType, user, support)
+ZORVA_DB_SHARED_ENUM(TicketMessageLocalStatus, sending, sendFailed, sendSuccess)
 ZORVA_DB_ENUM(Level, error, info, warn)
 ZORVA_DB_ENUM(LogType, app, core, web, spring)
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/notification/notification_payload.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
@@ -25,6 +26,9 @@ class LocalNotificationService {
   // Plans the check-in reminders anew without today, once today's check-in
   // is known; errors stay inside.
   virtual QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts texts) = 0;
+  // Shows one notification at once, numbered by the current time in whole
+  // seconds; platform errors reach the caller.
+  virtual QCoro::Task<> showInstantNotification(QString title, QString body, NotificationPayload payload) = 0;
 };
 
 // Not in this build yet: reading it throws FeatureNotAvailable.

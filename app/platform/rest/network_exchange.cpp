@@ -123,8 +123,25 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
   if (ssl) request.setSslConfiguration(*ssl);
   for (const auto& [k, v] : options.headers.entries()) request.setRawHeader(k.toLatin1(), v.toUtf8());
 
+  std::unique_ptr<QIODevice> bodyDevice;
+  if (options.bodyDevice) {
+    bodyDevice = options.bodyDevice();
+    if (!bodyDevice || !bodyDevice->isOpen()) {
+      const QString why = bodyDevice ? bodyDevice->errorString() : QStringLiteral("no request body");
+      out.error = makeRestError(options, HttpErrorType::unknown, "Cannot read the request body: " + why, why);
+      co_return out;
+    }
+    if (!options.headers.contains(QStringLiteral("Content-Length"))) {
+      request.setHeader(QNetworkRequest::ContentLengthHeader, bodyDevice->size());
+    }
+  }
+  const QByteArray verb = options.method.toUpper().toLatin1();
+  QNetworkReply* sent = bodyDevice ? manager->sendCustomRequest(request, verb, bodyDevice.get())
+                                   : manager->sendCustomRequest(request, verb, options.body);
+  // The device is read until the reply ends, so the reply owns it.
+  if (bodyDevice) bodyDevice.release()->setParent(sent);
   std::shared_ptr<QNetworkReply> reply(
-      manager->sendCustomRequest(request, options.method.toUpper().toLatin1(), options.body),
+      sent,
       [](QNetworkReply* r) {
         r->disconnect();
         r->abort();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
+#include <functional>
+#include <memory>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -36,6 +39,10 @@ struct RequestOptions {
   Headers headers;
   QVariantMap extra;
   QByteArray body;
+  // When set, the body is streamed from the device this makes (one per send)
+  // instead of `body`; Content-Length is the device's size unless a header
+  // gives it. See FileRangeDevice.
+  std::function<std::unique_ptr<QIODevice>()> bodyDevice;
   std::optional<Milliseconds> connectTimeout;
   std::optional<Milliseconds> sendTimeout;
   std::optional<Milliseconds> receiveTimeout;

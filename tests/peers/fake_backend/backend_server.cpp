@@ -115,7 +115,8 @@ void BackendServer::installControlRoutes() {
                      {"headers", r.headers},
                      {"body", r.body}});
     }
-    res.set_content(out.dump(), "application/json");
+    // Binary bodies (object-store parts) are not UTF-8: their bad bytes are replaced.
+    res.set_content(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
   });
   server_->Post("/__control/reset", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(mutex_);
@@ -142,6 +143,39 @@ void BackendServer::addRoute(const std::string& method, const std::string& patte
     server_->Patch(pattern, wrapped);
   else if (method == "DELETE")
     server_->Delete(pattern, wrapped);
+}
+
+void BackendServer::addMultipartPost(const std::string& pattern, MultipartHandler handler) {
+  server_->Post(pattern, [this, handler](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+    httplib::Request copy = req;
+    std::vector<std::string> order;
+    if (req.is_multipart_form_data()) {
+      std::string name;
+      reader(
+          [&](const httplib::MultipartFormData& file) {
+            order.push_back(file.name);
+            name = file.name;
+            copy.files.emplace(file.name, file);
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            // The part being read is the last one of its name.
+            auto range = copy.files.equal_range(name);
+            if (range.first != range.second) std::prev(range.second)->second.content.append(data, length);
+            return true;
+          });
+    } else {
+      reader([&](const char* data, size_t length) {
+        copy.body.append(data, length);
+        return true;
+      });
+    }
+    const Handler wrapped = [handler, order](const httplib::Request& r, httplib::Response& out, BackendServer& s) {
+      handler(r, order, out, s);
+    };
+    serve(copy, res, &wrapped);
+  });
 }
 
 // Paths without a route still get scripted answers and are recorded; these

@@ -47,6 +47,12 @@ class BackendServer {
 
   // Routes must all be added before bind().
   void addRoute(const std::string& method, const std::string& pattern, Handler handler);
+  // A POST route that reads a multipart body part by part, so the handler
+  // also learns the order in which the parts were sent ("partOrder" of the
+  // shared state's caller; req.files is sorted by name).
+  using MultipartHandler = std::function<void(const httplib::Request&, const std::vector<std::string>& partOrder,
+                                              httplib::Response&, BackendServer&)>;
+  void addMultipartPost(const std::string& pattern, MultipartHandler handler);
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
   void run();

@@ -1,11 +1,11 @@
 #pragma once
 
-// Minimal: the uploaded image record as the image upload answers it. The
-// support-ticket feature owns it and may extend it.
+// The uploaded image record as the image upload answers it.
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "model/enums.h"
 #include "shared/data/json_fields.h"
@@ -13,11 +13,12 @@
 namespace zorva {
 
 struct ImageAssetDto {
+  // ISO-8601 text only: the other ticket date forms are not taken here.
   QDateTime createdAt;
   std::int64_t id = 0;
   ImageType imageType = ImageType::avatar;
   QString imageUrl;
-  std::int64_t userId = 0;
+  std::optional<std::int64_t> userId;
 
   bool operator==(const ImageAssetDto&) const = default;
 
@@ -25,7 +26,16 @@ struct ImageAssetDto {
     json::requireObject(j, "image");
     return {json::requireDateTime(j, "createdAt"), json::requireTruncatedInt(j, "id"),
             json::requireEnum<ImageType>(j, "imageType"), json::requireString(j, "imageUrl"),
-            json::requireTruncatedInt(j, "userId")};
+            json::optTruncatedInt(j, "userId")};
+  }
+  json::OrderedJson toJson() const {
+    json::OrderedJson j;
+    j["createdAt"] = json::str(json::isoString(createdAt));
+    j["id"] = id;
+    j["imageType"] = json::str(wireName(imageType));
+    j["imageUrl"] = json::str(imageUrl);
+    if (userId) j["userId"] = *userId;
+    return j;
   }
 };
 

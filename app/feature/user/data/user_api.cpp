@@ -1,10 +1,5 @@
 #include "feature/user/data/user_api.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
-#include <QUuid>
-
 #include "core/network/http_client_provider.h"
 #include "shared/data/json_request.h"
 
@@ -13,40 +8,7 @@ namespace {
 
 const QString kRevisionKey = QStringLiteral("auth_session_revision");
 
-QByteArray quoted(const QString& s) {
-  // Quotes and line breaks would end the header value early.
-  QString safe = s;
-  safe.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
-  return '"' + safe.toUtf8() + '"';
-}
-
 }  // namespace
-
-MultipartBody buildMultipartBody(const std::vector<std::pair<QString, QString>>& fields,
-                                 const QString& fileField, const QStringList& filePaths,
-                                 const QByteArray& boundary) {
-  MultipartBody m{boundary, {}};
-  const QByteArray dash = "--" + boundary + "\r\n";
-  for (const auto& [name, value] : fields) {
-    m.bytes +=
-        dash + "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n" + value.toUtf8() + "\r\n";
-  }
-  static const QMimeDatabase mimes;
-  for (const QString& path : filePaths) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      throw std::runtime_error("cannot read the file to upload: " + QFileInfo(path).fileName().toStdString());
-    }
-    const QString fileName = QFileInfo(path).fileName();
-    const auto mime = mimes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    const QString type = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
-    m.bytes += dash + "Content-Disposition: form-data; name=" + quoted(fileField) +
-               "; filename=" + quoted(fileName) + "\r\nContent-Type: " + type.toUtf8() + "\r\n\r\n" +
-               file.readAll() + "\r\n";
-  }
-  m.bytes += "--" + boundary + "--\r\n";
-  return m;
-}
 
 QCoro::Task<UserLoginResponseDto> UserApi::getSummary(int sessionRevision) {
   auto o = jsonRequest("GET", "/api/v1/private/users/me/summary");
@@ -90,8 +52,9 @@ QCoro::Task<AvatarUploadResponse> UserApi::updateAvatar(UpdateAvatarRequest requ
 }
 
 QCoro::Task<UserImageCreateResponse> UserApi::uploadImage(QString imageType, QStringList filePaths) {
-  const QByteArray boundary = "zorva-" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-  const auto body = buildMultipartBody({{"image_type", imageType}}, "images", filePaths, boundary);
+  // The files are read on a worker, never on the UI thread.
+  const auto files = co_await readMultipartFileParts(filePaths);
+  const auto body = buildMultipartBody({{"image_type", imageType}}, "images", files, newMultipartBoundary());
   rest::RequestOptions o;
   o.method = "POST";
   o.path = "/api/v1/private/images";

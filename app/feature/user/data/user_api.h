@@ -11,20 +11,9 @@
 #include "feature/user/data/user_requests.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
+#include "shared/data/multipart_body.h"
 
 namespace zorva {
-
-// One multipart/form-data body: text fields first, then file parts, each in
-// the order given.
-struct MultipartBody {
-  QByteArray boundary;
-  QByteArray bytes;
-  QString contentType() const { return "multipart/form-data; boundary=" + QString::fromLatin1(boundary); }
-};
-// Throws std::runtime_error when a file cannot be read.
-MultipartBody buildMultipartBody(const std::vector<std::pair<QString, QString>>& fields,
-                                 const QString& fileField, const QStringList& filePaths,
-                                 const QByteArray& boundary);
 
 // The signed-in user's own account endpoints. Every call throws
 // rest::RestException for a failed exchange and std::invalid_argument for an

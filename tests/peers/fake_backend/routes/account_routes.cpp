@@ -158,9 +158,10 @@ const RouteRegistrar kAccount([](BackendServer& server) {
       });
 
   // Multipart: one text field "image_type" and the files under "images".
-  server.addRoute(
-      "POST", "/api/v1/private/images",
-      [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
+  server.addMultipartPost(
+      "/api/v1/private/images",
+      [](const httplib::Request& req, const std::vector<std::string>& partOrder, httplib::Response& res,
+         BackendServer& s) {
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         if (!req.is_multipart_form_data() || !req.has_file("image_type") || !req.has_file("images")) {
@@ -185,6 +186,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
                             {"userId", 42}});
         }
         a["lastUpload"] = parts;
+        a["lastUploadOrder"] = partOrder;
         BackendServer::sendJson(res, 200, {{"images", images}});
       });
 

@@ -66,6 +66,7 @@ class RecordingNotificationService : public LocalNotificationService {
     skips.push_back(texts);
     co_return;
   }
+  QCoro::Task<> showInstantNotification(QString, QString, NotificationPayload) override { co_return; }
   std::vector<CheckInReminderTexts> skips;
 };
 

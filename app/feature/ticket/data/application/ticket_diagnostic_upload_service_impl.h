@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/directories/app_directories.h"
+#include "core/logger/logger.h"
+#include "feature/ticket/data/application/ticket_diagnostic_upload_service.h"
+#include "feature/ticket/data/local/ticket_diagnostic_archive_service.h"
+#include "feature/ticket/data/repository/ticket_log_attachment_repository.h"
+#include "platform/time/clock.h"
+
+namespace zorva {
+
+class TicketDiagnosticUploadServiceImpl : public TicketDiagnosticUploadService,
+                                          public InfraLogger<TicketDiagnosticUploadServiceImpl> {
+ public:
+  struct Collaborators {
+    std::function<QCoro::Task<AppDirectoriesData>()> loadDirectories;
+    std::function<QCoro::Task<std::int64_t>()> loadUserId;
+    const TicketDiagnosticArchiveService* archiveService = nullptr;
+    std::shared_ptr<TicketLogAttachmentRepository> repository;
+    // Absent where the tunnel core keeps no log lines: the archive then packs the log folder.
+    std::function<QCoro::Task<QStringList>()> loadLogSnapshot;
+    Clock* clock = &Clock::system();
+  };
+
+  explicit TicketDiagnosticUploadServiceImpl(Collaborators c) : c_(std::move(c)) {}
+
+  QCoro::Task<Result<TicketDiagnosticUploadResult>> upload(CancellationToken cancelToken,
+                                                            ProgressHandler onProgress) override;
+
+ private:
+  QCoro::Task<TicketDiagnosticUploadResult> workflow(CancellationToken token, ProgressHandler onProgress);
+  QCoro::Task<TicketLogAttachmentUploadModel> complete(std::int64_t attachmentId, CancellationToken token,
+                                                       TicketLogAttachmentRepository::CompletedParts parts);
+  // A model when the backend finished the completion, none when it may be sent again.
+  QCoro::Task<std::optional<TicketLogAttachmentUploadModel>> pollPending(std::int64_t attachmentId,
+                                                                         CancellationToken token);
+  QCoro::Task<> cleanupArchive(TicketDiagnosticArchive archive);
+
+  Collaborators c_;
+};
+
+
+}  // namespace zorva
