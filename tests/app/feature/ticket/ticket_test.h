@@ -22,6 +22,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
@@ -108,7 +109,7 @@ class TicketBackendTest : public ::testing::Test {
     ASSERT_TRUE(backend.start());
     logs = std::make_shared<TicketLogs>();
     Logger::setPrinter(logs, LogLevel::all);
-    setToastPresenter([](ToastKind, const QString&) {});
+    toastHost = std::make_unique<RecordingToastHost>();
     makeContainer();
     signIn();
   }
@@ -116,10 +117,11 @@ class TicketBackendTest : public ::testing::Test {
     pumpUntil([] { return false; }, 200);
     container.reset();
     pumpUntil([] { return false; }, 50);
-    setToastPresenter(nullptr);
+    toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
   virtual std::vector<ProviderOverride> extraOverrides() { return {}; }
+  std::unique_ptr<RecordingToastHost> toastHost;
 
   void makeContainer() {
     const QString prefs = dir.filePath("prefs.json");
