@@ -185,6 +185,8 @@ QWidget* Router::view() {
   return d_->view;
 }
 
+QWidget* Router::existingView() const { return d_->view; }
+
 RouteResolution Router::resolve(const QString& location) const {
   RouteResolution r;
   r.chain << location;

@@ -69,6 +69,8 @@ class Router : public QObject {
   // router unless it has been given a parent). Shows the initial location on
   // first call.
   QWidget* view();
+  // The view when it exists, without starting the router.
+  QWidget* existingView() const;
 
   RouteResolution resolve(const QString& location) const;
 
