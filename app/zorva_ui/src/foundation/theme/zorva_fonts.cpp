@@ -3,7 +3,10 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 
-static void initZorvaResources() { Q_INIT_RESOURCE(zorva_ui); }
+static void initZorvaResources() {
+  Q_INIT_RESOURCE(zorva_ui);
+  Q_INIT_RESOURCE(zorva_fonts);
+}
 
 namespace zorva::ui {
 
