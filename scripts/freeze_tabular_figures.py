@@ -40,6 +40,9 @@ def main():
         for code, glyph in list(table.cmap.items()):
             if glyph in mapping:
                 table.cmap[code] = mapping[glyph]
+    # A foundry of its own, so that text can ask for this copy by name
+    # ("Manrope [zrva]") where the system has another copy of the family.
+    font["OS/2"].achVendID = "ZRVA"
     font.save(target)
 
 
