@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPromise>
 #include <stdexcept>
 
@@ -16,11 +18,19 @@ struct ZorvaDialogRoute::State {
   QPromise<QVariant> promise;
   QFuture<QVariant> future;
   bool done = false;
+  // Where focus was before the route took it; it goes back there on pop.
+  QPointer<QWidget> previousFocus;
 };
 
-ZorvaDialogRoute::ZorvaDialogRoute(QWidget* window, QColor barrierColor)
-    : QWidget(window), window_(window), barrier_(barrierColor), state_(std::make_unique<State>()) {
+ZorvaDialogRoute::ZorvaDialogRoute(QWidget* window, QColor barrierColor, bool barrierDismissible)
+    : QWidget(window),
+      window_(window),
+      barrier_(barrierColor),
+      dismissible_(barrierDismissible),
+      state_(std::make_unique<State>()) {
   setObjectName("zorva_dialog.route");
+  setFocusPolicy(Qt::StrongFocus);
+  state_->previousFocus = QApplication::focusWidget();
   state_->future = state_->promise.future();
   state_->promise.start();
   window->installEventFilter(this);
@@ -38,35 +48,75 @@ ZorvaDialogRoute::~ZorvaDialogRoute() {
 
 void ZorvaDialogRoute::setModal(ZorvaModal* modal) {
   modal_ = modal;
-  modal->setParent(this);
-  modal->show();
-  place();
-  // Content that grows or shrinks resizes the modal; keep it centred.
-  modal->installEventFilter(this);
-  // Focus starts inside the dialog.
-  QWidget* first = modal;
-  while (first && !(first->focusPolicy() & Qt::TabFocus)) first = first->nextInFocusChain();
-  if (first && isAncestorOf(first)) first->setFocus(Qt::TabFocusReason);
+  setContent(modal);
 }
+
+void ZorvaDialogRoute::setContent(QWidget* content) {
+  content_ = content;
+  content->setParent(this);
+  content->show();
+  place();
+  // Content that grows or shrinks resizes; keep it placed.
+  content->installEventFilter(this);
+  focusFirst();
+}
+
+void ZorvaDialogRoute::focusFirst() {
+  // Focus starts inside the dialog; the route itself takes it when nothing
+  // inside can, so Escape and Tab still reach it.
+  QWidget* first = content_;
+  for (int guard = 0; first && guard < 10000; ++guard) {
+    if ((first->focusPolicy() & Qt::TabFocus) && first->isEnabled() && first->isVisibleTo(this)) break;
+    first = first->nextInFocusChain();
+    if (first == content_) first = nullptr;
+  }
+  if (first && content_ && (first == content_ || content_->isAncestorOf(first)))
+    first->setFocus(Qt::TabFocusReason);
+  else
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ZorvaDialogRoute::setBarrierColor(QColor c) {
+  barrier_ = c;
+  update();
+}
+
+bool ZorvaDialogRoute::barrierTap() {
+  if (!dismissible_ || state_->done) return false;
+  pop();
+  return true;
+}
+
+bool ZorvaDialogRoute::isPopped() const { return state_->done; }
 
 void ZorvaDialogRoute::pop(QVariant result) {
   if (state_->done) return;
   state_->done = true;
+  const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+  hide();
+  if (hadFocus && state_->previousFocus && state_->previousFocus->isVisible())
+    state_->previousFocus->setFocus(Qt::OtherFocusReason);
+  deleteLater();
+  // Last: the awaiting code may run at once and open the next route.
   state_->promise.addResult(result);
   state_->promise.finish();
-  hide();
-  deleteLater();
 }
 
 QFuture<QVariant> ZorvaDialogRoute::result() const { return state_->future; }
 
 void ZorvaDialogRoute::place() {
-  if (!modal_) return;
+  if (!content_) return;
   // 24 from every window edge at least; a smaller window squeezes the modal.
   QRect room = rect().adjusted(24, 24, -24, -24);
-  modal_->setRoom(room.size().expandedTo(QSize(0, 0)));
-  QSize s = modal_->size();
-  modal_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));
+  QSize s;
+  if (modal_) {
+    modal_->setRoom(room.size().expandedTo(QSize(0, 0)));
+    s = modal_->size();
+  } else {
+    s = content_->sizeHint().boundedTo(room.size()).expandedTo(content_->minimumSizeHint().boundedTo(room.size()));
+    if (content_->hasHeightForWidth()) s.setHeight(std::min(content_->heightForWidth(s.width()), room.height()));
+  }
+  content_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));
 }
 
 bool ZorvaDialogRoute::eventFilter(QObject* o, QEvent* e) {
@@ -74,14 +124,39 @@ bool ZorvaDialogRoute::eventFilter(QObject* o, QEvent* e) {
     setGeometry(window_->rect());
     place();
   }
-  if (o == modal_ && e->type() == QEvent::Resize) place();
+  if (o == content_ && content_) {
+    // The modal resizes itself; other content asks for a new layout.
+    if ((modal_ && e->type() == QEvent::Resize) || (!modal_ && e->type() == QEvent::LayoutRequest)) place();
+  }
   return false;
 }
 
 void ZorvaDialogRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), barrier_); }
 
-// The barrier swallows clicks; it never closes the dialog.
-void ZorvaDialogRoute::mousePressEvent(QMouseEvent* e) { e->accept(); }
+// The barrier swallows clicks; a press and release both on it is a tap.
+void ZorvaDialogRoute::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  barrierPressed_ = e->button() == Qt::LeftButton &&
+                    !(content_ && content_->geometry().contains(e->position().toPoint()));
+}
+
+void ZorvaDialogRoute::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  const bool tap = barrierPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) &&
+                   !(content_ && content_->geometry().contains(e->position().toPoint()));
+  barrierPressed_ = false;
+  if (tap) barrierTap();
+}
+
+void ZorvaDialogRoute::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    barrierTap();
+    return;
+  }
+  // Keys stay inside the route.
+  e->accept();
+}
 
 bool ZorvaDialogRoute::focusNextPrevChild(bool next) {
   QList<QWidget*> chain;
@@ -113,7 +188,8 @@ ZorvaDialogRoute* ZorvaDialogRoute::of(QWidget* context) {
 ZorvaDialogRoute* openZorvaDialogRoute(ZorvaDialogParams params) {
   QWidget* window = params.context ? params.context->window() : QApplication::activeWindow();
   if (!window) throw std::invalid_argument("a dialog needs a window to open above");
-  auto* route = new ZorvaDialogRoute(window, params.barrierColor.value_or(QColor::fromRgba(0x8A000000)));
+  auto* route = new ZorvaDialogRoute(window, params.barrierColor.value_or(QColor::fromRgba(0x8A000000)),
+                                     params.barrierDismissible);
   ZorvaModalParams mp;
   mp.title = params.title;
   mp.content = params.content;

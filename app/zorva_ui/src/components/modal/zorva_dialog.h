@@ -1,6 +1,7 @@
 #pragma once
 // Opens a small modal as a dialog above the whole window: the barrier blocks
-// the window and does not close the dialog, and Tab keeps focus inside it.
+// the window and, unless made dismissible, does not close the dialog; Tab keeps
+// focus inside it.
 #include <QFuture>
 #include <QVariant>
 #include <QWidget>
@@ -16,30 +17,52 @@ class ZorvaModal;
 
 using ZorvaDialogActionBuilder = std::function<QWidget*(QWidget* dialogContext)>;
 
-// The dialog route: a full-window layer holding the modal.
+// The dialog route: a layer over the whole of `window` (any widget that
+// hosts routes) holding the modal or other content. A dismissible barrier pops
+// the route without a result on a tap outside the content, and Escape counts
+// as such a tap.
 class ZorvaDialogRoute : public QWidget {
  public:
-  ZorvaDialogRoute(QWidget* window, QColor barrierColor);
+  ZorvaDialogRoute(QWidget* window, QColor barrierColor, bool barrierDismissible = false);
   ~ZorvaDialogRoute() override;
   // The route that holds `context` (a builder's dialog context), or null.
   static ZorvaDialogRoute* of(QWidget* context);
   void setModal(ZorvaModal* modal);
   ZorvaModal* modal() const { return modal_; }
+  // Any content, centred in the route at its size hint (within the route).
+  void setContent(QWidget* content);
+  QWidget* content() const { return content_; }
+  QColor barrierColor() const { return barrier_; }
+  void setBarrierColor(QColor c);
+  bool barrierDismissible() const { return dismissible_; }
+  void setBarrierDismissible(bool on) { dismissible_ = on; }
+  // What a tap on the barrier (or Escape) does: pops without a result when
+  // the barrier is dismissible, else nothing. Returns whether it popped.
+  bool barrierTap();
   // Closes the dialog with `result` (an invalid variant when none).
   void pop(QVariant result = {});
+  bool isPopped() const;
   QFuture<QVariant> result() const;
 
  protected:
+  // Lays out the content within the route; routes of other shapes override it.
+  virtual void place();
+  // Moves focus to the first focusable widget of the content.
+  void focusFirst();
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
   bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void place();
   QWidget* window_;
   QColor barrier_;
+  bool dismissible_;
+  bool barrierPressed_ = false;
   ZorvaModal* modal_ = nullptr;
+  QWidget* content_ = nullptr;
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -51,6 +74,7 @@ struct ZorvaDialogParams {
   ZorvaDialogActionBuilder primaryActionBuilder;
   ZorvaDialogActionBuilder secondaryActionBuilder;
   std::optional<QColor> barrierColor;
+  bool barrierDismissible = false;
 };
 
 // Opens the dialog route; its result() completes when it is popped.
