@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "components/button/zorva_button.h"
 #include "foundation/interaction/zorva_activation_region.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "gen/asset_refs.h"
