@@ -7,6 +7,8 @@
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
+#include "platform/time/clock.h"
+#include "platform/ui/toast_layer.h"
 
 namespace zorva {
 namespace {
@@ -19,6 +21,7 @@ QWidget* placeholderRootView(ProviderContainer&) {
   auto* label = new QLabel("ZorvaVPN", view);
   label->setAlignment(Qt::AlignCenter);
   layout->addWidget(label);
+  ToastLayer::install(view, Clock::system());
   return view;
 }
 

@@ -102,7 +102,6 @@ void BM_ConnectToConnected(benchmark::State& state) {
       singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(tunnel)),
   });
   Logger::setPrinter(nullptr, LogLevel::off);
-  setToastPresenter([](ToastKind, const QString&) {});
   auto status = [&c] {
     const auto v = c.read(connectionControllerProvider);
     return v.hasValue() && !v.isLoading() ? v.valueOrNull()->connectionStatus : CoreStatus::connecting;
@@ -129,7 +128,6 @@ void BM_ConnectToConnected(benchmark::State& state) {
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
   }
-  setToastPresenter(nullptr);
 }
 BENCHMARK(BM_ConnectToConnected)->Unit(benchmark::kMicrosecond);
 

@@ -64,16 +64,6 @@ QCoro::Task<> syncAppIconForNoUser(ProviderContainer* c) {
   co_await c->read(appIconSyncForUserProvider)(std::nullopt);
 }
 
-void showToast(const QString& kind, const QString& text) {
-  if (kind == "success") {
-    showSuccessToastNoContext(text);
-  } else if (kind == "warning") {
-    showWarningToastNoContext(text);
-  } else {
-    showErrorToastNoContext(text);
-  }
-}
-
 SessionTeardownHooks sessionTeardownHooks(Ref ref) {
   ProviderContainer* c = &ref.container();
   SessionTeardownHooks h;
@@ -84,7 +74,6 @@ SessionTeardownHooks sessionTeardownHooks(Ref ref) {
   h.invalidateNodes = [c] { c->invalidate(nodeProvider); };
   h.stopTunnel = [c] { return stopTunnel(c); };
   h.refreshNodes = [c] { return withNodeService(c, false); };
-  h.showToast = showToast;
   return h;
 }
 

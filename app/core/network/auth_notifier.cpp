@@ -6,6 +6,7 @@
 #include "core/network/network_settings.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_service.h"
+#include "core/toast/toasts.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -50,16 +51,15 @@ QCoro::Task<> AuthNotifier::passiveLogout(LogoutReason reason, int expectedSessi
 
 void AuthNotifier::showLogoutReasonToast(LogoutReason reason) {
   const auto t = ref().read(translationsProvider);
-  const auto hooks = ref().read(sessionTeardownHooksProvider);
   switch (enumIndex(reason)) {
     case 0:
-      hooks.showToast("success", t->text("pages.auth.logoutSuccess"));
+      showSuccessToastNoContext(t->text("pages.auth.logoutSuccess"));
       break;
     case 1:
-      hooks.showToast("error", t->text("pages.auth.sessionExpired"));
+      showErrorToastNoContext(t->text("pages.auth.sessionExpired"));
       break;
     default:
-      hooks.showToast("warning", t->text("pages.auth.sessionExpired"));
+      showWarningToastNoContext(t->text("pages.auth.sessionExpired"));
       break;
   }
 }

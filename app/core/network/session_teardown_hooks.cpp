@@ -12,7 +12,6 @@ void SessionTeardownHooks::requireAllBound() const {
   requireBound(invalidateNodes, "SessionTeardownHooks.invalidateNodes");
   requireBound(stopTunnel, "SessionTeardownHooks.stopTunnel");
   requireBound(refreshNodes, "SessionTeardownHooks.refreshNodes");
-  requireBound(showToast, "SessionTeardownHooks.showToast");
 }
 
 const Provider<SessionTeardownHooks> sessionTeardownHooksProvider(

@@ -11,7 +11,7 @@
 namespace zorva {
 
 // What the session teardown asks of other subsystems (node cache, database,
-// preferences, app icon, tunnel, toasts). The composition root binds every
+// preferences, app icon, tunnel). The composition root binds every
 // one; there are no defaults, since an empty wipe would leave one account's
 // data to the next.
 struct SessionTeardownHooks {
@@ -22,8 +22,6 @@ struct SessionTeardownHooks {
   std::function<void()> invalidateNodes;
   std::function<QCoro::Task<Result<Unit>>()> stopTunnel;
   std::function<QCoro::Task<Result<Unit>>()> refreshNodes;
-  // kind: "success", "error" or "warning".
-  std::function<void(const QString& kind, const QString& text)> showToast;
 
   // Throws UnboundHook naming the first empty hook.
   void requireAllBound() const;

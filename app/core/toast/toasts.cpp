@@ -1,36 +1,80 @@
 #include "core/toast/toasts.h"
 
+#include <map>
+
 #include "core/error/failure.h"
-#include "core/logger/logger.h"
+#include "core/toast/qelt_progress_toast_controller.h"
 
 namespace zorva {
 namespace {
 
-ToastPresenter& presenter() {
-  static ToastPresenter p;
-  return p;
+constexpr Qt::Alignment kToastAlignment = Qt::AlignTop | Qt::AlignHCenter;
+constexpr Milliseconds kAutoClose{2000};
+constexpr Milliseconds kLateCheck{4000};
+
+// The 4 s checks, each held until it fires.
+std::map<qint64, Timer>& lateChecks() {
+  static std::map<qint64, Timer> checks;
+  return checks;
 }
 
-void show(ToastKind kind, const QString& text) {
-  if (auto& p = presenter()) {
-    p(kind, text);
-    return;
-  }
-  static const Logger logger(QStringLiteral("Toast"));
-  logger.info(text);
+ToastCardBuilder cardOf(ToastKind kind, const QString& message) {
+  return [kind, message](QWidget*) -> QWidget* { return new ToastCard(kind, message); };
+}
+
+void showQeltToast(ToastKind kind, const QString& message) {
+  const ToastItemHandle item = showToastSafely(cardOf(kind, message), kToastAlignment, kAutoClose);
+  ToastLayer* layer = ToastLayer::current();
+  if (item.detached() || !layer) return;
+  // Should the auto-close not take it away, this does.
+  const qint64 id = item.id;
+  QPointer<ToastLayer> guard(layer);
+  lateChecks()[id] = layer->clock().startTimer(kLateCheck, [id, guard] {
+    lateChecks().erase(id);  // clocks allow a timer to end in its own call
+    if (guard && guard->find(id)) guard->dismiss(id, true);
+  });
 }
 
 }  // namespace
 
-ToastPresenter setToastPresenter(ToastPresenter p) { return std::exchange(presenter(), std::move(p)); }
+ToastItemHandle showToastSafely(const ToastCardBuilder& builder, Qt::Alignment alignment,
+                                std::optional<Milliseconds> autoClose) {
+  ToastLayer* layer = ToastLayer::current();
+  try {
+    if (layer) return layer->show(builder, alignment, autoClose);
+  } catch (...) {
+    // A toast never fails its caller.
+  }
+  return ToastItemHandle{0, alignment, autoClose};
+}
 
-void showSuccessToastNoContext(const QString& text) { show(ToastKind::success, text); }
-void showErrorToastNoContext(const QString& text) { show(ToastKind::error, text); }
-void showWarningToastNoContext(const QString& text) { show(ToastKind::warning, text); }
-void showInfoToastNoContext(const QString& text) { show(ToastKind::info, text); }
+void showErrorToastNoContext(const QString& message) { showQeltToast(ToastKind::error, message); }
+void showWarningToastNoContext(const QString& message) { showQeltToast(ToastKind::warning, message); }
+void showInfoToastNoContext(const QString& message) { showQeltToast(ToastKind::info, message); }
+void showSuccessToastNoContext(const QString& message) { showQeltToast(ToastKind::success, message); }
 
-void showFailureToast(const Failure& failure, const Translations& t, const QString& customMessage) {
-  showErrorToastNoContext(customMessage.isEmpty() ? failure.present(t) : customMessage);
+void showErrorToast(const QString& message, QWidget*, bool) { showQeltToast(ToastKind::error, message); }
+void showWarningToast(const QString& message, QWidget*) { showQeltToast(ToastKind::warning, message); }
+void showInfoToast(const QString& message, QWidget*) { showQeltToast(ToastKind::info, message); }
+void showSuccessToast(const QString& message, QWidget*, bool) { showQeltToast(ToastKind::success, message); }
+
+void showFailureToast(const Failure& failure, const Translations& t, const std::optional<QString>& customMessage) {
+  showErrorToastNoContext(customMessage ? *customMessage : failure.present(t));
+}
+
+std::shared_ptr<QeltProgressToastController> showProgressToast(QWidget*, std::function<QString(int)> labelBuilder,
+                                                               double progress) {
+  auto controller = std::make_shared<QeltProgressToastController>(
+      ToastLayer::current(), ProgressToastVisualState{QeltProgressToastController::progressPercent(progress), {}},
+      std::move(labelBuilder));
+  std::weak_ptr<QeltProgressToastController> weak = controller;
+  controller->attach(showToastSafely(
+      [weak](QWidget*) -> QWidget* {
+        if (auto c = weak.lock()) return c->buildCard();
+        return new QWidget();
+      },
+      kToastAlignment, std::nullopt));
+  return controller;
 }
 
 }  // namespace zorva

@@ -262,7 +262,6 @@ TEST_F(BootstrapTest, AnUnboundHookFailsStartUpBeforeAnyOtherStep) {
     h.invalidateNodes = [] {};
     h.stopTunnel = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
     h.refreshNodes = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
-    h.showToast = [](const QString&, const QString&) {};
     clear(h);
     return sessionTeardownHooksProvider.overrideWithValue(h);
   };

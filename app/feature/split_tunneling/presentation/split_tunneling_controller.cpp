@@ -16,7 +16,7 @@ QCoro::Task<SplitTunnelingState> SplitTunnelingController::build() {
 
 void SplitTunnelingController::showActionFailure(const Failure& failure) const {
   const auto translations = ref().read(translationsProvider);
-  ref().read(splitTunnelingFailureToastProvider)(failure.present(*translations));
+  showFailureToast(failure, *translations);
 }
 
 QCoro::Task<bool> SplitTunnelingController::apply(QCoro::Task<Result<SplitTunnelingSnapshot>> pending) {
@@ -107,10 +107,5 @@ bool SplitTunnelingController::isValidDestination(const QString& destination) {
 
 const AsyncNotifierProvider<SplitTunnelingController> splitTunnelingControllerProvider(
     "splitTunnelingControllerProvider");
-
-const Provider<FailureToast> splitTunnelingFailureToastProvider("splitTunnelingFailureToastProvider",
-                                                                [](Ref) -> FailureToast {
-                                                                  return showErrorToastNoContext;
-                                                                });
 
 }  // namespace zorva

@@ -42,9 +42,4 @@ class SplitTunnelingController : public AsyncNotifier<SplitTunnelingState> {
 
 extern const AsyncNotifierProvider<SplitTunnelingController> splitTunnelingControllerProvider;
 
-// How the controller shows a failure: the toast layer's error toast (tests
-// override it).
-using FailureToast = std::function<void(const QString& text)>;
-extern const Provider<FailureToast> splitTunnelingFailureToastProvider;
-
 }  // namespace zorva

@@ -18,6 +18,7 @@
 #include "fake_backend.h"
 #include "network_test_support.h"
 #include "platform/time/fake_clock.h"
+#include "recording_toast_host.h"
 
 namespace zorva::test {
 
@@ -38,9 +39,6 @@ class SessionFixture : public ::testing::Test {
     logs = captureLogs();
     storage = std::make_shared<InMemorySecureStorage>();
     SessionTeardownHooks hooks = defaultHooks();
-    hooks.showToast = [this](const QString& kind, const QString& text) {
-      toasts.push_back(kind + ":" + text);
-    };
     // The hooks as start-up binds them (the warm-up call among them), under
     // the fixture's own.
     std::vector<ProviderOverride> overrides = compositionRootOverrides();
@@ -69,7 +67,6 @@ class SessionFixture : public ::testing::Test {
     h.invalidateNodes = [] {};
     h.stopTunnel = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
     h.refreshNodes = []() -> QCoro::Task<Result<Unit>> { co_return Success(Unit{}); };
-    h.showToast = [](const QString&, const QString&) {};
     return h;
   }
 
@@ -102,6 +99,9 @@ class SessionFixture : public ::testing::Test {
   std::shared_ptr<CapturingPrinter> logs;
   std::shared_ptr<InMemorySecureStorage> storage;
   std::vector<QString> toasts;
+  RecordingToastHost toastHost{[this](ToastKind kind, const QString& text) {
+    toasts.push_back(RecordingToastHost::kindName(kind) + ":" + text);
+  }};
   std::unique_ptr<ProviderContainer> container;
 };
 

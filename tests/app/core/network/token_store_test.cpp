@@ -11,6 +11,7 @@
 #include "core/network/token_service.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
+#include "recording_toast_host.h"
 #include "network_test_support.h"
 #include "platform/async/completer.h"
 #include "platform/time/fake_clock.h"
@@ -89,7 +90,6 @@ class TokenStoreTest : public ::testing::Test {
       steps.push_back("refresh nodes");
       co_return Success(Unit{});
     };
-    h.showToast = [this](const QString& kind, const QString&) { toasts.push_back(kind); };
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkClockProvider.overrideWithValue(&clock),
@@ -120,6 +120,8 @@ class TokenStoreTest : public ::testing::Test {
   std::shared_ptr<ScriptedStorage> storage;
   std::vector<std::string> steps;
   std::vector<QString> toasts;
+  RecordingToastHost toastHost{
+      [this](ToastKind kind, const QString&) { toasts.push_back(RecordingToastHost::kindName(kind)); }};
   bool failDatabase = false;
   int runs = 0;
   std::unique_ptr<ProviderContainer> container;

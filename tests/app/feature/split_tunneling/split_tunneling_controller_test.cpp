@@ -7,10 +7,13 @@
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "platform/async/completer.h"
+#include "recording_toast_host.h"
 #include "run_task.h"
 
 namespace zorva {
 namespace {
+
+using test::RecordingToastHost;
 
 using test::runTask;
 
@@ -40,9 +43,9 @@ class SplitTunnelingControllerTest : public ::testing::Test {
               return slow;
             }),
         translationsProvider.overrideWith([](Ref) { return buildTranslations(AppLocale::en); }),
-        splitTunnelingFailureToastProvider.overrideWithValue(
-            FailureToast([toasts](const QString& text) { toasts->push_back(text); })),
     });
+    toastHost = std::make_unique<RecordingToastHost>(
+        [toasts](ToastKind, const QString& text) { toasts->push_back(text); });
   }
   std::shared_ptr<SplitTunnelingController> controller() {
     return container->read(splitTunnelingControllerProvider.notifier());
@@ -53,6 +56,7 @@ class SplitTunnelingControllerTest : public ::testing::Test {
   std::shared_ptr<SlowLoadService> slow_ = std::make_shared<SlowLoadService>();
   std::shared_ptr<std::vector<QString>> toasts_ = std::make_shared<std::vector<QString>>();
   std::unique_ptr<ProviderContainer> container;
+  std::unique_ptr<RecordingToastHost> toastHost;
 };
 
 TEST_F(SplitTunnelingControllerTest, ChangesReplaceTheStateAndKeepTheDismissedReminder) {
@@ -101,10 +105,9 @@ TEST_F(SplitTunnelingControllerTest, FailuresShowOneGenericToastAndLeaveTheState
   EXPECT_EQ(toasts_->size(), 3u);
 }
 
-TEST_F(SplitTunnelingControllerTest, WithoutAnOverrideFailuresReachTheToastLayer) {
+TEST_F(SplitTunnelingControllerTest, FailuresReachTheToastLayer) {
   std::vector<std::pair<ToastKind, QString>> shown;
-  const ToastPresenter previous =
-      setToastPresenter([&shown](ToastKind kind, const QString& text) { shown.emplace_back(kind, text); });
+  RecordingToastHost host([&shown](ToastKind kind, const QString& text) { shown.emplace_back(kind, text); });
   auto slow = slow_;
   container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       splitTunnelingAvailableProvider.overrideWithValue(true),
@@ -116,7 +119,6 @@ TEST_F(SplitTunnelingControllerTest, WithoutAnOverrideFailuresReachTheToastLayer
   });
   loaded();
   EXPECT_FALSE(runTask(controller()->previewImport("  ")).has_value());
-  setToastPresenter(previous);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, ToastKind::error);
   EXPECT_EQ(shown[0].second, "An unknown error occurred. Please try again later.");

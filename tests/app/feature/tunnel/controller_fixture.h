@@ -13,6 +13,7 @@
 #include "core/toast/toasts.h"
 #include "feature/tunnel/data/connection_node_source.h"
 #include "feature/tunnel/presentation/connection_controller.h"
+#include "recording_toast_host.h"
 #include "run_task.h"
 
 namespace zorva::test {
@@ -118,12 +119,12 @@ struct ControllerWorld {
     recorder = std::make_shared<Recorder>();
     Logger::setPrinter(recorder, LogLevel::all);
     auto r = recorder;
-    previousPresenter = setToastPresenter([r](ToastKind k, const QString& t) {
+    toastHost = std::make_unique<RecordingToastHost>([r](ToastKind k, const QString& t) {
       r->toasts.push_back({k, t});
     });
   }
   ~ControllerWorld() {
-    setToastPresenter(previousPresenter);
+    toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
 
@@ -137,7 +138,7 @@ struct ControllerWorld {
   std::shared_ptr<FixedNodes> nodes = std::make_shared<FixedNodes>();
   std::unique_ptr<ProviderContainer> container;
   std::shared_ptr<Recorder> recorder;
-  ToastPresenter previousPresenter;
+  std::unique_ptr<RecordingToastHost> toastHost;
 };
 
 }  // namespace zorva::test

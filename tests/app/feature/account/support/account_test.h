@@ -20,6 +20,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
@@ -46,19 +47,7 @@ class RecordingPrinter : public LogPrinter {
   std::vector<LogRecord> records;
 };
 
-inline QString toastKindName(ToastKind kind) {
-  switch (kind) {
-    case ToastKind::success:
-      return "success";
-    case ToastKind::error:
-      return "error";
-    case ToastKind::warning:
-      return "warning";
-    case ToastKind::info:
-      return "info";
-  }
-  return {};
-}
+inline QString toastKindName(ToastKind kind) { return RecordingToastHost::kindName(kind); }
 
 class TestAppInfo : public AppInfo {
  public:
@@ -88,7 +77,7 @@ class AccountTest : public ::testing::Test {
     ASSERT_TRUE(backend.start());
     logs = std::make_shared<RecordingPrinter>();
     Logger::setPrinter(logs, LogLevel::all);
-    setToastPresenter(
+    toastHost = std::make_unique<RecordingToastHost>(
         [this](ToastKind kind, const QString& text) { toasts.push_back(toastKindName(kind) + ": " + text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
     const QString prefs = dir.filePath("prefs.json");
@@ -115,7 +104,7 @@ class AccountTest : public ::testing::Test {
     pumpUntil([] { return false; }, 300);
     container.reset();
     pumpUntil([] { return false; }, 50);
-    setToastPresenter(nullptr);
+    toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
   virtual std::vector<ProviderOverride> extraOverrides() { return {}; }
@@ -153,6 +142,7 @@ class AccountTest : public ::testing::Test {
   std::shared_ptr<db::AppDatabase> database;
   std::shared_ptr<RecordingPrinter> logs;
   std::vector<QString> toasts;
+  std::unique_ptr<RecordingToastHost> toastHost;
   std::unique_ptr<ProviderContainer> container;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+// The card of a toast: the kind's colour, at least 44 high, the kind's icon
+// (none for info) and the message, wrapped onto as many lines as it needs.
+#include <QWidget>
+
+class QLabel;
+
+namespace zorva {
+
+enum class ToastKind { success, error, warning, info };
+
+class ToastCard : public QWidget {
+ public:
+  ToastCard(ToastKind kind, const QString& message, QWidget* parent = nullptr);
+  ToastKind kind() const { return kind_; }
+  QString message() const;
+  bool hasIcon() const { return kind_ != ToastKind::info; }
+
+  static QColor colorOf(ToastKind kind);
+  // The icon asset of a kind; empty for info.
+  static QString iconOf(ToastKind kind);
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  ToastKind kind_;
+  QLabel* text_;
+};
+
+}  // namespace zorva

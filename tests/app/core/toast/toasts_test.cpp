@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+
+#include "core/error/app_failures.h"
+#include "core/toast/qelt_progress_toast_controller.h"
+#include "core/toast/toasts.h"
+#include "foundation/theme/zorva_theme.h"
+#include "gen/translations.h"
+#include "i18n/app_locale.h"
+#include "recording_toast_host.h"
+
+namespace zorva {
+namespace {
+
+using test::RecordingToastHost;
+using Shown = RecordingToastHost::Shown;
+
+class ToastsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::ZorvaThemeHost::instance().setDisableAnimations(true); }
+  void TearDown() override { ui::ZorvaThemeHost::instance().setDisableAnimations(false); }
+  std::shared_ptr<Translations> en = buildTranslations(AppLocale::en);
+};
+
+// Cards still in the layer, leaving ones included.
+int cardsInLayer(const RecordingToastHost& host) {
+  int n = 0;
+  for (QObject* o : host.layer()->children()) n += dynamic_cast<ToastCard*>(o) ? 1 : 0;
+  return n;
+}
+
+ToastCard* topCard(const RecordingToastHost& host) {
+  const auto cards = host.layer()->cards();
+  return cards.isEmpty() ? nullptr : dynamic_cast<ToastCard*>(cards.front());
+}
+
+TEST_F(ToastsTest, EntryPointsShowTheirKindWithItsColourAndIcon) {
+  RecordingToastHost host;
+  QWidget page(host.window());
+  struct Case {
+    std::function<void()> show;
+    ToastKind kind;
+    QRgb colour;
+    bool icon;
+  };
+  const Case cases[] = {
+      {[] { showErrorToastNoContext("e"); }, ToastKind::error, 0xFFFF1D14, true},
+      {[] { showWarningToastNoContext("w"); }, ToastKind::warning, 0xFFFF9F08, true},
+      {[] { showInfoToastNoContext("i"); }, ToastKind::info, 0xFF44414C, false},
+      {[] { showSuccessToastNoContext("s"); }, ToastKind::success, 0xFF36B836, true},
+      {[&] { showErrorToast("e", &page, true); }, ToastKind::error, 0xFFFF1D14, true},
+      {[&] { showWarningToast("w", &page); }, ToastKind::warning, 0xFFFF9F08, true},
+      {[&] { showInfoToast("i", &page); }, ToastKind::info, 0xFF44414C, false},
+      {[&] { showSuccessToast("s", &page); }, ToastKind::success, 0xFF36B836, true},
+  };
+  for (const Case& c : cases) {
+    c.show();
+    ToastCard* card = topCard(host);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->kind(), c.kind);
+    EXPECT_EQ(ToastCard::colorOf(card->kind()).rgba(), c.colour);
+    EXPECT_EQ(card->findChild<QWidget*>("icon") != nullptr, c.icon);
+    EXPECT_EQ(card->objectName(), "qelt-toast-surface");
+    EXPECT_GE(card->height(), 44);
+  }
+  EXPECT_EQ(host.shown.size(), 8u);
+}
+
+TEST_F(ToastsTest, FailureToastTakesAnEmptyCustomMessageAsGiven) {
+  RecordingToastHost host;
+  const NoConnectionFailure failure = ConnectivityFailure::noConnection();
+  showFailureToast(failure, *en);
+  showFailureToast(failure, *en, QString());
+  showFailureToast(failure, *en, QString("custom"));
+  ASSERT_EQ(host.shown.size(), 3u);
+  EXPECT_EQ(host.shown[0], (Shown{ToastKind::error, failure.present(*en)}));
+  EXPECT_FALSE(host.shown[0].text.isEmpty());
+  EXPECT_EQ(host.shown[1], (Shown{ToastKind::error, ""}));
+  EXPECT_EQ(host.shown[2], (Shown{ToastKind::error, "custom"}));
+}
+
+TEST_F(ToastsTest, WithoutALayerToastsAreDroppedQuietly) {
+  ASSERT_EQ(ToastLayer::current(), nullptr);
+  EXPECT_NO_THROW(showErrorToastNoContext("nobody sees this"));
+  auto progress = showProgressToast(nullptr, [](int p) { return QString::number(p); }, 0.5);
+  EXPECT_TRUE(progress->item().detached());
+  EXPECT_NO_THROW(progress->update(0.7));
+  EXPECT_NO_THROW(progress->dismiss());
+  EXPECT_TRUE(progress->dismissed());
+}
+
+TEST_F(ToastsTest, ColumnAtTheTopCentreNewestFirstAtMostTen) {
+  RecordingToastHost host;
+  for (int i = 1; i <= 11; ++i) showInfoToastNoContext(QString("toast %1").arg(i));
+  const auto onScreen = host.onScreen();
+  ASSERT_EQ(onScreen.size(), 10u);
+  EXPECT_EQ(onScreen.front().text, "toast 11");
+  EXPECT_EQ(onScreen.back().text, "toast 2");
+  const QList<QWidget*> cards = host.layer()->cards();
+  EXPECT_EQ(cards[0]->geometry().topLeft(), QPoint((1280 - 400) / 2, 12));
+  EXPECT_EQ(cards[0]->width(), 400);
+  EXPECT_GT(cards[1]->y(), cards[0]->geometry().bottom());
+  // The first one leaves with its animation, then is gone.
+  const qint64 first = 1;
+  EXPECT_TRUE(host.layer()->isLeaving(first) || !host.layer()->find(first));
+}
+
+TEST_F(ToastsTest, ShortToastsLeaveAfterTwoSecondsOnTheClock) {
+  RecordingToastHost host;
+  showSuccessToastNoContext("saved");
+  host.clock.advance(Milliseconds(1999));
+  EXPECT_EQ(host.onScreen().size(), 1u);
+  host.clock.advance(Milliseconds(1));
+  EXPECT_TRUE(host.onScreen().empty());
+  // Still there during the exit animation, gone after it.
+  EXPECT_EQ(cardsInLayer(host), 1);
+  host.clock.advance(ToastLayer::kAnimation);
+  QApplication::processEvents();
+  EXPECT_EQ(cardsInLayer(host), 0);
+  // The 4 s check finds nothing left and does nothing.
+  host.clock.advance(Milliseconds(2000));
+  EXPECT_EQ(host.clock.pendingTimers(), 0);
+}
+
+TEST_F(ToastsTest, LongMessagesWrapInsideTheCard) {
+  RecordingToastHost host;
+  showInfoToastNoContext("short");
+  const int oneLine = topCard(host)->height();
+  showErrorToastNoContext(QString("这是一条很长的错误提示消息，用于验证 toast 能否正确换行显示，而不是被截断。").repeated(3));
+  EXPECT_GT(topCard(host)->height(), oneLine + 20);
+}
+
+TEST_F(ToastsTest, ProgressPercentRoundsHalvesAwayFromZeroWithinZeroToHundred) {
+  const std::pair<double, int> cases[] = {{-0.2, 0}, {1.7, 100}, {0.125, 13}, {0.5, 50}, {0.005, 1}, {0.0, 0}};
+  for (auto [progress, percent] : cases) {
+    SCOPED_TRACE(progress);
+    EXPECT_EQ(QeltProgressToastController::progressPercent(progress), percent);
+  }
+}
+
+TEST_F(ToastsTest, ProgressToastUpdatesSucceedsAndDismisses) {
+  RecordingToastHost host;
+  auto label = [](int p) { return QString("Downloading %1%").arg(p); };
+  auto c = showProgressToast(host.window(), label, 0.125);
+  ASSERT_FALSE(c->item().detached());
+  EXPECT_EQ(topCard(host)->kind(), ToastKind::info);
+  EXPECT_EQ(topCard(host)->message(), "Downloading 13%");
+  const int builds = c->builds();
+  // The same percentage changes nothing.
+  c->update(0.13);
+  EXPECT_EQ(c->builds(), builds);
+  c->update(0.5);
+  EXPECT_EQ(topCard(host)->message(), "Downloading 50%");
+  // Success: 100 %, success look, dismissal 2 s later.
+  c->showSuccess("Done");
+  EXPECT_EQ(c->state(), (ProgressToastVisualState{100, QString("Done")}));
+  EXPECT_EQ(topCard(host)->kind(), ToastKind::success);
+  EXPECT_TRUE(c->dismissalPending());
+  // A new update returns to progress and cancels the dismissal.
+  c->update(0.6);
+  EXPECT_FALSE(c->dismissalPending());
+  EXPECT_EQ(topCard(host)->kind(), ToastKind::info);
+  host.clock.advance(Milliseconds(5000));
+  EXPECT_FALSE(c->dismissed());
+  // Twice showSuccess restarts the 2 s.
+  c->showSuccess("Done");
+  host.clock.advance(Milliseconds(1500));
+  c->showSuccess("Done again");
+  host.clock.advance(Milliseconds(1500));
+  EXPECT_FALSE(c->dismissed());
+  host.clock.advance(Milliseconds(500));
+  EXPECT_TRUE(c->dismissed());
+  EXPECT_EQ(host.layer()->find(c->item().id), nullptr);
+  // After dismiss, nothing.
+  const int finalBuilds = c->builds();
+  c->update(0.9);
+  c->showSuccess("late");
+  c->dismiss();
+  QApplication::processEvents();
+  EXPECT_EQ(c->builds(), finalBuilds);
+  EXPECT_TRUE(host.layer()->cards().isEmpty());
+}
+
+}  // namespace
+}  // namespace zorva
