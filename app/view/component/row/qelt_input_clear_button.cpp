@@ -10,7 +10,7 @@ namespace {
 constexpr int kRightGap = 12;
 }
 
-QeltInputClearButton::QeltInputClearButton(QLineEdit* controller, std::function<void()> onClear,
+QeltInputClearButton::QeltInputClearButton(TextController* controller, std::function<void()> onClear,
                                            QWidget* parent, Clock& clock)
     : QWidget(parent), controller_(controller), onClear_(std::move(onClear)) {
   setObjectName("input_clear_button");
@@ -27,7 +27,7 @@ QeltInputClearButton::QeltInputClearButton(QLineEdit* controller, std::function<
   };
   button_ = new QeltIconButton(p, this, clock);
   button_->setAccessibleName("Clear");
-  connect(controller_, &QLineEdit::textChanged, this, [this] { sync(); });
+  if (controller_) connect(controller_, &TextController::changed, this, [this] { sync(); });
   sync();
 }
 

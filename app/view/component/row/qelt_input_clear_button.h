@@ -2,11 +2,12 @@
 // The clear button at the end of the application's text fields: shown while
 // the field has text; a tap empties it and then runs onClear. It listens to
 // the field for as long as it lives and does not own it.
-#include <QLineEdit>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 
 #include "platform/time/clock.h"
+#include "view/component/form/text_controller.h"
 
 namespace zorva {
 
@@ -14,8 +15,8 @@ class QeltIconButton;
 
 class QeltInputClearButton : public QWidget {
  public:
-  QeltInputClearButton(QLineEdit* controller, std::function<void()> onClear = {}, QWidget* parent = nullptr,
-                       Clock& clock = Clock::system());
+  QeltInputClearButton(TextController* controller, std::function<void()> onClear = {},
+                       QWidget* parent = nullptr, Clock& clock = Clock::system());
   QeltIconButton* button() const { return button_; }
   bool isShown() const { return !controller_ || !controller_->text().isEmpty(); }
   QSize sizeHint() const override;
@@ -25,7 +26,7 @@ class QeltInputClearButton : public QWidget {
 
  private:
   void sync();
-  QPointer<QLineEdit> controller_;
+  QPointer<TextController> controller_;
   std::function<void()> onClear_;
   QeltIconButton* button_;
 };

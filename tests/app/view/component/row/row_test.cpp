@@ -83,16 +83,17 @@ TEST_F(RowTest, ARowDeleted50MsAfterATapIsNotTouchedByTheDelayedRun) {
 }
 
 TEST_F(RowTest, ClearButtonFollowsTheFieldAndClearsBeforeItsCallback) {
-  auto* field = show(new QLineEdit(), QSize(200, 30));
+  auto* field = new TextController();
   QString seen = "unset";
   auto* clear = show(new QeltInputClearButton(
       field, [&] { seen = field->text(); }, nullptr, clock_));
+  field->setParent(clear);
   EXPECT_FALSE(clear->isShown());
   EXPECT_EQ(clear->sizeHint(), QSize(0, 0));
-  QTest::keyClicks(field, "a");
+  field->setText("a");
   EXPECT_TRUE(clear->isShown());
   EXPECT_EQ(clear->sizeHint().width(), clear->button()->sizeHint().width() + 12);
-  QTest::keyClick(field, Qt::Key_Backspace);
+  field->setText("");
   EXPECT_FALSE(clear->isShown());
   field->setText("name@example.com");
   clear->resize(clear->sizeHint());
