@@ -17,7 +17,10 @@ HapticTap::HapticTap(QWidget* target, HapticFeedbackType type, bool disabled, do
 void HapticTap::watch(QWidget* other) { other->installEventFilter(this); }
 
 void HapticTap::play(const QWidget* context, HapticFeedbackType type) {
-  ProviderContainer* c = providerScopeOf(context);
+  play(providerScopeOf(context), type);
+}
+
+void HapticTap::play(ProviderContainer* c, HapticFeedbackType type) {
   if (!c) return;
   auto service = c->read(hapticServiceProvider.notifier());
   switch (type) {

@@ -12,6 +12,8 @@
 
 namespace zorva {
 
+class ProviderContainer;
+
 class HapticTap : public QObject {
  public:
   static constexpr double kTolerance = 18.0;
@@ -28,6 +30,7 @@ class HapticTap : public QObject {
 
   // Plays the chosen feedback through the haptic service of the widget's scope.
   static void play(const QWidget* context, HapticFeedbackType type);
+  static void play(ProviderContainer* scope, HapticFeedbackType type);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
