@@ -7,6 +7,7 @@
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
+#include "core/theme/app_theme.h"
 #include "platform/time/clock.h"
 #include "platform/ui/toast_layer.h"
 
@@ -21,6 +22,8 @@ QWidget* placeholderRootView(ProviderContainer&) {
   auto* label = new QLabel("ZorvaVPN", view);
   label->setAlignment(Qt::AlignCenter);
   layout->addWidget(label);
+  // Toasts need the application's tokens where their cards are built.
+  ui::ZorvaTheme::attach(view, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::zhHans).qeltLightTheme()));
   ToastLayer::install(view, Clock::system());
   return view;
 }
