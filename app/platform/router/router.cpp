@@ -142,7 +142,7 @@ class ShellNavigator : public NavigationShell {
  private:
   Router& router_;
   std::vector<Branch> branches_;
-  QStackedWidget* stacks_ = nullptr;
+  QPointer<QStackedWidget> stacks_;
   int current_ = -1;
 };
 

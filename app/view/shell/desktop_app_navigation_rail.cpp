@@ -142,7 +142,7 @@ void DesktopAppNavigationRail::build() {
   auto* fresh = new ui::ZorvaNavigationRail(std::move(p), this);
   fresh->setObjectName("desktop_app_navigation_rail.rail");
   if (rail_) {
-    layout()->replaceWidget(rail_, fresh);
+    delete layout()->replaceWidget(rail_, fresh);
     rail_->deleteLater();
     rail_->hide();
   } else {
