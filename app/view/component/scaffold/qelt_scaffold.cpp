@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/theme_accessor.h"
-#include "view/component/scaffold/padding.h"
+#include "util/utils.h"
 #include "view/component/scaffold/qelt_app_bar.h"
 
 namespace zorva {

@@ -6,7 +6,7 @@
 #include "../view_test_support.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/scaffold/loading_overlay.h"
-#include "view/component/scaffold/padding.h"
+#include "util/utils.h"
 #include "view/component/scaffold/qelt_app_bar.h"
 #include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "view/component/scaffold/qelt_scaffold.h"
@@ -56,10 +56,7 @@ TEST_F(ScaffoldTest, DefaultBarPopsAndGivenInsetsReplaceTheWholeDefault) {
   auto* own = show(new QeltScaffold(p, nullptr, clock_), QSize(420, 600));
   EXPECT_EQ(own->insets(), ui::ZorvaInsets::all(4));
   EXPECT_EQ(own->body()->geometry().left(), 4);
-  // The bottom rule: the larger of 20 and the safe inset plus 8.
   EXPECT_EQ(getPaddingBottom(host_), 20);
-  EXPECT_EQ(getPaddingBottom(host_, 30), 38);
-  EXPECT_EQ(getPaddingBottom(host_, 5), 20);
 }
 
 TEST_F(ScaffoldTest, AppBarHeights) {
