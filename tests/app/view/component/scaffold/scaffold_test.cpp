@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "../view_test_support.h"
+#include "util/utils.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/scaffold/loading_overlay.h"
-#include "util/utils.h"
 #include "view/component/scaffold/qelt_app_bar.h"
 #include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "view/component/scaffold/qelt_scaffold.h"
