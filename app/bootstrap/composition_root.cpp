@@ -20,6 +20,7 @@
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "view/component/shell/shell_scaffold.h"
 #include "view/shell/shell_views.h"
 
 namespace zorva {
@@ -138,6 +139,9 @@ CacheWarmupCall cacheWarmupCall(Ref ref) {
 // slots nobody filled).
 std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   auto registry = std::make_shared<RoutePageRegistry>();
+  ProviderContainer* c = &ref.container();
+  registry->registerShellBuilder(
+      [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
   registerShellViews(*registry, ref.container());
   return registry;
 }

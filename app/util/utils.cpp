@@ -1,6 +1,7 @@
 #include "util/utils.h"
 
 #include "core/preferences/preferences.h"
+#include "core/theme/theme_accessor.h"
 
 namespace zorva {
 
@@ -39,5 +40,12 @@ QCoro::Task<> updateAndCheckReviewData(ProviderContainer& container) {
 }
 
 QCoro::Task<bool> PlatformUtils::isIPadOS() { co_return false; }
+
+double getPaddingBottom(const QWidget* context) {
+  const QeltSpacing& spacing = spacingOf(context);
+  // A desktop window has no system inset at its bottom edge.
+  const double bottomInset = 0;
+  return std::max(spacing.xl, bottomInset + spacing.sm);
+}
 
 }  // namespace zorva

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/theme/app_theme.h"
 #include "core/toast/toast_card.h"
 #include "platform/time/fake_clock.h"
 #include "platform/ui/toast_layer.h"
@@ -26,6 +27,8 @@ class RecordingToastHost {
                               QSize size = QSize(1280, 800))
       : window_(std::make_unique<QWidget>()), onShown_(std::move(onShown)) {
     window_->resize(size);
+    ui::ZorvaTheme::attach(window_.get(),
+                           std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
     layer_ = ToastLayer::install(window_.get(), clock);
     layer_->setInsertObserver([this](QWidget* card) {
       auto* c = dynamic_cast<ToastCard*>(card);

@@ -19,10 +19,10 @@ int QeltProgressToastController::progressPercent(double progress) {
   return static_cast<int>(std::lround(std::clamp(progress, 0.0, 1.0) * 100.0));
 }
 
-QWidget* QeltProgressToastController::buildCard() const {
+QWidget* QeltProgressToastController::buildCard(const QWidget* context) const {
   ++builds_;
-  if (state_.successText) return new ToastCard(ToastKind::success, *state_.successText);
-  return new ToastCard(ToastKind::info, labelBuilder_ ? labelBuilder_(state_.percent) : QString());
+  if (state_.successText) return new ToastCard(ToastKind::success, *state_.successText, context);
+  return new ToastCard(ToastKind::info, labelBuilder_ ? labelBuilder_(state_.percent) : QString(), context);
 }
 
 void QeltProgressToastController::setState(ProgressToastVisualState s) {

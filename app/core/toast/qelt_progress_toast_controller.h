@@ -41,7 +41,7 @@ class QeltProgressToastController : public std::enable_shared_from_this<QeltProg
 
   // Binds the item once it is shown; the card builder of that item.
   void attach(ToastItemHandle item) { item_ = item; }
-  QWidget* buildCard() const;
+  QWidget* buildCard(const QWidget* context) const;
 
  private:
   void setState(ProgressToastVisualState s);

@@ -5,17 +5,13 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "foundation/theme/zorva_text_style.h"
+#include "core/theme/theme_accessor.h"
 
 namespace zorva {
 namespace {
 
 constexpr int kMinHeight = 44;
-constexpr int kPadH = 16;
-constexpr int kPadV = 12;
 constexpr int kIconBox = 20;
-constexpr int kIconGap = 8;
-constexpr int kRadius = 8;
 
 class ToastIcon : public QWidget {
  public:
@@ -41,18 +37,18 @@ class ToastIcon : public QWidget {
 
 }  // namespace
 
-QColor ToastCard::colorOf(ToastKind kind) {
+QColor ToastCard::colorOf(ToastKind kind, const QeltColorSystem& colors) {
   switch (kind) {
     case ToastKind::error:
-      return QColor(0xFF, 0x1D, 0x14);
+      return colors.red500;
     case ToastKind::warning:
-      return QColor(0xFF, 0x9F, 0x08);
+      return colors.yellow500;
     case ToastKind::success:
-      return QColor(0x36, 0xB8, 0x36);
+      return colors.green500;
     case ToastKind::info:
       break;
   }
-  return QColor(0x44, 0x41, 0x4C);
+  return colors.grey700;
 }
 
 QString ToastCard::iconOf(ToastKind kind) {
@@ -69,21 +65,30 @@ QString ToastCard::iconOf(ToastKind kind) {
   return {};
 }
 
-ToastCard::ToastCard(ToastKind kind, const QString& message, QWidget* parent) : QWidget(parent), kind_(kind) {
+ToastCard::ToastCard(ToastKind kind, const QString& message, const QWidget* context, QWidget* parent)
+    : QWidget(parent), kind_(kind) {
+  const QeltColorSystem& colors = colorsOf(context);
+  const QeltSpacing& spacing = spacingOf(context);
+  const AppTextStyle style = textOf(context).body.withWeight(500).withColor(colors.white);
+  color_ = colorOf(kind, colors);
+  padH_ = static_cast<int>(spacing.lg);
+  padV_ = static_cast<int>(spacing.md);
+  gap_ = static_cast<int>(spacing.sm);
+  radius_ = radiusOf(context).sm;
   setObjectName("qelt-toast-surface");
   setAccessibleName(message);
   setMinimumHeight(kMinHeight);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
-  row->setSpacing(kIconGap);
+  row->setContentsMargins(padH_, padV_, padH_, padV_);
+  row->setSpacing(gap_);
   if (hasIcon()) row->addWidget(new ToastIcon(iconOf(kind), this), 0, Qt::AlignVCenter);
   text_ = new QLabel(message, this);
   text_->setObjectName("message");
   text_->setWordWrap(true);
   text_->setTextFormat(Qt::PlainText);
-  text_->setFont(ui::ZorvaTextStyle::of(14, 500, 20).font());
+  text_->setFont(style.font());
   QPalette pal = text_->palette();
-  pal.setColor(QPalette::WindowText, Qt::white);
+  pal.setColor(QPalette::WindowText, colors.white);
   text_->setPalette(pal);
   row->addWidget(text_, 1);
 }
@@ -91,9 +96,9 @@ ToastCard::ToastCard(ToastKind kind, const QString& message, QWidget* parent) : 
 QString ToastCard::message() const { return text_->text(); }
 
 int ToastCard::heightForWidth(int w) const {
-  const int textWidth = w - 2 * kPadH - (hasIcon() ? kIconBox + kIconGap : 0);
+  const int textWidth = w - 2 * padH_ - (hasIcon() ? kIconBox + gap_ : 0);
   const int textHeight = text_->heightForWidth(std::max(textWidth, 1));
-  return std::max(kMinHeight, std::max(textHeight, hasIcon() ? kIconBox : 0) + 2 * kPadV);
+  return std::max(kMinHeight, std::max(textHeight, hasIcon() ? kIconBox : 0) + 2 * padV_);
 }
 
 QSize ToastCard::sizeHint() const { return {400, heightForWidth(400)}; }
@@ -102,8 +107,8 @@ void ToastCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(colorOf(kind_));
-  p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+  p.setBrush(color_);
+  p.drawRoundedRect(QRectF(rect()), radius_, radius_);
 }
 
 }  // namespace zorva

@@ -1,22 +1,27 @@
 #pragma once
 // The card of a toast: the kind's colour, at least 44 high, the kind's icon
 // (none for info) and the message, wrapped onto as many lines as it needs.
+// Colours, spacing and type come from the theme at `context`; a theme without
+// the application's tokens fails the construction.
 #include <QWidget>
 
 class QLabel;
 
 namespace zorva {
 
+struct QeltColorSystem;
+
 enum class ToastKind { success, error, warning, info };
 
 class ToastCard : public QWidget {
  public:
-  ToastCard(ToastKind kind, const QString& message, QWidget* parent = nullptr);
+  ToastCard(ToastKind kind, const QString& message, const QWidget* context, QWidget* parent = nullptr);
   ToastKind kind() const { return kind_; }
   QString message() const;
   bool hasIcon() const { return kind_ != ToastKind::info; }
 
-  static QColor colorOf(ToastKind kind);
+  static QColor colorOf(ToastKind kind, const QeltColorSystem& colors);
+  QColor color() const { return color_; }
   // The icon asset of a kind; empty for info.
   static QString iconOf(ToastKind kind);
 
@@ -29,6 +34,9 @@ class ToastCard : public QWidget {
 
  private:
   ToastKind kind_;
+  QColor color_;
+  int padH_ = 16, padV_ = 12, gap_ = 8;
+  double radius_ = 8;
   QLabel* text_;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/error/failure.h"
+#include "core/theme/theme_accessor.h"
 #include "core/toast/qelt_progress_toast_controller.h"
 
 namespace zorva {
@@ -19,7 +20,14 @@ std::map<qint64, Timer>& lateChecks() {
 }
 
 ToastCardBuilder cardOf(ToastKind kind, const QString& message) {
-  return [kind, message](QWidget*) -> QWidget* { return new ToastCard(kind, message); };
+  return [kind, message](QWidget* context) -> QWidget* { return new ToastCard(kind, message, context); };
+}
+
+// The context flavours need the application's tokens where they are called.
+void requireTokens(const QWidget* context) {
+  colorsOf(context);
+  spacingOf(context);
+  textOf(context);
 }
 
 void showQeltToast(ToastKind kind, const QString& message) {
@@ -53,24 +61,38 @@ void showWarningToastNoContext(const QString& message) { showQeltToast(ToastKind
 void showInfoToastNoContext(const QString& message) { showQeltToast(ToastKind::info, message); }
 void showSuccessToastNoContext(const QString& message) { showQeltToast(ToastKind::success, message); }
 
-void showErrorToast(const QString& message, QWidget*, bool) { showQeltToast(ToastKind::error, message); }
-void showWarningToast(const QString& message, QWidget*) { showQeltToast(ToastKind::warning, message); }
-void showInfoToast(const QString& message, QWidget*) { showQeltToast(ToastKind::info, message); }
-void showSuccessToast(const QString& message, QWidget*, bool) { showQeltToast(ToastKind::success, message); }
+void showErrorToast(const QString& message, QWidget* context, bool) {
+  requireTokens(context);
+  showQeltToast(ToastKind::error, message);
+}
+void showWarningToast(const QString& message, QWidget* context) {
+  requireTokens(context);
+  showQeltToast(ToastKind::warning, message);
+}
+void showInfoToast(const QString& message, QWidget* context) {
+  requireTokens(context);
+  showQeltToast(ToastKind::info, message);
+}
+void showSuccessToast(const QString& message, QWidget* context, bool) {
+  requireTokens(context);
+  showQeltToast(ToastKind::success, message);
+}
 
 void showFailureToast(const Failure& failure, const Translations& t, const std::optional<QString>& customMessage) {
   showErrorToastNoContext(customMessage ? *customMessage : failure.present(t));
 }
 
-std::shared_ptr<QeltProgressToastController> showProgressToast(QWidget*, std::function<QString(int)> labelBuilder,
+std::shared_ptr<QeltProgressToastController> showProgressToast(QWidget* context,
+                                                               std::function<QString(int)> labelBuilder,
                                                                double progress) {
+  requireTokens(context);
   auto controller = std::make_shared<QeltProgressToastController>(
       ToastLayer::current(), ProgressToastVisualState{QeltProgressToastController::progressPercent(progress), {}},
       std::move(labelBuilder));
   std::weak_ptr<QeltProgressToastController> weak = controller;
   controller->attach(showToastSafely(
-      [weak](QWidget*) -> QWidget* {
-        if (auto c = weak.lock()) return c->buildCard();
+      [weak](QWidget* cardContext) -> QWidget* {
+        if (auto c = weak.lock()) return c->buildCard(cardContext);
         return new QWidget();
       },
       kToastAlignment, std::nullopt));

@@ -126,7 +126,20 @@ bool OverlayHost::popRoute(const QVariant& result) {
 
 void OverlayHost::restack() {
   restackScheduled_ = false;
+  // A design-system dialog opened on the navigator directly is a route too.
+  for (QObject* child : navigator_->children()) {
+    auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(child);
+    if (route && !find(route) && !route->isPopped()) insertAdopted(route);
+  }
   for (QWidget* layer : layers()) layer->raise();
+}
+
+void OverlayHost::insertAdopted(QWidget* layer) {
+  layers_.append(Layer{layer, OverlayLayerOptions{}});
+  layer->installEventFilter(this);
+  connect(layer, &QObject::destroyed, this,
+          [this](QObject*) { layers_.removeIf([](const Layer& l) { return l.widget.isNull(); }); });
+  layer->setGeometry(navigator_->rect());
 }
 
 void OverlayHost::scheduleRestack() {

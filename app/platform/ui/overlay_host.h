@@ -59,9 +59,11 @@ class OverlayHost : public QObject {
   // open. (A navigator's pop tries this before its own pages.)
   bool popRoute(const QVariant& result = {});
 
-  // Puts the layers back above the navigator's content in tier order. The
-  // host does so itself when a layer is added or the navigator shows another
-  // page; a navigator that raises its children on its own calls it after.
+  // Puts the layers back above the navigator's content in tier order, and
+  // takes in design-system dialog routes opened on the navigator directly as
+  // routes. The host does so itself when a layer or other child is added or
+  // the navigator shows another page; a navigator that raises its children on
+  // its own calls it after.
   void restack();
 
  protected:
@@ -75,6 +77,7 @@ class OverlayHost : public QObject {
   };
   Layer* find(const QWidget* layer);
   void detach(QWidget* layer);
+  void insertAdopted(QWidget* layer);
   void updateHits(Layer& layer);
   void scheduleRestack();
   QWidget* navigator_;

@@ -2,12 +2,15 @@
 #include <QApplication>
 
 #include "core/error/app_failures.h"
+#include "core/theme/app_theme.h"
 #include "core/toast/qelt_progress_toast_controller.h"
 #include "core/toast/toasts.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "recording_toast_host.h"
+#include "themed_window.h"
+#include <QLabel>
 
 namespace zorva {
 namespace {
@@ -58,7 +61,7 @@ TEST_F(ToastsTest, EntryPointsShowTheirKindWithItsColourAndIcon) {
     ToastCard* card = topCard(host);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->kind(), c.kind);
-    EXPECT_EQ(ToastCard::colorOf(card->kind()).rgba(), c.colour);
+    EXPECT_EQ(card->color().rgba(), c.colour);
     EXPECT_EQ(card->findChild<QWidget*>("icon") != nullptr, c.icon);
     EXPECT_EQ(card->objectName(), "qelt-toast-surface");
     EXPECT_GE(card->height(), 44);
@@ -82,11 +85,23 @@ TEST_F(ToastsTest, FailureToastTakesAnEmptyCustomMessageAsGiven) {
 TEST_F(ToastsTest, WithoutALayerToastsAreDroppedQuietly) {
   ASSERT_EQ(ToastLayer::current(), nullptr);
   EXPECT_NO_THROW(showErrorToastNoContext("nobody sees this"));
-  auto progress = showProgressToast(nullptr, [](int p) { return QString::number(p); }, 0.5);
+  QWidget themed;
+  ui::ZorvaTheme::attach(&themed, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  auto progress = showProgressToast(&themed, [](int p) { return QString::number(p); }, 0.5);
   EXPECT_TRUE(progress->item().detached());
   EXPECT_NO_THROW(progress->update(0.7));
   EXPECT_NO_THROW(progress->dismiss());
   EXPECT_TRUE(progress->dismissed());
+}
+
+TEST_F(ToastsTest, WithoutTheTokensContextToastsFailAndOthersAreDropped) {
+  RecordingToastHost host;
+  ui::ZorvaTheme::attach(host.window(), nullptr);
+  QWidget bare;
+  EXPECT_THROW(showErrorToast("x", &bare), std::logic_error);
+  // The card is built in the layer, which has no tokens either: nothing shows.
+  EXPECT_NO_THROW(showErrorToastNoContext("x"));
+  EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(ToastsTest, ColumnAtTheTopCentreNewestFirstAtMostTen) {
@@ -179,6 +194,44 @@ TEST_F(ToastsTest, ProgressToastUpdatesSucceedsAndDismisses) {
   QApplication::processEvents();
   EXPECT_EQ(c->builds(), finalBuilds);
   EXPECT_TRUE(host.layer()->cards().isEmpty());
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Pictures of the toast stack at both window sizes, in English and Chinese.
+TEST(ToastScreens, ToastStack) {
+  struct Case {
+    AppLocale locale;
+    QSize size;
+    const char* name;
+  };
+  for (const Case& c : {Case{AppLocale::en, {1280, 800}, "toast_stack_en_1280x800"},
+                        Case{AppLocale::en, {420, 860}, "toast_stack_en_420x860"},
+                        Case{AppLocale::zhHans, {1280, 800}, "toast_stack_zh_1280x800"},
+                        Case{AppLocale::zhHans, {420, 860}, "toast_stack_zh_420x860"}}) {
+    test::ThemedWindow w(c.size, c.locale);
+    auto* backdrop = new QLabel(c.locale == AppLocale::en ? "Home screen" : "首页", w.window.get());
+    backdrop->setGeometry(w.window->rect());
+    backdrop->setAlignment(Qt::AlignCenter);
+    backdrop->show();
+    w.installToasts();
+    const auto t = buildTranslations(c.locale);
+    showSuccessToastNoContext(t->text("pages.auth.logoutSuccess"));
+    showWarningToastNoContext(t->text("pages.auth.sessionExpired"));
+    showInfoToastNoContext(c.locale == AppLocale::en ? "Theme downloaded" : "主题已下载");
+    showFailureToast(ConnectivityFailure::noConnection(), *t);
+    showErrorToastNoContext(c.locale == AppLocale::en
+                                ? "This is a long error message that checks that a toast wraps onto several lines "
+                                  "instead of being cut off at the end of the first one."
+                                : "这是一条很长的错误提示消息，用于验证 toast 能否正确换行显示，而不是被截断。如果你能看到这整段文字，说明换行修复有效。");
+    QWidget* top = ToastLayer::current()->cards().front();
+    EXPECT_EQ(top->width(), std::min(400, c.size.width()));
+    w.grab(c.name);
+  }
 }
 
 }  // namespace

@@ -276,3 +276,34 @@ TEST_F(OverlayHostTest, SheetDragsDownToCloseOnlyWhenAllowed) {
     QApplication::processEvents();
   }
 }
+
+TEST_F(OverlayHostTest, DialogContentOfAFixedWidthIsCentred) {
+  auto task = showDialogRoute(page_, [](ui::ZorvaDialogRoute*) {
+    auto* card = new QWidget();
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(new QLabel("short"));
+    card->setFixedWidth(300);
+    return card;
+  });
+  auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(OverlayHost::root(page_)->topRoute());
+  ASSERT_NE(route, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(route->content()->width(), 300);
+  EXPECT_EQ(route->content()->geometry().center().x(), route->rect().center().x());
+  route->pop();
+  test::runTask(std::move(task));
+}
+
+TEST_F(OverlayHostTest, DesignSystemDialogsJoinTheRoutesBelowTheTopTier) {
+  OverlayHost* host = OverlayHost::install(window_);
+  auto* toasts = new QWidget();
+  host->insert(toasts, {OverlayTier::top, OverlayHits::none});
+  auto task = ui::showZorvaDialog({page_, "Title", new QLabel("Body"), {}, {}, std::nullopt});
+  QApplication::processEvents();
+  QWidget* route = host->topRoute();
+  ASSERT_NE(dynamic_cast<ui::ZorvaDialogRoute*>(route), nullptr);
+  const QObjectList order = window_->children();
+  EXPECT_GT(order.indexOf(toasts), order.indexOf(route));
+  EXPECT_TRUE(host->popRoute());
+  EXPECT_EQ(test::runTask(std::move(task)), std::nullopt);
+}

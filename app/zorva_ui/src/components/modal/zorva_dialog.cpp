@@ -113,7 +113,9 @@ void ZorvaDialogRoute::place() {
     modal_->setRoom(room.size().expandedTo(QSize(0, 0)));
     s = modal_->size();
   } else {
-    s = content_->sizeHint().boundedTo(room.size()).expandedTo(content_->minimumSizeHint().boundedTo(room.size()));
+    // The hint within the content's own limits, then within the room.
+    s = content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
+    s = s.boundedTo(room.size());
     if (content_->hasHeightForWidth()) s.setHeight(std::min(content_->heightForWidth(s.width()), room.height()));
   }
   content_->setGeometry(QRect(QPoint(0, 0), s).translated(room.center() - QRect(QPoint(0, 0), s).center()));

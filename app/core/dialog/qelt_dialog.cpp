@@ -1,0 +1,199 @@
+#include "core/dialog/qelt_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "components/button/zorva_text_button.h"
+#include "core/haptic/haptic_service.h"
+#include "core/localization/translations_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "foundation/icons/zorva_icons.h"
+#include "foundation/icons/zorva_spinner_icon.h"
+#include "gen/translations.h"
+#include "platform/state/provider_container.h"
+#include "platform/ui/dialog_route.h"
+#include "platform/ui/overlay_host.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kDialogWidth = 300;
+constexpr int kButtonHeight = 44;
+
+// A rounded card of one colour.
+class DialogCard : public QWidget {
+ public:
+  DialogCard(QColor fill, double radius) : fill_(fill), radius_(radius) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+  }
+
+ private:
+  QColor fill_;
+  double radius_;
+};
+
+class Hairline : public QWidget {
+ public:
+  Hairline(Qt::Orientation o, QColor c) : color_(c) {
+    if (o == Qt::Horizontal)
+      setFixedHeight(1);
+    else
+      setFixedWidth(1);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+ private:
+  QColor color_;
+};
+
+QLabel* textLabel(const QString& text, const AppTextStyle& style, QColor color, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignCenter);
+  l->setFont(style.font());
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, color);
+  l->setPalette(pal);
+  return l;
+}
+
+// Light feedback on a tap, through the user's haptic setting.
+std::function<void()> lightHaptic(ProviderContainer* container) {
+  return [container] {
+    try {
+      container->read(hapticServiceProvider.notifier())->lightImpact();
+    } catch (...) {
+      // Haptics are best effort; a missing preference store plays nothing.
+    }
+  };
+}
+
+ui::ZorvaTextButton* dialogButton(const QString& label, QColor color, const AppTextStyle& style,
+                                  std::function<void()> onPressed, ProviderContainer* container) {
+  ui::ZorvaTextButtonParams p;
+  p.label = label;
+  p.onPressed = std::move(onPressed);
+  p.onHapticFeedback = lightHaptic(container);
+  p.textStyle = style.withColor(color);
+  p.foregroundColor = color;
+  p.hoverForegroundColor = color;
+  p.pressedForegroundColor = color;
+  p.minimumSize = QSizeF(0, kButtonHeight);
+  p.borderRadius = 0;
+  auto* b = new ui::ZorvaTextButton(p);
+  b->setAccessibleName(label);
+  // The two buttons share the row equally, whatever their labels.
+  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  b->setMinimumWidth(0);
+  return b;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<bool>> showQeltDialog(QWidget* context, ProviderContainer& container,
+                                                const QString& message, const QString& title,
+                                                std::optional<QString> confirmText) {
+  const auto t = container.read(translationsProvider);
+  const QeltColorSystem& colors = colorsOf(context);
+  const QeltSpacing& spacing = spacingOf(context);
+  const AppTextTheme& text = textOf(context);
+  const QeltRadius& radius = radiusOf(context);
+  DialogRouteOptions options;
+  options.barrierDismissible = true;
+  options.barrierColor = colors.black;
+  options.barrierColor.setAlphaF(0.3);
+  options.useRootNavigator = true;
+  const QString cancel = t->text("pages.dialog.common.cancel");
+  const QString confirm = confirmText ? *confirmText : t->text("pages.dialog.common.confirm");
+  ProviderContainer* c = &container;
+  auto build = [&, c](ui::ZorvaDialogRoute* route) -> QWidget* {
+    auto* card = new DialogCard(colors.white, radius.lg);
+    card->setObjectName("qelt_dialog");
+    card->setAccessibleName(title);
+    card->setFixedWidth(kDialogWidth);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* texts = new QVBoxLayout();
+    texts->setContentsMargins(int(spacing.xl), int(spacing.xxl), int(spacing.xl), int(spacing.xl));
+    texts->setSpacing(int(spacing.sm));
+    auto* titleLabel = textLabel(title, text.title, colors.textPrimary, card);
+    titleLabel->setObjectName("qelt_dialog.title");
+    auto* messageLabel = textLabel(message, text.body, colors.textSecondary, card);
+    messageLabel->setObjectName("qelt_dialog.message");
+    texts->addWidget(titleLabel);
+    texts->addWidget(messageLabel);
+    column->addLayout(texts);
+    column->addWidget(new Hairline(Qt::Horizontal, colors.border));
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* cancelButton = dialogButton(cancel, colors.textSecondary, text.title, [route] { route->pop(false); }, c);
+    cancelButton->setObjectName("qelt_dialog.cancel");
+    auto* confirmButton = dialogButton(confirm, colors.purple500, text.title, [route] { route->pop(true); }, c);
+    confirmButton->setObjectName("qelt_dialog.confirm");
+    row->addWidget(cancelButton, 1);
+    row->addWidget(new Hairline(Qt::Vertical, colors.border));
+    row->addWidget(confirmButton, 1);
+    column->addLayout(row);
+    return card;
+  };
+  QFuture<QVariant> popped = openDialogRoute(routeHostFor(context, true), build, options)->result();
+  const QVariant value = co_await popped;
+  if (!value.isValid() || value.typeId() != QMetaType::Bool) co_return std::nullopt;
+  co_return value.toBool();
+}
+
+QCoro::Task<bool> showConfirmLeaveDialog(QWidget* context, ProviderContainer& container) {
+  const auto t = container.read(translationsProvider);
+  const auto leave = co_await showQeltDialog(context, container, t->text("pages.dialog.exitEdit.description"),
+                                             t->text("pages.dialog.exitEdit.title"));
+  co_return leave.value_or(false);
+}
+
+QCoro::Task<> showLoadingDialog(QWidget* context, ProviderContainer& container, const QString& message) {
+  const auto t = container.read(translationsProvider);
+  const QeltColorSystem& colors = colorsOf(context);
+  const QeltSpacing& spacing = spacingOf(context);
+  const AppTextTheme& text = textOf(context);
+  const QeltRadius& radius = radiusOf(context);
+  const QString shown = message.isEmpty() ? t->text("pages.common.loading") : message;
+  DialogRouteOptions options;
+  options.barrierDismissible = false;
+  options.barrierColor = Qt::transparent;
+  options.useRootNavigator = false;
+  auto build = [&](ui::ZorvaDialogRoute*) -> QWidget* {
+    auto* card = new DialogCard(colors.grey700, radius.md);
+    card->setObjectName("qelt_loading_dialog");
+    ui::setAmbientIconColor(card, colors.white);
+    card->setAccessibleName(shown);
+    auto* column = new QVBoxLayout(card);
+    const int pad = int(spacing.xl);
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(int(spacing.md));
+    auto* spinner = new ui::ZorvaSpinnerIcon(32, card);
+    spinner->setObjectName("qelt_loading_dialog.spinner");
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    auto* label = textLabel(shown, text.body, colors.white, card);
+    label->setObjectName("qelt_loading_dialog.message");
+    label->setMaximumWidth(240);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    return card;
+  };
+  QFuture<QVariant> popped = openDialogRoute(routeHostFor(context, false), build, options)->result();
+  co_await popped;
+}
+
+}  // namespace zorva

@@ -1,0 +1,19 @@
+#pragma once
+// A developer page for checking toasts and the user-facing texts of failures
+// by hand: every button shows one toast. Its labels are written here, not
+// translated.
+#include <QWidget>
+
+namespace zorva {
+
+class ProviderContainer;
+
+class ErrorDisplayTestPage : public QWidget {
+ public:
+  static constexpr const char* kRouteName = "ErrorDisplayTest";
+  static constexpr const char* kRoutePath = "/ErrorDisplayTest";
+
+  explicit ErrorDisplayTestPage(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+}  // namespace zorva
