@@ -1,36 +1,21 @@
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
-#include "core/theme/app_theme.h"
-#include "platform/time/clock.h"
-#include "platform/ui/toast_layer.h"
+#include "view/app.h"
 
 namespace zorva {
 namespace {
 
-// Stands in for the root view until the app shell exists.
-QWidget* placeholderRootView(ProviderContainer&) {
-  auto* view = new QWidget();
-  view->setObjectName("placeholderView");
-  auto* layout = new QVBoxLayout(view);
-  auto* label = new QLabel("ZorvaVPN", view);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  // Toasts need the application's tokens where their cards are built.
-  ui::ZorvaTheme::attach(view, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::zhHans).qeltLightTheme()));
-  ToastLayer::install(view, Clock::system());
-  return view;
-}
+// The root view installs the toast layer on the router's root navigator.
+QWidget* rootView(ProviderContainer& container) { return new App(container); }
 
 QCoro::Task<> start(EngineHost* host, Environment environment) {
   Bootstrap::Hooks hooks;
-  hooks.makeRootView = placeholderRootView;
+  hooks.makeRootView = rootView;
   hooks.installErrorHooks = installErrorHooks;
   try {
     co_await Bootstrap::lazyBootstrap(*host, environment, std::move(hooks));
@@ -48,7 +33,7 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
 
 }  // namespace
 
-// Command-line arguments are not read.
+// Links among the command-line arguments reach the deep-link service.
 void appMain(EngineHost& host) { start(&host, environmentFromString(BuildSettings::environment())); }
 
 }  // namespace zorva

@@ -23,6 +23,8 @@ packages=(
   # desktop session for running and for view tests
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-manrope fonts-noto-cjk
+  # build tools: the bundled Manrope gets tabular figures by default
+  python3-fonttools
 )
 
 missing=()

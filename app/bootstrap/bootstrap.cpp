@@ -27,6 +27,7 @@
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/os/deep_link_facility.h"
 
 namespace zorva {
 namespace {
@@ -135,6 +136,25 @@ QCoro::Task<> syncBackendLocale(ProviderContainer* c) {
 
 }  // namespace
 
+namespace {
+// The engine host as the link facility sees it.
+class EngineLaunchArguments : public LaunchArgumentsHost {
+ public:
+  explicit EngineLaunchArguments(EngineHost& host) : host_(&host) {}
+  QStringList arguments() const override { return host_->arguments(); }
+  void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) override {
+    host_->setLaunchArgumentsHandler(std::move(handler));
+  }
+
+ private:
+  EngineHost* host_;
+};
+
+std::shared_ptr<LaunchArgumentsHost> engineLaunchArguments(EngineHost& host) {
+  return std::make_shared<EngineLaunchArguments>(host);
+}
+}  // namespace
+
 std::shared_ptr<ProviderContainer> Bootstrap::container() { return containerSlot(); }
 
 QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment, Hooks hooks) {
@@ -145,6 +165,7 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
   // (which win, being later) can replace them.
   std::vector<ProviderOverride> overrides = compositionRootOverrides();
   overrides.push_back(environmentProvider.overrideWithValue(environment));
+  overrides.push_back(launchArgumentsHostProvider.overrideWithValue(engineLaunchArguments(host)));
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
   hooks.extraOverrides.clear();
   // The slot owns the container for the life of the process; the sequence

@@ -17,6 +17,11 @@
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/data/user_model.h"
 #include "feature/user/data/user_service.h"
+#include "core/router/route_page_registry.h"
+#include "core/router/router_listenable.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "view/component/shell/shell_scaffold.h"
+#include "view/shell/shell_views.h"
 
 namespace zorva {
 namespace {
@@ -130,6 +135,17 @@ CacheWarmupCall cacheWarmupCall(Ref ref) {
   return [c](CacheWarmupRequest request, int revision) { return warmUp(c, std::move(request), revision); };
 }
 
+// Every feature's pages, then the shell's own views (which fill only the
+// slots nobody filled).
+std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
+  auto registry = std::make_shared<RoutePageRegistry>();
+  ProviderContainer* c = &ref.container();
+  registry->registerShellBuilder(
+      [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
+  registerShellViews(*registry, ref.container());
+  return registry;
+}
+
 // The icon feature is not in this build: the window keeps the icon it has.
 QCoro::Task<> keepIcon(std::optional<UserModel>) { co_return; }
 
@@ -141,6 +157,9 @@ std::vector<ProviderOverride> compositionRootOverrides() {
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith([](Ref) -> AppIconSyncForUser { return keepIcon; }),
       cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
+      routePageRegistryProvider.overrideWith(routePageRegistry),
+      routerSplitTunnelingAvailableProvider.overrideWith(
+          [](Ref ref) { return ref.read(splitTunnelingAvailableProvider); }),
   };
 }
 

@@ -6,10 +6,20 @@
 
 namespace zorva {
 
+QStringList bundledFontFamilies(const QStringList& families) {
+  QStringList out;
+  for (const QString& family : families) {
+    // The bundled copy first; where the system has none, the plain name is it.
+    if (family == QLatin1String("Manrope")) out << QStringLiteral("Manrope [ZRVA]");
+    out << family;
+  }
+  return out;
+}
+
 QFont AppTextStyle::font() const {
   ui::ensureZorvaFonts();
   QFont f = ui::ZorvaTextStyle::font();
-  f.setFamilies(fontFamilies);
+  f.setFamilies(bundledFontFamilies(fontFamilies));
   return f;
 }
 

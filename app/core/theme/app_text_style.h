@@ -28,6 +28,11 @@ struct AppTextStyle : ui::ZorvaTextStyle {
   static AppTextStyle lerp(const AppTextStyle& a, const AppTextStyle& b, double t);
 };
 
+// The families as a QFont asks for them: "Manrope" preceded by the bundled
+// copy's foundry-qualified name, so an installed Manrope (without tabular
+// default figures) never stands in for it.
+QStringList bundledFontFamilies(const QStringList& families);
+
 // Every text style of the theme comes from here: weight, size and line height
 // (as line height over size, e.g. 20.0 / 14), optionally underlined.
 AppTextStyle appBaseStyle(const QStringList& fontFamilies, int weight, double size, double heightFactor,

@@ -9,6 +9,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -22,8 +23,8 @@ constexpr double kUnreadDotDiameter = 6;
 // A 20x20 vector icon, tinted with the rail's icon colour when one is set.
 class NavigationAssetIcon : public QWidget {
  public:
-  explicit NavigationAssetIcon(QString file, QWidget* parent = nullptr)
-      : QWidget(parent), file_(":/" + std::move(file)) {
+  explicit NavigationAssetIcon(SvgGenImage file, QWidget* parent = nullptr)
+      : QWidget(parent), file_(file.resource()) {
     setFixedSize(kRailIconSize, kRailIconSize);
   }
   QSize sizeHint() const override { return {kRailIconSize, kRailIconSize}; }
@@ -59,7 +60,7 @@ class NavigationAssetIcon : public QWidget {
 class NotificationIcon : public NavigationAssetIcon {
  public:
   NotificationIcon(bool unread, QWidget* parent = nullptr)
-      : NavigationAssetIcon("assets/svg/desktop_nav_notification.svg", parent), unread_(unread) {
+      : NavigationAssetIcon(assets::svg::desktopNavNotification, parent), unread_(unread) {
     setObjectName(unread ? "desktop_rail.unread_dot" : "desktop_rail.notification_icon");
   }
 
@@ -78,8 +79,7 @@ class NotificationIcon : public NavigationAssetIcon {
   bool unread_;
 };
 
-ui::ZorvaNavigationDestination assetDestination(const QString& icon, const QString& selectedIcon,
-                                                QString label) {
+ui::ZorvaNavigationDestination assetDestination(SvgGenImage icon, SvgGenImage selectedIcon, QString label) {
   return {new NavigationAssetIcon(icon), std::move(label), new NavigationAssetIcon(selectedIcon)};
 }
 
@@ -112,43 +112,65 @@ void DesktopAppNavigationRail::build() {
   const UserModel* model = user.valueOrNull();
   unreadCount_ = model ? model->notificationUnreadCount : 0;
 
-  ui::ZorvaNavigationRailParams p;
-  p.destinations = {
-      assetDestination("assets/svg/connection_page_icon.svg", "assets/svg/connection_page_active_icon.svg",
-                       nav.connection()),
-      assetDestination("assets/svg/device_page_icon.svg", "assets/svg/device_page_active_icon.svg",
-                       nav.devices()),
-      assetDestination("assets/svg/desktop_nav_membership.svg", "assets/svg/desktop_nav_membership.svg",
-                       nav.membership()),
-      assetDestination("assets/svg/desktop_nav_invitation.svg", "assets/svg/desktop_nav_invitation.svg",
-                       nav.invitation()),
-  };
-  p.secondaryDestinations = {
-      {new NotificationIcon(unreadCount_ > 0), nav.notification(), new NotificationIcon(unreadCount_ > 0)}};
-  p.selectedIndex = params_.selectedIndex;
-  if (params_.isNotificationOpen) p.highlightedIndices = {kNotificationIndex};
-  p.onDestinationSelected = params_.onDestinationSelected;
-  p.extended = params_.isExpanded;
-  p.profileAvatar.size = ui::ZorvaAvatarSize::large;
-  p.profileAvatar.diameter = kAvatarDiameter;
+  std::optional<QString> avatar;
   // Network pictures come through the shared avatar source; until then a
   // remote path shows the empty figure.
   if (model && model->avatarPath && !model->avatarPath->isEmpty() && !model->avatarPath->startsWith("http"))
-    p.profileAvatar.image = *model->avatarPath;
-  p.profileLabel = nav.profile();
-  p.profileSelected = params_.isProfileSelected;
-  p.onProfileTap = params_.onProfilePressed;
-
-  auto* fresh = new ui::ZorvaNavigationRail(std::move(p), this);
-  fresh->setObjectName("desktop_app_navigation_rail.rail");
-  if (rail_) {
-    layout()->replaceWidget(rail_, fresh);
-    rail_->deleteLater();
-    rail_->hide();
-  } else {
-    layout()->addWidget(fresh);
+    avatar = *model->avatarPath;
+  const QString contentKey = QStringList{nav.connection(), nav.devices(), nav.membership(), nav.invitation(),
+                                         nav.notification(), nav.profile(), avatar.value_or(QString()),
+                                         QString::number(unreadCount_ > 0), QString::number(params_.isExpanded),
+                                         QString::number(params_.isNotificationOpen)}
+                                 .join(QChar(0));
+  if (contentKey != contentKey_) {
+    contentKey_ = contentKey;
+    for (auto* old : std::as_const(built_)) {
+      layout()->removeWidget(old);
+      old->hide();
+      old->deleteLater();
+    }
+    built_.clear();
+    rail_ = nullptr;
   }
-  rail_ = fresh;
+  const int selection = params_.selectedIndex * 2 + (params_.isProfileSelected ? 1 : 0);
+  ui::ZorvaNavigationRail* shown = built_.value(selection, nullptr);
+  if (!shown) {
+    ui::ZorvaNavigationRailParams p;
+    p.destinations = {
+        assetDestination(assets::svg::connectionPageIcon, assets::svg::connectionPageActiveIcon,
+                         nav.connection()),
+        assetDestination(assets::svg::devicePageIcon, assets::svg::devicePageActiveIcon,
+                         nav.devices()),
+        assetDestination(assets::svg::desktopNavMembership, assets::svg::desktopNavMembership,
+                         nav.membership()),
+        assetDestination(assets::svg::desktopNavInvitation, assets::svg::desktopNavInvitation,
+                         nav.invitation()),
+    };
+    p.secondaryDestinations = {
+        {new NotificationIcon(unreadCount_ > 0), nav.notification(), new NotificationIcon(unreadCount_ > 0)}};
+    p.selectedIndex = params_.selectedIndex;
+    if (params_.isNotificationOpen) p.highlightedIndices = {kNotificationIndex};
+    // Taps reach the creator's current handlers, also from a kept rail.
+    p.onDestinationSelected = [this](int i) {
+      if (params_.onDestinationSelected) params_.onDestinationSelected(i);
+    };
+    p.extended = params_.isExpanded;
+    p.profileAvatar.size = ui::ZorvaAvatarSize::large;
+    p.profileAvatar.diameter = kAvatarDiameter;
+    p.profileAvatar.image = avatar;
+    p.profileLabel = nav.profile();
+    p.profileSelected = params_.isProfileSelected;
+    p.onProfileTap = [this] {
+      if (params_.onProfilePressed) params_.onProfilePressed();
+    };
+    shown = new ui::ZorvaNavigationRail(std::move(p), this);
+    shown->setObjectName("desktop_app_navigation_rail.rail");
+    layout()->addWidget(shown);
+    built_.insert(selection, shown);
+  }
+  if (rail_ && rail_ != shown) rail_->hide();
+  shown->show();
+  rail_ = shown;
   setFixedWidth(sizeHint().width());
 }
 

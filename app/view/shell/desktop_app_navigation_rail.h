@@ -3,6 +3,7 @@
 // destinations (0 Connection, 1 Devices, 2 Membership, 3 Invitation,
 // 4 Notifications with the unread dot) and the profile avatar. It decides
 // nothing: its creator says what is selected and what a tap does.
+#include <QHash>
 #include <functional>
 
 #include "platform/state/consumer_widget.h"
@@ -48,6 +49,10 @@ class DesktopAppNavigationRail : public ConsumerWidget {
   DesktopAppNavigationRailParams params_;
   ui::ZorvaNavigationRail* rail_ = nullptr;
   qint64 unreadCount_ = 0;
+  // Rails already built for the current texts, user and width, by selection:
+  // switching branches shows one instead of building the rail again.
+  QString contentKey_;
+  QHash<int, ui::ZorvaNavigationRail*> built_;
 };
 
 }  // namespace zorva

@@ -36,6 +36,10 @@ ZorvaCard::ZorvaCard(ZorvaCardParams params, QWidget* parent)
   setParams(std::move(params));
 }
 
+// The hover state can still change while the children go (a card deleted
+// under the pointer); by then this is no longer a card to sync.
+ZorvaCard::~ZorvaCard() { disconnect(interaction_, nullptr, this, nullptr); }
+
 void ZorvaCard::setParams(ZorvaCardParams params) {
   if (p_.child && p_.child != params.child) p_.child->deleteLater();
   p_ = std::move(params);

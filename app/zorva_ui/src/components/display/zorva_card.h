@@ -35,6 +35,7 @@ struct ZorvaCardParams {
 class ZorvaCard : public QWidget {
  public:
   explicit ZorvaCard(ZorvaCardParams params = {}, QWidget* parent = nullptr);
+  ~ZorvaCard() override;
   void setParams(ZorvaCardParams params);
   const ZorvaCardParams& params() const { return p_; }
   bool isEnabledCard() const { return p_.enabled && static_cast<bool>(p_.onTap); }

@@ -3,7 +3,10 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 
-static void initZorvaResources() { Q_INIT_RESOURCE(zorva_ui); }
+static void initZorvaResources() {
+  Q_INIT_RESOURCE(zorva_ui);
+  Q_INIT_RESOURCE(zorva_fonts);
+}
 
 namespace zorva::ui {
 
@@ -26,7 +29,9 @@ void ensureZorvaFonts() {
 }
 
 const QStringList& zorvaFontFamilies() {
-  static const QStringList families{"Manrope", "Noto Sans CJK SC", "Noto Sans CJK TC"};
+  // The bundled Manrope carries its own foundry, so that an installed copy of
+  // the family never stands in for it.
+  static const QStringList families{"Manrope [ZRVA]", "Manrope", "Noto Sans CJK SC", "Noto Sans CJK TC"};
   return families;
 }
 

@@ -1,0 +1,70 @@
+#include "view/component/form/email_form_field.h"
+
+#include "feature/sign_up/presentation/sign_up_controller.h"
+#include "gen/translations.h"
+#include "platform/state/provider_container.h"
+#include "platform/ui/provider_scope.h"
+#include "util/email_validator.h"
+#include "view/component/row/qelt_input_clear_button.h"
+
+namespace zorva {
+
+EmailFormField::EmailFormField(EmailFormFieldParams params, QWidget* parent, Clock& clock)
+    : QeltFormField(params.controller, parent, clock),
+      p_(std::move(params)),
+      debouncer_(Milliseconds(100), clock) {
+  setObjectName("email_form_field");
+  makeClearButton({});
+  rebuild();
+}
+
+void EmailFormField::setParams(EmailFormFieldParams params) {
+  p_ = std::move(params);
+  rebuild();
+}
+
+std::optional<QString> EmailFormField::validator(const QString& text, const Translations& t) {
+  if (isValidEmailAddress(text.trimmed())) return std::nullopt;
+  return t.pages().validation().invalidEmail();
+}
+
+bool EmailFormField::validate() {
+  const auto error = validator(controller() ? controller()->text() : QString(), texts());
+  setError(error);
+  return !error;
+}
+
+ui::ZorvaInputParams EmailFormField::inputParams() {
+  const auto& t = texts();
+  ui::ZorvaInputParams ip;
+  ip.label = t.pages().signUp().email();
+  ip.hint = t.pages().signUp().placeHolderEmail();
+  ip.enabled = !p_.disabled;
+  ip.onSubmitted = [this](const QString& text) {
+    if (auto cb = p_.onSubmitted) cb(text);
+  };
+  ip.trailing = clearButton();
+  return ip;
+}
+
+void EmailFormField::onEdited(const QString& text) { logger().debug("onChanged: " + text); }
+
+void EmailFormField::onControllerChanged() {
+  const QString text = controller() ? controller()->text() : QString();
+  const bool empty = text.isEmpty();
+  if (p_.setButtonDisabled) {
+    p_.setButtonDisabled(empty);
+  } else if (ProviderContainer* c = providerScopeOf(this)) {
+    c->read(signUpControllerProvider.notifier())->setButtonDisabled(empty);
+  }
+  if (p_.validateOnChange && !empty) {
+    QPointer<EmailFormField> self(this);
+    debouncer_.call([self] {
+      // The field may be gone by then: that counts as invalid.
+      const bool valid = self && self->validate();
+      if (self && self->p_.onValidChanged) self->p_.onValidChanged(valid);
+    });
+  }
+}
+
+}  // namespace zorva

@@ -1,0 +1,41 @@
+#pragma once
+// A decoded Lottie animation and its frames drawn into images. Decoding is
+// the expensive part and happens once per asset path, on a worker
+// (LottieCache); drawing a frame happens on the UI thread.
+#include <QImage>
+#include <QSize>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace rlottie {
+class Animation;
+}
+
+namespace zorva {
+
+class LottieComposition {
+ public:
+  // Throws LottieDecodeError when rlottie cannot read the JSON.
+  static std::shared_ptr<LottieComposition> fromJson(const QByteArray& json, const QString& key);
+  ~LottieComposition();
+
+  int frameCount() const { return frames_; }
+  double frameRate() const { return frameRate_; }
+  std::chrono::milliseconds duration() const { return duration_; }
+  QSize size() const { return size_; }
+  // The frame for a progress of 0..1, drawn to fill `pixels`.
+  int frameAt(double progress) const;
+  QImage render(int frame, QSize pixels) const;
+
+ private:
+  LottieComposition() = default;
+  std::unique_ptr<rlottie::Animation> animation_;
+  mutable std::mutex renderLock_;
+  int frames_ = 0;
+  double frameRate_ = 0;
+  std::chrono::milliseconds duration_{0};
+  QSize size_;
+};
+
+}  // namespace zorva
