@@ -102,10 +102,10 @@ ShellServices ShellServices::fromContainer(ProviderContainer& c) {
 }
 
 ShellScaffold::ShellScaffold(NavigationShell& shell, ShellServices services, QWidget* parent, Clock& clock)
-    : QWidget(parent), shell_(shell), s_(std::move(services)), clock_(&clock) {
+    : QWidget(parent), shell_(&shell), s_(std::move(services)), clock_(&clock) {
   setObjectName("shell_scaffold");
-  shell_.branchStacks()->setParent(this);
-  connect(&shell_, &NavigationShell::currentIndexChanged, this, [this] { rebuild(); });
+  shell_->branchStacks()->setParent(this);
+  connect(shell_, &NavigationShell::currentIndexChanged, this, [this] { rebuild(); });
   if (s_.onChange) changes_ = s_.onChange([this] { rebuild(); });
   if (QWidget* w = window(); w && w != this) w->installEventFilter(this);
   chooseLayout();
@@ -114,7 +114,8 @@ ShellScaffold::ShellScaffold(NavigationShell& shell, ShellServices services, QWi
 ShellScaffold::~ShellScaffold() {
   changes_.cancel();
   // The branch stacks belong to the navigation shell, not to this layout.
-  if (QWidget* stacks = shell_.branchStacks(); stacks && stacks->parentWidget() == this) {
+  if (!shell_) return;
+  if (QWidget* stacks = shell_->branchStacks(); stacks && stacks->parentWidget() == this) {
     stacks->hide();
     stacks->setParent(nullptr);
   }
@@ -127,7 +128,7 @@ bool ShellScaffold::eventFilter(QObject* watched, QEvent* event) {
 
 int ShellScaffold::railGap() const {
   const auto& s = spacingOf(this);
-  const int b = shell_.currentIndex();
+  const int b = shell_ ? shell_->currentIndex() : 0;
   return static_cast<int>(b == 0 || b == 2 ? s.lg : s.xxl);
 }
 
@@ -138,6 +139,7 @@ bool ShellScaffold::profileDotShown() const {
 void ShellScaffold::resizeEvent(QResizeEvent*) { chooseLayout(); }
 
 void ShellScaffold::chooseLayout() {
+  if (!shell_) return;
   const bool desktop = desktopFor(width());
   if (built_ && desktop == desktop_) {
     desktop_ ? placeDesktop() : placeMobile();
@@ -153,7 +155,7 @@ void ShellScaffold::chooseLayout() {
   tabs_.clear();
   tabsBranch_ = tabsUnread_ = -1;
   // The same branch stacks move into the other layout: their pages stay.
-  QWidget* stacks = shell_.branchStacks();
+  QWidget* stacks = shell_->branchStacks();
   stacks->setParent(this);
   stacks->show();
   desktop_ ? buildDesktop() : buildMobile();
@@ -176,7 +178,8 @@ void ShellScaffold::buildMobile() {
 }
 
 void ShellScaffold::rebuild() {
-  const int branch = shell_.currentIndex();
+  if (!shell_) return;
+  const int branch = shell_->currentIndex();
   if (desktop_) {
     if (rail_) {
       const auto auth = s_.authenticated ? s_.authenticated() : std::nullopt;
@@ -227,7 +230,8 @@ void ShellScaffold::rebuild() {
 }
 
 void ShellScaffold::placeDesktop() {
-  QWidget* stacks = shell_.branchStacks();
+  if (!shell_) return;
+  QWidget* stacks = shell_->branchStacks();
   int x = 0;
   if (rail_) {
     const int w = rail_->sizeHint().width();
@@ -238,7 +242,8 @@ void ShellScaffold::placeDesktop() {
 }
 
 void ShellScaffold::placeMobile() {
-  QWidget* stacks = shell_.branchStacks();
+  if (!shell_) return;
+  QWidget* stacks = shell_->branchStacks();
   const int bar = kTabRow + 1;
   stacks->setGeometry(0, 0, width(), std::max(0, height() - bar));
   if (!bottomBar_) return;
@@ -263,18 +268,19 @@ bool ShellScaffold::requireAuthentication() {
 }
 
 void ShellScaffold::handleDestination(int destination) {
+  if (!shell_) return;
   switch (destination) {
     case 0:
-      switchTab(0, shell_);
+      switchTab(0, *shell_);
       break;
     case 1:
-      if (requireAuthentication()) switchTab(1, shell_);
+      if (requireAuthentication()) switchTab(1, *shell_);
       break;
     case 2:
-      if (requireAuthentication()) switchTab(3, shell_);
+      if (requireAuthentication()) switchTab(3, *shell_);
       break;
     case 3:
-      if (requireAuthentication()) switchTab(4, shell_);
+      if (requireAuthentication()) switchTab(4, *shell_);
       break;
     case 4:
       if (requireAuthentication() && s_.pushNotificationCenter) s_.pushNotificationCenter();
@@ -285,7 +291,7 @@ void ShellScaffold::handleDestination(int destination) {
 }
 
 void ShellScaffold::openProfile() {
-  if (requireAuthentication()) switchTab(2, shell_);
+  if (shell_ && requireAuthentication()) switchTab(2, *shell_);
 }
 
 void ShellScaffold::openLogout() {
@@ -302,10 +308,11 @@ QCoro::Task<> ShellScaffold::runLogout(QPointer<ShellScaffold> self,
 
 void ShellScaffold::tapTab(int tab) {
   if (s_.haptic) s_.haptic(HapticFeedbackType::mediumImpact);
+  if (!shell_) return;
   if (tab == 0) {
-    switchTab(0, shell_);
+    switchTab(0, *shell_);
   } else if (requireAuthentication()) {
-    switchTab(kTabs[tab].branch, shell_);
+    switchTab(kTabs[tab].branch, *shell_);
   }
 }
 
