@@ -1,5 +1,6 @@
 #include "view/component/shell/shell_scaffold.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
 
@@ -213,8 +214,14 @@ void ShellScaffold::rebuild() {
                                                                                 kIcon, nullptr, *clock_))
                              : new SvgImage(t.icon, QSizeF(kIcon, kIcon));
     if (t.branch == 2) icon = new DottedIcon(icon, unread > 0);
+    // Centred in the tab's equal share of the row.
+    auto* holder = new QWidget();
+    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addWidget(icon, 0, Qt::AlignCenter);
     ui::ZorvaCardParams cp;
-    cp.child = icon;
+    cp.child = holder;
     cp.onTap = [this, i] { tapTab(i); };
     ui::ZorvaBoxDecoration clear;
     clear.color = Qt::transparent;
