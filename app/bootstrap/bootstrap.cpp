@@ -117,8 +117,8 @@ QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
   co_await service->initialize();
   const auto translations = c->read(translationsProvider);
   const Translations& t = *translations;
-  co_await service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
-                                             t.text("pages.luckyWheel.checkInNotification.title"));
+  co_await service->scheduleAppNotifications({t.text("pages.luckyWheel.checkInNotification.title"),
+                                              t.text("pages.luckyWheel.checkInNotification.body")});
   co_return Unit{};
 }
 
