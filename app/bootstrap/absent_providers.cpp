@@ -23,8 +23,6 @@ const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvide
                                                       absentAsync<Unit>("the map theme controller"));
 const Provider<Unit> ticketSseHandlerProvider("ticketSseHandlerProvider",
                                               absent<Unit>("the ticket event handler"));
-const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",
-                                                    absent<Unit>("the notification event handler"));
 const Provider<Unit> membershipBalanceChangeSseHandlerProvider("membershipBalanceChangeSseHandlerProvider",
                                                                absent<Unit>("the membership event handler"));
 

@@ -24,9 +24,8 @@ extern const FutureProvider<bool> autoStartNotifierProvider;
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
-// Server-sent event handlers of tickets, notifications and membership.
+// Server-sent event handlers of tickets and membership.
 extern const Provider<Unit> ticketSseHandlerProvider;
-extern const Provider<Unit> notificationSseHandlerProvider;
 extern const Provider<Unit> membershipBalanceChangeSseHandlerProvider;
 
 }  // namespace zorva

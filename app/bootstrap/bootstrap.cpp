@@ -20,6 +20,7 @@
 #include "core/notification/local_notification_service.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/notification/application/notification_sse_handler.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
