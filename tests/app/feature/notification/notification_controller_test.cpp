@@ -23,8 +23,8 @@ class NotificationControllerTest : public NotificationTest {
   }
   NotificationPaginationState paging() { return container->read(notificationPaginationControllerProvider); }
   std::size_t listSize() {
-    const auto* v = list().valueOrNull();
-    return v ? v->size() : 0;
+    const auto value = list();
+    return value.valueOrNull() ? value.valueOrNull()->size() : 0;
   }
   int firstPageRequests() {
     const auto q = queriesOf("GET", kList);
@@ -91,7 +91,7 @@ TEST_F(NotificationControllerTest, APageArrivingAfterAResetIsDropped) {
   EXPECT_EQ(listSize(), 50u);
 }
 
-TEST_F(NotificationControllerTest, AFurtherPageItemMarkedReadStaysReadSoASecondTapCountsNothing) {
+TEST_F(NotificationControllerTest, AFurtherPageItemMarkedReadShowsAsReadInTheList) {
   signIn();
   control({{"count", 80}});
   open();
@@ -104,7 +104,10 @@ TEST_F(NotificationControllerTest, AFurtherPageItemMarkedReadStaysReadSoASecondT
   const auto it = std::find_if(items.begin(), items.end(), [](const auto& n) { return n.id == 60; });
   ASSERT_NE(it, items.end());
   EXPECT_TRUE(it->isRead);
-  ASSERT_TRUE(pumpUntil([&] { return list().valueOrNull()->at(59).isRead; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto value = list();
+    return value.valueOrNull() && value.valueOrNull()->at(59).isRead;
+  }));
 }
 
 TEST_F(NotificationControllerTest, PullToRefreshKeepsTheListWhileLoadingAndToastsAFailure) {
