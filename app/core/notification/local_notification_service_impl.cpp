@@ -7,8 +7,8 @@
 
 namespace zorva {
 
-LocalNotificationServiceImpl::LocalNotificationServiceImpl(std::shared_ptr<LocalNotificationPlatform> platform,
-                                                           Clock& clock, TimeZoneLookup zone)
+LocalNotificationServiceImpl::LocalNotificationServiceImpl(
+    std::shared_ptr<LocalNotificationPlatform> platform, Clock& clock, TimeZoneLookup zone)
     : platform_(std::move(platform)), clock_(clock), zoneLookup_(std::move(zone)) {}
 
 LocalNotificationSettings LocalNotificationServiceImpl::settings() {
@@ -28,9 +28,8 @@ QCoro::Task<bool> LocalNotificationServiceImpl::initialize() {
   if (initialised_) co_return true;
   auto taps = taps_;
   try {
-    initialised_ = platform_->initialize(settings(), [taps](const NotificationResponse& r) mutable {
-      taps.add(r);
-    });
+    initialised_ =
+        platform_->initialize(settings(), [taps](const NotificationResponse& r) mutable { taps.add(r); });
   } catch (...) {
     log_.error("init notifi failed", std::current_exception());
     co_return false;
@@ -86,7 +85,8 @@ QCoro::Task<> LocalNotificationServiceImpl::scheduleCheckInReminderWindow(CheckI
   log_.info("schedule check-in reminder window success");
 }
 
-QCoro::Task<> LocalNotificationServiceImpl::planWindow(CheckInReminderTexts texts, std::set<QDate> excludedDates) {
+QCoro::Task<> LocalNotificationServiceImpl::planWindow(CheckInReminderTexts texts,
+                                                       std::set<QDate> excludedDates) {
   platform_->cancel(retiredReminderId);
   for (const QDate& date : excludedDates) platform_->cancel(reminderId(date));
   if (!initialised_) co_await initialize();
@@ -150,7 +150,8 @@ const Provider<std::shared_ptr<LocalNotificationService>> notificationServicePro
     "notificationServiceProvider",
     [](Ref ref) -> std::shared_ptr<LocalNotificationService> {
       Clock* clock = ref.read(networkClockProvider);
-      auto platform = std::make_shared<TrayNotificationPlatform>(ref.read(notificationTrayIconProvider), *clock);
+      auto platform =
+          std::make_shared<TrayNotificationPlatform>(ref.read(notificationTrayIconProvider), *clock);
       return std::make_shared<LocalNotificationServiceImpl>(std::move(platform), *clock,
                                                             ref.read(localTimeZoneProvider));
     },

@@ -39,8 +39,8 @@ std::optional<std::int64_t> payloadVersionCode(const nlohmann::json& object) {
 }  // namespace
 
 QString NotificationPayload::toString() const {
-  return "NotificationPayload(source: " + enumText(source) + ", destinationRoute: " +
-         optionalText(destinationRoute) + ", ticketId: " + optionalText(ticketId) +
+  return "NotificationPayload(source: " + enumText(source) +
+         ", destinationRoute: " + optionalText(destinationRoute) + ", ticketId: " + optionalText(ticketId) +
          ", filePath: " + optionalText(filePath) + ", updateVersionCode: " +
          (updateVersionCode ? QString::number(*updateVersionCode) : QStringLiteral("null")) + ")";
 }

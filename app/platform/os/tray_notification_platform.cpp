@@ -6,8 +6,10 @@
 
 namespace zorva {
 
-const Provider<TrayIconLookup> notificationTrayIconProvider(
-    "notificationTrayIconProvider", [](Ref) -> TrayIconLookup { return [] { return nullptr; }; });
+const Provider<TrayIconLookup> notificationTrayIconProvider("notificationTrayIconProvider",
+                                                            [](Ref) -> TrayIconLookup {
+                                                              return [] { return nullptr; };
+                                                            });
 
 TrayNotificationPlatform::TrayNotificationPlatform(TrayIconLookup tray, Clock& clock)
     : trayLookup_(std::move(tray)), clock_(clock) {}

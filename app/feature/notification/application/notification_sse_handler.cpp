@@ -19,7 +19,8 @@ NotificationSseHandler::NotificationSseHandler(ProviderContainer& container) {
 
 NotificationSseHandler::~NotificationSseHandler() { subscription_.cancel(); }
 
-QCoro::Task<> NotificationSseHandler::handleNotificationEvent(ProviderContainer* container, const Logger* log) {
+QCoro::Task<> NotificationSseHandler::handleNotificationEvent(ProviderContainer* container,
+                                                              const Logger* log) {
   // Nobody awaits this task, so nothing may escape it.
   std::exception_ptr failed;
   try {

@@ -126,7 +126,8 @@ TEST_F(LocalNotificationServiceTest, AFailurePartWayKeepsWhatWasScheduledAndIsLo
   // Not initialised (no tray): the first cancel is refused, the failure logged.
   auto fresh = std::make_shared<test::RecordingNotificationPlatform>();
   fresh->acceptInitialize = false;
-  auto other = std::make_shared<LocalNotificationServiceImpl>(fresh, clock, [] { return QString("Asia/Shanghai"); });
+  auto other =
+      std::make_shared<LocalNotificationServiceImpl>(fresh, clock, [] { return QString("Asia/Shanghai"); });
   EXPECT_FALSE(runTask(other->initialize()));
   runTask(other->scheduleAppNotifications(texts));
   EXPECT_EQ(logs->count("schedule check-in reminder window failed", LogLevel::error), 2);
@@ -158,7 +159,8 @@ TEST_F(LocalNotificationServiceTest, InstantAlertsInitialiseOnDemandAndNeverShar
   EXPECT_EQ(platform->shown[0].payload, QString(R"({"source":"notification"})"));
   // Clicks reach every listener of the tap stream.
   std::vector<NotificationResponse> taps;
-  auto sub = service->selectNotificationStream().listen([&](const NotificationResponse& r) { taps.push_back(r); });
+  auto sub =
+      service->selectNotificationStream().listen([&](const NotificationResponse& r) { taps.push_back(r); });
   platform->click();
   ASSERT_EQ(taps.size(), 1u);
   EXPECT_EQ(taps[0].payload, QString(R"({"source":"notification"})"));

@@ -34,9 +34,10 @@ TEST(NotificationPayloadTest, WritesSourceFirstAndOnlyTheKeysThatAreSet) {
     EXPECT_EQ(payload.toJsonString(), text);
     EXPECT_EQ(NotificationPayload::fromJsonString(text), payload) << text.toStdString();
   }
-  EXPECT_EQ(all.toString(),
-            "NotificationPayload(source: NotificationSource.notification, destinationRoute: /NotificationCenter, "
-            "ticketId: t, filePath: f, updateVersionCode: 7)");
+  EXPECT_EQ(
+      all.toString(),
+      "NotificationPayload(source: NotificationSource.notification, destinationRoute: /NotificationCenter, "
+      "ticketId: t, filePath: f, updateVersionCode: 7)");
 }
 
 TEST(NotificationPayloadTest, ReaderFallsBackToTheDefaultPayloadForAnythingUnreadable) {

@@ -10,7 +10,9 @@ namespace {
 
 class TrayNotificationPlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(platform.initialize({}, [this](const auto& r) { taps.push_back(r); })); }
+  void SetUp() override {
+    ASSERT_TRUE(platform.initialize({}, [this](const auto& r) { taps.push_back(r); }));
+  }
   void advance(Milliseconds by) {
     clock.advance(by);
     drainMicrotasks();

@@ -14,7 +14,9 @@ class NotificationControllerTest : public NotificationTest {
     watch = container->listen(notificationControllerProvider, [](const auto&, const auto&) {});
     ASSERT_TRUE(pumpUntil([&] { return !list().isLoading(); }));
   }
-  AsyncValue<std::vector<NotificationModel>> list() { return container->read(notificationControllerProvider); }
+  AsyncValue<std::vector<NotificationModel>> list() {
+    return container->read(notificationControllerProvider);
+  }
   std::shared_ptr<NotificationController> controller() {
     return container->read(notificationControllerProvider.notifier());
   }

@@ -26,15 +26,18 @@ TEST(NotificationRecordsTest, WireRecordBecomesAModelAndARowWithEveryColumnSet) 
   EXPECT_EQ(row.readAt.value(), std::nullopt);
   EXPECT_EQ(row.ticketId.value(), std::optional<std::int64_t>(17));
   // The writer leaves out readAt and keeps the key order of the record.
-  EXPECT_EQ(dto.toJson().dump(),
-            R"({"content":{"zhHans":"简","en":"Hello","zhHant":"繁","ru":"Привет"},"createdAt":"2025-06-01T11:59:00.000Z","id":7,"isRead":false,"notificationType":"TICKET_REPLIED","priority":"HIGH","ticketId":17,"updatedAt":"2025-06-01T11:59:00.000Z","userId":42})");
+  EXPECT_EQ(
+      dto.toJson().dump(),
+      R"({"content":{"zhHans":"简","en":"Hello","zhHant":"繁","ru":"Привет"},"createdAt":"2025-06-01T11:59:00.000Z","id":7,"isRead":false,"notificationType":"TICKET_REPLIED","priority":"HIGH","ticketId":17,"updatedAt":"2025-06-01T11:59:00.000Z","userId":42})");
   // Equal fields, distinct content objects: equal models.
   EXPECT_EQ(NotificationModel::fromDto(NotificationDto::fromJson(wireRecord())), model);
 }
 
 TEST(NotificationRecordsTest, AnUnknownTypeOrAMissingTextFailsTheRecord) {
-  const std::vector<std::pair<const char*, json::Json>> breaks{
-      {"notificationType", "SOMETHING_NEW"}, {"priority", "LOWEST"}, {"isRead", "no"}, {"createdAt", nullptr}};
+  const std::vector<std::pair<const char*, json::Json>> breaks{{"notificationType", "SOMETHING_NEW"},
+                                                               {"priority", "LOWEST"},
+                                                               {"isRead", "no"},
+                                                               {"createdAt", nullptr}};
   for (const auto& [key, value] : breaks) {
     auto j = wireRecord();
     j[key] = value;
@@ -60,7 +63,8 @@ TEST(NotificationRecordsTest, StoredRowsReadBackByIndexAndRefuseBadContent) {
   EXPECT_EQ(model.content.textFor(AppLocale::zhHant), "c");
   EXPECT_EQ(model.content.textFor(AppLocale::ru), "d");
   EXPECT_EQ(model.content.textFor(AppLocale::zhHans), "a");
-  for (const char* bad : {"[]", "not json", R"({"zhHans":"a","en":"b","zhHant":"c"})", R"({"zhHans":1,"en":"b","zhHant":"c","ru":"d"})"}) {
+  for (const char* bad : {"[]", "not json", R"({"zhHans":"a","en":"b","zhHant":"c"})",
+                          R"({"zhHans":1,"en":"b","zhHant":"c","ru":"d"})"}) {
     row.content = bad;
     EXPECT_ANY_THROW(NotificationModel::fromNotification(row)) << bad;
   }

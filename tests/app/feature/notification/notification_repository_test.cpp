@@ -50,7 +50,8 @@ TEST_F(NotificationRepositoryTest, TheFirstPageOfFiftyReplacesTheStoredRowsOrEmp
   EXPECT_TRUE(metadata.getHasNextNow("notifications"));
   // Stored as the compact four-language text; absent ticket id and read time are null.
   const auto rows = dao().getNotifications();
-  EXPECT_EQ(rows.front().content, R"({"zhHans":"通知 1","en":"Notice 1","zhHant":"通知 1（繁）","ru":"Уведомление 1"})");
+  EXPECT_EQ(rows.front().content,
+            R"({"zhHans":"通知 1","en":"Notice 1","zhHant":"通知 1（繁）","ru":"Уведомление 1"})");
   EXPECT_FALSE(rows.front().readAt);
   EXPECT_FALSE(rows.front().ticketId);
   EXPECT_EQ(rows.at(2).ticketId, std::optional<std::int64_t>(43));

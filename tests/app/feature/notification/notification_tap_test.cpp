@@ -65,7 +65,8 @@ TEST_F(NotificationTapTest, UpdateTapsGoToTheUpdateReminderAndNeverNavigate) {
   EXPECT_EQ(updateTaps[1].second, std::optional<std::int64_t>(17));
   // Without the update reminder the tap is logged, not thrown.
   NotificationTapHooks none;
-  runTask(NotificationReceiver::handleNotificationTap({QString(R"({"source":"app_update"})"), std::nullopt}, none));
+  runTask(NotificationReceiver::handleNotificationTap({QString(R"({"source":"app_update"})"), std::nullopt},
+                                                      none));
   EXPECT_EQ(logs->count("update notification tap failed", LogLevel::error), 1);
 }
 
@@ -106,9 +107,10 @@ TEST_F(NotificationAlertTest, APushedNotificationAlertsInTheCurrentLanguageAndIt
 
 TEST_F(NotificationAlertTest, OtherEventsShowNothingAndAFailingAlertIsLogged) {
   openStream();
-  backend.postControl("/__control/network",
-                      {{"ssePush", {"data: {\"event\":\"TICKET\",\"ticketId\":3}",
-                                    "data: {\"event\":\"MEMBERSHIP_CHANGED\"}"}}});
+  backend.postControl(
+      "/__control/network",
+      {{"ssePush",
+        {"data: {\"event\":\"TICKET\",\"ticketId\":3}", "data: {\"event\":\"MEMBERSHIP_CHANGED\"}"}}});
   pumpUntil([] { return false; }, 300);
   EXPECT_TRUE(platform->shown.empty());
   platform->acceptInitialize = false;  // no tray: the platform refuses to show
@@ -122,7 +124,8 @@ TEST(NotificationTextsTest, TheTablesHoldTheQuotedTexts) {
   settings.setLocale(AppLocale::zhHans);
   const auto& zh = settings.currentRoot().pages();
   EXPECT_EQ(zh.luckyWheel().checkInNotification().title(), "每日签到领好礼");
-  EXPECT_EQ(zh.luckyWheel().checkInNotification().body(), "连续签到福利加倍！除了每日大礼包，还有抽奖好礼等你拿～");
+  EXPECT_EQ(zh.luckyWheel().checkInNotification().body(),
+            "连续签到福利加倍！除了每日大礼包，还有抽奖好礼等你拿～");
   EXPECT_EQ(zh.notificationSse().newNotification(), "新消息");
   EXPECT_EQ(zh.notificationSse().newNotificationBody(), "您有一条新消息");
   settings.setLocale(AppLocale::en);

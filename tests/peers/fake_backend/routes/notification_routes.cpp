@@ -56,7 +56,9 @@ nlohmann::json notificationRecord(const nlohmann::json& state, int i) {
   if (i == 1 && state.value("unknownType", false)) type = "SOMETHING_NEW";
   const std::string n = std::to_string(i);
   nlohmann::json r = {{"content",
-                       {{"zhHans", "通知 " + n}, {"en", "Notice " + n}, {"zhHant", "通知 " + n + "（繁）"},
+                       {{"zhHans", "通知 " + n},
+                        {"en", "Notice " + n},
+                        {"zhHant", "通知 " + n + "（繁）"},
                         {"ru", "Уведомление " + n}}},
                       {"createdAt", minutesBeforeNoon(i)},
                       {"id", i},
@@ -71,7 +73,8 @@ nlohmann::json notificationRecord(const nlohmann::json& state, int i) {
 }
 
 void scriptedFailure(httplib::Response& res, int status) {
-  BackendServer::sendJson(res, status, {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "scripted failure"}});
+  BackendServer::sendJson(res, status,
+                          {{"errorCode", "INTERNAL_SERVER_ERROR"}, {"message", "scripted failure"}});
 }
 
 void notificationDelay(BackendServer& s) {
@@ -181,7 +184,8 @@ const RouteRegistrar kNotifications([](BackendServer& server) {
                       id = 0;
                     }
                     if (id < 1 || id > state.value("count", 0)) {
-                      BackendServer::sendJson(res, 404, {{"errorCode", "NOT_FOUND"}, {"message", "no such notification"}});
+                      BackendServer::sendJson(
+                          res, 404, {{"errorCode", "NOT_FOUND"}, {"message", "no such notification"}});
                       return;
                     }
                     if (!isRead(state, id)) state["readIds"].push_back(id);

@@ -3,7 +3,8 @@
 namespace zorva {
 
 QString NotificationContentDto::toString() const {
-  return "NotificationContentDto(zhHans: " + zhHans + ", en: " + en + ", zhHant: " + zhHant + ", ru: " + ru + ")";
+  return "NotificationContentDto(zhHans: " + zhHans + ", en: " + en + ", zhHant: " + zhHant + ", ru: " + ru +
+         ")";
 }
 
 NotificationContentDto NotificationContentDto::fromJson(const json::Json& j) {

@@ -3,8 +3,8 @@
 namespace zorva {
 
 QString NotificationContentModel::toString() const {
-  return "NotificationContentModel(zhHans: " + zhHans + ", en: " + en + ", zhHant: " + zhHant + ", ru: " + ru +
-         ")";
+  return "NotificationContentModel(zhHans: " + zhHans + ", en: " + en + ", zhHant: " + zhHant +
+         ", ru: " + ru + ")";
 }
 
 NotificationContentModel NotificationContentModel::fromDto(const NotificationContentDto& dto) {

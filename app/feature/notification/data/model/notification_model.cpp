@@ -29,10 +29,16 @@ json::OrderedJson NotificationModel::toJson() const {
 }
 
 NotificationModel NotificationModel::fromDto(const NotificationDto& dto) {
-  return {dto.id,     dto.userId,   NotificationContentModel::fromDto(dto.content),
-          dto.notificationType,     dto.priority,
-          dto.isRead, dto.readAt,   dto.ticketId,
-          dto.createdAt,            dto.updatedAt};
+  return {dto.id,
+          dto.userId,
+          NotificationContentModel::fromDto(dto.content),
+          dto.notificationType,
+          dto.priority,
+          dto.isRead,
+          dto.readAt,
+          dto.ticketId,
+          dto.createdAt,
+          dto.updatedAt};
 }
 
 NotificationModel NotificationModel::fromNotification(const db::Notification& row) {

@@ -66,7 +66,8 @@ class NotificationTest : public ::testing::Test {
     Logger::setPrinter(logs, LogLevel::all);
     setToastPresenter([this](ToastKind, const QString& text) { toasts.push_back(text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
-    local = std::make_shared<LocalNotificationServiceImpl>(platform, clock, [] { return QString("Asia/Shanghai"); });
+    local = std::make_shared<LocalNotificationServiceImpl>(platform, clock,
+                                                           [] { return QString("Asia/Shanghai"); });
     makeContainer();
   }
   void TearDown() override {
@@ -98,7 +99,8 @@ class NotificationTest : public ::testing::Test {
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
         db::appDatabaseProvider.overrideWithValue(database),
         localTimeZoneProvider.overrideWithValue(TimeZoneLookup([] { return QString("Asia/Shanghai"); })),
-        notificationServiceProvider.overrideWithValue(std::static_pointer_cast<LocalNotificationService>(local)),
+        notificationServiceProvider.overrideWithValue(
+            std::static_pointer_cast<LocalNotificationService>(local)),
         notificationTapHooksProvider.overrideWithValue(hooks),
     };
     for (auto& mine : own) o.push_back(std::move(mine));
