@@ -21,7 +21,5 @@ const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider"
                                                      Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
-const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",
-                                                    absent<Unit>("the notification event handler"));
 
 }  // namespace zorva

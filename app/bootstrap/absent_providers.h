@@ -24,8 +24,4 @@ extern const FutureProvider<bool> autoStartNotifierProvider;
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 
-// Server-sent event handler of notifications (the ticket and membership
-// handlers live in their features).
-extern const Provider<Unit> notificationSseHandlerProvider;
-
 }  // namespace zorva

@@ -21,6 +21,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
+#include "feature/notification/application/notification_sse_handler.h"
 #include "feature/ticket/data/application/ticket_sse_handler.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
@@ -120,8 +121,8 @@ QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
   co_await service->initialize();
   const auto translations = c->read(translationsProvider);
   const Translations& t = *translations;
-  co_await service->scheduleAppNotifications(t.text("pages.luckyWheel.checkInNotification.body"),
-                                             t.text("pages.luckyWheel.checkInNotification.title"));
+  co_await service->scheduleAppNotifications({t.text("pages.luckyWheel.checkInNotification.title"),
+                                              t.text("pages.luckyWheel.checkInNotification.body")});
   co_return Unit{};
 }
 

@@ -12,6 +12,7 @@
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/notification/application/notification_service.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
@@ -97,9 +98,10 @@ QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
   co_return Unit{};
 }
 
-// The server notifications are not in this build: the resume reports it.
-QCoro::Task<Unit> refreshNotifications(ProviderContainer*) {
-  throw FeatureNotAvailable("the notification service");
+QCoro::Task<Unit> refreshNotifications(ProviderContainer* c) {
+  auto service = c->read(notification::notificationServiceProvider);
+  const auto result = co_await service->refresh();
+  result.resolveOrThrow();
   co_return Unit{};
 }
 

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "core/notification/check_in_reminder_schedule.h"
 #include "core/notification/notification_payload.h"
+#include "platform/os/local_notification_platform.h"
 #include "platform/state/provider.h"
+#include "platform/stream/stream.h"
 
 namespace zorva {
 
@@ -21,17 +29,24 @@ struct CheckInReminderTexts {
 class LocalNotificationService {
  public:
   virtual ~LocalNotificationService() = default;
-  virtual QCoro::Task<> initialize() = 0;
-  virtual QCoro::Task<> scheduleAppNotifications(QString body, QString title) = 0;
+  // True once the platform accepted the set-up; never throws.
+  virtual QCoro::Task<bool> initialize() = 0;
+  virtual QCoro::Task<> showNotification(std::int64_t id, QString title, QString body,
+                                         NotificationPayload payload) = 0;
+  virtual QCoro::Task<> cancelNotification(std::int64_t id) = 0;
+  // Plans the check-in reminders (no day left out); errors stay inside.
+  virtual QCoro::Task<> scheduleAppNotifications(CheckInReminderTexts texts) = 0;
   // Plans the check-in reminders anew without today, once today's check-in
   // is known; errors stay inside.
   virtual QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts texts) = 0;
-  // Shows one notification at once, numbered by the current time in whole
-  // seconds; platform errors reach the caller.
+  // Shown at once under an id of its own.
   virtual QCoro::Task<> showInstantNotification(QString title, QString body, NotificationPayload payload) = 0;
+  virtual QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() = 0;
+  virtual QCoro::Task<> cancelAllNotifications() = 0;
+  // Clicks on shown notifications, for as long as the process runs.
+  virtual Stream<NotificationResponse> selectNotificationStream() = 0;
 };
 
-// Not in this build yet: reading it throws FeatureNotAvailable.
 extern const Provider<std::shared_ptr<LocalNotificationService>> notificationServiceProvider;
 
 }  // namespace zorva

@@ -96,8 +96,8 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::applyLocale(AppLocale loca
   try {
     auto notifications = ref_->read(notificationServiceProvider);
     auto texts = buildTranslations(locale);
-    notifications->scheduleAppNotifications(texts->text("pages.luckyWheel.checkInNotification.body"),
-                                            texts->text("pages.luckyWheel.checkInNotification.title"));
+    notifications->scheduleAppNotifications({texts->text("pages.luckyWheel.checkInNotification.title"),
+                                             texts->text("pages.luckyWheel.checkInNotification.body")});
   } catch (const FeatureNotAvailable&) {
     logger().debug("check-in reminders are not available");
   }

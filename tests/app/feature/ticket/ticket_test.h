@@ -77,14 +77,20 @@ class RecordingNotifications : public LocalNotificationService {
     QString body;
     QString payload;
   };
-  QCoro::Task<> initialize() override { co_return; }
-  QCoro::Task<> scheduleAppNotifications(QString, QString) override { co_return; }
+  QCoro::Task<bool> initialize() override { co_return true; }
+  QCoro::Task<> showNotification(std::int64_t, QString, QString, NotificationPayload) override { co_return; }
+  QCoro::Task<> cancelNotification(std::int64_t) override { co_return; }
+  QCoro::Task<> scheduleAppNotifications(CheckInReminderTexts) override { co_return; }
+  QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() override { co_return {}; }
+  QCoro::Task<> cancelAllNotifications() override { co_return; }
+  Stream<NotificationResponse> selectNotificationStream() override { return taps.stream(); }
   QCoro::Task<> showInstantNotification(QString title, QString body, NotificationPayload payload) override {
     shown.push_back({title, body, payload.toJsonString()});
     co_return;
   }
   QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts) override { co_return; }
   std::vector<Shown> shown;
+  StreamController<NotificationResponse> taps;
 };
 
 inline nlohmann::json ticketMessageJson(long long id, const char* sender = "SUPPORT",

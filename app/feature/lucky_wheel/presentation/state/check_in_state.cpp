@@ -43,8 +43,4 @@ QString CheckInState::beatPercentDisplay(const Translations& t) const {
   return t.pages().luckyWheel().records().beatPercentDisplay(p);
 }
 
-QString CheckInReminderSchedule::toString() const {
-  return "CheckInReminderSchedule(id: " + QString::number(id) + ", time: " + json::isoString(time) + ")";
-}
-
 }  // namespace zorva

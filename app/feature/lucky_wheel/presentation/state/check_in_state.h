@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/notification/check_in_reminder_schedule.h"
+
 namespace zorva {
 
 class Translations;
@@ -35,15 +37,6 @@ struct CheckInState {
   bool canWatchAdsAt(const QDateTime& t) const;
   // "Better than 85% of users worldwide", one trailing "%" of beatPercent dropped.
   QString beatPercentDisplay(const Translations& t) const;
-};
-
-// One planned check-in reminder: its local notification id and when it fires.
-struct CheckInReminderSchedule {
-  int id = 0;
-  QDateTime time;
-
-  bool operator==(const CheckInReminderSchedule&) const = default;
-  QString toString() const;
 };
 
 }  // namespace zorva

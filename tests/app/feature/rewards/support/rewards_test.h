@@ -60,14 +60,20 @@ class RewardsAppInfo : public AppInfo {
 // Keeps every reminder skip; the local notifications are not in this build.
 class RecordingNotificationService : public LocalNotificationService {
  public:
-  QCoro::Task<> initialize() override { co_return; }
-  QCoro::Task<> scheduleAppNotifications(QString, QString) override { co_return; }
+  QCoro::Task<bool> initialize() override { co_return true; }
+  QCoro::Task<> showNotification(std::int64_t, QString, QString, NotificationPayload) override { co_return; }
+  QCoro::Task<> cancelNotification(std::int64_t) override { co_return; }
+  QCoro::Task<> scheduleAppNotifications(CheckInReminderTexts) override { co_return; }
+  QCoro::Task<> showInstantNotification(QString, QString, NotificationPayload) override { co_return; }
+  QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() override { co_return {}; }
+  QCoro::Task<> cancelAllNotifications() override { co_return; }
+  Stream<NotificationResponse> selectNotificationStream() override { return taps.stream(); }
   QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts texts) override {
     skips.push_back(texts);
     co_return;
   }
-  QCoro::Task<> showInstantNotification(QString, QString, NotificationPayload) override { co_return; }
   std::vector<CheckInReminderTexts> skips;
+  StreamController<NotificationResponse> taps;
 };
 
 // The fake backend, a database on a fake clock, in-memory tokens and a

@@ -1,0 +1,11 @@
+#include "core/notification/check_in_reminder_schedule.h"
+
+#include "shared/data/json_fields.h"
+
+namespace zorva {
+
+QString CheckInReminderSchedule::toString() const {
+  return "CheckInReminderSchedule(id: " + QString::number(id) + ", time: " + json::isoString(time) + ")";
+}
+
+}  // namespace zorva

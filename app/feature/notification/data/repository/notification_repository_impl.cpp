@@ -1,0 +1,201 @@
+#include "feature/notification/data/repository/notification_repository_impl.h"
+
+#include "core/database/app_database_provider.h"
+#include "core/error/service_error_handler.h"
+#include "core/network/auth_notifier.h"
+#include "feature/user/data/user_dao.h"
+#include "shared/data/repository_errors.h"
+
+namespace zorva {
+namespace {
+
+std::vector<NotificationModel> notificationModelsOfPage(const PageDto<NotificationDto>& page) {
+  std::vector<NotificationModel> out;
+  out.reserve(page.content().size());
+  for (const auto& dto : page.content()) out.push_back(NotificationModel::fromDto(dto));
+  return out;
+}
+
+QCoro::Task<bool> signedInNow(ProviderContainer* c) {
+  const AuthState auth = co_await readFuture(*c, authNotifierProvider);
+  co_return auth.isAuthenticated;
+}
+
+}  // namespace
+
+NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api,
+                                                       std::shared_ptr<db::AppDatabase> database,
+                                                       std::function<QCoro::Task<bool>()> isSignedIn)
+    : api_(std::move(api)),
+      database_(std::move(database)),
+      dao_(*database_),
+      metadata_(*database_),
+      isSignedIn_(std::move(isSignedIn)) {}
+
+Stream<std::vector<NotificationModel>> NotificationRepositoryImpl::watchNotificationModels() {
+  try {
+    return dao_.watchNotificationModels();
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+}
+
+QCoro::Task<NotificationPage> NotificationRepositoryImpl::getNotifications() {
+  const auto self = shared_from_this();
+  std::vector<NotificationModel> cached;
+  bool fresh = false;
+  try {
+    cached = dao_.getNotificationModels();
+    // A missing bookkeeping row fails here.
+    fresh = metadata_.getCacheAgeNow(dataType) <= freshFor;
+    if (fresh) co_return NotificationPage{std::move(cached), metadata_.getHasNextNow(dataType)};
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+  logger().debug("Cache is stale or empty, refreshing...");
+  std::exception_ptr refreshError;
+  try {
+    co_await refreshWithLock();
+  } catch (...) {
+    refreshError = std::current_exception();
+  }
+  try {
+    if (refreshError) {
+      logger().warning("Failed to refresh, using cached data: ", failureFromException(refreshError));
+      co_return NotificationPage{std::move(cached), metadata_.getHasNextNow(dataType)};
+    }
+    co_return NotificationPage{dao_.getNotificationModels(), metadata_.getHasNextNow(dataType)};
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+}
+
+QCoro::Task<bool> NotificationRepositoryImpl::hasCachedData() {
+  try {
+    co_return dao_.hasCachedData();
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+}
+
+QCoro::Task<> NotificationRepositoryImpl::refresh() {
+  const auto self = shared_from_this();
+  bool signedIn = false;
+  try {
+    signedIn = co_await isSignedIn_();
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+  if (!signedIn) {
+    logger().debug("Skipping refresh: user not authenticated");
+    co_return;
+  }
+  logger().debug("Refresh: ignoring cache and time constraints");
+  co_await refreshWithLock();
+}
+
+QCoro::Task<> NotificationRepositoryImpl::refreshWithLock() {
+  const auto self = shared_from_this();
+  auto guard = co_await lock_.lock();
+  co_await fetchAndInsert();
+}
+
+QCoro::Task<> NotificationRepositoryImpl::fetchAndInsert() {
+  const auto self = shared_from_this();
+  std::vector<NotificationModel> page;
+  bool hasNext = false;
+  std::exception_ptr error;
+  try {
+    const auto dto = co_await api_->getUserNotifications(firstPage, firstPageSize);
+    page = notificationModelsOfPage(dto);
+    hasNext = dto.hasNext;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) throwRepositoryFailure(error);
+  try {
+    if (page.empty()) {
+      dao_.clearAllNotifications();
+    } else {
+      dao_.saveNotifications(page);
+    }
+    metadata_.saveMetadataNow(dataType, hasNext);
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+}
+
+QCoro::Task<NotificationPage> NotificationRepositoryImpl::loadPage(int page, int pageSize) {
+  const auto self = shared_from_this();
+  std::exception_ptr error;
+  try {
+    const auto dto = co_await api_->getUserNotifications(page, pageSize);
+    co_return NotificationPage{notificationModelsOfPage(dto), dto.hasNext};
+  } catch (...) {
+    error = std::current_exception();
+  }
+  throwRepositoryFailure(error);
+}
+
+QCoro::Task<> NotificationRepositoryImpl::markNotificationAsRead(std::int64_t id) {
+  const auto self = shared_from_this();
+  MarkUndo undo;
+  try {
+    undo.rowWasUnread = dao_.isUnread(id);
+    dao_.markAsRead(id);
+    UserDao users(*database_);
+    const std::int64_t before = users.getUserModel().notificationUnreadCount;
+    users.decrementUnreadCount();
+    undo.counterLowered = before > 0;
+  } catch (...) {
+    throwUnexpected(std::current_exception());
+  }
+  std::exception_ptr error;
+  try {
+    co_await api_->markNotificationAsRead(id);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!error) co_return;
+  rollbackMarkAsRead(id, undo);
+  throwRepositoryFailure(error);
+}
+
+void NotificationRepositoryImpl::rollbackMarkAsRead(std::int64_t id, MarkUndo undo) {
+  try {
+    if (undo.rowWasUnread) dao_.markAsUnread(id);
+    if (undo.counterLowered) UserDao(*database_).incrementUnreadCount();
+  } catch (...) {
+    logger().warning("Failed to rollback markAsRead",
+                     std::shared_ptr<const Failure>(std::make_shared<UnexpectedInfraFailure>(
+                         InfraFailure::unexpected(std::current_exception()))));
+  }
+}
+
+QCoro::Task<> NotificationRepositoryImpl::markAllNotificationsAsRead() {
+  const auto self = shared_from_this();
+  std::exception_ptr error;
+  try {
+    dao_.markAllAsRead();
+    UserDao(*database_).resetUnreadCount();
+    co_await api_->markAllNotificationsAsRead();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!error) co_return;
+  const auto failure = repositoryFailure(error);
+  logger().error("mark all read failed", failure);
+  throw FailureException(failure);
+}
+
+// One instance for the run, so that one lock orders every first-page fetch:
+// the resume refresh, the list's refreshes and the stale read.
+const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider(
+    "notificationRepositoryProvider", [](Ref ref) -> std::shared_ptr<NotificationRepository> {
+      ProviderContainer* c = &ref.container();
+      return std::make_shared<NotificationRepositoryImpl>(ref.read(notificationApiProvider),
+                                                          ref.read(db::appDatabaseProvider),
+                                                          [c] { return signedInNow(c); });
+    });
+
+}  // namespace zorva

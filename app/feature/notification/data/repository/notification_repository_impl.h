@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "core/database/app_database.h"
+#include "core/database/pagination_metadata_dao.h"
+#include "core/logger/logger.h"
+#include "feature/notification/data/dao/notification_dao.h"
+#include "feature/notification/data/repository/notification_repository.h"
+#include "feature/notification/data/source/remote/notification_api.h"
+#include "platform/async/async_mutex.h"
+
+namespace zorva {
+
+// The first-page fetches of one instance run one after another under its
+// lock, never merged; the mark operations and further pages take no lock.
+class NotificationRepositoryImpl : public NotificationRepository,
+                                   public InfraLogger<NotificationRepositoryImpl>,
+                                   public std::enable_shared_from_this<NotificationRepositoryImpl> {
+ public:
+  static constexpr int firstPage = 1;
+  static constexpr int firstPageSize = 50;
+  static constexpr std::chrono::microseconds freshFor = std::chrono::hours(6);
+  static constexpr const char* dataType = "notifications";
+
+  // isSignedIn waits for the current sign-in state.
+  NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api, std::shared_ptr<db::AppDatabase> database,
+                             std::function<QCoro::Task<bool>()> isSignedIn);
+
+  Stream<std::vector<NotificationModel>> watchNotificationModels() override;
+  QCoro::Task<NotificationPage> getNotifications() override;
+  QCoro::Task<bool> hasCachedData() override;
+  QCoro::Task<> refresh() override;
+  QCoro::Task<NotificationPage> loadPage(int page, int pageSize) override;
+  QCoro::Task<> markNotificationAsRead(std::int64_t id) override;
+  QCoro::Task<> markAllNotificationsAsRead() override;
+
+ private:
+  QCoro::Task<> refreshWithLock();
+  QCoro::Task<> fetchAndInsert();
+  // What the optimistic step changed, so that a rollback undoes only that.
+  struct MarkUndo {
+    bool rowWasUnread = false;
+    bool counterLowered = false;
+  };
+  void rollbackMarkAsRead(std::int64_t id, MarkUndo undo);
+
+  AsyncMutex lock_;
+  std::shared_ptr<NotificationApi> api_;
+  std::shared_ptr<db::AppDatabase> database_;
+  NotificationDao dao_;
+  db::PaginationMetadataDao metadata_;
+  std::function<QCoro::Task<bool>()> isSignedIn_;
+};
+
+}  // namespace zorva
