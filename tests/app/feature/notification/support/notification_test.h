@@ -18,6 +18,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "feature/notification/application/notification_service.h"
 #include "feature/notification/presentation/notification_tap_hooks.h"
@@ -64,7 +65,7 @@ class NotificationTest : public ::testing::Test {
     ASSERT_TRUE(backend.start());
     logs = std::make_shared<NotificationLogs>();
     Logger::setPrinter(logs, LogLevel::all);
-    setToastPresenter([this](ToastKind, const QString& text) { toasts.push_back(text); });
+    toastHost = std::make_unique<RecordingToastHost>([this](ToastKind, const QString& text) { toasts.push_back(text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
     local = std::make_shared<LocalNotificationServiceImpl>(platform, clock,
                                                            [] { return QString("Asia/Shanghai"); });
@@ -74,7 +75,7 @@ class NotificationTest : public ::testing::Test {
     pumpUntil([] { return false; }, 100);
     container.reset();
     pumpUntil([] { return false; }, 50);
-    setToastPresenter(nullptr);
+    toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
 
@@ -147,6 +148,7 @@ class NotificationTest : public ::testing::Test {
   std::shared_ptr<NotificationLogs> logs;
   std::shared_ptr<RecordingNotificationPlatform> platform = std::make_shared<RecordingNotificationPlatform>();
   std::shared_ptr<LocalNotificationServiceImpl> local;
+  std::unique_ptr<RecordingToastHost> toastHost;
   std::vector<QString> toasts;
   std::vector<QString> pushed;
   std::vector<std::pair<std::optional<QString>, std::optional<std::int64_t>>> updateTaps;
