@@ -10,6 +10,7 @@
 #include "core/theme/app_text_theme.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_preferences.h"
+#include "feature/notification/presentation/notification_receiver.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
 #include "platform/ui/screen_adaptation.h"
@@ -25,6 +26,12 @@ App::App(ProviderContainer& container, RootViewHosts hosts, QWidget* parent)
   setWindowTitle("ZorvaVPN");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // Clicks on local notifications open their page on this view's router.
+  new NotificationReceiver(container, this, [this](const QString& location) {
+    if (!router_) return false;
+    router_->push(location);
+    return true;
+  });
   requestBuild();
 }
 

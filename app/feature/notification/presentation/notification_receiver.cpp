@@ -37,15 +37,18 @@ const Provider<NotificationTapHooks> notificationTapHooksProvider(
       return h;
     });
 
-NotificationReceiver::NotificationReceiver(ProviderContainer& container, QObject* parent) : QObject(parent) {
+NotificationReceiver::NotificationReceiver(ProviderContainer& container, QObject* parent,
+                                           std::function<bool(const QString&)> pushLocation)
+    : QObject(parent) {
   ProviderContainer* c = &container;
   auto taps = container.read(notificationServiceProvider)->selectNotificationStream();
-  subscription_ = taps.listen([c](const NotificationResponse& response) {
+  subscription_ = taps.listen([c, pushLocation](const NotificationResponse& response) {
     receiverLog().debug("NotificationReceiver: 接收到通知响应 - payload: " +
                         clipped(response.payload.value_or(QStringLiteral("null"))));
     NotificationTapHooks hooks;
     try {
       hooks = c->read(notificationTapHooksProvider);
+      if (pushLocation) hooks.pushLocation = pushLocation;
     } catch (...) {
       receiverLog().error("notification tap failed", std::current_exception());
       return;

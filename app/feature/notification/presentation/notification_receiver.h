@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +18,10 @@ namespace zorva {
 // for the life of the interface.
 class NotificationReceiver : public QObject {
  public:
-  NotificationReceiver(ProviderContainer& container, QObject* parent = nullptr);
+  // pushLocation, when given, stands in for the hooks' own: the root view
+  // passes its router's push.
+  NotificationReceiver(ProviderContainer& container, QObject* parent = nullptr,
+                       std::function<bool(const QString&)> pushLocation = {});
   ~NotificationReceiver() override;
 
   // A destination route opens only when outside input may open it; any other
