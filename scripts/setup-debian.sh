@@ -17,6 +17,9 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
+  # Windows builds run under wine (64-bit only, headless); GoogleTest's
+  # sources are compiled with mingw-w64 for them
+  wine64 googletest
   # desktop session for running and for view tests
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-manrope fonts-noto-cjk

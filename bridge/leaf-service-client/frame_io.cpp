@@ -17,7 +17,10 @@ constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
 
 bool is_end_of_stream(const std::error_code& ec) {
 #if defined(_WIN32)
-  if (ec.value() == 109 /* ERROR_BROKEN_PIPE */) return true;
+  // The service closed its end, or disconnected the pipe instance to reuse
+  // it: both are the end of the stream, not a transport failure.
+  if (ec.value() == 109 /* ERROR_BROKEN_PIPE */ || ec.value() == 233 /* ERROR_PIPE_NOT_CONNECTED */)
+    return true;
 #endif
   return ec == asio::error::eof;
 }

@@ -1,7 +1,7 @@
-#include <QSettings>
 #include <QSysInfo>
 
 #include "platform/os/device_info.h"
+#include "platform/os/device_registry.h"
 
 namespace zorva {
 namespace {
@@ -10,14 +10,10 @@ namespace {
 class RegistryDeviceInfo : public DeviceInfoSource {
  public:
   QCoro::Task<WindowsDeviceInfo> windowsInfo() override {
-    QSettings nt(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows NT\CurrentVersion)",
-                 QSettings::NativeFormat);
-    QSettings crypto(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Cryptography)", QSettings::NativeFormat);
-    QSettings sqm(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\SQMClient)", QSettings::NativeFormat);
+    const DeviceRegistryFacts facts = readDeviceRegistryFacts();
     WindowsDeviceInfo info;
-    info.deviceId = sqm.value("MachineId").toString();
-    if (info.deviceId.isEmpty()) info.deviceId = crypto.value("MachineGuid").toString();
-    info.productName = nt.value("ProductName").toString();
+    info.deviceId = QString::fromStdWString(facts.deviceId);
+    info.productName = QString::fromStdWString(facts.productName);
     info.osVersion = QSysInfo::kernelVersion();
     co_return info;
   }

@@ -3,8 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -166,30 +172,65 @@ TEST_F(TrelisAbiTest, HelloResponseOfExactlyTheHandshakeLimitIsRead) {
   close_and_release(connect_ok());
 }
 
-TEST_F(TrelisAbiTest, IdentityFailuresWriteNothingToThePipe) {
+// The texts word for word, with the process ids the service manager and
+// the pipe report. A failed check writes nothing to the pipe.
+TEST_F(TrelisAbiTest, IdentityCheckOutcomes) {
   const std::string prefix = "the Windows leaf-service named-pipe server identity is invalid: ";
+  auto pid = [](std::uint32_t p) { return std::to_string(p); };
   struct Case {
     std::string registration;
-    std::string pattern;
+    std::function<std::string(const FakeLeafProcess&)> text;  // "" = connects
   } cases[] = {
-      {"stopped", "pipe process ID [0-9]+ is present while the registered service is stopped"},
-      {"wrong-pid", "pipe process ID [0-9]+ does not match registered service process ID [0-9]+"},
-      {"none", "open registered Windows service failed: IO error in winapi call"},
-      {"bad-state", "query registered Windows service failed: invalid service status value"},
+    {"running", [](const FakeLeafProcess&) { return std::string(); }},
+    {"wrong-pid",
+     [&](const FakeLeafProcess& p) {
+       return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+              " does not match registered service process ID " + pid(p.registered_pid());
+     }},
+    {"stopped",
+     [&](const FakeLeafProcess& p) {
+       return prefix + "pipe process ID " + pid(p.pipe_server_pid()) +
+              " is present while the registered service is stopped";
+     }},
+    {"none",
+     [&](const FakeLeafProcess&) {
+       return prefix + "open registered Windows service failed: IO error in winapi call";
+     }},
+#if !defined(_WIN32)
+    // A real service manager reports no state outside 1-7.
+    {"bad-state",
+     [&](const FakeLeafProcess&) {
+       return prefix + "query registered Windows service failed: invalid service status value";
+     }},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.registration);
     FakeLeafProcess peer;
     peer.start({"--register", c.registration});
-    EXPECT_THAT(connect_error(), MatchesRegex(prefix + c.pattern));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(peer.pipe_server_pid(), 0u);
+    Bytes reply = lib().call_and_wait(kConnect, {});
+    const std::string expected = c.text(peer);
+    EXPECT_EQ(error_text(reply), expected);
+    if (expected.empty()) {
+      ReplyReader r(reply);
+      if (r.u8() == 0) close_and_release(r.u64());
+      EXPECT_THAT(peer.frames(), ::testing::Contains(HasSubstr(" hello")));
+      continue;
+    }
+    // The service notices the closed pipe on its own time.
+    for (int i = 0; i < 200 && peer.log_lines().size() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_THAT(peer.log_lines(), ::testing::ElementsAre("connected", "disconnected"));
   }
+#if !defined(_WIN32)
   FakeLeafProcess no_manager;
   no_manager.start();
   std::filesystem::remove_all(no_manager.dir() + "/registry");
   EXPECT_EQ(connect_error(), prefix + "open Windows Service Manager failed: IO error in winapi call");
   EXPECT_TRUE(no_manager.frames().empty());
+#endif
 }
 
 TEST_F(TrelisAbiTest, MissingServiceIsUnavailableAfterTheOpenLimit) {
@@ -284,6 +325,20 @@ TEST_F(TrelisAbiTest, ConnectionLostMidCommandIsAnUnknownOutcome) {
   close_and_release(h);
 }
 
+// However the service ends the pipe (closing its end, or disconnecting the
+// instance to reuse it), the client reads the end of the stream.
+TEST_F(TrelisAbiTest, ServiceEndingThePipeClosesTheSession) {
+  for (const char* action : {"close", "disconnect"}) {
+    SCOPED_TRACE(action);
+    FakeLeafProcess peer;
+    peer.start({"--on", std::string("get_status=") + action});
+    std::uint64_t h = connect_ok();
+    EXPECT_EQ(error_text(on(h, kStatus)), "leaf-service IPC connection closed");
+    EXPECT_EQ(error_text(on(h, kSnapshot)), "leaf-service IPC connection closed");
+    close_and_release(h);
+  }
+}
+
 TEST_F(TrelisAbiTest, SilentServiceTimesOutQueriesAndCommands) {
   service.start({"--on", "get_status=silent", "--on", "stop=silent"});
   std::uint64_t h = connect_ok();
@@ -321,16 +376,29 @@ class StdoutCapture {
  public:
   StdoutCapture() {
     std::fflush(stdout);
+#if defined(_WIN32)
+    if (_pipe(fds_, 65536, _O_BINARY) != 0) throw std::runtime_error("pipe failed");
+    saved_ = _dup(1);
+    _dup2(fds_[1], 1);
+#else
     if (pipe(fds_) != 0) throw std::runtime_error("pipe failed");
     saved_ = dup(STDOUT_FILENO);
     dup2(fds_[1], STDOUT_FILENO);
+#endif
   }
   ~StdoutCapture() {
     std::fflush(stdout);
+#if defined(_WIN32)
+    _dup2(saved_, 1);
+    _close(saved_);
+    _close(fds_[0]);
+    _close(fds_[1]);
+#else
     dup2(saved_, STDOUT_FILENO);
     close(saved_);
     close(fds_[0]);
     close(fds_[1]);
+#endif
   }
   bool wait_for(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto give_up = std::chrono::steady_clock::now() + limit;
@@ -338,10 +406,20 @@ class StdoutCapture {
       auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
+      char buf[512];
+#if defined(_WIN32)
+      DWORD available = 0;
+      auto end = reinterpret_cast<HANDLE>(_get_osfhandle(fds_[0]));
+      if (!PeekNamedPipe(end, nullptr, 0, nullptr, &available, nullptr) || available == 0) {
+        Sleep(5);
+        continue;
+      }
+      int n = _read(fds_[0], buf, available < sizeof buf ? available : sizeof buf);
+#else
       pollfd p{fds_[0], POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buf[512];
       ssize_t n = read(fds_[0], buf, sizeof buf);
+#endif
       if (n > 0) seen_.append(buf, static_cast<std::size_t>(n));
     }
     return true;
@@ -394,6 +472,17 @@ Bytes string_arg(std::uint64_t handle, std::uint32_t count, const std::string& b
   args.insert(args.end(), bytes.begin(), bytes.end());
   return args;
 }
+
+#if defined(_WIN32)
+// trelis.dll carries its own C++ runtime, so the hook before the library's
+// is that runtime's default one, not the program's. (GoogleTest's own
+// regular expressions on Windows know \d, not brackets.)
+const std::string kFatalReport = "trelis: fatal error on thread \\d+: ";
+const std::string kPreviousHookRan = "terminate called without an active exception";
+#else
+const std::string kFatalReport = "trelis: fatal error on thread [0-9]+: ";
+const std::string kPreviousHookRan = "test: previous terminate hook ran";
+#endif
 
 TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -453,7 +542,7 @@ TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
           }
           b.call(client);
         },
-        "trelis: fatal error on thread [0-9]+: " + b.what + "\n.*test: previous terminate hook ran");
+        kFatalReport + b.what + "\n.*" + kPreviousHookRan);
   }
   // Before initialisation the report is written all the same, and the
   // process's own hook runs.
@@ -462,7 +551,7 @@ TEST(TrelisAbiDeathTest, BrokenCallContractsEndTheProcessThroughTheReportHook) {
         std::set_terminate(previous_terminate_hook);
         lib().call(15, {});
       },
-      "trelis: fatal error on thread [0-9]+: unknown function id\n.*test: previous terminate hook ran");
+      kFatalReport + "unknown function id\n.*" + kPreviousHookRan);
 }
 
 }  // namespace

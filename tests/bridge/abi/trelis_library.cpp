@@ -1,6 +1,10 @@
 #include "trelis_library.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -24,22 +28,48 @@ bool post(std::int64_t port, const std::uint8_t* data, std::int32_t length) {
   return true;
 }
 
+#if defined(_WIN32)
+// trelis.dll beside the test program, as beside ZorvaVPN.exe.
+HMODULE load_library() {
+  wchar_t self[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self, n);
+  path = path.substr(0, path.find_last_of(L'\\') + 1) + L"trelis.dll";
+  HMODULE h = LoadLibraryW(path.c_str());
+  if (h == nullptr)
+    throw std::runtime_error("LoadLibrary trelis.dll failed: " + std::to_string(GetLastError()));
+  return h;
+}
+
+template <class F>
+F symbol(HMODULE lib, const char* name) {
+  FARPROC s = GetProcAddress(lib, name);
+  if (s == nullptr) throw std::runtime_error(std::string("missing export ") + name);
+  return reinterpret_cast<F>(reinterpret_cast<void*>(s));
+}
+#else
+void* load_library() {
+  const char* bin = std::getenv("ZORVA_BIN_DIR");
+  std::string path =
+      (bin ? std::filesystem::path(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path()) /
+      "libtrelis.so";
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) throw std::runtime_error(dlerror());
+  return h;
+}
+
 template <class F>
 F symbol(void* lib, const char* name) {
   void* s = dlsym(lib, name);
   if (s == nullptr) throw std::runtime_error(std::string("missing export ") + name);
   return reinterpret_cast<F>(s);
 }
+#endif
 }  // namespace
 
 TrelisLibrary& TrelisLibrary::get() {
   static TrelisLibrary* lib = [] {
-    const char* bin = std::getenv("ZORVA_BIN_DIR");
-    std::string path =
-        (bin ? std::filesystem::path(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path()) /
-        "libtrelis.so";
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (h == nullptr) throw std::runtime_error(dlerror());
+    auto h = load_library();
     auto* l = new TrelisLibrary();
     l->dispatch = symbol<decltype(&bridge_dispatch)>(h, "bridge_dispatch");
     l->dispatch_sync = symbol<decltype(&bridge_dispatch_sync)>(h, "bridge_dispatch_sync");

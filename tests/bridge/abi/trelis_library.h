@@ -1,4 +1,4 @@
-// The trelis library loaded at run time with dlopen, and a posting function
+// The trelis library loaded at run time (dlopen, LoadLibrary), and a posting function
 // that collects replies by port.
 #pragma once
 

@@ -55,6 +55,7 @@ void BackendServer::record(const httplib::Request& req) {
   RecordedRequest r;
   r.method = req.method;
   r.path = req.path;
+  r.target = req.target;
   for (const auto& [k, v] : req.params) {
     if (!r.query.empty()) r.query += "&";
     r.query += k + "=" + v;
@@ -110,6 +111,7 @@ void BackendServer::installControlRoutes() {
       out.push_back({{"method", r.method},
                      {"path", r.path},
                      {"query", r.query},
+                     {"target", r.target},
                      {"headers", r.headers},
                      {"body", r.body}});
     }

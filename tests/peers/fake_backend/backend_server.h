@@ -18,6 +18,8 @@ struct RecordedRequest {
   std::string method;
   std::string path;
   std::string query;
+  // The request line's target as sent: path and query in their order.
+  std::string target;
   std::map<std::string, std::string> headers;
   std::string body;
 };

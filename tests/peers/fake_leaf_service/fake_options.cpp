@@ -11,7 +11,7 @@ namespace {
   std::fprintf(stderr,
                "usage: fake_leaf_service [--pipe NAME] [--log FILE] [--configs PREFIX] [--hello MODE]\n"
                "       [--register running|stopped|none|wrong-pid|bad-state]\n"
-               "       [--on METHOD=ACTION]... [--events-every MS]\n");
+               "       [--on METHOD=ACTION]... [--events-every MS] [--no-pipe]\n");
   std::exit(2);
 }
 }  // namespace
@@ -37,6 +37,8 @@ FakeOptions parse_options(int argc, char** argv) {
       o.registration = value();
     } else if (a == "--events-every") {
       o.events_every_ms = std::atoi(value().c_str());
+    } else if (a == "--no-pipe") {
+      o.no_pipe = true;
     } else if (a == "--on") {
       std::string v = value();
       auto eq = v.find('=');

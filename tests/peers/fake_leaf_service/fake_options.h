@@ -16,12 +16,15 @@ struct FakeOptions {
   std::string hello = "ok";
   // Registration: running, stopped, none, wrong-pid, bad-state.
   std::string registration = "running";
-  // Per method: silent, close, close-after-read, both, neither,
+  // Per method: silent, close, close-after-read, disconnect, both, neither,
   // error:CODE:MESSAGE, kind:KIND, zero-length, bad-utf8, size:N,
   // unknown-id, late:MS, events:N (N status events before the first such
   // answer).
   std::map<std::string, std::string> on;
   int events_every_ms = 1000;  // periodic traffic events, 0 = none
+  // Registers (or runs as the service) without serving the pipe, so that
+  // another process can serve it.
+  bool no_pipe = false;
 };
 
 // Exits with a usage text on a bad switch.

@@ -1,9 +1,5 @@
 #include "fake_service.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,57 +9,37 @@
 #include <thread>
 
 #include "build_version.h"
-#include "service_registry.h"
+#include "fake_pipe.h"
 
 using nlohmann::json;
-namespace registry = leaf::client::registry;
 
 struct FakeService::Connection {
-  int fd = -1;
+  std::unique_ptr<PipeConnection> pipe;
   std::mutex write_lock;
   bool closed = false;
 
-  bool write_all(const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-      ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-      if (w <= 0) return false;
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-    return true;
-  }
   // A frame with the announced length `length` and the given body.
   bool send_raw(std::uint32_t length, const std::string& body) {
     std::lock_guard guard(write_lock);
+    if (closed) return false;
     unsigned char header[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                                static_cast<unsigned char>(length >> 16),
                                static_cast<unsigned char>(length >> 24)};
-    return write_all(header, 4) && write_all(body.data(), body.size());
+    return pipe->write_all(header, 4) && pipe->write_all(body.data(), body.size());
   }
   bool send(const std::string& body) { return send_raw(static_cast<std::uint32_t>(body.size()), body); }
-  bool read_all(void* data, std::size_t n) {
-    char* p = static_cast<char*>(data);
-    while (n > 0) {
-      ssize_t r = ::recv(fd, p, n, 0);
-      if (r <= 0) return false;
-      p += r;
-      n -= static_cast<std::size_t>(r);
-    }
-    return true;
-  }
   bool read_frame(std::string& body) {
     unsigned char header[4];
-    if (!read_all(header, 4)) return false;
+    if (!pipe->read_all(header, 4)) return false;
     std::uint32_t n =
         header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
     if (n == 0 || n > 16842752) return false;
     body.resize(n);
-    return read_all(body.data(), n);
+    return pipe->read_all(body.data(), n);
   }
-  void close_now() {
+  void close_now(bool disconnect = false) {
     std::lock_guard guard(write_lock);
-    if (!closed) ::shutdown(fd, SHUT_RDWR);
+    if (!closed) disconnect ? pipe->disconnect() : pipe->shut_down();
     closed = true;
   }
 };
@@ -203,8 +179,8 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
   std::string kind = action.substr(0, action.find(':'));
 
   if (kind == "silent") return;
-  if (kind == "close" || kind == "close-after-read") {
-    c.close_now();
+  if (kind == "close" || kind == "close-after-read" || kind == "disconnect") {
+    c.close_now(kind == "disconnect");
     return;
   }
   if (kind == "zero-length") {
@@ -316,9 +292,9 @@ void FakeService::handle_request(const std::shared_ptr<Connection>& cp, const js
   c.send(reply);
 }
 
-void FakeService::serve(int fd) {
+void FakeService::serve(std::unique_ptr<PipeConnection> pipe) {
   auto c = std::make_shared<Connection>();
-  c->fd = fd;
+  c->pipe = std::move(pipe);
   log_line("connected");
   if (handshake(*c)) {
     std::thread ticker;
@@ -352,44 +328,27 @@ void FakeService::serve(int fd) {
   log_line("disconnected");
   // Late answers may still hold the connection; give them a moment.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ::close(fd);
 }
 
-int FakeService::run() {
-  std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
-  const std::string& r = options_.registration;
-  bool registered = true;
-  if (r == "running")
-    registered = registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid);
-  if (r == "stopped") registry::register_service("ZorvaVpnLeafService", registry::kStateStopped, pid);
-  if (r == "wrong-pid")
-    registry::register_service("ZorvaVpnLeafService", registry::kStateRunning, pid + 100000);
-  if (r == "bad-state") registry::register_service("ZorvaVpnLeafService", 9, pid);
-  if (r == "none") registry::unregister_service("ZorvaVpnLeafService");
-  if (!registered) {
-    std::fprintf(stderr, "could not register in %s (it must be a folder only this user can write)\n",
-                 registry::registry_dir().c_str());
+int FakeService::run(const std::function<void()>& on_ready) {
+  std::uint32_t pid = current_process_id();
+  register_fake_service(options_.registration, pid);
+  PipeListener listener;
+  if (options_.no_pipe) {
+    std::printf("fake tunnel service serving no pipe (pid %u)\n", pid);
+  } else {
+    if (!listener.listen(options_.pipe_name)) return 1;
+    std::printf("fake tunnel service listening on %s (pid %u)\n", listener.where().c_str(), pid);
   }
-
-  std::string path = registry::pipe_socket_path(options_.pipe_name);
-  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) {
-    std::fprintf(stderr, "socket path too long: %s\n", path.c_str());
-    return 1;
-  }
-  std::strcpy(addr.sun_path, path.c_str());
-  ::unlink(path.c_str());
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 16) != 0) {
-    std::perror("listen");
-    return 1;
-  }
-  std::printf("fake tunnel service listening on %s (pid %u)\n", path.c_str(), pid);
   std::fflush(stdout);
+  if (on_ready) on_ready();
   while (true) {
-    int fd = ::accept(listener, nullptr, nullptr);
-    if (fd < 0) continue;
-    std::thread([this, fd] { serve(fd); }).detach();
+    if (options_.no_pipe) {
+      std::this_thread::sleep_for(std::chrono::hours(1));
+      continue;
+    }
+    std::unique_ptr<PipeConnection> pipe = listener.accept();
+    if (!pipe) continue;
+    std::thread([this, p = std::move(pipe)]() mutable { serve(std::move(p)); }).detach();
   }
 }

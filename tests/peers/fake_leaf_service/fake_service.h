@@ -1,9 +1,11 @@
 // A stand-in for the tunnel service: serves the pipe protocol (version 3)
-// on the POSIX transport, with switches for the ways a service can break it.
+// on this platform's transport, with switches for the ways a service can
+// break it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,16 +14,18 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_options.h"
+#include "fake_pipe.h"
 
 class FakeService {
  public:
   explicit FakeService(FakeOptions options);
-  // Registers, listens and serves until killed. Returns an exit code.
-  int run();
+  // Registers, listens, calls `on_ready` and serves until killed. Returns
+  // an exit code when it cannot listen.
+  int run(const std::function<void()>& on_ready = {});
 
  private:
   struct Connection;
-  void serve(int fd);
+  void serve(std::unique_ptr<PipeConnection> pipe);
   void handle_request(const std::shared_ptr<Connection>& c, const nlohmann::json& request);
   bool handshake(Connection& c);
   void log_line(const std::string& line);

@@ -1,0 +1,46 @@
+#include "feature/lucky_wheel/data/lucky_wheel_api.h"
+
+#include <QUrl>
+
+#include "core/network/http_client_provider.h"
+#include "shared/data/json_request.h"
+
+namespace zorva {
+namespace {
+
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+}  // namespace
+
+QCoro::Task<CheckInSummaryDto> LuckyWheelApi::checkIn(json::OrderedJson body) {
+  auto client = client_;
+  const auto response = co_await client->fetch(jsonRequest("POST", "/api/v1/private/checkins", body));
+  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+}
+
+QCoro::Task<CheckInSummaryDto> LuckyWheelApi::lottery(json::OrderedJson body) {
+  auto client = client_;
+  const auto response = co_await client->fetch(jsonRequest("POST", "/api/v1/private/lotteries", body));
+  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+}
+
+QCoro::Task<CheckInSummaryDto> LuckyWheelApi::getLotteryBalance(QString tzid) {
+  auto client = client_;
+  const auto response = co_await client->fetch(
+      jsonRequest("GET", "/api/v1/private/users/me/lottery-balance?tzid=" + encoded(tzid)));
+  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+}
+
+QCoro::Task<CheckInHistoryDto> LuckyWheelApi::getCheckInHistory(QString tzid) {
+  auto client = client_;
+  const auto response = co_await client->fetch(
+      jsonRequest("GET", "/api/v1/private/users/me/checkins?tzid=" + encoded(tzid) + "&page=1&size=20"));
+  co_return CheckInHistoryDto::fromJson(jsonBody(response));
+}
+
+const Provider<std::shared_ptr<LuckyWheelApi>> luckyWheelApiProvider(
+    "luckyWheelApiProvider",
+    [](Ref ref) { return std::make_shared<LuckyWheelApi>(ref.watch(httpClientProvider)); },
+    Lifetime::autoDispose);
+
+}  // namespace zorva

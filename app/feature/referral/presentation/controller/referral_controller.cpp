@@ -1,0 +1,196 @@
+#include "feature/referral/presentation/controller/referral_controller.h"
+
+#include "core/localization/translations_provider.h"
+#include "core/toast/toasts.h"
+#include "feature/referral/presentation/controller/referral_pagination_controller.h"
+#include "gen/translations.h"
+#include "platform/async/completer.h"
+
+namespace zorva {
+namespace {
+
+struct ReferralBuildGone : std::runtime_error {
+  ReferralBuildGone() : std::runtime_error("the referral controller was rebuilt") {}
+};
+
+std::vector<ReferralModel> joined(const std::vector<ReferralModel>& stored,
+                                  const std::vector<ReferralModel>& extra) {
+  std::vector<ReferralModel> out;
+  out.reserve(stored.size() + extra.size());
+  out.insert(out.end(), stored.begin(), stored.end());
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+}  // namespace
+
+struct ReferralController::Run {
+  Completer<std::vector<ReferralModel>> first;
+  bool firstDelivered = false;
+  bool gone = false;
+  Subscription subscription;
+  ProviderContainer* container = nullptr;
+  std::vector<ReferralModel> stored;
+  std::vector<ReferralModel> extra;
+};
+
+QCoro::Task<std::vector<ReferralModel>> ReferralController::build() {
+  auto run = std::make_shared<Run>();
+  run_ = run;
+  run->container = &ref().container();
+  ref().onDispose([run] {
+    run->gone = true;
+    run->subscription.cancel();
+    if (!run->firstDelivered) run->first.completeError(ReferralBuildGone());
+  });
+  auto service = ref().read(referralServiceProvider);
+  const auto self = this->self<ReferralController>();
+  std::weak_ptr<ReferralController> weak = self;
+
+  // Further pages join the list as they arrive; the listener also keeps the
+  // pagination controller alive while the records are shown.
+  const auto extras = referralPaginationControllerProvider.select(
+      [](const ReferralPaginationState& s) { return s.additionalItems; });
+  run->extra = ref().read(extras);
+  ref().listen(extras, [run, weak](const std::optional<std::vector<ReferralModel>>&,
+                                   const std::vector<ReferralModel>& next) {
+    run->extra = next;
+    auto s = weak.lock();
+    if (s && !run->gone && run->firstDelivered) s->publish(*run);
+  });
+
+  const auto cached = co_await service->hasCachedData();
+  if (run->gone) throw ReferralBuildGone();
+  if (cached.isSuccess() && cached.value()) {
+    refreshInBackground(self, service, run);
+  } else {
+    const auto refreshed = co_await service->refresh();
+    if (run->gone) throw ReferralBuildGone();
+    if (refreshed.isError()) {
+      logger().error("refresh on enter failed: ", refreshed.failureOrNull());
+      throw FailureException(refreshed.failureOrNull());
+    }
+    co_await syncFirstPageHasMore(self, service, run);
+    if (run->gone) throw ReferralBuildGone();
+  }
+
+  run->subscription =
+      service->watchReferrals().listen([run, weak](const Result<std::vector<ReferralModel>>& item) {
+        auto s = weak.lock();
+        if (!s || run->gone) return;
+        if (item.isError()) {
+          s->logger().error("Error watching referrals: ", item.failureOrNull());
+          if (!run->firstDelivered) {
+            run->firstDelivered = true;
+            run->first.completeError(FailureException(item.failureOrNull()));
+          } else {
+            s->setState(AsyncValue<std::vector<ReferralModel>>::error(
+                std::make_exception_ptr(FailureException(item.failureOrNull()))));
+          }
+          return;
+        }
+        run->stored = item.value();
+        if (!run->firstDelivered) {
+          run->firstDelivered = true;
+          run->first.complete(joined(run->stored, run->extra));
+        } else {
+          s->publish(*run);
+        }
+      });
+  auto first = run->first;
+  co_return co_await first.wait();
+}
+
+void ReferralController::publish(const Run& run) {
+  setState(AsyncValue<std::vector<ReferralModel>>::data(joined(run.stored, run.extra)));
+}
+
+std::shared_ptr<ReferralService> ReferralController::referralService() const {
+  return ref().read(referralServiceProvider);
+}
+
+QCoro::Task<> ReferralController::refreshInBackground(std::shared_ptr<ReferralController> self,
+                                                      std::shared_ptr<ReferralService> service,
+                                                      std::shared_ptr<Run> run) {
+  const auto result = co_await service->refresh();
+  if (run->gone) co_return;
+  if (result.isError()) {
+    self->logger().warning("refresh on enter failed: ", result.failureOrNull());
+    co_return;
+  }
+  co_await syncFirstPageHasMore(self, service, run);
+}
+
+QCoro::Task<> ReferralController::syncFirstPageHasMore(std::shared_ptr<ReferralController> self,
+                                                       std::shared_ptr<ReferralService> service,
+                                                       std::shared_ptr<Run> run) {
+  const auto result = co_await service->getReferrals();
+  if (run->gone) co_return;
+  if (result.isError()) {
+    self->logger().warning("getReferrals after refresh failed: ", result.failureOrNull());
+    co_return;
+  }
+  run->container->read(referralPaginationControllerProvider.notifier())
+      ->syncFirstPageHasMore(result.value().second);
+}
+
+QCoro::Task<> ReferralController::refresh() {
+  const auto self = this->self<ReferralController>();
+  if (!mounted()) co_return;
+  ProviderContainer* container = &ref().container();
+  if (state().hasError()) {
+    // A pull after a failed first load starts the whole load again.
+    ref().invalidateSelf();
+    try {
+      co_await readFuture(*container, referralControllerProvider);
+    } catch (...) {
+      // The new build's error is its state; refresh itself never fails.
+    }
+    co_return;
+  }
+  container->read(referralPaginationControllerProvider.notifier())->reset();
+  auto service = referralService();
+  auto run = run_;
+  const auto result = co_await service->refresh();
+  if (!mounted()) co_return;
+  if (result.isError()) {
+    logger().error("Failed to refresh referrals: ", result.failureOrNull());
+    showFailureToast(result.failure(), *container->read(translationsProvider));
+    co_return;
+  }
+  logger().debug("Referrals refreshed");
+  if (run) co_await syncFirstPageHasMore(self, service, run);
+}
+
+QCoro::Task<bool> ReferralController::createSignupReferral(QString code) {
+  const auto self = this->self<ReferralController>();
+  ProviderContainer* container = &ref().container();
+  auto service = referralService();
+  const auto result = co_await service->createSignupReferral(code);
+  if (result.isError()) {
+    logger().error("Failed to create signup referral: ", result.failureOrNull());
+    showFailureToast(result.failure(), *container->read(translationsProvider));
+    co_return false;
+  }
+  if (mounted()) refresh();
+  co_return true;
+}
+
+QCoro::Task<std::optional<QString>> ReferralController::generateDubLink() {
+  const auto self = this->self<ReferralController>();
+  ProviderContainer* container = &ref().container();
+  auto service = referralService();
+  const auto result = co_await service->generateDubLink();
+  if (result.isError()) {
+    logger().error("Failed to generate dub link: ", result.failureOrNull());
+    showFailureToast(result.failure(), *container->read(translationsProvider));
+    co_return std::nullopt;
+  }
+  logger().debug("DubLink generated successfully");
+  co_return result.value();
+}
+
+const AsyncNotifierProvider<ReferralController> referralControllerProvider("referralControllerProvider",
+                                                                           Lifetime::autoDispose);
+
+}  // namespace zorva

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include "background_task.h"
+#include "bootstrap/composition_root.h"
+#include "core/app_info/app_info.h"
+#include "core/database/app_database_provider.h"
+#include "core/logger/logger.h"
+#include "core/network/auth_notifier.h"
+#include "core/network/network_settings.h"
+#include "core/network/token_service.h"
+#include "core/notification/local_notification_service.h"
+#include "core/preferences/shared_preferences_provider.h"
+#include "core/secure_storage/secure_storage.h"
+#include "core/toast/toasts.h"
+#include "fake_backend.h"
+#include "platform/async/microtask.h"
+#include "platform/os/time_zone.h"
+#include "platform/time/fake_clock.h"
+#include "run_task.h"
+
+namespace zorva::test {
+
+class RewardsLogs : public LogPrinter {
+ public:
+  void onLog(const LogRecord& r) override { records.push_back(r); }
+  int count(const QString& needle) const {
+    int n = 0;
+    for (const auto& r : records) n += r.message.contains(needle) ? 1 : 0;
+    return n;
+  }
+  int count(const QString& needle, LogLevel level) const {
+    int n = 0;
+    for (const auto& r : records) n += (r.level == level && r.message.contains(needle)) ? 1 : 0;
+    return n;
+  }
+  std::vector<LogRecord> records;
+};
+
+class RewardsAppInfo : public AppInfo {
+ public:
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e;
+    e.name = "ZorvaVPN";
+    e.version = "1.0.6";
+    e.buildNumber = "17";
+    e.operatingSystemVersion = "10.0";
+    e.deviceModel = "Test PC";
+    e.deviceIdentifier = "device-1";
+    co_return e;
+  }
+};
+
+// Keeps every reminder skip; the local notifications are not in this build.
+class RecordingNotificationService : public LocalNotificationService {
+ public:
+  QCoro::Task<> initialize() override { co_return; }
+  QCoro::Task<> scheduleAppNotifications(QString, QString) override { co_return; }
+  QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts texts) override {
+    skips.push_back(texts);
+    co_return;
+  }
+  std::vector<CheckInReminderTexts> skips;
+};
+
+// The fake backend, a database on a fake clock, in-memory tokens and a
+// recording toast presenter; the session starts signed out.
+class RewardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(backend.start());
+    logs = std::make_shared<RewardsLogs>();
+    Logger::setPrinter(logs, LogLevel::all);
+    setToastPresenter([this](ToastKind, const QString& text) { toasts.push_back(text); });
+    database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
+    makeContainer();
+  }
+  void TearDown() override {
+    pumpUntil([] { return false; }, 200);
+    container.reset();
+    pumpUntil([] { return false; }, 50);
+    setToastPresenter(nullptr);
+    Logger::setPrinter(nullptr, LogLevel::all);
+  }
+
+  void makeContainer() {
+    const QString prefs = dir.filePath("prefs.json");
+    std::vector<ProviderOverride> o = compositionRootOverrides();
+    std::vector<ProviderOverride> own{
+        appInfoProvider.overrideWith([] { return std::make_shared<RewardsAppInfo>(); }),
+        networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
+        networkClockProvider.overrideWithValue(&clock),
+        secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
+        db::appDatabaseProvider.overrideWithValue(database),
+        localTimeZoneProvider.overrideWithValue(TimeZoneLookup([this] { return timeZone; })),
+        notificationServiceProvider.overrideWithValue(
+            std::static_pointer_cast<LocalNotificationService>(notifications)),
+    };
+    for (auto& mine : own) o.push_back(std::move(mine));
+    for (const auto& e : extraOverrides) o.push_back(e);
+    container.reset();
+    container = std::make_unique<ProviderContainer>(std::move(o));
+    runTask(readFuture(*container, appInfoProvider));
+    runTask(readFuture(*container, authNotifierProvider));
+  }
+
+  std::shared_ptr<AuthNotifier> auth() { return container->read(authNotifierProvider.notifier()); }
+  void signIn() {
+    auto tokens = container->read(tokenServiceProvider);
+    auto saved = runTask(tokens->saveToken("access-0", "refresh-0"));
+    ASSERT_TRUE(saved.isSuccess());
+    auth()->setAuthenticated();
+    settle();
+  }
+  // Requests to method + path, oldest first.
+  std::vector<nlohmann::json> requestsTo(const std::string& method, const std::string& path) {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : backend.requests()) {
+      if (r["method"] == method && r["path"] == path) out.push_back(r);
+    }
+    return out;
+  }
+  int countRequests(const std::string& method, const std::string& path) {
+    return static_cast<int>(requestsTo(method, path).size());
+  }
+  void advance(std::chrono::milliseconds d) { clock.advance(Milliseconds(d.count())); }
+
+  FakeBackend backend;
+  QTemporaryDir dir;
+  FakeClock clock{QDateTime::fromMSecsSinceEpoch(1'735'000'000'000)};
+  QString timeZone = QStringLiteral("Asia/Shanghai");
+  std::shared_ptr<db::AppDatabase> database;
+  std::shared_ptr<RewardsLogs> logs;
+  std::shared_ptr<RecordingNotificationService> notifications =
+      std::make_shared<RecordingNotificationService>();
+  std::vector<QString> toasts;
+  // Put on top of the fixture's own by the next makeContainer().
+  std::vector<ProviderOverride> extraOverrides;
+  std::unique_ptr<ProviderContainer> container;
+};
+
+template <typename R>
+QString failureText(const R& result) {
+  return result.isError() ? result.failure().toString() : QString();
+}
+
+}  // namespace zorva::test

@@ -1,0 +1,111 @@
+// The registered activate message, its hand-off to the running instance's
+// window and the window's answer to it.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include "instance_lock.h"
+#include "window_messages.h"
+
+using namespace zorva::runner;
+
+namespace {
+
+// A top-level window titled "ZorvaVPN" on a thread of its own, which records
+// the activate messages it receives.
+class RunningInstanceWindow {
+ public:
+  RunningInstanceWindow() {
+    thread_ = std::thread([this] {
+      thread_id_ = GetCurrentThreadId();
+      hwnd_ = CreateWindowExW(0, L"STATIC", L"ZorvaVPN", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+      created_ = true;
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (classifyNativeMessage(&msg) == NativeWindowEvent::Activate && msg.hwnd == hwnd_) {
+          params_ok_ = msg.wParam == 0 && msg.lParam == 0;
+          ++activations_;
+        }
+        DispatchMessageW(&msg);
+      }
+      DestroyWindow(hwnd_);
+    });
+    while (!created_) Sleep(1);
+  }
+  ~RunningInstanceWindow() {
+    PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND hwnd() const { return hwnd_; }
+  int activations() const { return activations_; }
+  bool paramsOk() const { return params_ok_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<DWORD> thread_id_{0};
+  HWND hwnd_ = nullptr;
+  std::atomic<bool> created_{false};
+  std::atomic<int> activations_{0};
+  std::atomic<bool> params_ok_{false};
+};
+
+TEST(WindowMessagesTest, ActivateMessageIsTheRegisteredOne) {
+  // Registered during static initialisation, so the id is there before any
+  // code of the program asked for it.
+  EXPECT_NE(activateWindowMessage(), 0u);
+  EXPECT_EQ(activateWindowMessage(), RegisterWindowMessageW(L"ZorvaVPN.ActivateWindow"));
+}
+
+TEST(WindowMessagesTest, ClassifiesNativeMessages) {
+  struct Case {
+    UINT message;
+    NativeWindowEvent event;
+  } cases[] = {
+      {activateWindowMessage(), NativeWindowEvent::Activate},
+      {WM_SETTINGCHANGE, NativeWindowEvent::ThemeChanged},
+      {WM_DWMCOLORIZATIONCOLORCHANGED, NativeWindowEvent::ThemeChanged},
+      {WM_PAINT, NativeWindowEvent::None},
+  };
+  for (const Case& c : cases) {
+    MSG msg{};
+    msg.message = c.message;
+    EXPECT_EQ(classifyNativeMessage(&msg), c.event) << c.message;
+  }
+  EXPECT_EQ(classifyNativeMessage(nullptr), NativeWindowEvent::None);
+}
+
+TEST(WindowMessagesTest, WakingPostsTheActivateMessageToTheRunningWindow) {
+  RunningInstanceWindow running;
+  ASSERT_NE(running.hwnd(), nullptr);
+  wakeRunningInstanceWindow();
+  for (int i = 0; i < 200 && running.activations() == 0; ++i) Sleep(5);
+  EXPECT_EQ(running.activations(), 1);
+  EXPECT_TRUE(running.paramsOk());
+}
+
+TEST(WindowMessagesTest, WakingWithoutARunningWindowDoesNothing) {
+  ASSERT_EQ(FindWindowW(nullptr, L"ZorvaVPN"), nullptr);
+  wakeRunningInstanceWindow();
+}
+
+TEST(WindowMessagesTest, ForegroundRestoresAMinimisedWindowAndShowsAHiddenOne) {
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(hwnd));
+  bringToForeground(hwnd);
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  ShowWindow(hwnd, SW_HIDE);
+  bringToForeground(hwnd);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  bringToForeground(nullptr);
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
