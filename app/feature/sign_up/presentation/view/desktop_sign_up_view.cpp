@@ -17,6 +17,7 @@
 #include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "gen/assets.gen.h"
+#include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
 #include "util/utils.h"
 #include "view/component/asset/svg_image.h"
@@ -38,15 +39,12 @@ QString linkHtml(const QString& href, const QString& text, const QColor& color) 
       .arg(href, color.name(), text.toHtmlEscaped());
 }
 
-void headingStyles(AppText* title, AppText* subtitle, const QWidget* context) {
-  const auto& colors = colorsOf(context);
-  const auto& text = textOf(context);
-  // The label style at 24 with a line height of 28.
-  AppTextStyle big = text.label.withColor(colors.textPrimary);
+// The heading: the label style at 24 with a line height of 28.
+AppTextStyle headingTitleStyle(const QWidget* context) {
+  AppTextStyle big = textOf(context).label.withColor(colorsOf(context).textPrimary);
   big.fontSize = 24;
   big.height = 28.0 / 24.0;
-  title->setStyle(big);
-  subtitle->setStyle(text.body.withColor(colors.textTertiary));
+  return big;
 }
 
 }  // namespace
@@ -96,11 +94,10 @@ void DesktopSignUpView::buildEmailStep() {
   auto* l = new QVBoxLayout(column_);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
-  emailTitle_ = new AppText(QString(), {}, column_);
+  emailTitle_ = new AppText(QString(), headingTitleStyle(this), column_);
   emailTitle_->setObjectName("desktop_sign_up_view.title");
-  emailSubtitle_ = new AppText(QString(), {}, column_);
+  emailSubtitle_ = new AppText(QString(), textOf(this).body.withColor(colorsOf(this).textTertiary), column_);
   emailSubtitle_->setObjectName("desktop_sign_up_view.subtitle");
-  headingStyles(emailTitle_, emailSubtitle_, this);
   l->addWidget(emailTitle_);
   l->addSpacing(8);
   l->addWidget(emailSubtitle_);
@@ -143,6 +140,7 @@ void DesktopSignUpView::buildEmailStep() {
   continue_ = new ui::ZorvaButton({}, column_);
   continue_->setObjectName("desktop_sign_up_view.continue");
   l->addWidget(continue_);
+  emailField_->input()->lineEdit()->setFocus(Qt::OtherFocusReason);
   setTabOrder(emailField_->input()->lineEdit(), checkbox_);
   setTabOrder(checkbox_, continue_);
 }
@@ -151,11 +149,10 @@ void DesktopSignUpView::buildVerificationStep() {
   auto* l = new QVBoxLayout(column_);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
-  codeTitle_ = new AppText(QString(), {}, column_);
+  codeTitle_ = new AppText(QString(), headingTitleStyle(this), column_);
   codeTitle_->setObjectName("desktop_sign_up_view.code_title");
-  codeSubtitle_ = new AppText(QString(), {}, column_);
+  codeSubtitle_ = makeWrappedLabel(textOf(this).body.withColor(colorsOf(this).textTertiary), column_);
   codeSubtitle_->setObjectName("desktop_sign_up_view.code_subtitle");
-  headingStyles(codeTitle_, codeSubtitle_, this);
   l->addWidget(codeTitle_);
   l->addSpacing(8);
   l->addWidget(codeSubtitle_);
@@ -195,6 +192,9 @@ void DesktopSignUpView::build() {
     codeSubtitle_ = nullptr;
     column_ = new QWidget(this);
     column_->setObjectName("desktop_sign_up_view.column");
+    // The corner's icon follows the step; the old one goes with the button's params.
+    cornerIcon_ = new SvgImage(showsEmailStep() ? assets::svg::close : assets::svg::back, {20, 20},
+                               colors.iconPrimary);
     shownStage_ = p_.state.stage;
     if (showsEmailStep())
       buildEmailStep();
@@ -205,13 +205,15 @@ void DesktopSignUpView::build() {
 
   ui::ZorvaIconButtonParams ip;
   const bool email = showsEmailStep();
-  ip.icon = new SvgImage(email ? assets::svg::close : assets::svg::back, {20, 20}, colors.iconPrimary);
+  ip.icon = cornerIcon_;
   ip.label = toolkitButtonLabel(t->meta().locale, email);
   ip.size = 36;
   ip.iconSize = 20;
   ip.showTooltip = true;
   if (!busy) ip.onPressed = email ? p_.onClose : p_.onBackToEmail;
   corner_->setParams(std::move(ip));
+  cornerIcon_->setGeometry(8, 8, 20, 20);
+  cornerIcon_->show();
   corner_->setAccessibleName(toolkitButtonLabel(t->meta().locale, email));
 
   if (email) {

@@ -61,7 +61,7 @@ class DesktopSignUpView : public ConsumerWidget {
   ui::ZorvaIconButton* cornerButton() const { return corner_; }
   ui::ZorvaPinCode* pinCode() const { return pin_; }
   CountdownButton* countdown() const { return countdown_; }
-  AppText* codeDescription() const { return codeSubtitle_; }
+  QLabel* codeDescription() const { return codeSubtitle_; }
 
   // The "Continue" action and the Enter key of the e-mail field.
   void continueAction();
@@ -84,6 +84,7 @@ class DesktopSignUpView : public ConsumerWidget {
   bool agreementError_ = false;
   std::optional<SignUpStage> shownStage_;
   ui::ZorvaIconButton* corner_ = nullptr;
+  QWidget* cornerIcon_ = nullptr;
   QWidget* column_ = nullptr;
   // E-mail step.
   AppText* emailTitle_ = nullptr;
@@ -95,7 +96,7 @@ class DesktopSignUpView : public ConsumerWidget {
   ThreeDotLoadingIndicator* dots_ = nullptr;
   // Code step.
   AppText* codeTitle_ = nullptr;
-  AppText* codeSubtitle_ = nullptr;
+  QLabel* codeSubtitle_ = nullptr;
   ui::ZorvaPinCode* pin_ = nullptr;
   CountdownButton* countdown_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/toast/toasts.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/countdown_button.h"
+#include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
 #include "util/utils.h"
 #include "view/component/text/app_text.h"
@@ -40,7 +41,7 @@ EmailValidateForm::EmailValidateForm(ProviderContainer& container, EmailValidate
   title_->setObjectName("email_validate_form.title");
   l->addWidget(title_);
   l->addSpacing(static_cast<int>(spacing.sm));
-  description_ = new AppText(QString(), text.body.withColor(colors.textTertiary), column_);
+  description_ = makeWrappedLabel(text.body.withColor(colors.textTertiary), column_);
   description_->setObjectName("email_validate_form.description");
   l->addWidget(description_);
   l->addSpacing(static_cast<int>(spacing.xxl));

@@ -8,6 +8,8 @@
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 
+class QLabel;
+
 namespace zorva {
 
 class AppText;
@@ -30,7 +32,7 @@ class EmailValidateForm : public ConsumerWidget {
                     Clock& clock = Clock::system());
   ui::ZorvaPinCode* pinCode() const { return pin_; }
   CountdownButton* countdown() const { return countdown_; }
-  AppText* description() const { return description_; }
+  QLabel* description() const { return description_; }
 
  protected:
   void build() override;
@@ -38,7 +40,7 @@ class EmailValidateForm : public ConsumerWidget {
  private:
   EmailValidateFormParams p_;
   AppText* title_ = nullptr;
-  AppText* description_ = nullptr;
+  QLabel* description_ = nullptr;
   ui::ZorvaPinCode* pin_ = nullptr;
   CountdownButton* countdown_ = nullptr;
   QWidget* column_ = nullptr;

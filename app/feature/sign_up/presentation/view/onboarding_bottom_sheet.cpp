@@ -9,6 +9,7 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
+#include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -41,11 +42,11 @@ OnboardingBottomSheet::OnboardingBottomSheet(ProviderContainer& container, Route
   close_->setObjectName("onboarding_bottom_sheet.close");
   l->addWidget(close_, 0, Qt::AlignLeft);
   l->addSpacing(static_cast<int>(spacing.xxl));
-  title_ = new AppText(QString(), text.heading1.withColor(colors.textInverse), content_);
+  title_ = makeWrappedLabel(text.heading1.withColor(colors.textInverse), content_);
   title_->setObjectName("onboarding_bottom_sheet.title");
   l->addWidget(title_);
   l->addSpacing(static_cast<int>(spacing.md));
-  description_ = new AppText(QString(), text.bodyLarge.withColor(colors.grey200), content_);
+  description_ = makeWrappedLabel(text.bodyLarge.withColor(colors.grey200), content_);
   description_->setObjectName("onboarding_bottom_sheet.description");
   l->addWidget(description_);
   l->addStretch(1);

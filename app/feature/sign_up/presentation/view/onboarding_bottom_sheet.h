@@ -8,6 +8,8 @@
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 
+class QLabel;
+
 namespace zorva {
 
 class AppText;
@@ -40,8 +42,8 @@ class OnboardingBottomSheet : public ConsumerWidget {
   LottieAnimation* welcome_ = nullptr;
   QWidget* content_ = nullptr;
   QeltIconButton* close_ = nullptr;
-  AppText* title_ = nullptr;
-  AppText* description_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* description_ = nullptr;
   QeltButton* explore_ = nullptr;
 };
 

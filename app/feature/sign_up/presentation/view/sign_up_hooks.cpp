@@ -6,6 +6,7 @@
 #include "core/logger/logger.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/scaffold/route_pop.h"
@@ -29,10 +30,12 @@ QWidget* standInAgreementContent(QWidget* context, ProviderContainer& container,
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(20, 24, 20, 24);
   l->setSpacing(12);
-  auto* title = new AppText(m.title(), text.heading3.withColor(colors.textPrimary), w);
+  auto* title = makeWrappedLabel(text.heading3.withColor(colors.textPrimary), w);
+  title->setText(m.title());
   title->setObjectName("policy_agreement_sheet.title");
   l->addWidget(title);
-  auto* body = new AppText(m.content().join(QString()), text.body.withColor(colors.textSecondary), w);
+  auto* body = makeWrappedLabel(text.body.withColor(colors.textSecondary), w);
+  body->setText(m.content().join(QString()));
   body->setObjectName("policy_agreement_sheet.content");
   l->addWidget(body);
   l->addSpacing(12);

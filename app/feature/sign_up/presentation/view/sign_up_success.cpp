@@ -8,6 +8,7 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
+#include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -54,15 +55,13 @@ SignUpSuccess::SignUpSuccess(ProviderContainer& container, Router& router, bool 
   close_ = new QeltIconButton(cp, content_, clock);
   close_->setObjectName("sign_up_success.close");
   l->addWidget(close_, 0, Qt::AlignLeft);
-  title_ = new AppText(QString(), text.heading1.withColor(colors.textPrimary), content_);
+  title_ = makeWrappedLabel(text.heading1.withColor(colors.textPrimary), content_, Qt::AlignHCenter);
   title_->setObjectName("sign_up_success.title");
-  title_->setAlignment(Qt::AlignHCenter);
   l->addSpacing(static_cast<int>(spacing.md));
   l->addWidget(title_);
   l->addSpacing(static_cast<int>(spacing.sm));
-  subtitle_ = new AppText(QString(), text.body.withColor(colors.textSecondary), content_);
+  subtitle_ = makeWrappedLabel(text.body.withColor(colors.textSecondary), content_, Qt::AlignHCenter);
   subtitle_->setObjectName("sign_up_success.subtitle");
-  subtitle_->setAlignment(Qt::AlignHCenter);
   l->addWidget(subtitle_);
   gap_ = new QWidget(content_);
   l->addWidget(gap_);

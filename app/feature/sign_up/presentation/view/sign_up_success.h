@@ -7,6 +7,8 @@
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 
+class QLabel;
+
 namespace zorva {
 
 class AppText;
@@ -57,8 +59,8 @@ class SignUpSuccess : public ConsumerWidget {
   LottieAnimation* success_ = nullptr;
   LottieAnimation* twinkle_ = nullptr;
   QeltIconButton* close_ = nullptr;
-  AppText* title_ = nullptr;
-  AppText* subtitle_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* subtitle_ = nullptr;
   QeltButton* pro_ = nullptr;
   QeltButton* home_ = nullptr;
 };
