@@ -10,7 +10,6 @@
 #include "gen/translations.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/scaffold/route_pop.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 
