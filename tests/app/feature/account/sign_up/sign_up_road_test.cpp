@@ -176,6 +176,8 @@ TEST_F(SignUpRoadTest, NewAddressGoesThroughTheInviteAndWelcomePages) {
     mount(size);
     reachCodeStep(email, tag);
     if (size.width() < 960) grab("road_code_step_" + tag);
+    QStringList seen;
+    auto watch = QObject::connect(&router(), &Router::locationChanged, [&seen](const QString& l) { seen << l; });
     typeCode(printedCode(email));
     if (size.width() < 960) {
       // The "Verifying…" sheet while the code is checked, closed before leaving.
@@ -184,6 +186,11 @@ TEST_F(SignUpRoadTest, NewAddressGoesThroughTheInviteAndWelcomePages) {
     }
     ASSERT_TRUE(waitFor([&] { return location().startsWith("/ReferCode"); })) << location().toStdString();
     EXPECT_EQ(location(), "/ReferCode?is-new-user=true");
+    QObject::disconnect(watch);
+    // Narrow: the "Verifying…" sheet came and went before the invite page.
+    const bool sheetShown = std::any_of(seen.begin(), seen.end(),
+                                        [](const QString& l) { return l.startsWith("/LoadingBottomSheet"); });
+    EXPECT_EQ(sheetShown, size.width() < 960) << seen.join(", ").toStdString();
     EXPECT_TRUE(auth()->isSignedIn());
     EXPECT_EQ(router().rootPageNames().count("LoadingBottomSheet"), 0);
     auto* invite = findView<ReferCodeForm>(app.get(), "refer_code_form");

@@ -14,6 +14,7 @@
 #include "components/pin_code/zorva_pin_code.h"
 #include "components/selection/zorva_checkbox.h"
 #include "core/error/app_failures.h"
+#include "core/toast/toast_card.h"
 #include "core/preferences/preferences.h"
 #include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
@@ -377,6 +378,46 @@ TEST(CountdownButtonTest, ResendReturnsAfter61SecondsAndRestartsOnlyOnSuccess) {
   // The widget gone: its timer goes with it.
   delete c.button;
   c.seconds(70);
+}
+
+QStringList toastTexts(QWidget* root) {
+  QStringList out;
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (auto* card = dynamic_cast<ToastCard*>(w)) out << card->message();
+  return out;
+}
+
+TEST(CountdownButtonTest, OnlyTheNarrowCodeFormConfirmsAResend) {
+  Mounted m({420, 860});
+  auto controller = m.fixture.container->read(signUpControllerProvider.notifier());
+  controller->addFormData({{"email", "z@x.io"}});
+  FakeClock clock;
+  EmailValidateFormParams fp;
+  fp.email = "z@x.io";
+  auto* narrow = new EmailValidateForm(*m.fixture.container, fp, m.app.get(), clock);
+  DesktopSignUpViewParams dp;
+  dp.state.stage = SignUpStage::verifyEmail;
+  TextController email("z@x.io");
+  dp.emailController = &email;
+  auto* wide = new DesktopSignUpView(*m.fixture.container, dp, m.app.get(), clock);
+  narrow->show();
+  wide->show();
+  m.settle();
+  for (int i = 0; i < 61; ++i) clock.advance(std::chrono::seconds(1));
+  m.settle();
+  ASSERT_FALSE(wide->countdown()->isCounting());
+  QTest::mouseClick(wide->countdown()->resendButton(), Qt::LeftButton);
+  m.settle(60);
+  EXPECT_EQ(m.service->sends, 1);
+  EXPECT_TRUE(wide->countdown()->isCounting());
+  EXPECT_FALSE(toastTexts(m.app.get()).contains("Verification code resent."));
+  ASSERT_FALSE(narrow->countdown()->isCounting());
+  QTest::mouseClick(narrow->countdown()->resendButton(), Qt::LeftButton);
+  m.settle(60);
+  EXPECT_EQ(m.service->sends, 2);
+  EXPECT_TRUE(toastTexts(m.app.get()).contains("Verification code resent."));
+  delete narrow;
+  delete wide;
 }
 
 TEST(ReferCodeFormTest, PrefillIsTrimmedAndCut) {
