@@ -22,6 +22,10 @@ pids+=($!)
 for _ in $(seq 50); do grep -q 'listening on' "$log" && break; sleep 0.1; done
 port="$(sed -n 's/.*listening on \([0-9]*\).*/\1/p' "$log" | head -n1)"
 echo "fake backend on 127.0.0.1:$port (log: $log)"
+# The e-mail codes: each "sign-in code for <email>: <code>" line of the
+# backend's log, printed here as it arrives.
+tail -n +1 -F --pid=$$ "$log" 2>/dev/null | grep --line-buffered 'sign-in code for ' &
+pids+=($!)
 export ZORVA_API_BASE_URL="http://127.0.0.1:$port"
 
 if [ -x "$bin/fake_leaf_service" ]; then

@@ -20,6 +20,7 @@
 #include "feature/user/data/user_service.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
+#include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/component/shell/shell_scaffold.h"
@@ -145,6 +146,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   ProviderContainer* c = &ref.container();
   registry->registerShellBuilder(
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
+  registerSignUpViews(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

@@ -16,6 +16,8 @@ class FakeBackend {
   // below speak plain HTTP, so they are not available in this mode.
   bool startTls(const QString& certFile, const QString& keyFile);
   int port() const { return process_.port(); }
+  // What the backend printed so far (the e-mail codes among it).
+  QString output() { return process_.output(); }
   QString baseUrl() const { return QString("%1://127.0.0.1:%2").arg(tls_ ? "https" : "http").arg(port()); }
 
   // The next `times` requests to method + path get this answer.

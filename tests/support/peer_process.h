@@ -20,7 +20,11 @@ class PeerProcess {
   void stop();
   int port() const { return port_; }
   bool isRunning() const { return process_.state() == QProcess::Running; }
-  QString output() const { return output_; }
+  // Everything the program printed so far.
+  QString output() {
+    output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    return output_;
+  }
 
  private:
   QProcess process_;

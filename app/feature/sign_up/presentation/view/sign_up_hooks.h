@@ -1,0 +1,36 @@
+#pragma once
+// What the sign-up pages call in other features that are not in this build
+// yet, each behind one provider so its owner replaces the stand-in:
+// - the policy agreement sheet of the narrow layout (the documents feature);
+// - the device-quota check after a returning user signs in (membership).
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "i18n/app_locale.h"
+#include "platform/state/provider.h"
+
+class QWidget;
+
+namespace zorva {
+
+class ProviderContainer;
+
+// Opens the agreement sheet over `context`; onAgree runs when the user agrees.
+using PolicyAgreementSheet =
+    std::function<void(QWidget* context, ProviderContainer& container, std::function<void()> onAgree)>;
+extern const Provider<PolicyAgreementSheet> policyAgreementSheetProvider;
+
+// Opens the device-quota page when the signed-in account (the user
+// controller's pending user) is over its device quota.
+using PostLoginQuotaCheck = std::function<void(QWidget* context, ProviderContainer& container)>;
+extern const Provider<PostLoginQuotaCheck> postLoginQuotaCheckProvider;
+
+// The stand-in agreement sheet: the title, the paragraph and the two buttons,
+// until the documents feature brings the real sheet.
+void showStandInPolicyAgreementSheet(QWidget* context, ProviderContainer& container, std::function<void()> onAgree);
+
+// The toolkit's own close and back labels, which the app's tables lack.
+QString toolkitButtonLabel(AppLocale locale, bool close);
+
+}  // namespace zorva
