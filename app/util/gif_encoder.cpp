@@ -1,5 +1,6 @@
 #include "util/gif_encoder.h"
 
+#include <QHash>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -92,6 +93,38 @@ class LzwWriter {
   int nbits_ = 0;
 };
 
+// 256 colours or fewer keep their exact values (all clear pixels share one
+// entry); more are reduced to Qt's palette with error diffusion, opaque.
+QImage paletted(const QImage& frame) {
+  const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+  QHash<QRgb, int> index;
+  QList<QRgb> table;
+  QImage out(argb.size(), QImage::Format_Indexed8);
+  bool fits = true;
+  for (int y = 0; fits && y < argb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    uchar* line = out.scanLine(y);
+    for (int x = 0; x < argb.width(); ++x) {
+      const QRgb c = qAlpha(in[x]) < 128 ? qRgba(0, 0, 0, 0) : (in[x] | 0xFF000000u);
+      auto it = index.constFind(c);
+      if (it == index.constEnd()) {
+        if (table.size() == 256) {
+          fits = false;
+          break;
+        }
+        it = index.insert(c, int(table.size()));
+        table.append(c);
+      }
+      line[x] = uchar(*it);
+    }
+  }
+  if (fits) {
+    out.setColorTable(table);
+    return out;
+  }
+  return argb.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+}
+
 }  // namespace
 
 GifEncoder::GifEncoder(QSize size, int loops) : size_(size) {
@@ -111,8 +144,7 @@ GifEncoder::GifEncoder(QSize size, int loops) : size_(size) {
 
 void GifEncoder::addFrame(const QImage& frame, int delayMs) {
   if (finished_) throw std::logic_error("the GIF is finished");
-  QImage indexed = frame.size() == size_ ? frame : frame.scaled(size_);
-  indexed = indexed.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  const QImage indexed = paletted(frame.size() == size_ ? frame : frame.scaled(size_));
   QList<QRgb> colours = indexed.colorTable();
   int transparent = -1;
   for (int i = 0; i < colours.size(); ++i)

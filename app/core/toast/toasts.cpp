@@ -1,6 +1,5 @@
 #include "core/toast/toasts.h"
 
-#include <map>
 
 #include "core/error/failure.h"
 #include "core/theme/theme_accessor.h"
@@ -12,12 +11,6 @@ namespace {
 constexpr Qt::Alignment kToastAlignment = Qt::AlignTop | Qt::AlignHCenter;
 constexpr Milliseconds kAutoClose{2000};
 constexpr Milliseconds kLateCheck{4000};
-
-// The 4 s checks, each held until it fires.
-std::map<qint64, Timer>& lateChecks() {
-  static std::map<qint64, Timer> checks;
-  return checks;
-}
 
 ToastCardBuilder cardOf(ToastKind kind, const QString& message) {
   return [kind, message](QWidget* context) -> QWidget* { return new ToastCard(kind, message, context); };
@@ -36,10 +29,8 @@ void showQeltToast(ToastKind kind, const QString& message) {
   if (item.detached() || !layer) return;
   // Should the auto-close not take it away, this does.
   const qint64 id = item.id;
-  QPointer<ToastLayer> guard(layer);
-  lateChecks()[id] = layer->clock().startTimer(kLateCheck, [id, guard] {
-    lateChecks().erase(id);  // clocks allow a timer to end in its own call
-    if (guard && guard->find(id)) guard->dismiss(id, true);
+  layer->schedule(kLateCheck, [layer, id] {
+    if (layer->find(id)) layer->dismiss(id, true);
   });
 }
 

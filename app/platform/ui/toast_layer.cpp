@@ -32,7 +32,12 @@ struct ToastLayer::Item {
 
 ToastLayer* ToastLayer::install(QWidget* navigator, Clock& clock) {
   auto* layer = new ToastLayer(clock);
-  OverlayHost::install(navigator)->insert(layer, {OverlayTier::top, OverlayHits::children});
+  // In the outermost overlay, where root dialogs open too, so toasts top them.
+  OverlayHost* host = nullptr;
+  for (QWidget* w = navigator; w; w = w->parentWidget())
+    if (OverlayHost* h = OverlayHost::of(w)) host = h;
+  if (!host) host = OverlayHost::install(navigator);
+  host->insert(layer, {OverlayTier::top, OverlayHits::children});
   currentLayer() = layer;
   return layer;
 }
@@ -85,6 +90,15 @@ ToastItemHandle ToastLayer::show(const ToastCardBuilder& builder, Qt::Alignment 
   return added.handle;
 }
 
+void ToastLayer::schedule(Milliseconds delay, std::function<void()> fire) {
+  const qint64 key = nextScheduled_++;
+  scheduled_[key] = clock_->startTimer(delay, [this, key, fire = std::move(fire)] {
+    auto run = fire;
+    scheduled_.erase(key);  // clocks allow a timer to end in its own call
+    run();
+  });
+}
+
 QWidget* ToastLayer::find(qint64 id) const {
   const Item* i = item(id);
   return i ? i->card.data() : nullptr;
@@ -122,7 +136,12 @@ void ToastLayer::removeNow(qint64 id) {
 void ToastLayer::rebuild(qint64 id) {
   Item* i = item(id);
   if (!i) return;
-  QWidget* card = i->builder(this);
+  QWidget* card = nullptr;
+  try {
+    card = i->builder(this);
+  } catch (...) {
+    return;  // the card on screen stays; a toast never fails its caller
+  }
   card->setParent(this);
   i->fade = new QGraphicsOpacityEffect(card);
   i->fade->setOpacity(i->shown);

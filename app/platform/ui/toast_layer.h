@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/time/clock.h"
@@ -35,7 +36,8 @@ class ToastLayer : public QWidget {
   static constexpr Milliseconds kAnimation{600};
 
   // Installs the layer over `navigator` (the router's root navigator) as a
-  // top layer of its overlay and makes it the current one.
+  // top layer of its overlay, or of an overlay above it when there is one,
+  // and makes it the current one.
   static ToastLayer* install(QWidget* navigator, Clock& clock);
   // The layer installed last that still exists, or null.
   static ToastLayer* current();
@@ -59,6 +61,11 @@ class ToastLayer : public QWidget {
   void rebuild(qint64 id);
   // Cards of the items that are not leaving, top to bottom.
   QList<QWidget*> cards() const;
+  // Runs `fire` once after `delay` on the layer's clock, unless the layer is
+  // gone by then.
+  void schedule(Milliseconds delay, std::function<void()> fire);
+  int scheduled() const { return static_cast<int>(scheduled_.size()); }
+
   // Called for every card inserted (announcements, recording in tests).
   void setInsertObserver(std::function<void(QWidget* card)> observer) { observer_ = std::move(observer); }
 
@@ -73,6 +80,8 @@ class ToastLayer : public QWidget {
   void removeNow(qint64 id);
   Clock* clock_;
   std::vector<std::unique_ptr<Item>> items_;  // oldest first
+  std::map<qint64, Timer> scheduled_;
+  qint64 nextScheduled_ = 1;
   qint64 nextId_ = 1;
   std::function<void(QWidget*)> observer_;
 };

@@ -183,3 +183,82 @@ TEST(CropEditorHelperTest, FailuresGiveTheCropError) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(CropFramePainterTest, FrameAlwaysGridOnlyWhilePressed) {
+  for (bool down : {false, true}) {
+    SCOPED_TRACE(down);
+    QImage img(300, 300, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      paintCropFrame(p, QRectF(0, 0, 300, 300).adjusted(30, 30, -30, -30), Qt::red, down);
+    }
+    EXPECT_GT(qAlpha(img.pixel(150, 30)), 0);   // top edge
+    EXPECT_GT(qAlpha(img.pixel(30, 150)), 0);   // left edge
+    EXPECT_EQ(qAlpha(img.pixel(150, 150)) > 0, false);  // between the grid lines
+    // The thirds of 240 from 30: 110 and 190.
+    EXPECT_EQ(qAlpha(img.pixel(110, 60)) > 0, down);
+    EXPECT_EQ(qAlpha(img.pixel(60, 190)) > 0, down);
+  }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Noise fills the code table many times over, so its resets are exercised.
+TEST(GifEncoderTest, NoisyFramesDecodeToTheirPalettedPixels) {
+  const QSize size(300, 200);
+  QImage noise(size, QImage::Format_RGB32);
+  quint32 seed = 12345;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noise.setPixel(x, y, qRgb((seed >> 8) & 0xFF, (seed >> 16) & 0xFF, (seed >> 24) & 0xFF));
+    }
+  QImage flat(size, QImage::Format_RGB32);
+  flat.fill(qRgb(10, 200, 30));
+  GifEncoder gif(size);
+  gif.addFrame(noise, 40);
+  gif.addFrame(flat, 60);
+  const auto frames = readAll(gif.finish());
+  ASSERT_EQ(frames.size(), 2u);
+  const QImage expected = noise.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+  int mismatches = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      mismatches += (frames[0].image.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(frames[0].delay, 40);
+  // Few colours keep their exact values.
+  EXPECT_EQ(frames[1].image.pixel(150, 100) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
+  EXPECT_EQ(frames[1].delay, 60);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(GifEncoderTest, ClearPixelsStayClear) {
+  QImage frame(64, 64, QImage::Format_ARGB32);
+  frame.fill(Qt::transparent);
+  QPainter(&frame).fillRect(0, 0, 32, 64, Qt::red);
+  GifEncoder gif(QSize(64, 64));
+  gif.addFrame(frame, 100);
+  gif.addFrame(frame, 100);
+  const auto frames = readAll(gif.finish());
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(qAlpha(frames[0].image.pixel(48, 32)), 0);
+  EXPECT_TRUE(near(frames[0].image.pixel(16, 32), Qt::red));
+  EXPECT_EQ(qAlpha(frames[0].image.pixel(16, 32)), 255);
+}
+
+}  // namespace
+}  // namespace zorva

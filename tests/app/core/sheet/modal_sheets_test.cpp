@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "core/localization/locale_settings.h"
 #include "core/sheet/bottom_sheet_page.h"
@@ -101,6 +102,29 @@ TEST(ModalSheetsTest, TypeSelectionCallsOnSelectedThenOnClosed) {
     QApplication::processEvents();
     EXPECT_EQ(calls, choose ? QStringList({"selected Other", "closed"}) : QStringList({"closed"}));
   }
+}
+
+TEST(ModalSheetsTest, TypeSelectionByKeyboardKeepsTabInsideTheSheet) {
+  ThemedWindow w;
+  auto* outside = new QLineEdit(w.window.get());
+  outside->show();
+  QStringList calls;
+  showTypeSelectionBottomSheet(
+      w.window.get(), [&](const QString& o) { calls << "selected " + o; }, [&] { calls << "closed"; },
+      {"Account", "Billing", "Other"}, "Billing", "Category");
+  SheetRoute* route = topSheet(w.window.get());
+  ASSERT_NE(route, nullptr);
+  QFuture<QVariant> closed = route->result();
+  for (int i = 0; i < 7; ++i) {
+    w.key(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), outside);
+    EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
+  }
+  while (QApplication::focusWidget()->accessibleName() != "Other") w.key(Qt::Key_Tab);
+  w.key(Qt::Key_Space);
+  test::runTask(routeResult(closed));
+  QApplication::processEvents();
+  EXPECT_EQ(calls, QStringList({"selected Other", "closed"}));
 }
 
 TEST(ModalSheetsTest, EscapeClosesALaunchedSheet) {

@@ -5,12 +5,16 @@
 #include "core/theme/app_theme.h"
 #include "core/toast/qelt_progress_toast_controller.h"
 #include "core/toast/toasts.h"
+#include "platform/ui/dialog_route.h"
+#include "platform/ui/overlay_host.h"
+#include "run_task.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "recording_toast_host.h"
 #include "themed_window.h"
 #include <QLabel>
+#include <QPushButton>
 
 namespace zorva {
 namespace {
@@ -133,7 +137,9 @@ TEST_F(ToastsTest, ShortToastsLeaveAfterTwoSecondsOnTheClock) {
   QApplication::processEvents();
   EXPECT_EQ(cardsInLayer(host), 0);
   // The 4 s check finds nothing left and does nothing.
+  EXPECT_EQ(host.layer()->scheduled(), 1);
   host.clock.advance(Milliseconds(2000));
+  EXPECT_EQ(host.layer()->scheduled(), 0);
   EXPECT_EQ(host.clock.pendingTimers(), 0);
 }
 
@@ -232,6 +238,83 @@ TEST(ToastScreens, ToastStack) {
     EXPECT_EQ(top->width(), std::min(400, c.size.width()));
     w.grab(c.name);
   }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastLayerTest, ClicksBesideTheCardsReachTheScreenBelow) {
+  test::ThemedWindow w;
+  auto* below = new QPushButton("below", w.window.get());
+  below->setGeometry(w.window->rect());
+  below->show();
+  int clicks = 0;
+  QObject::connect(below, &QPushButton::clicked, [&] { ++clicks; });
+  w.installToasts();
+  showInfoToastNoContext("on top");
+  QApplication::processEvents();
+  w.clickAt(QPoint(640, 30));  // on the card
+  EXPECT_EQ(clicks, 0);
+  w.clickAt(QPoint(200, 30));  // beside it
+  w.clickAt(QPoint(640, 400));
+  EXPECT_EQ(clicks, 2);
+  // Once it has left, its place is free again.
+  w.clock.advance(Milliseconds(2000) + ToastLayer::kAnimation);
+  QApplication::processEvents();
+  w.clickAt(QPoint(640, 30));
+  EXPECT_EQ(clicks, 3);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastLayerTest, CardsSlideInAndOutOverSixHundredMilliseconds) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  RecordingToastHost host;
+  host.window()->show();
+  showInfoToastNoContext("sliding");
+  QWidget* card = host.layer()->cards().front();
+  QTest::qWait(60);
+  EXPECT_LT(card->y(), ToastLayer::kTopMargin);
+  QTest::qWait(700);
+  EXPECT_EQ(card->y(), ToastLayer::kTopMargin);
+  // Leaving: it slides away and hides, then goes when the clock says so.
+  host.clock.advance(Milliseconds(2000));
+  QTest::qWait(700);
+  EXPECT_FALSE(card->isVisible());
+  host.clock.advance(ToastLayer::kAnimation);
+  EXPECT_EQ(cardsInLayer(host), 0);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(ToastScreens, ToastAboveADialog) {
+  test::ThemedWindow w;
+  w.installToasts();
+  auto dialog = showDialogRoute(w.window.get(), [](ui::ZorvaDialogRoute*) {
+    auto* card = new QLabel("A dialog below the toasts");
+    card->setAlignment(Qt::AlignCenter);
+    card->setAutoFillBackground(true);
+    card->setFixedSize(320, 160);
+    return card;
+  });
+  showSuccessToastNoContext("Saved");
+  // Opened after the dialog; still on top of it.
+  const QObjectList order = w.window->children();
+  EXPECT_GT(order.indexOf(ToastLayer::current()), order.indexOf(OverlayHost::of(w.window.get())->topRoute()));
+  w.grab("toast_over_dialog_en_1280x800");
+  OverlayHost::of(w.window.get())->popRoute();
+  test::runTask(std::move(dialog));
 }
 
 }  // namespace

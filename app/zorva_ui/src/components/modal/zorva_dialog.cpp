@@ -70,8 +70,9 @@ void ZorvaDialogRoute::focusFirst() {
     first = first->nextInFocusChain();
     if (first == content_) first = nullptr;
   }
+  // Opening is no keyboard step: the focus outline waits for the first Tab.
   if (first && content_ && (first == content_ || content_->isAncestorOf(first)))
-    first->setFocus(Qt::TabFocusReason);
+    first->setFocus(Qt::PopupFocusReason);
   else
     setFocus(Qt::OtherFocusReason);
 }
