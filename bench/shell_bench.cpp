@@ -1,5 +1,6 @@
-// The root view over the real router, route table and shell views: from
-// mounting to the first drawn shell frame at 1280x800, and a branch switch.
+// The root view over the real router, route table, shell scaffold and shell
+// views: from mounting to the first drawn shell frame at 1280x800, and a
+// branch switch.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
 #include "view/app.h"
+#include "view/component/shell/shell_scaffold.h"
 #include "view/shell/shell_views.h"
 
 namespace {
@@ -64,6 +66,10 @@ std::shared_ptr<ProviderContainer> shellContainer() {
       routerSplitTunnelingAvailableProvider.overrideWith([](Ref) { return false; }),
       routePageRegistryProvider.overrideWith([](Ref ref) {
         auto r = std::make_shared<RoutePageRegistry>();
+        // As start-up registers them: the shell scaffold, then the shell's views.
+        ProviderContainer* c = &ref.container();
+        r->registerShellBuilder(
+            [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
         registerShellViews(*r, ref.container());
         return r;
       }),

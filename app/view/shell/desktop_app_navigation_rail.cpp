@@ -9,6 +9,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -22,8 +23,8 @@ constexpr double kUnreadDotDiameter = 6;
 // A 20x20 vector icon, tinted with the rail's icon colour when one is set.
 class NavigationAssetIcon : public QWidget {
  public:
-  explicit NavigationAssetIcon(QString file, QWidget* parent = nullptr)
-      : QWidget(parent), file_(":/" + std::move(file)) {
+  explicit NavigationAssetIcon(SvgGenImage file, QWidget* parent = nullptr)
+      : QWidget(parent), file_(file.resource()) {
     setFixedSize(kRailIconSize, kRailIconSize);
   }
   QSize sizeHint() const override { return {kRailIconSize, kRailIconSize}; }
@@ -59,7 +60,7 @@ class NavigationAssetIcon : public QWidget {
 class NotificationIcon : public NavigationAssetIcon {
  public:
   NotificationIcon(bool unread, QWidget* parent = nullptr)
-      : NavigationAssetIcon("assets/svg/desktop_nav_notification.svg", parent), unread_(unread) {
+      : NavigationAssetIcon(assets::svg::desktopNavNotification, parent), unread_(unread) {
     setObjectName(unread ? "desktop_rail.unread_dot" : "desktop_rail.notification_icon");
   }
 
@@ -78,8 +79,7 @@ class NotificationIcon : public NavigationAssetIcon {
   bool unread_;
 };
 
-ui::ZorvaNavigationDestination assetDestination(const QString& icon, const QString& selectedIcon,
-                                                QString label) {
+ui::ZorvaNavigationDestination assetDestination(SvgGenImage icon, SvgGenImage selectedIcon, QString label) {
   return {new NavigationAssetIcon(icon), std::move(label), new NavigationAssetIcon(selectedIcon)};
 }
 
@@ -137,13 +137,13 @@ void DesktopAppNavigationRail::build() {
   if (!shown) {
     ui::ZorvaNavigationRailParams p;
     p.destinations = {
-        assetDestination("assets/svg/connection_page_icon.svg", "assets/svg/connection_page_active_icon.svg",
+        assetDestination(assets::svg::connectionPageIcon, assets::svg::connectionPageActiveIcon,
                          nav.connection()),
-        assetDestination("assets/svg/device_page_icon.svg", "assets/svg/device_page_active_icon.svg",
+        assetDestination(assets::svg::devicePageIcon, assets::svg::devicePageActiveIcon,
                          nav.devices()),
-        assetDestination("assets/svg/desktop_nav_membership.svg", "assets/svg/desktop_nav_membership.svg",
+        assetDestination(assets::svg::desktopNavMembership, assets::svg::desktopNavMembership,
                          nav.membership()),
-        assetDestination("assets/svg/desktop_nav_invitation.svg", "assets/svg/desktop_nav_invitation.svg",
+        assetDestination(assets::svg::desktopNavInvitation, assets::svg::desktopNavInvitation,
                          nav.invitation()),
     };
     p.secondaryDestinations = {

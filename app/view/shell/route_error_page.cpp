@@ -1,6 +1,5 @@
 #include "view/shell/route_error_page.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -8,7 +7,8 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
-#include "view/shell/qelt_button_base.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 
@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kAnimationSide = 220;
 constexpr double kAnimationHeightShare = 0.32;
-constexpr qint64 kTapDebounceMs = 500;
 
 void styleLabel(QLabel* label, const AppTextStyle& style, const QColor& color) {
   label->setFont(style.font());
@@ -26,12 +25,6 @@ void styleLabel(QLabel* label, const AppTextStyle& style, const QColor& color) {
 }
 
 }  // namespace
-
-bool acceptDebouncedTap(qint64& lastTapMs, qint64 nowMs) {
-  if (lastTapMs >= 0 && nowMs - lastTapMs < kTapDebounceMs) return false;
-  lastTapMs = nowMs;
-  return true;
-}
 
 RouteErrorPage::RouteErrorPage(ProviderContainer& container, std::function<void()> goHome, QWidget* parent)
     : ConsumerWidget(container, parent), goHome_(std::move(goHome)) {
@@ -51,24 +44,24 @@ RouteErrorPage::RouteErrorPage(ProviderContainer& container, std::function<void(
   auto* column = new QVBoxLayout(body);
   column->setAlignment(Qt::AlignCenter);
 
-  animation_ = new QWidget(body);
+  LottieAnimationParams animation;
+  animation.assetPath = QStringLiteral("assets/animation/no_data.lottie");
+  animation.repeat = false;
+  animation_ = new LottieAnimation(animation, body);
   animation_->setObjectName("route_error_page.animation");
   title_ = new QLabel(body);
   title_->setObjectName("route_error_page.title");
   subtitle_ = new QLabel(body);
   subtitle_->setObjectName("route_error_page.subtitle");
-  for (QLabel* l : {title_, subtitle_}) {
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-  }
+  for (QLabel* l : {title_, subtitle_}) l->setAlignment(Qt::AlignCenter);
 
-  ui::ZorvaButtonParams params;
-  params.size = ui::ZorvaButtonSize::medium;
+  // The button ignores repeated taps for 500 ms and gives the light haptic tap.
+  QeltButtonParams params;
+  params.size = ButtonSize::medium;
   params.onPressed = [this] {
-    if (!acceptDebouncedTap(lastTapMs_, QDateTime::currentMSecsSinceEpoch())) return;
     if (goHome_) goHome_();
   };
-  home_ = makeQeltButton(params, body);
+  home_ = new QeltButton(params, body);
   home_->setObjectName("route_error_page.home");
 
   column->addStretch(1);
@@ -107,10 +100,9 @@ void RouteErrorPage::build() {
   subtitle_->setText(texts.subtitle());
   styleLabel(subtitle_, text.body, colors.textTertiary);
 
-  ui::ZorvaButtonParams params = home_->params();
-  params.label = texts.home();
+  QeltButtonParams params = home_->qeltParams();
+  params.text = texts.home();
   params.textStyle = text.title.withColor(colors.textInverse);
-  params.semanticLabel = texts.home();
   home_->setParams(params);
   home_->setAccessibleName(texts.home());
 }

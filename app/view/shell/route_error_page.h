@@ -10,14 +10,13 @@ class QVBoxLayout;
 
 namespace zorva {
 
-namespace ui {
-class ZorvaButton;
-}
+class LottieAnimation;
+class QeltButton;
 
 class RouteErrorPage : public ConsumerWidget {
  public:
   RouteErrorPage(ProviderContainer& container, std::function<void()> goHome, QWidget* parent = nullptr);
-  ui::ZorvaButton* homeButton() const { return home_; }
+  QeltButton* homeButton() const { return home_; }
 
  protected:
   void build() override;
@@ -27,14 +26,10 @@ class RouteErrorPage : public ConsumerWidget {
 
  private:
   std::function<void()> goHome_;
-  QWidget* animation_ = nullptr;
+  LottieAnimation* animation_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
-  ui::ZorvaButton* home_ = nullptr;
-  qint64 lastTapMs_ = -1;
+  QeltButton* home_ = nullptr;
 };
-
-// Builds the Home button's tap: repeated taps within 500 ms are ignored.
-bool acceptDebouncedTap(qint64& lastTapMs, qint64 nowMs);
 
 }  // namespace zorva

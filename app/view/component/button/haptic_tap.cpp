@@ -22,7 +22,13 @@ void HapticTap::play(const QWidget* context, HapticFeedbackType type) {
 
 void HapticTap::play(ProviderContainer* c, HapticFeedbackType type) {
   if (!c) return;
-  auto service = c->read(hapticServiceProvider.notifier());
+  // Feedback never fails the tap that asked for it.
+  std::shared_ptr<HapticService> service;
+  try {
+    service = c->read(hapticServiceProvider.notifier());
+  } catch (...) {
+    return;
+  }
   switch (type) {
     case HapticFeedbackType::lightImpact:
       service->lightImpact();

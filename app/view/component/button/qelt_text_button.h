@@ -8,10 +8,10 @@
 #include "core/theme/app_text_style.h"
 #include "platform/time/clock.h"
 #include "util/throttler.h"
+#include "view/component/button/expanded_hit_area.h"
 
 namespace zorva {
 
-class ExpandedHitArea;
 class HapticTap;
 
 struct QeltTextButtonParams {

@@ -72,9 +72,11 @@ DotLottieContent readDotLottie(const QByteArray& bytes) {
   DotLottieContent out;
   out.entry = names[chosen];
   const QByteArray& raw = data[out.entry];
-  auto doc = nlohmann::json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
+  // Key order kept: rlottie reads a shape's "ty" in the order it comes.
+  auto doc = nlohmann::ordered_json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) throw LottieDecodeError("animation is not JSON");
   // Images the animation names are embedded from the archive.
+  bool embedded = false;
   if (auto assets = doc.find("assets"); assets != doc.end() && assets->is_array()) {
     for (auto& asset : *assets) {
       if (!asset.is_object() || !asset.contains("p") || !asset["p"].is_string()) continue;
@@ -89,11 +91,12 @@ DotLottieContent readDotLottie(const QByteArray& bytes) {
         asset["p"] = ("data:" + mimeFor(candidate) + ";base64,").toStdString() + it->toBase64().toStdString();
         asset["u"] = "";
         asset["e"] = 1;
+        embedded = true;
         break;
       }
     }
   }
-  out.json = QByteArray::fromStdString(doc.dump());
+  out.json = embedded ? QByteArray::fromStdString(doc.dump()) : raw;
   return out;
 }
 

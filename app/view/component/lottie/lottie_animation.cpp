@@ -7,6 +7,7 @@ namespace zorva {
 
 LottieAnimation::LottieAnimation(LottieAnimationParams params, QWidget* parent, Clock& clock)
     : QWidget(parent), p_(std::move(params)), clock_(&clock) {
+  setObjectName("lottie_animation");
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setProperty("zorvaRole", "image");

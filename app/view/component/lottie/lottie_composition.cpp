@@ -21,6 +21,8 @@ std::shared_ptr<LottieComposition> LottieComposition::fromJson(const QByteArray&
   c->frameRate_ = anim->frameRate();
   c->duration_ = std::chrono::milliseconds(std::llround(anim->duration() * 1000.0));
   c->animation_ = std::move(anim);
+  c->json_ = json.toStdString();
+  c->key_ = key.toStdString();
   return c;
 }
 
@@ -32,12 +34,24 @@ int LottieComposition::frameAt(double progress) const {
 
 QImage LottieComposition::render(int frame, QSize pixels) const {
   if (pixels.isEmpty()) return {};
+  frame = std::clamp(frame, 0, std::max(0, frames_ - 1));
+  std::lock_guard lock(renderLock_);
+  const std::pair<int, int> sizeKey{pixels.width(), pixels.height()};
+  // Sizes come and go with window sizes.
+  if (!drawn_.count(sizeKey) && drawn_.size() >= 8) drawn_.clear();
+  Drawn& d = drawn_[sizeKey];
+  if (!d.animation) {
+    d.animation = rlottie::Animation::loadFromData(json_, key_, "", false);
+    if (!d.animation) return {};
+  }
+  if (frame == d.lastFrame) return d.last;
   QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), static_cast<size_t>(pixels.width()),
                            static_cast<size_t>(pixels.height()), static_cast<size_t>(img.bytesPerLine()));
-  std::lock_guard lock(renderLock_);
-  animation_->renderSync(static_cast<size_t>(std::clamp(frame, 0, std::max(0, frames_ - 1))), surface);
+  d.animation->renderSync(static_cast<size_t>(frame), surface);
+  d.last = img;
+  d.lastFrame = frame;
   return img;
 }
 

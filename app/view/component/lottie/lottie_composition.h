@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QSize>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace rlottie {
 class Animation;
@@ -32,6 +34,17 @@ class LottieComposition {
   LottieComposition() = default;
   std::unique_ptr<rlottie::Animation> animation_;
   mutable std::mutex renderLock_;
+  // rlottie draws nothing into a new buffer when asked again for the frame
+  // it drew last, and a second size on one animation comes out blank; so each
+  // drawn size has an animation of its own and keeps its last picture.
+  struct Drawn {
+    std::unique_ptr<rlottie::Animation> animation;
+    QImage last;
+    int lastFrame = -1;
+  };
+  mutable std::map<std::pair<int, int>, Drawn> drawn_;
+  std::string json_;
+  std::string key_;
   int frames_ = 0;
   double frameRate_ = 0;
   std::chrono::milliseconds duration_{0};

@@ -1,5 +1,6 @@
 #include "view/component/shell/shell_scaffold.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
 
@@ -102,10 +103,10 @@ ShellServices ShellServices::fromContainer(ProviderContainer& c) {
 }
 
 ShellScaffold::ShellScaffold(NavigationShell& shell, ShellServices services, QWidget* parent, Clock& clock)
-    : QWidget(parent), shell_(shell), s_(std::move(services)), clock_(&clock) {
+    : QWidget(parent), shell_(&shell), s_(std::move(services)), clock_(&clock) {
   setObjectName("shell_scaffold");
-  shell_.branchStacks()->setParent(this);
-  connect(&shell_, &NavigationShell::currentIndexChanged, this, [this] { rebuild(); });
+  shell_->branchStacks()->setParent(this);
+  connect(shell_, &NavigationShell::currentIndexChanged, this, [this] { rebuild(); });
   if (s_.onChange) changes_ = s_.onChange([this] { rebuild(); });
   if (QWidget* w = window(); w && w != this) w->installEventFilter(this);
   chooseLayout();
@@ -114,7 +115,8 @@ ShellScaffold::ShellScaffold(NavigationShell& shell, ShellServices services, QWi
 ShellScaffold::~ShellScaffold() {
   changes_.cancel();
   // The branch stacks belong to the navigation shell, not to this layout.
-  if (QWidget* stacks = shell_.branchStacks(); stacks && stacks->parentWidget() == this) {
+  if (!shell_) return;
+  if (QWidget* stacks = shell_->branchStacks(); stacks && stacks->parentWidget() == this) {
     stacks->hide();
     stacks->setParent(nullptr);
   }
@@ -127,7 +129,7 @@ bool ShellScaffold::eventFilter(QObject* watched, QEvent* event) {
 
 int ShellScaffold::railGap() const {
   const auto& s = spacingOf(this);
-  const int b = shell_.currentIndex();
+  const int b = shell_ ? shell_->currentIndex() : 0;
   return static_cast<int>(b == 0 || b == 2 ? s.lg : s.xxl);
 }
 
@@ -138,6 +140,7 @@ bool ShellScaffold::profileDotShown() const {
 void ShellScaffold::resizeEvent(QResizeEvent*) { chooseLayout(); }
 
 void ShellScaffold::chooseLayout() {
+  if (!shell_) return;
   const bool desktop = desktopFor(width());
   if (built_ && desktop == desktop_) {
     desktop_ ? placeDesktop() : placeMobile();
@@ -153,7 +156,7 @@ void ShellScaffold::chooseLayout() {
   tabs_.clear();
   tabsBranch_ = tabsUnread_ = -1;
   // The same branch stacks move into the other layout: their pages stay.
-  QWidget* stacks = shell_.branchStacks();
+  QWidget* stacks = shell_->branchStacks();
   stacks->setParent(this);
   stacks->show();
   desktop_ ? buildDesktop() : buildMobile();
@@ -176,7 +179,8 @@ void ShellScaffold::buildMobile() {
 }
 
 void ShellScaffold::rebuild() {
-  const int branch = shell_.currentIndex();
+  if (!shell_) return;
+  const int branch = shell_->currentIndex();
   if (desktop_) {
     if (rail_) {
       const auto auth = s_.authenticated ? s_.authenticated() : std::nullopt;
@@ -210,8 +214,14 @@ void ShellScaffold::rebuild() {
                                                                                 kIcon, nullptr, *clock_))
                              : new SvgImage(t.icon, QSizeF(kIcon, kIcon));
     if (t.branch == 2) icon = new DottedIcon(icon, unread > 0);
+    // Centred in the tab's equal share of the row.
+    auto* holder = new QWidget();
+    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addWidget(icon, 0, Qt::AlignCenter);
     ui::ZorvaCardParams cp;
-    cp.child = icon;
+    cp.child = holder;
     cp.onTap = [this, i] { tapTab(i); };
     ui::ZorvaBoxDecoration clear;
     clear.color = Qt::transparent;
@@ -227,7 +237,8 @@ void ShellScaffold::rebuild() {
 }
 
 void ShellScaffold::placeDesktop() {
-  QWidget* stacks = shell_.branchStacks();
+  if (!shell_) return;
+  QWidget* stacks = shell_->branchStacks();
   int x = 0;
   if (rail_) {
     const int w = rail_->sizeHint().width();
@@ -238,7 +249,8 @@ void ShellScaffold::placeDesktop() {
 }
 
 void ShellScaffold::placeMobile() {
-  QWidget* stacks = shell_.branchStacks();
+  if (!shell_) return;
+  QWidget* stacks = shell_->branchStacks();
   const int bar = kTabRow + 1;
   stacks->setGeometry(0, 0, width(), std::max(0, height() - bar));
   if (!bottomBar_) return;
@@ -263,18 +275,19 @@ bool ShellScaffold::requireAuthentication() {
 }
 
 void ShellScaffold::handleDestination(int destination) {
+  if (!shell_) return;
   switch (destination) {
     case 0:
-      switchTab(0, shell_);
+      switchTab(0, *shell_);
       break;
     case 1:
-      if (requireAuthentication()) switchTab(1, shell_);
+      if (requireAuthentication()) switchTab(1, *shell_);
       break;
     case 2:
-      if (requireAuthentication()) switchTab(3, shell_);
+      if (requireAuthentication()) switchTab(3, *shell_);
       break;
     case 3:
-      if (requireAuthentication()) switchTab(4, shell_);
+      if (requireAuthentication()) switchTab(4, *shell_);
       break;
     case 4:
       if (requireAuthentication() && s_.pushNotificationCenter) s_.pushNotificationCenter();
@@ -285,7 +298,7 @@ void ShellScaffold::handleDestination(int destination) {
 }
 
 void ShellScaffold::openProfile() {
-  if (requireAuthentication()) switchTab(2, shell_);
+  if (shell_ && requireAuthentication()) switchTab(2, *shell_);
 }
 
 void ShellScaffold::openLogout() {
@@ -302,10 +315,11 @@ QCoro::Task<> ShellScaffold::runLogout(QPointer<ShellScaffold> self,
 
 void ShellScaffold::tapTab(int tab) {
   if (s_.haptic) s_.haptic(HapticFeedbackType::mediumImpact);
+  if (!shell_) return;
   if (tab == 0) {
-    switchTab(0, shell_);
+    switchTab(0, *shell_);
   } else if (requireAuthentication()) {
-    switchTab(kTabs[tab].branch, shell_);
+    switchTab(kTabs[tab].branch, *shell_);
   }
 }
 

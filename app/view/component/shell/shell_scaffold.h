@@ -82,7 +82,8 @@ class ShellScaffold : public QWidget {
                                  std::function<QCoro::Task<bool>(QWidget*)> dialog,
                                  std::function<void()> goHome);
 
-  NavigationShell& shell_;
+  // The router owns the shell; it may go first.
+  QPointer<NavigationShell> shell_;
   ShellServices s_;
   Clock* clock_;
   bool desktop_ = false;

@@ -95,7 +95,12 @@ QSize InlineTextView::sizeHint() const {
   return QSize(static_cast<int>(std::ceil(w)) + 1, heightForWidth(static_cast<int>(std::ceil(w)) + 1));
 }
 
-void InlineTextView::resizeEvent(QResizeEvent*) { relayout(); }
+void InlineTextView::resizeEvent(QResizeEvent*) {
+  relayout();
+  // Layouts that do not ask heightForWidth still leave room for every line.
+  const int h = heightForWidth(width());
+  if (minimumHeight() != h) setMinimumHeight(h);
+}
 
 int InlineTextView::spanAt(QPointF p) const {
   for (int i = 0; i < layout_.lineCount(); ++i) {

@@ -214,6 +214,28 @@ void clear(QVBoxLayout* l) {
 }
 }  // namespace
 
+namespace {
+std::vector<ZorvaUiGalleryPage::SectionProvider>& sectionProviders() {
+  static std::vector<ZorvaUiGalleryPage::SectionProvider> providers;
+  return providers;
+}
+}  // namespace
+
+void ZorvaUiGalleryPage::addSectionProvider(SectionProvider provider) {
+  sectionProviders().push_back(std::move(provider));
+}
+
+void ZorvaUiGalleryPage::clearSectionProviders() { sectionProviders().clear(); }
+
+QWidget* ZorvaUiGalleryPage::makeSection(const QString& key, const QString& title, const QString& description,
+                                         QList<QWidget*> content) {
+  return section(key, title, description, std::move(content));
+}
+
+QWidget* ZorvaUiGalleryPage::makeExample(const QString& title, const QString& description, QWidget* content) {
+  return example(title, description, content);
+}
+
 ZorvaUiGalleryPage::ZorvaUiGalleryPage(QWidget* parent) : QWidget(parent) {
   setObjectName("zorva_ui_gallery");
   auto* outer = column(this, 0);
@@ -652,6 +674,14 @@ void ZorvaUiGalleryPage::build() {
   l->addWidget(section("zorva_ui_gallery.switch_section", "ZorvaSwitch",
                        "Zorva theme in enabled-on, enabled-off, disabled-off, and disabled-on states.",
                        {switches}));
+
+  // Sections of the package's users, after its own.
+  for (const auto& provider : sectionProviders()) {
+    for (const auto& extra : provider()) {
+      QWidget* content = extra.build ? extra.build() : new QWidget();
+      l->addWidget(section(extra.key, extra.title, extra.description, {content}));
+    }
+  }
   l->addStretch(1);
 }
 

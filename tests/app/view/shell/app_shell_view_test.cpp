@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "components/button/zorva_button.h"
+#include "view/component/button/qelt_button.h"
 #include "components/navigation/zorva_navigation_rail.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/screen_adaptation.h"
 #include "shell_fixture.h"
 #include "view/app.h"
+#include "view/component/lottie/lottie_animation.h"
 #include "view/shell/desktop_app_navigation_rail.h"
 #include "view/shell/route_error_page.h"
 #include "view/shell/route_placeholder_page.h"
@@ -97,6 +98,12 @@ TEST(AppShellView, ShellErrorAndPlaceholderPagesInBothSizesAndLocales) {
       ASSERT_NE(error, nullptr);
       EXPECT_EQ(error->findChild<QLabel*>("route_error_page.title")->text(),
                 locale == AppLocale::en ? "Content not found" : "内容不存在");
+      auto* animation = findView<LottieAnimation>(m.app.get(), "route_error_page.animation");
+      ASSERT_NE(animation, nullptr);
+      for (int i = 0; i < 200 && !animation->composition() && !animation->failed(); ++i) m.settle();
+      EXPECT_NE(animation->composition(), nullptr);
+      EXPECT_LE(animation->width(), 220);
+      QTest::qWait(700);  // a frame into the animation
       m.grab("error_page_" + suffix);
       // Home leaves the error page.
       QTest::mouseClick(error->homeButton(), Qt::LeftButton, {}, error->homeButton()->rect().center());

@@ -155,8 +155,22 @@ TEST(LottieAnimationTest, DecodesOncePerPathOnAWorkerAndPlaysOnTheClock) {
   // Past its length it loops.
   clock.advance(a->composition()->duration());
   EXPECT_TRUE(a->isPlaying());
-  const QImage img = a->grab().toImage();
+  const QImage img = a->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(img.size(), QSize(240, 240) * img.devicePixelRatio());
+  int drawn = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      drawn += qAlpha(img.pixel(x, y)) > 0 && img.pixel(x, y) != 0xFFFFFFFF;
+  EXPECT_GT(drawn, 1000);
+  // The same frame at the same size again draws the same picture.
+  const int frame = a->currentFrame();
+  const QImage first = a->composition()->render(frame, QSize(96, 96));
+  const QImage again = a->composition()->render(frame, QSize(96, 96));
+  EXPECT_EQ(first, again);
+  int opaque = 0;
+  for (int y = 0; y < again.height(); ++y)
+    for (int x = 0; x < again.width(); ++x) opaque += qAlpha(again.pixel(x, y)) > 0;
+  EXPECT_GT(opaque, 500);
   // An asset that does not decode shows nothing and does not play.
   auto* broken = new LottieAnimation(sized("assets/svg/back.svg", 10, 10), &host, clock);
   QTRY_VERIFY(broken->failed());

@@ -197,3 +197,13 @@ TEST_F(ShellScaffoldTest, MobileTabsDotHapticAndSignUp) {
   EXPECT_EQ(shell.currentIndex(), 2);
   EXPECT_EQ(haptics_.size(), 3u);
 }
+
+TEST_F(ShellScaffoldTest, ANavigationShellThatGoesFirstLeavesTheScaffoldSafe) {
+  auto* early = new FakeNavigationShell();
+  auto* s = show(new ShellScaffold(*early, services(), nullptr, clock_), QSize(420, 800));
+  delete early;
+  s->resize(1280, 800);  // no layout to move
+  s->tapTab(1);
+  EXPECT_EQ(haptics_.size(), 1u);
+  delete s;
+}

@@ -93,3 +93,12 @@ TEST_F(TextTest, InlineLinkPressesShowsPressedStyleAndTapsOnlyOnReleaseOverIt) {
   press(v, v->spanRect(0).center().toPoint());
   EXPECT_EQ(v->pressedSpan(), -1);
 }
+
+TEST_F(TextTest, InlineTextKeepsRoomForEveryWrappedLine) {
+  const auto style = textOf(host_).body;
+  auto* v = show(new InlineTextView({TextSpan{QString("wrapped words ").repeated(20), style, {}, {}}}),
+                 QSize(200, 20));
+  QApplication::processEvents();
+  EXPECT_GT(v->minimumHeight(), 3 * 20);
+  EXPECT_EQ(v->minimumHeight(), v->heightForWidth(200));
+}
