@@ -1,5 +1,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 
 #include "core/localization/translations_provider.h"
 #include "gen/translations.h"
