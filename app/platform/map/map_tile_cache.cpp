@@ -4,14 +4,14 @@
 #include <QImageReader>
 #include <QBuffer>
 #include <QThreadPool>
-#include <QFuture>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zorva {
 
 MapTileCache::MapTileCache(qint64 capBytes, QObject* parent) : QObject(parent), cap_(capBytes) {}
 
-MapTileCache::~MapTileCache() { *alive_ = false; }
+MapTileCache::~MapTileCache() = default;
 
 QImage MapTileCache::load(const QString& path) {
   QByteArray bytes;
@@ -37,12 +37,13 @@ const QImage* MapTileCache::find(const QString& path) {
   }
   if (pending_.contains(path) || failed_.contains(path)) return nullptr;
   pending_.insert(path);
-  auto alive = alive_;
-  QPointer<MapTileCache> self(this);
-  auto future = QtConcurrent::run(QThreadPool::globalInstance(), [path] { return load(path); });
-  future.then(this, [self, alive, path](QImage image) {
-    if (*alive && self) self->arrived(path, std::move(image));
+  // The watcher goes with the cache, and with it a late answer.
+  auto* watcher = new QFutureWatcher<QImage>(this);
+  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
+    arrived(path, watcher->result());
+    watcher->deleteLater();
   });
+  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path] { return load(path); }));
   return nullptr;
 }
 

@@ -52,7 +52,6 @@ class MapTileCache : public QObject {
   QSet<QString> pending_;
   QSet<QString> failed_;
   std::function<void()> onReady_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The tiles of the process, shared by every map view.
