@@ -58,7 +58,7 @@ bool MapView::constrain(GeoPoint& center, double& zoom) const {
   if (h > world) return false;
   QPointF c = wm::project(center, zoom);
   c.setY(std::clamp(c.y(), h / 2, world - h / 2));
-  c.setX(std::clamp(c.x(), 0.0, world));
+  c.setX(std::fmod(std::fmod(c.x(), world) + world, world));
   center = wm::unproject(c, zoom);
   return true;
 }
@@ -98,7 +98,12 @@ void MapView::stopAnimation() { animation_.stop(); }
 
 QPointF MapView::screenPoint(const GeoPoint& point) const {
   const QPointF c = wm::project(center_, zoom_);
-  return wm::project(point, zoom_) - c + QPointF(width() / 2.0, height() / 2.0);
+  QPointF d = wm::project(point, zoom_) - c;
+  // The copy of the world nearest the centre.
+  const double world = wm::worldSize(zoom_);
+  if (d.x() > world / 2) d.rx() -= world;
+  else if (d.x() < -world / 2) d.rx() += world;
+  return d + QPointF(width() / 2.0, height() / 2.0);
 }
 
 GeoPoint MapView::pointAt(const QPointF& screen) const {
@@ -116,8 +121,9 @@ void MapView::paintEvent(QPaintEvent* e) {
   const QPointF origin = wm::project(center_, zoom_) - QPointF(width() / 2.0, height() / 2.0);
   const int n = 1 << tz;
   const QRectF area = QRectF(e->rect()).translated(origin);
-  const int x0 = std::max(0, static_cast<int>(std::floor(area.left() / tile)));
-  const int x1 = std::min(n - 1, static_cast<int>(std::floor(area.right() / tile)));
+  // The world repeats sideways; it ends at the top and bottom.
+  const int x0 = static_cast<int>(std::floor(area.left() / tile));
+  const int x1 = static_cast<int>(std::floor(area.right() / tile));
   const int y0 = std::max(0, static_cast<int>(std::floor(area.top() / tile)));
   const int y1 = std::min(n - 1, static_cast<int>(std::floor(area.bottom() / tile)));
   p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
@@ -125,23 +131,24 @@ void MapView::paintEvent(QPaintEvent* e) {
     p.setOpacity(layer.opacity);
     for (int x = x0; x <= x1; ++x)
       for (int y = y0; y <= y1; ++y) {
+        const int tx = ((x % n) + n) % n;
         // Snap edges to whole pixels so neighbouring tiles leave no seams.
         const QRect target(QPoint(static_cast<int>(std::floor(x * tile - origin.x())),
                                   static_cast<int>(std::floor(y * tile - origin.y()))),
                            QPoint(static_cast<int>(std::floor((x + 1) * tile - origin.x())) - 1,
                                   static_cast<int>(std::floor((y + 1) * tile - origin.y())) - 1));
-        if (const QImage* img = cache_->find(mapTilePath(layer, tz, x, y))) {
+        if (const QImage* img = cache_->find(mapTilePath(layer, tz, tx, y))) {
           p.drawImage(target, *img);
           continue;
         }
         // Until it arrives, the enclosing tile of a lower zoom stands in.
         for (int up = 1; up <= tz - options_.minTileZoom; ++up) {
-          const int px = x >> up, py = y >> up, part = 1 << up;
+          const int px = tx >> up, py = y >> up, part = 1 << up;
           const QString path = mapTilePath(layer, tz - up, px, py);
           if (const QImage* parentImg = cache_->find(path)) {
             const double side = double(wm::kTileSize) / part;
             p.drawImage(target, *parentImg,
-                        QRectF((x - px * part) * side, (y - py * part) * side, side, side));
+                        QRectF((tx - px * part) * side, (y - py * part) * side, side, side));
             break;
           }
         }

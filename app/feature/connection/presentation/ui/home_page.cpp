@@ -132,11 +132,20 @@ void HomePage::build() {
 void HomePage::setExpandedDesktopLocation(std::optional<ExpandedLocation> location) {
   if (location == expanded_) return;
   expanded_ = std::move(location);
+  passExpandedLocation();
+}
+
+void HomePage::passExpandedLocation() {
+  // Only the desktop layout has the location menu; the value survives a
+  // switch to the narrow layout.
+  if (!desktop_) {
+    markers_->setExpandedLocation(std::nullopt, {});
+    return;
+  }
   QPointer<HomePage> self(this);
-  markers_->setExpandedLocation(expanded_, desktop_ ? QeltMarkersLayer::OnExpanded([self](auto l) {
+  markers_->setExpandedLocation(expanded_, [self](std::optional<ExpandedLocation> l) {
     if (self) self->setExpandedDesktopLocation(std::move(l));
-  })
-                                                    : QeltMarkersLayer::OnExpanded());
+  });
 }
 
 void HomePage::setExpandedDesktopCountry(std::optional<QString> country) {
@@ -157,11 +166,7 @@ void HomePage::resizeEvent(QResizeEvent* e) {
   const bool desktop = isDesktopHomeBody(e->size().width());
   if (desktop != desktop_) {
     desktop_ = desktop;
-    // Only the desktop layout has the location menu.
-    const auto keep = expanded_;
-    expanded_.reset();
-    if (desktop_) setExpandedDesktopLocation(keep);
-    else markers_->setExpandedLocation(std::nullopt, {}), expanded_ = keep;
+    passExpandedLocation();
   }
   layoutOverlay();
 }

@@ -40,6 +40,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
 
  private:
   void mapReady();
+  void passExpandedLocation();
   void layoutOverlay();
   void openNodeList();
 
