@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
+#include "gen/translations.h"
+#include "i18n/app_locale.h"
 #include "core/theme/app_theme.h"
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/home_page.h"
@@ -58,8 +61,9 @@ NodeModel at(std::int64_t id, const QString& country, double lat, double lng, No
 }
 
 struct HomeWorld {
-  explicit HomeWorld(bool signedIn = true)
-      : world({nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
+  explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en)
+      : world({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
+               nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
                quotaNavigationHelperProvider.overrideWithValue(std::static_pointer_cast<QuotaNavigationHelper>(quota)),
                // No navigator here: sign-up is recorded, not shown.
                routerProvider.overrideWith([](Ref) { return std::shared_ptr<Router>(); })},
@@ -74,7 +78,7 @@ struct HomeWorld {
         NodeGroup::country({{51, 10}, "DE", {de}, NodeStatusColor::grey}),
     }));
     window.resize(1280, 800);
-    ui::ZorvaTheme::attach(&window, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+    ui::ZorvaTheme::attach(&window, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
     page = new HomePage(*world.container, &window);
     page->resize(window.size());
     window.show();
@@ -118,6 +122,15 @@ TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   w.window.resize(420, 860);
   w.page->resize(420, 860);
   w.grab("home_narrow_420x860_en");
+}
+
+TEST(HomePageTest, PicturesInSimplifiedChinese) {
+  HomeWorld w(true, AppLocale::zhHans);
+  EXPECT_EQ(w.page->card()->content().buttonText, buildTranslations(AppLocale::zhHans)->text("pages.home.buttonDrawer.disconnected.button"));
+  w.grab("home_desktop_1280x800_zh_hans");
+  w.window.resize(420, 860);
+  w.page->resize(420, 860);
+  w.grab("home_narrow_420x860_zh_hans");
 }
 
 TEST(HomePageTest, PanningMovesMarkersWithTheMapAndTheLevelFollowsTheZoom) {
