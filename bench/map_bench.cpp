@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -46,13 +46,18 @@ struct BenchMap {
         map.move(step.first, step.second);
         frame();
       }
-      QTest::qWaitFor([this] { return cache.pendingLoads() == 0; }, 10000);
+      QElapsedTimer wait;
+      wait.start();
+      while (cache.pendingLoads() > 0 && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
   }
   void place() {
     for (size_t i = 0; i < markers.size(); ++i) {
       const QPointF at = map.screenPoint(points[i]);
-      markers[i]->setGeometry(int(at.x()) - 17, int(at.y()) - 17, 34, 34);
+      const QRect r(int(at.x()) - 17, int(at.y()) - 17, 34, 34);
+      markers[i]->setGeometry(r);
+      // As the markers layer does: what lies off the map is not drawn.
+      markers[i]->setVisible(r.intersects(map.rect()));
     }
   }
   void frame() {
@@ -98,6 +103,22 @@ void BM_HomeMapFrame(benchmark::State& state) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(ms.size() * 0.99))];
 }
 BENCHMARK(BM_HomeMapFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TilesOnlyFrame(benchmark::State& state) {
+  BenchMap& m = benchMap();
+  for (auto* marker : m.markers) marker->hide();
+  const auto steps = BenchMap::path();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& step = steps[i++ % steps.size()];
+    QPainter p(&m.target);
+    m.map.move(step.first, step.second);
+    // Only the map's own painting.
+    m.map.render(&p, {}, {}, QWidget::DrawWindowBackground);
+  }
+  m.place();
+}
+BENCHMARK(BM_TilesOnlyFrame)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 void BM_CameraChange(benchmark::State& state) {
   BenchMap& m = benchMap();
