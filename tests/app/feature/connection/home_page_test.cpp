@@ -4,19 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "scripted_singbox.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
 #include "core/theme/app_theme.h"
 #include "feature/connection/presentation/ui/connection_card.h"
+#include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/home_page.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
 #include "feature/connection/presentation/ui/quota_navigation_helper.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/map/map_view.h"
+#include "view/component/button/qelt_icon_button.h"
 #include "view/component/row/qelt_marker_button.h"
 
 namespace zorva {
@@ -65,9 +69,12 @@ struct HomeWorld {
       : world({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
                nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
                quotaNavigationHelperProvider.overrideWithValue(std::static_pointer_cast<QuotaNavigationHelper>(quota)),
+               singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(singbox)),
                // No navigator here: sign-up is recorded, not shown.
                routerProvider.overrideWith([](Ref) { return std::shared_ptr<Router>(); })},
               signedIn) {
+    singbox->answerAtOnce = true;
+    singbox->status.add(CoreStatus::disconnected);
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     const NodeModel us1 = at(21, "US", 37.7, -122.4), us2 = at(22, "US", 40.7, -74.0), jp = at(12, "JP", 35.68, 139.69);
     const NodeModel de = at(31, "DE", 52.5, 13.4, NodeStatusColor::grey);
@@ -98,6 +105,7 @@ struct HomeWorld {
   }
 
   std::shared_ptr<GroupNodes> nodes = std::make_shared<GroupNodes>();
+  std::shared_ptr<test::ScriptedSingbox> singbox = std::make_shared<test::ScriptedSingbox>();
   std::shared_ptr<RecordingQuota> quota = std::make_shared<RecordingQuota>();
   test::ControllerWorld world;
   QWidget window;
@@ -172,12 +180,40 @@ TEST(HomePageTest, ConnectingFromAMarkerAsksTheQuotaAndSkipsGreyGroupsAndSignedO
   }
 }
 
+TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnect) {
+  HomeWorld w;
+  QeltMarkerButton* us = w.marker("US");
+  ASSERT_TRUE(us);
+  // Two clicks within the double-tap time.
+  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  test::settle();
+  QTest::qWait(50);
+  EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
+  w.singbox->status.add(CoreStatus::connected);
+  for (int i = 0; i < 50 && w.page->card()->content().buttonText != "Disconnect"; ++i) {
+    test::settle();
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(w.page->card()->content().buttonText, "Disconnect");
+  EXPECT_EQ(w.page->card()->content().title, "USA");
+  w.page->markers()->tapGroup(0);
+  w.grab("home_desktop_connected_menu_1280x800_en");
+}
+
 TEST(HomePageTest, TapOpensTheMenuOnlyForGroupsOfTwoOrMoreInTheDesktopLayout) {
   HomeWorld w;
   w.page->markers()->tapGroup(0);  // US, two nodes
   ASSERT_TRUE(w.page->expandedLocation());
   EXPECT_EQ(w.page->expandedLocation()->country, "US");
+  DesktopLocationMenu* menu = w.page->markers()->locationMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->objectName(), "desktop_location_menu_marker.US");
+  EXPECT_EQ(menu->rowCount(), 2);
+  EXPECT_EQ(menu->height(), 136);
+  w.grab("home_desktop_menu_1280x800_en");
   w.page->markers()->tapGroup(0);
+  EXPECT_FALSE(w.page->markers()->locationMenu());
   EXPECT_FALSE(w.page->expandedLocation());
   w.page->markers()->tapGroup(1);  // JP, one node: the node list, filtered
   EXPECT_FALSE(w.page->expandedLocation());

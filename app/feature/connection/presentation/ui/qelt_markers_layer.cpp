@@ -3,7 +3,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QRegion>
 
+#include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
+#include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "core/network/auth_notifier.h"
 #include "core/toast/toasts.h"
 #include "feature/connection/presentation/ui/quota_navigation_helper.h"
@@ -55,6 +57,61 @@ QeltMarkersLayer::QeltMarkersLayer(ProviderContainer& container, MapView& map, Q
 void QeltMarkersLayer::setExpandedLocation(std::optional<ExpandedLocation> location, OnExpanded onChanged) {
   expanded_ = std::move(location);
   onExpanded_ = std::move(onChanged);
+  updateLocationMenu();
+}
+
+void QeltMarkersLayer::updateLocationMenu() {
+  int found = -1;
+  if (expanded_ && onExpanded_)
+    for (int i = 0; i < static_cast<int>(groups_.size()); ++i)
+      if (groups_[i].country() == expanded_->country && groups_[i].city() == expanded_->city &&
+          groups_[i].totalNode() > 1)
+        found = i;
+  // Later: the menu may be inside its own row's click right now.
+  if (menu_) {
+    menu_->hide();
+    menu_->deleteLater();
+    menu_ = nullptr;
+  }
+  menuGroup_ = found;
+  if (found >= 0) {
+    auto countries = container().read(countryLocalizationsProvider);
+    QPointer<QeltMarkersLayer> self(this);
+    auto* menu = new DesktopLocationMenu(
+        groups_[found].nodes(),
+        [countries](const NodeModel& n) {
+          return n.city.isEmpty() ? tAsCountry(n.countryCode, *countries) : n.city + QStringLiteral(" · ") + n.name;
+        },
+        [self](const NodeModel& n) {
+          if (self) self->tapMenuNode(n);
+        },
+        this);
+    QString key = QStringLiteral("desktop_location_menu_marker.") + groups_[found].country();
+    if (groups_[found].city()) key += QStringLiteral(".") + *groups_[found].city();
+    menu->setObjectName(key);
+    menu->show();
+    menu_ = menu;
+  }
+  layoutMarkers();
+}
+
+void QeltMarkersLayer::tapMenuNode(const NodeModel& node) {
+  if (node.color == NodeStatusColor::grey) {
+    toast("pages.home.connection.marker.nodeBusy");
+    return;
+  }
+  if (!isAuthenticated_) {
+    handleUnauthorized(container());
+    return;
+  }
+  if (node.id != activeNodeId_.value_or(-1)) {
+    const auto user = container().read(userControllerProvider);
+    std::optional<UserModel> current;
+    if (user.valueOrNull()) current = *user.valueOrNull();
+    if (container().read(quotaNavigationHelperProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+    container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+  }
+  if (onExpanded_) onExpanded_(std::nullopt);
 }
 
 QeltMarkerButton* QeltMarkersLayer::markerAt(int index) const {
@@ -109,7 +166,7 @@ void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups, std:
     markers_.emplace_back(marker);
   }
   if (entry_.state() == QAbstractAnimation::Running) applyEntry(entry_.currentValue().toDouble());
-  else layoutMarkers();
+  updateLocationMenu();
 }
 
 void QeltMarkersLayer::applyEntry(double elapsedMs) {
@@ -146,6 +203,15 @@ void QeltMarkersLayer::layoutMarkers() {
     m->setGeometry(r);
     m->setVisible(side > 0 && r.intersects(rect()));
     if (m->isVisibleTo(this)) region += r;
+  }
+  if (menu_ && menuGroup_ >= 0) {
+    const LatLng& g = groups_[menuGroup_].coordinates();
+    const QSizeF size(kLocationMenuWidth, desktopLocationMenuHeight(groups_[menuGroup_].totalNode()));
+    const QPointF topLeft = desktopLocationMenuTopLeft(map_->screenPoint({g.latitude, g.longitude}), size, QSizeF(map_->size()));
+    const QRect r(topLeft.toPoint(), size.toSize());
+    menu_->setGeometry(r);
+    menu_->raise();
+    region += r;
   }
   // Input elsewhere goes to the map below (an empty mask would mean none).
   setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);

@@ -19,6 +19,7 @@
 namespace zorva {
 
 class MapView;
+class DesktopLocationMenu;
 class QeltMarkerButton;
 
 class QeltMarkersLayer : public ConsumerWidget {
@@ -35,6 +36,7 @@ class QeltMarkersLayer : public ConsumerWidget {
   const std::vector<NodeGroup>& groups() const { return groups_; }
   QeltMarkerButton* markerAt(int index) const;
   int markerCount() const { return static_cast<int>(markers_.size()); }
+  DesktopLocationMenu* locationMenu() const { return menu_; }
   bool isAnimating() const { return entry_.state() == QAbstractAnimation::Running; }
 
   // Opens the node list sheet (filtered by the tapped country).
@@ -55,6 +57,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   void applyEntry(double elapsedMs);
   bool toggleDesktopLocationMenu(const NodeGroup& group);
   void toast(const char* key);
+  void updateLocationMenu();
+  void tapMenuNode(const NodeModel& node);
 
   MapView* map_;
   std::optional<ExpandedLocation> expanded_;
@@ -67,6 +71,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   std::vector<QPointer<QeltMarkerButton>> markers_;
   std::vector<double> scale_;
   QVariantAnimation entry_;
+  QPointer<DesktopLocationMenu> menu_;
+  int menuGroup_ = -1;
 };
 
 }  // namespace zorva
