@@ -20,6 +20,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/map/map_view.h"
+#include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/row/qelt_marker_button.h"
 
@@ -130,6 +131,36 @@ TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   w.window.resize(420, 860);
   w.page->resize(420, 860);
   w.grab("home_narrow_420x860_en");
+}
+
+TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
+  HomeWorld w;
+  auto* in = w.page->findChild<QWidget*>("zoom_in");
+  auto* out = w.page->findChild<QWidget*>("zoom_out");
+  ASSERT_TRUE(in && out);
+  EXPECT_EQ(in->accessibleName(), "Zoom in");
+  EXPECT_EQ(out->accessibleName(), "Zoom out");
+  EXPECT_TRUE(in->isVisible());
+  w.page->resize(959, 800);
+  EXPECT_FALSE(in->isVisible()) << "the narrow layout has no zoom buttons";
+}
+
+TEST(HomePageTest, TheLoadingCardButtonCarriesTheTitle) {
+  HomeWorld w;
+  w.world.container->read(connectionControllerProvider.notifier());
+  ConnectionCard card(*w.world.container, &w.window);
+  card.show();
+  test::settle();
+  // Connecting: a busy button that still says what is going on.
+  w.singbox->answerAtOnce = false;
+  w.page->markers()->connectGroup(0);
+  test::settle();
+  ASSERT_EQ(card.content().action, ConnectionHeaderAction::loading);
+  EXPECT_EQ(card.content().title, "Connecting");
+  EXPECT_EQ(card.button()->qeltParams().text, "Connecting");
+  EXPECT_TRUE(card.button()->qeltParams().isLoading);
+  EXPECT_EQ(card.button()->accessibleName(), "Connecting");
+  w.singbox->releaseWaiting();
 }
 
 TEST(HomePageTest, PicturesInSimplifiedChinese) {
