@@ -66,7 +66,8 @@ NodeModel at(std::int64_t id, const QString& country, double lat, double lng, No
 }
 
 struct HomeWorld {
-  explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en)
+  explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en,
+                     std::function<void(ProviderContainer&)> beforePage = {})
       : world({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
                nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
                quotaNavigationHelperProvider.overrideWithValue(std::static_pointer_cast<QuotaNavigationHelper>(quota)),
@@ -87,6 +88,7 @@ struct HomeWorld {
     }));
     window.resize(1280, 800);
     ui::ZorvaTheme::attach(&window, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
+    if (beforePage) beforePage(*world.container);
     page = new HomePage(*world.container, &window);
     page->resize(window.size());
     window.show();
@@ -131,6 +133,19 @@ TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   w.window.resize(420, 860);
   w.page->resize(420, 860);
   w.grab("home_narrow_420x860_en");
+}
+
+TEST(HomePageTest, UnreadableStoredCentresOpenAtTheDefaultWithTheStoredZoom) {
+  for (const char* text : {"abc", "10", "95,10"}) {
+    HomeWorld w(true, AppLocale::en, [text](ProviderContainer& c) {
+      auto store = *c.read(sharedPreferencesProvider).valueOrNull();
+      store->setString("map_center", text);
+      store->setDouble("map_zoom", 3.0);
+    });
+    EXPECT_NEAR(w.page->map()->center().latitude, -5, 1e-9) << text;
+    EXPECT_NEAR(w.page->map()->center().longitude, -80, 1e-9) << text;
+    EXPECT_DOUBLE_EQ(w.page->map()->zoom(), 3.0) << text;
+  }
 }
 
 TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
