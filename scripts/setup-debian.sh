@@ -25,7 +25,22 @@ packages=(
   fonts-manrope fonts-noto-cjk
   # build tools: the bundled Manrope gets tabular figures by default
   python3-fonttools
+  # build tools: the map tile renderer reads shapefiles; flags of the server list
+  libshp-dev iso-flags-svg
 )
+
+# Natural Earth 1:110m country outlines (public domain) for the map tile
+# renderer: taken out of the geopandas package, which is unpacked, not installed.
+ne_dir="$HOME/.cache/zorvavpn-data/naturalearth"
+unpack_natural_earth() {
+  [ -f "$ne_dir/naturalearth_lowres.shp" ] && return 0
+  local tmp
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && apt-get download python3-geopandas >/dev/null 2>&1 && dpkg-deb -x python3-geopandas_*.deb x)
+  mkdir -p "$ne_dir"
+  cp "$tmp"/x/usr/lib/python3/dist-packages/geopandas/datasets/naturalearth_lowres/naturalearth_lowres.* "$ne_dir/"
+  rm -rf "$tmp"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,6 +50,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  unpack_natural_earth
   exit 0
 fi
 
@@ -43,3 +59,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "setup-debian: installing ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+unpack_natural_earth

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database_provider.h"
 #include "core/error/app_failures.h"
+#include "feature/connection/presentation/ui/home_views.h"
 #include "core/error/feature_not_available.h"
 #include "core/error/service_error_handler.h"
 #include "core/error/unbound_hook.h"
@@ -147,6 +148,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registry->registerShellBuilder(
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
   registerSignUpViews(*registry);
+  registerHomeViews(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

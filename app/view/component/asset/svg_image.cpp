@@ -10,7 +10,8 @@ namespace zorva {
 
 namespace {
 QSvgRenderer* svgRenderer(const SvgGenImage& image) {
-  static QHash<QString, QSvgRenderer*> cache;
+  // Never destroyed: the renderers live as long as the process, reachable.
+  static auto& cache = *new QHash<QString, QSvgRenderer*>;
   const QString key = QString::fromLatin1(image.path);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;

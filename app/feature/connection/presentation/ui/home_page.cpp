@@ -1,0 +1,188 @@
+#include "feature/connection/presentation/ui/home_page.h"
+
+#include <QResizeEvent>
+
+#include "core/localization/translations_provider.h"
+#include "core/logger/logger.h"
+#include "core/preferences/preferences.h"
+#include "core/sheet/modal_sheets.h"
+#include "feature/connection/presentation/ui/camera_persistence.h"
+#include "feature/connection/presentation/ui/connection_card.h"
+#include "feature/connection/presentation/ui/home_layout.h"
+#include "feature/connection/presentation/ui/node_list_view.h"
+#include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/map_theme/presentation/active_map_tile_layers.h"
+#include "feature/tunnel/presentation/home_state_holders.h"
+#include "feature/tunnel/presentation/map_controller.h"
+#include "gen/translations.h"
+#include "platform/map/map_tile_cache.h"
+#include "platform/map/map_view.h"
+#include "view/component/button/qelt_button.h"
+
+namespace zorva {
+
+namespace {
+
+// The map's camera as the connection controller moves it.
+class MapViewCamera : public MapCamera {
+ public:
+  explicit MapViewCamera(MapView* view) : view_(view) {}
+  void animateCamera(const LatLng& center, double zoom, QEasingCurve::Type curve, int durationMs) override {
+    if (view_) view_->animateTo({center.latitude, center.longitude}, zoom, QEasingCurve(curve), durationMs);
+  }
+  double zoom() const override { return view_ ? view_->zoom() : 0; }
+
+ private:
+  QPointer<MapView> view_;
+};
+
+template <class Entry>
+auto readPreference(ProviderContainer& c, const Entry& entry, decltype(c.read(entry)) fallback) {
+  try {
+    return c.read(entry);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+MapOptions homeMapOptions(ProviderContainer& c) {
+  MapOptions o;
+  const LatLng center = readPreference(c, Preferences::mapCenter, LatLng{-5.0, -80.0});
+  o.initialCenter = {center.latitude, center.longitude};
+  o.initialZoom = readPreference(c, Preferences::mapZoom, 2.43);
+  return o;
+}
+
+}  // namespace
+
+HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
+    : ConsumerWidget(container, parent), clock_(&clock), cache_(container.read(mapTileCacheProvider)) {
+  setObjectName(QStringLiteral("home_page"));
+  logger().info(QStringLiteral("HomePage initState"));
+  map_ = new MapView(homeMapOptions(container), *cache_, this);
+  markers_ = new QeltMarkersLayer(container, *map_);
+  QPointer<HomePage> self(this);
+  markers_->onOpenNodeList = [self] {
+    if (self) self->openNodeList();
+  };
+  card_ = new ConnectionCard(container, this);
+
+  QeltButtonParams in;
+  in.text = QStringLiteral("+");
+  in.type = ButtonType::outline;
+  in.width = 44;
+  in.throttleDuration = Milliseconds{0};
+  in.onPressed = [self] {
+    if (self) self->map_->animateTo(self->map_->center(), std::round(self->map_->zoom()) + 1, QEasingCurve::OutCubic, 200);
+  };
+  QeltButtonParams out = in;
+  out.text = QStringLiteral("\u2212");
+  out.onPressed = [self] {
+    if (self) self->map_->animateTo(self->map_->center(), std::round(self->map_->zoom()) - 1, QEasingCurve::OutCubic, 200);
+  };
+  zoomIn_ = new QeltButton(std::move(in), this);
+  zoomOut_ = new QeltButton(std::move(out), this);
+  zoomIn_->setObjectName(QStringLiteral("zoom_in"));
+  zoomOut_->setObjectName(QStringLiteral("zoom_out"));
+
+  auto write = [self](const LatLng& center, double zoom) {
+    // Runs from the destructor too: only the container is used.
+    if (!self) return;
+    auto& c = self->container();
+    try {
+      c.read(Preferences::mapCenter.notifier())->update(center);
+      c.read(Preferences::mapZoom.notifier())->update(zoom);
+    } catch (const std::exception&) {
+      // No store (yet): the camera stays in memory only.
+    }
+  };
+  auto updateZoom = [self](double zoom) {
+    if (self) self->container().read(mapZoomNotifierProvider.notifier())->updateZoom(zoom);
+  };
+  camera_ = std::make_unique<CameraPersistence>(clock, write, updateZoom);
+  map_->addCameraListener([self] {
+    if (!self) return;
+    self->logger().debug(QStringLiteral("onPositionChanged: %1").arg(self->map_->zoom()));
+    const GeoPoint c = self->map_->center();
+    self->camera_->cameraChanged({c.latitude, c.longitude}, self->map_->zoom());
+  });
+  map_->setOnReady([self] {
+    if (self) self->mapReady();
+  });
+  requestBuild();
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::mapReady() {
+  container().read(mapControllerProvider.notifier())->attach(std::make_shared<MapViewCamera>(map_));
+  const MapOptions o = homeMapOptions(container());
+  map_->move(o.initialCenter, o.initialZoom);
+}
+
+void HomePage::build() {
+  map_->setTileLayers(watch(activeMapTileLayersProvider));
+  const auto t = watch(translationsProvider);
+  zoomIn_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomIn")));
+  zoomOut_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomOut")));
+  zoomIn_->setToolTip(zoomIn_->accessibleName());
+  zoomOut_->setToolTip(zoomOut_->accessibleName());
+}
+
+void HomePage::setExpandedDesktopLocation(std::optional<ExpandedLocation> location) {
+  if (location == expanded_) return;
+  expanded_ = std::move(location);
+  passExpandedLocation();
+}
+
+void HomePage::passExpandedLocation() {
+  // Only the desktop layout has the location menu; the value survives a
+  // switch to the narrow layout.
+  if (!desktop_) {
+    markers_->setExpandedLocation(std::nullopt, {});
+    return;
+  }
+  QPointer<HomePage> self(this);
+  markers_->setExpandedLocation(expanded_, [self](std::optional<ExpandedLocation> l) {
+    if (self) self->setExpandedDesktopLocation(std::move(l));
+  });
+}
+
+void HomePage::setExpandedDesktopCountry(std::optional<QString> country) {
+  if (!country) setExpandedDesktopLocation(std::nullopt);
+  else setExpandedDesktopLocation(ExpandedLocation{std::nullopt, *country});
+}
+
+void HomePage::openNodeList() {
+  ProviderContainer* c = &container();
+  showNodeListBottomSheet(this, [c](QWidget* context, int listMaxHeight) -> QWidget* {
+    auto* list = new NodeListView(*c, context);
+    list->setMaximumHeight(listMaxHeight);
+    return list;
+  });
+}
+
+void HomePage::resizeEvent(QResizeEvent* e) {
+  const bool desktop = isDesktopHomeBody(e->size().width());
+  if (desktop != desktop_) {
+    desktop_ = desktop;
+    passExpandedLocation();
+  }
+  layoutOverlay();
+}
+
+void HomePage::layoutOverlay() {
+  map_->setGeometry(rect());
+  zoomIn_->setVisible(desktop_);
+  zoomOut_->setVisible(desktop_);
+  if (desktop_) {
+    card_->setGeometry(24, height() - 24 - 112, 380, 112);
+    zoomIn_->setGeometry(width() - 24 - 44, height() - 24 - 96, 44, 44);
+    zoomOut_->setGeometry(width() - 24 - 44, height() - 24 - 44, 44, 44);
+  } else {
+    card_->setGeometry(0, height() - 124, width(), 124);
+  }
+  card_->raise();
+}
+
+}  // namespace zorva

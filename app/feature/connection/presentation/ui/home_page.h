@@ -1,0 +1,59 @@
+#pragma once
+// The page of the home route: the world map with its markers fills the body;
+// from 960 wide the desktop overlay (connection card, zoom buttons) lies over
+// it, below that the narrow stack with the connection header at the bottom.
+// The camera lives in memory and reaches the preferences when it settles.
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+#include "feature/connection/presentation/ui/expanded_location.h"
+#include "core/logger/logger.h"
+#include "platform/state/consumer_widget.h"
+#include "platform/time/clock.h"
+
+namespace zorva {
+
+class CameraPersistence;
+class ConnectionCard;
+class MapTileCache;
+class MapView;
+class QeltButton;
+class QeltMarkersLayer;
+
+class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
+ public:
+  explicit HomePage(ProviderContainer& container, QWidget* parent = nullptr, Clock& clock = Clock::system());
+  ~HomePage() override;
+
+  bool isDesktopLayout() const { return desktop_; }
+  MapView* map() const { return map_; }
+  QeltMarkersLayer* markers() const { return markers_; }
+  ConnectionCard* card() const { return card_; }
+  const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
+  void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
+  void setExpandedDesktopCountry(std::optional<QString> country);
+
+ protected:
+  void build() override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void mapReady();
+  void passExpandedLocation();
+  void layoutOverlay();
+  void openNodeList();
+
+  Clock* clock_;
+  std::shared_ptr<MapTileCache> cache_;
+  MapView* map_;
+  QeltMarkersLayer* markers_;
+  ConnectionCard* card_;
+  QeltButton* zoomIn_;
+  QeltButton* zoomOut_;
+  std::unique_ptr<CameraPersistence> camera_;
+  std::optional<ExpandedLocation> expanded_;
+  bool desktop_ = false;
+};
+
+}  // namespace zorva

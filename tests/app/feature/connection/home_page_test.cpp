@@ -1,0 +1,270 @@
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "scripted_singbox.h"
+#include "core/localization/translations_provider.h"
+#include "core/router/router_provider.h"
+#include "gen/translations.h"
+#include "i18n/app_locale.h"
+#include "core/theme/app_theme.h"
+#include "feature/connection/presentation/ui/connection_card.h"
+#include "feature/connection/presentation/ui/desktop_location_menu.h"
+#include "feature/connection/presentation/ui/home_page.h"
+#include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/connection/presentation/ui/quota_navigation_helper.h"
+#include "feature/node/data/node_service_impl.h"
+#include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/home_state_holders.h"
+#include "foundation/theme/zorva_theme.h"
+#include "platform/map/map_view.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/button/qelt_icon_button.h"
+#include "view/component/row/qelt_marker_button.h"
+
+namespace zorva {
+namespace {
+
+class GroupNodes : public NodeService {
+ public:
+  QCoro::Task<Result<ServerModel>> getActiveServerConfig(bool) override { throw std::logic_error("unused"); }
+  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override {
+    co_return Success(test::tokyo());
+  }
+  QCoro::Task<Result<Unit>> refresh(bool) override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> refreshIfNeeded() override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> clearSessionCache() override { co_return Success(Unit{}); }
+  Stream<Result<std::vector<NodeModel>>> watchNodeList() override { return list.stream(); }
+  Stream<Result<std::vector<NodeGroup>>> watchNodeCityGroups() override { return cities.stream(); }
+  Stream<Result<std::vector<NodeGroup>>> watchNodeCountryGroups() override { return countries.stream(); }
+  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override { co_return Success(QStringLiteral("cn")); }
+
+  StreamController<Result<std::vector<NodeModel>>> list{StreamKind::latestValue};
+  StreamController<Result<std::vector<NodeGroup>>> cities{StreamKind::latestValue};
+  StreamController<Result<std::vector<NodeGroup>>> countries{StreamKind::latestValue};
+};
+
+class RecordingQuota : public QuotaNavigationHelper {
+ public:
+  bool checkAndBlockForPurchaseSync(QWidget*, const std::optional<UserModel>&) override {
+    ++checks;
+    return block;
+  }
+  void handleQuotaStatus(QWidget*, const UserModel&) override {}
+  int checks = 0;
+  bool block = false;
+};
+
+NodeModel at(std::int64_t id, const QString& country, double lat, double lng, NodeStatusColor c = NodeStatusColor::green) {
+  NodeModel n = test::tokyo(id, c);
+  n.countryCode = country;
+  n.latitude = QString::number(lat);
+  n.longitude = QString::number(lng);
+  return n;
+}
+
+struct HomeWorld {
+  explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en,
+                     std::function<void(ProviderContainer&)> beforePage = {})
+      : world({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
+               nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
+               quotaNavigationHelperProvider.overrideWithValue(std::static_pointer_cast<QuotaNavigationHelper>(quota)),
+               singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(singbox)),
+               // No navigator here: sign-up is recorded, not shown.
+               routerProvider.overrideWith([](Ref) { return std::shared_ptr<Router>(); })},
+              signedIn) {
+    singbox->answerAtOnce = true;
+    singbox->status.add(CoreStatus::disconnected);
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+    const NodeModel us1 = at(21, "US", 37.7, -122.4), us2 = at(22, "US", 40.7, -74.0), jp = at(12, "JP", 35.68, 139.69);
+    const NodeModel de = at(31, "DE", 52.5, 13.4, NodeStatusColor::grey);
+    nodes->list.add(Success(std::vector<NodeModel>{us1, jp, us2, de}));
+    nodes->countries.add(Success(std::vector<NodeGroup>{
+        NodeGroup::country({{39, -98}, "US", {us1, us2}, NodeStatusColor::green}),
+        NodeGroup::country({{36, 138}, "JP", {jp}, NodeStatusColor::green}),
+        NodeGroup::country({{51, 10}, "DE", {de}, NodeStatusColor::grey}),
+    }));
+    window.resize(1280, 800);
+    ui::ZorvaTheme::attach(&window, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
+    if (beforePage) beforePage(*world.container);
+    page = new HomePage(*world.container, &window);
+    page->resize(window.size());
+    window.show();
+    test::settle();
+    QTest::qWait(50);
+  }
+  ~HomeWorld() {
+    delete page;
+    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  }
+  QeltMarkerButton* marker(const QString& country) { return page->findChild<QeltMarkerButton*>("marker." + country); }
+  void grab(const QString& name) {
+    QApplication::processEvents();
+    QTest::qWait(100);
+    QDir().mkpath("../screens");
+    window.grab().save("../screens/" + name + ".png");
+  }
+
+  std::shared_ptr<GroupNodes> nodes = std::make_shared<GroupNodes>();
+  std::shared_ptr<test::ScriptedSingbox> singbox = std::make_shared<test::ScriptedSingbox>();
+  std::shared_ptr<RecordingQuota> quota = std::make_shared<RecordingQuota>();
+  test::ControllerWorld world;
+  QWidget window;
+  HomePage* page = nullptr;
+};
+
+TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
+  HomeWorld w;
+  EXPECT_TRUE(w.page->isDesktopLayout());
+  ASSERT_EQ(w.page->markers()->markerCount(), 3);
+  QeltMarkerButton* us = w.marker("US");
+  ASSERT_TRUE(us);
+  const QPointF point = w.page->map()->screenPoint({39, -98});
+  EXPECT_NEAR(us->geometry().center().x(), point.x(), 1.5);
+  EXPECT_NEAR(us->geometry().center().y(), point.y(), 1.5);
+  w.grab("home_desktop_1280x800_en");
+
+  w.page->resize(959, 800);
+  EXPECT_FALSE(w.page->isDesktopLayout());
+  w.page->resize(960, 800);
+  EXPECT_TRUE(w.page->isDesktopLayout());
+  w.window.resize(420, 860);
+  w.page->resize(420, 860);
+  w.grab("home_narrow_420x860_en");
+}
+
+TEST(HomePageTest, UnreadableStoredCentresOpenAtTheDefaultWithTheStoredZoom) {
+  for (const char* text : {"abc", "10", "95,10"}) {
+    HomeWorld w(true, AppLocale::en, [text](ProviderContainer& c) {
+      auto store = *c.read(sharedPreferencesProvider).valueOrNull();
+      store->setString("map_center", text);
+      store->setDouble("map_zoom", 3.0);
+    });
+    EXPECT_NEAR(w.page->map()->center().latitude, -5, 1e-9) << text;
+    EXPECT_NEAR(w.page->map()->center().longitude, -80, 1e-9) << text;
+    EXPECT_DOUBLE_EQ(w.page->map()->zoom(), 3.0) << text;
+  }
+}
+
+TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
+  HomeWorld w;
+  auto* in = w.page->findChild<QWidget*>("zoom_in");
+  auto* out = w.page->findChild<QWidget*>("zoom_out");
+  ASSERT_TRUE(in && out);
+  EXPECT_EQ(in->accessibleName(), "Zoom in");
+  EXPECT_EQ(out->accessibleName(), "Zoom out");
+  EXPECT_TRUE(in->isVisible());
+  w.page->resize(959, 800);
+  EXPECT_FALSE(in->isVisible()) << "the narrow layout has no zoom buttons";
+}
+
+TEST(HomePageTest, TheLoadingCardButtonCarriesTheTitle) {
+  HomeWorld w;
+  w.world.container->read(connectionControllerProvider.notifier());
+  ConnectionCard card(*w.world.container, &w.window);
+  card.show();
+  test::settle();
+  // Connecting: a busy button that still says what is going on.
+  w.singbox->answerAtOnce = false;
+  w.page->markers()->connectGroup(0);
+  test::settle();
+  ASSERT_EQ(card.content().action, ConnectionHeaderAction::loading);
+  EXPECT_EQ(card.content().title, "Connecting");
+  EXPECT_EQ(card.button()->qeltParams().text, "Connecting");
+  EXPECT_TRUE(card.button()->qeltParams().isLoading);
+  EXPECT_EQ(card.button()->accessibleName(), "Connecting");
+  w.singbox->releaseWaiting();
+}
+
+TEST(HomePageTest, PicturesInSimplifiedChinese) {
+  HomeWorld w(true, AppLocale::zhHans);
+  EXPECT_EQ(w.page->card()->content().buttonText, buildTranslations(AppLocale::zhHans)->text("pages.home.buttonDrawer.disconnected.button"));
+  w.grab("home_desktop_1280x800_zh_hans");
+  w.window.resize(420, 860);
+  w.page->resize(420, 860);
+  w.grab("home_narrow_420x860_zh_hans");
+}
+
+TEST(HomePageTest, PanningMovesMarkersWithTheMapAndTheLevelFollowsTheZoom) {
+  HomeWorld w;
+  QeltMarkerButton* us = w.marker("US");
+  ASSERT_TRUE(us);
+  const QPoint before = us->geometry().center();
+  QTest::mousePress(w.page->map(), Qt::LeftButton, {}, {600, 400});
+  QTest::mouseMove(w.page->map(), {500, 380});
+  QTest::mouseRelease(w.page->map(), Qt::LeftButton, {}, {500, 380});
+  const QPoint moved = us->geometry().center() - (before - QPoint(100, 20));
+  EXPECT_LE(moved.manhattanLength(), 2) << "markers follow the drag";
+  EXPECT_EQ(w.page->markers()->level(), MarkerLevel::country);
+  w.page->map()->move(w.page->map()->center(), 3.51);
+  QTest::qWait(120);  // the zoom notifier follows 50 ms after the change
+  test::settle();
+  EXPECT_EQ(w.page->markers()->level(), MarkerLevel::city);
+}
+
+TEST(HomePageTest, ConnectingFromAMarkerAsksTheQuotaAndSkipsGreyGroupsAndSignedOut) {
+  {
+    HomeWorld w;
+    w.quota->block = true;
+    const auto before = w.world.container->read(connectionControllerProvider);
+    w.page->markers()->connectGroup(1);  // JP, blocked by the quota
+    test::settle();
+    EXPECT_EQ(w.quota->checks, 1);
+    EXPECT_EQ(w.world.container->read(connectionControllerProvider), before) << "nothing connects";
+    w.page->markers()->connectGroup(2);  // DE is grey
+    test::settle();
+    EXPECT_EQ(w.quota->checks, 1);
+    EXPECT_EQ(w.world.recorder->toastTexts().back(), "Regional servers busy. Try another region.");
+  }
+  {
+    HomeWorld w(false);
+    w.page->markers()->connectGroup(1);
+    test::settle();
+    EXPECT_EQ(w.quota->checks, 0) << "signed out goes to sign-up first";
+  }
+}
+
+TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnect) {
+  HomeWorld w;
+  QeltMarkerButton* us = w.marker("US");
+  ASSERT_TRUE(us);
+  // Two clicks within the double-tap time.
+  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  test::settle();
+  QTest::qWait(50);
+  EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
+  w.singbox->status.add(CoreStatus::connected);
+  for (int i = 0; i < 50 && w.page->card()->content().buttonText != "Disconnect"; ++i) {
+    test::settle();
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(w.page->card()->content().buttonText, "Disconnect");
+  EXPECT_EQ(w.page->card()->content().title, "USA");
+  w.page->markers()->tapGroup(0);
+  w.grab("home_desktop_connected_menu_1280x800_en");
+}
+
+TEST(HomePageTest, TapOpensTheMenuOnlyForGroupsOfTwoOrMoreInTheDesktopLayout) {
+  HomeWorld w;
+  w.page->markers()->tapGroup(0);  // US, two nodes
+  ASSERT_TRUE(w.page->expandedLocation());
+  EXPECT_EQ(w.page->expandedLocation()->country, "US");
+  DesktopLocationMenu* menu = w.page->markers()->locationMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->objectName(), "desktop_location_menu_marker.US");
+  EXPECT_EQ(menu->rowCount(), 2);
+  EXPECT_EQ(menu->height(), 136);
+  w.grab("home_desktop_menu_1280x800_en");
+  w.page->markers()->tapGroup(0);
+  EXPECT_FALSE(w.page->markers()->locationMenu());
+  EXPECT_FALSE(w.page->expandedLocation());
+  w.page->markers()->tapGroup(1);  // JP, one node: the node list, filtered
+  EXPECT_FALSE(w.page->expandedLocation());
+  EXPECT_EQ(w.world.container->read(countryFilterProvider), std::optional<QString>("JP"));
+}
+
+}  // namespace
+}  // namespace zorva
