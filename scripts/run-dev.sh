@@ -23,6 +23,8 @@ for _ in $(seq 50); do grep -q 'listening on' "$log" && break; sleep 0.1; done
 port="$(sed -n 's/.*listening on \([0-9]*\).*/\1/p' "$log" | head -n1)"
 echo "fake backend on 127.0.0.1:$port (log: $log)"
 export ZORVA_API_BASE_URL="http://127.0.0.1:$port"
+# Start at log-on writes its autostart entry inside the build tree.
+export XDG_CONFIG_HOME="$bin/../xdg-config"
 
 if [ -x "$bin/fake_leaf_service" ]; then
   "$bin/fake_leaf_service" >"$log.leaf" 2>&1 &

@@ -16,9 +16,6 @@ const FutureProvider<Unit> windowNotifierProvider("windowNotifierProvider",
                                                   absentAsync<Unit>("the window manager"),
                                                   Lifetime::keepAlive);
 const Provider<Unit> menuHandlerProvider("menuHandlerProvider", absent<Unit>("the native menu handler"));
-const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider",
-                                                     absentAsync<bool>("start at log-on"),
-                                                     Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
 const Provider<Unit> notificationSseHandlerProvider("notificationSseHandlerProvider",

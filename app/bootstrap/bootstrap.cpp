@@ -6,6 +6,7 @@
 #include "bootstrap/absent_providers.h"
 #include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
+#include "core/auto_start/auto_start_notifier.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
 #include "core/error/unbound_hook.h"
@@ -27,6 +28,7 @@
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/channel/engine_channels.h"
 #include "platform/os/deep_link_facility.h"
 
 namespace zorva {
@@ -166,6 +168,9 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
   std::vector<ProviderOverride> overrides = compositionRootOverrides();
   overrides.push_back(environmentProvider.overrideWithValue(environment));
   overrides.push_back(launchArgumentsHostProvider.overrideWithValue(engineLaunchArguments(host)));
+  // The host outlives the container: the registry is borrowed, not owned.
+  overrides.push_back(engineChannelsProvider.overrideWithValue(
+      std::shared_ptr<channel::MethodChannelRegistry>(std::shared_ptr<void>(), &host.channels())));
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
   hooks.extraOverrides.clear();
   // The slot owns the container for the life of the process; the sequence
