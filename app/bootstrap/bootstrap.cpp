@@ -1,5 +1,6 @@
 #include "bootstrap/bootstrap.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "app_entry.h"
@@ -20,6 +21,8 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/notification/local_notification_service.h"
 #include "core/preferences/shared_preferences_provider.h"
+#include "feature/desktop/menu_handler.h"
+#include "feature/desktop/window_notifier.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
 #include "feature/ticket/data/application/ticket_sse_handler.h"
@@ -30,6 +33,7 @@
 #include "gen/translations.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/os/deep_link_facility.h"
+#include "platform/os/window_manager.h"
 
 namespace zorva {
 namespace {
@@ -171,6 +175,12 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
   // The host outlives the container: the registry is borrowed, not owned.
   overrides.push_back(engineChannelsProvider.overrideWithValue(
       std::shared_ptr<channel::MethodChannelRegistry>(std::shared_ptr<void>(), &host.channels())));
+  if (QWidget* window = host.hostWindow()) {
+    // Closing the window hides it to the tray; only quit ends the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    overrides.push_back(windowManagerProvider.overrideWithValue(
+        makeWidgetWindowManager(window, [] { QCoreApplication::quit(); })));
+  }
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
   hooks.extraOverrides.clear();
   // The slot owns the container for the life of the process; the sequence
