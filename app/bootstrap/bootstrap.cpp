@@ -22,6 +22,7 @@
 #include "core/notification/local_notification_service.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "feature/desktop/menu_handler.h"
+#include "feature/desktop/system_tray_notifier.h"
 #include "feature/desktop/window_notifier.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
@@ -252,6 +253,13 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
 
     Logger::bootstrap().info("bootstrap took [" + QString::number(startup.elapsedMilliseconds()) + "ms]");
     host.mountRootView(hooks.makeRootView ? hooks.makeRootView(*c) : nullptr);
+    if (host.hostWindow()) {
+      try {
+        c->read(desktopIntegrationProvider);
+      } catch (...) {
+        Logger::bootstrap().warning("Failed to attach the window and tray listeners", LogError(std::current_exception()));
+      }
+    }
     if (auth.isAuthenticated) syncBackendLocale(c);
     co_return;
   } catch (...) {

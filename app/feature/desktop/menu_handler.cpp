@@ -31,8 +31,8 @@ QCoro::Task<> openPreferences(ProviderContainer* c) {
   router->go(ProfileSettingRoute().location());
 }
 
-QCoro::Task<> closeWindow(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->close(); }
-QCoro::Task<> quitApplication(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->quit(); }
+QCoro::Task<> closeFromMenu(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->close(); }
+QCoro::Task<> quitFromMenu(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->quit(); }
 
 }  // namespace
 
@@ -83,8 +83,8 @@ const Provider<std::shared_ptr<MenuHandler>> menuHandlerProvider(
       MenuActions actions;
       actions.onHelpCenter = [] { return openHelpCenter(); };
       actions.onPreferences = [c] { return openPreferences(c); };
-      actions.onCloseWindow = [c] { return closeWindow(c); };
-      actions.onQuit = [c] { return quitApplication(c); };
+      actions.onCloseWindow = [c] { return closeFromMenu(c); };
+      actions.onQuit = [c] { return quitFromMenu(c); };
       return std::make_shared<MenuHandler>(ref.read(engineChannelsProvider), std::move(actions));
     });
 

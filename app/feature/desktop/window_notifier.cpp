@@ -2,7 +2,9 @@
 
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/window/saved_window_bounds.h"
+#include "feature/desktop/system_tray_notifier.h"
 #include "feature/tunnel/data/singbox_service.h"
+#include "platform/os/tray_icon.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -66,6 +68,7 @@ QCoro::Task<> WindowNotifier::close() {
   auto window = ref().read(windowManagerProvider);
   logger().debug("Prevent close: " + QString(window->isPreventClose() ? "true" : "false"));
   window->hide();
+  ref().read(systemTrayNotifierProvider.notifier())->updateTrayMenu();
   co_return;
 }
 
@@ -77,6 +80,9 @@ QCoro::Task<> WindowNotifier::quit() {
   std::shared_ptr<SingboxService> singbox = c->read(singboxServiceProvider);
   const Result<Unit> stopped = co_await singbox->stop();
   if (stopped.isError()) logger().warning("Failed to stop singbox while quitting", LogError(stopped.failureOrNull()));
+  // The icon goes before the window: destroying the window ends the process,
+  // and an icon left behind stays in the task bar until the mouse passes.
+  c->read(trayIconProvider)->destroy();
   window->destroy();
 }
 

@@ -13,7 +13,14 @@
 #include "core/window/saved_window_bounds.h"
 #include "feature/desktop/menu_handler.h"
 #include "feature/desktop/window_notifier.h"
+#include "feature/desktop/system_tray_notifier.h"
 #include "feature/tunnel/data/singbox_service.h"
+#include "feature/tunnel/presentation/core_status_provider.h"
+#include "gen/translations.h"
+#include "core/localization/locale_preferences.h"
+#include "core/app_info/app_info.h"
+#include "core/auto_start/auto_start_notifier.h"
+#include "platform/os/launch_at_startup.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/state/provider_container.h"
 #include "platform/time/fake_clock.h"
@@ -71,6 +78,27 @@ class RecordingWindow : public WindowManager {
   QStringList* events_;
 };
 
+class RecordingTray : public TrayIcon {
+ public:
+  explicit RecordingTray(QStringList* events) : events_(events) {}
+  void setIcon(const QString& path) override { icon = path; }
+  void setContextMenu(std::vector<TrayMenuItem> items) override {
+    menu = std::move(items);
+    ++menus;
+  }
+  void popUpContextMenu() override { *events_ << "pop up menu"; }
+  void destroy() override { *events_ << "remove tray"; }
+  void addListener(TrayListener* l) override { listeners.push_back(l); }
+  void removeListener(TrayListener* l) override { std::erase(listeners, l); }
+  QString icon;
+  std::vector<TrayMenuItem> menu;
+  int menus = 0;
+  std::vector<TrayListener*> listeners;
+
+ private:
+  QStringList* events_;
+};
+
 class StoppingTunnel : public SingboxService {
  public:
   explicit StoppingTunnel(QStringList* events) : events_(events) {}
@@ -112,7 +140,9 @@ class WindowNotifierTest : public ::testing::Test {
         windowManagerProvider.overrideWithValue(manager ? manager : window),
         windowClockProvider.overrideWithValue(&clock),
         singboxServiceProvider.overrideWithValue(tunnel),
-        engineChannelsProvider.overrideWithValue(channels)});
+        engineChannelsProvider.overrideWithValue(channels),
+        trayIconProvider.overrideWithValue(tray),
+        coreStatusProvider.overrideWith([this](Ref) { return status.stream(); })});
     store = test::runTask(readFuture(*container, sharedPreferencesProvider));
   }
   void startNotifier() { test::runTask(readFuture(*container, windowNotifierProvider)); }
@@ -126,6 +156,8 @@ class WindowNotifierTest : public ::testing::Test {
   FakeClock clock;
   std::shared_ptr<WindowLogPrinter> printer;
   std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>(&events);
+  std::shared_ptr<RecordingTray> tray = std::make_shared<RecordingTray>(&events);
+  StreamController<CoreStatus> status{StreamKind::broadcast};
   std::shared_ptr<StoppingTunnel> tunnel = std::make_shared<StoppingTunnel>(&events);
   std::shared_ptr<channel::MethodChannelRegistry> channels = std::make_shared<channel::MethodChannelRegistry>();
   std::unique_ptr<ProviderContainer> container;
@@ -200,7 +232,7 @@ TEST_F(WindowNotifierTest, QuitStopsTheTunnelThenDestroysTheWindowEvenWhenTheSto
     startNotifier();
     events.clear();
     test::runTask(notifier()->quit());
-    EXPECT_EQ(events, (QStringList{"stop tunnel", "destroy window"}));
+    EXPECT_EQ(events, (QStringList{"stop tunnel", "remove tray", "destroy window"}));
     EXPECT_TRUE(printer->lines.contains("Quitting application"));
     EXPECT_EQ(printer->lines.contains("Failed to stop singbox while quitting"), fails);
   }
@@ -213,6 +245,8 @@ TEST_F(WindowNotifierTest, OpenShowsThenFocusesAndCloseHides) {
   test::runTask(notifier()->open());
   test::runTask(notifier()->close());
   EXPECT_EQ(events, (QStringList{"show", "focus", "hide"}));
+  // Hiding rebuilds the tray menu.
+  EXPECT_GE(tray->menus, 1);
   EXPECT_TRUE(printer->lines.contains("Prevent close: true"));
 }
 
@@ -283,7 +317,130 @@ TEST_F(WindowNotifierTest, TheMenuChannelsCloseAndQuitDriveTheWindow) {
   events.clear();
   EXPECT_TRUE(test::runTask(channels->invokeMethod(kMenuChannel, "selectCloseWindow")).isSuccess());
   EXPECT_TRUE(test::runTask(channels->invokeMethod(kMenuChannel, "selectQuit")).isSuccess());
-  EXPECT_EQ(events, (QStringList{"hide", "stop tunnel", "destroy window"}));
+  EXPECT_EQ(events, (QStringList{"hide", "stop tunnel", "remove tray", "destroy window"}));
+}
+
+TEST(TrayMenu, ItemsFollowTheStatusInEveryLanguage) {
+  struct Row {
+    std::optional<CoreStatus> status;
+    QString key;
+    bool enabled;
+  } rows[] = {
+      {CoreStatus::connected, "tray.disconnect", true},
+      {CoreStatus::connecting, "tray.connecting", false},
+      {CoreStatus::disconnecting, "tray.disconnecting", false},
+      {CoreStatus::disconnected, "tray.connect", true},
+      {std::nullopt, "tray.connect", true},
+  };
+  const QHash<QString, QStringList> texts = {
+      {"en", {"Open ZorvaVPN", "Disconnect", "Connecting\u2026", "Disconnecting\u2026", "Connect", "Launch at startup",
+              "Quit"}},
+      {"ru", {"Открыть ZorvaVPN", "Отключить", "Подключение\u2026", "Отключение\u2026", "Подключить", "Автозапуск",
+              "Выход"}},
+  };
+  for (const auto& [locale, code] : {std::pair{AppLocale::en, QString("en")}, std::pair{AppLocale::ru, QString("ru")}}) {
+    const auto t = buildTranslations(locale);
+    const QStringList& expected = texts[code];
+    const QHash<QString, QString> labelOf = {{"tray.disconnect", expected[1]},
+                                             {"tray.connecting", expected[2]},
+                                             {"tray.disconnecting", expected[3]},
+                                             {"tray.connect", expected[4]}};
+    for (const Row& r : rows) {
+      for (bool autoStart : {false, true}) {
+        const auto items = trayMenuItems(*t, r.status, autoStart, [] {}, [] {}, [] {}, [] {});
+        ASSERT_EQ(items.size(), 6u);
+        EXPECT_EQ(items[0].key, "tray.open");
+        EXPECT_EQ(items[0].label, expected[0]);
+        EXPECT_EQ(items[1].kind, TrayMenuItem::Kind::separator);
+        EXPECT_FALSE(items[1].enabled);
+        EXPECT_EQ(items[2].key, r.key);
+        EXPECT_EQ(items[2].label, labelOf[r.key]) << code.toStdString();
+        EXPECT_EQ(items[2].enabled, r.enabled);
+        EXPECT_EQ(static_cast<bool>(items[2].action), r.enabled);
+        EXPECT_EQ(items[3].kind, TrayMenuItem::Kind::checkbox);
+        EXPECT_EQ(items[3].label, expected[5]);
+        EXPECT_EQ(items[3].checked, autoStart);
+        EXPECT_EQ(items[4].kind, TrayMenuItem::Kind::separator);
+        EXPECT_EQ(items[5].label, expected[6]);
+      }
+    }
+  }
+  EXPECT_EQ(trayIconPathFor(CoreStatus::connected), "assets/icon/windows/tray_icon_connected.ico");
+  for (CoreStatus s : {CoreStatus::connecting, CoreStatus::disconnecting, CoreStatus::disconnected})
+    EXPECT_EQ(trayIconPathFor(s), "assets/icon/windows/tray_icon_disconnected.ico");
+}
+
+class TrayAppInfo : public AppInfo {
+ public:
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e;
+    e.name = "ZorvaVPN";
+    co_return e;
+  }
+};
+
+class FixedLaunchAtStartup : public LaunchAtStartup {
+ public:
+  void setup(QString, QString) override {}
+  bool isEnabled() override { return on; }
+  void enable() override { on = true; }
+  void disable() override { on = false; }
+  bool on = true;
+};
+
+TEST_F(WindowNotifierTest, TheTrayFollowsStatusLanguageAndAutoStart) {
+  start();
+  auto launch = std::make_shared<FixedLaunchAtStartup>();
+  container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      preferencesFilePathProvider.overrideWith([f = dir->filePath("preferences.json")](Ref) { return f; }),
+      windowManagerProvider.overrideWithValue(window), windowClockProvider.overrideWithValue(&clock),
+      singboxServiceProvider.overrideWithValue(tunnel), engineChannelsProvider.overrideWithValue(channels),
+      trayIconProvider.overrideWithValue(tray), launchAtStartupProvider.overrideWithValue(launch),
+      appInfoProvider.overrideWith([] { return std::make_shared<TrayAppInfo>(); }),
+      coreStatusProvider.overrideWith([this](Ref) { return status.stream(); })});
+  test::runTask(readFuture(*container, sharedPreferencesProvider));
+  auto sub = container->listen(systemTrayNotifierProvider, [](const auto&, const auto&) {});
+  test::settle();
+  // No status yet: icon and menu stay unset.
+  EXPECT_TRUE(tray->icon.isEmpty());
+  EXPECT_TRUE(tray->menu.empty());
+
+  status.add(CoreStatus::connecting);
+  test::settle();
+  EXPECT_EQ(tray->icon, "assets/icon/windows/tray_icon_disconnected.ico");
+  ASSERT_EQ(tray->menu.size(), 6u);
+  EXPECT_EQ(tray->menu[2].label, "Connecting\u2026");
+  EXPECT_FALSE(tray->menu[2].enabled);
+
+  status.add(CoreStatus::connected);
+  test::settle();
+  EXPECT_EQ(tray->icon, "assets/icon/windows/tray_icon_connected.ico");
+  EXPECT_EQ(tray->menu[2].label, "Disconnect");
+
+  // Start at log-on known: checked; clicking it turns it off and unchecks.
+  test::runTask(readFuture(*container, autoStartNotifierProvider));
+  test::settle();
+  EXPECT_TRUE(tray->menu[3].checked);
+  tray->menu[3].action();
+  test::settle();
+  EXPECT_FALSE(launch->on);
+  EXPECT_FALSE(tray->menu[3].checked);
+
+  // Russian at once; the icon stays.
+  test::runTask(container->read(localePreferencesProvider.notifier())->setLocale(AppLocale::ru));
+  test::settle();
+  EXPECT_EQ(tray->menu[0].label, "Открыть ZorvaVPN");
+  EXPECT_EQ(tray->menu[2].label, "Отключить");
+  EXPECT_EQ(tray->icon, "assets/icon/windows/tray_icon_connected.ico");
+
+  // A left click on the icon opens the window; a right click pops the menu.
+  TrayEventsListener listener(*container);
+  test::runTask(readFuture(*container, windowNotifierProvider));
+  events.clear();
+  listener.onTrayIconMouseDown();
+  listener.onTrayIconRightMouseDown();
+  test::settle();
+  EXPECT_EQ(events, (QStringList{"show", "focus", "pop up menu"}));
 }
 
 }  // namespace
