@@ -29,9 +29,9 @@ class AppIconServiceTest : public ::testing::Test {
     printer = std::make_shared<IconLogPrinter>();
     Logger::setPrinter(printer, LogLevel::all);
     const QString file = dir.filePath("preferences.json");
-    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        preferencesFilePathProvider.overrideWith([file](Ref) { return file; }),
-        engineChannelsProvider.overrideWithValue(registry)});
+    container = std::make_unique<ProviderContainer>(
+        std::vector<ProviderOverride>{preferencesFilePathProvider.overrideWith([file](Ref) { return file; }),
+                                      engineChannelsProvider.overrideWithValue(registry)});
     test::runTask(readFuture(*container, sharedPreferencesProvider));
     // The runner's handler serves an inner registry; the one the service
     // calls records each call's arguments and forwards it.
@@ -39,29 +39,32 @@ class AppIconServiceTest : public ::testing::Test {
         forwarding, window,
         [this](int id) { return iconsLoad ? runner::AppIconChannelHandler::builtInIcon(id) : QIcon(); },
         [](int) {});
-    registry->setHandler(channel::kAppIconChannel,
-                         [this](const channel::MethodCall& call, std::shared_ptr<channel::MethodReply> reply) {
-                           calls.push_back(call.arguments.toMap());
-                           forwarding.invoke(channel::kAppIconChannel, call, [reply](channel::MethodResponse r) {
-                             if (r.isSuccess()) {
-                               reply->success(r.value);
-                             } else if (r.kind == channel::MethodResponse::Kind::Error) {
-                               reply->error(r.errorCode, r.errorMessage, r.errorDetails);
-                             } else {
-                               reply->notImplemented();
-                             }
-                           });
-                         });
+    registry->setHandler(channel::kAppIconChannel, [this](const channel::MethodCall& call,
+                                                          std::shared_ptr<channel::MethodReply> reply) {
+      calls.push_back(call.arguments.toMap());
+      forwarding.invoke(channel::kAppIconChannel, call, [reply](channel::MethodResponse r) {
+        if (r.isSuccess()) {
+          reply->success(r.value);
+        } else if (r.kind == channel::MethodResponse::Kind::Error) {
+          reply->error(r.errorCode, r.errorMessage, r.errorDetails);
+        } else {
+          reply->notImplemented();
+        }
+      });
+    });
   }
   void TearDown() override { Logger::setPrinter(nullptr, LogLevel::all); }
 
   QString theme() { return container->read(Preferences::appIconTheme); }
-  void setTheme(const QString& v) { test::runTask(container->read(Preferences::appIconTheme.notifier())->update(v)); }
+  void setTheme(const QString& v) {
+    test::runTask(container->read(Preferences::appIconTheme.notifier())->update(v));
+  }
   std::shared_ptr<AppIconService> service() { return container->read(appIconServiceProvider); }
 
   QTemporaryDir dir;
   std::shared_ptr<IconLogPrinter> printer;
-  std::shared_ptr<channel::MethodChannelRegistry> registry = std::make_shared<channel::MethodChannelRegistry>();
+  std::shared_ptr<channel::MethodChannelRegistry> registry =
+      std::make_shared<channel::MethodChannelRegistry>();
   channel::MethodChannelRegistry forwarding;
   QWidget window;
   bool iconsLoad = true;
@@ -80,7 +83,8 @@ UserModel member(MembershipStatus pro, MembershipStatus premium) {
 TEST(AppIconChoice, UseFollowsTheActiveMembership) {
   ProviderContainer c;
   PlatformAppIconService s(c);
-  const auto none = MembershipStatus::none, active = MembershipStatus::active, pending = MembershipStatus::pending;
+  const auto none = MembershipStatus::none, active = MembershipStatus::active,
+             pending = MembershipStatus::pending;
   struct Case {
     std::optional<UserModel> user;
     bool standard, pro, premium;

@@ -52,7 +52,8 @@ bool PlatformAppIconService::canUseIcon(const std::optional<UserModel>& user, Li
     case LineType::standard:
       return true;
     case LineType::pro:
-      return user && (user->proStatus == MembershipStatus::active || user->premiumStatus == MembershipStatus::active);
+      return user &&
+             (user->proStatus == MembershipStatus::active || user->premiumStatus == MembershipStatus::active);
     case LineType::premium:
       return user && user->premiumStatus == MembershipStatus::active;
   }
@@ -82,8 +83,7 @@ QCoro::Task<> PlatformAppIconService::syncForUser(std::optional<UserModel> user)
 }
 
 const Provider<std::shared_ptr<AppIconService>> appIconServiceProvider(
-    "appIconServiceProvider",
-    [](Ref ref) -> std::shared_ptr<AppIconService> {
+    "appIconServiceProvider", [](Ref ref) -> std::shared_ptr<AppIconService> {
       return std::make_shared<PlatformAppIconService>(ref.container());
     });
 

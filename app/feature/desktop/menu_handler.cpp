@@ -21,9 +21,7 @@ QCoro::Task<> answerMenuCall(MenuHandler* handler, channel::MethodCall call,
   }
 }
 
-QCoro::Task<> openHelpCenter() {
-  co_await UriUtils::tryLaunch(ExternalLinks().helpCenter());
-}
+QCoro::Task<> openHelpCenter() { co_await UriUtils::tryLaunch(ExternalLinks().helpCenter()); }
 
 QCoro::Task<> openPreferences(ProviderContainer* c) {
   auto router = c->read(routerProvider);
@@ -31,17 +29,21 @@ QCoro::Task<> openPreferences(ProviderContainer* c) {
   router->go(ProfileSettingRoute().location());
 }
 
-QCoro::Task<> closeFromMenu(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->close(); }
-QCoro::Task<> quitFromMenu(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->quit(); }
+QCoro::Task<> closeFromMenu(ProviderContainer* c) {
+  co_await c->read(windowNotifierProvider.notifier())->close();
+}
+QCoro::Task<> quitFromMenu(ProviderContainer* c) {
+  co_await c->read(windowNotifierProvider.notifier())->quit();
+}
 
 }  // namespace
 
 MenuHandler::MenuHandler(std::shared_ptr<channel::MethodChannelRegistry> channels, MenuActions actions)
     : channels_(std::move(channels)), actions_(std::make_shared<MenuActions>(std::move(actions))) {
-  channels_->setHandler(kMenuChannel, [this](const channel::MethodCall& call,
-                                             std::shared_ptr<channel::MethodReply> reply) {
-    answerMenuCall(this, call, std::move(reply));
-  });
+  channels_->setHandler(kMenuChannel,
+                        [this](const channel::MethodCall& call, std::shared_ptr<channel::MethodReply> reply) {
+                          answerMenuCall(this, call, std::move(reply));
+                        });
 }
 
 MenuHandler::~MenuHandler() { channels_->setHandler(kMenuChannel, {}); }
@@ -51,12 +53,17 @@ QCoro::Task<channel::MethodResponse> MenuHandler::handleMethodCall(channel::Meth
   // The actions outlive a handler removed mid-call.
   const std::shared_ptr<MenuActions> actions = actions_;
   std::function<QCoro::Task<>()> action;
-  if (call.method == "selectHelpCenter") action = actions->onHelpCenter;
-  else if (call.method == "selectPreferences") action = actions->onPreferences;
-  else if (call.method == "selectCloseWindow") action = actions->onCloseWindow;
-  else if (call.method == "selectQuit") action = actions->onQuit;
+  if (call.method == "selectHelpCenter")
+    action = actions->onHelpCenter;
+  else if (call.method == "selectPreferences")
+    action = actions->onPreferences;
+  else if (call.method == "selectCloseWindow")
+    action = actions->onCloseWindow;
+  else if (call.method == "selectQuit")
+    action = actions->onQuit;
   else
-    co_return channel::MethodResponse::error("UNSUPPORTED_METHOD", "Method " + call.method + " not supported");
+    co_return channel::MethodResponse::error("UNSUPPORTED_METHOD",
+                                             "Method " + call.method + " not supported");
   std::exception_ptr failed;
   try {
     if (action) co_await action();
@@ -77,15 +84,14 @@ QCoro::Task<channel::MethodResponse> MenuHandler::handleMethodCall(channel::Meth
   co_return channel::MethodResponse::success({});
 }
 
-const Provider<std::shared_ptr<MenuHandler>> menuHandlerProvider(
-    "menuHandlerProvider", [](Ref ref) {
-      ProviderContainer* c = &ref.container();
-      MenuActions actions;
-      actions.onHelpCenter = [] { return openHelpCenter(); };
-      actions.onPreferences = [c] { return openPreferences(c); };
-      actions.onCloseWindow = [c] { return closeFromMenu(c); };
-      actions.onQuit = [c] { return quitFromMenu(c); };
-      return std::make_shared<MenuHandler>(ref.read(engineChannelsProvider), std::move(actions));
-    });
+const Provider<std::shared_ptr<MenuHandler>> menuHandlerProvider("menuHandlerProvider", [](Ref ref) {
+  ProviderContainer* c = &ref.container();
+  MenuActions actions;
+  actions.onHelpCenter = [] { return openHelpCenter(); };
+  actions.onPreferences = [c] { return openPreferences(c); };
+  actions.onCloseWindow = [c] { return closeFromMenu(c); };
+  actions.onQuit = [c] { return quitFromMenu(c); };
+  return std::make_shared<MenuHandler>(ref.read(engineChannelsProvider), std::move(actions));
+});
 
 }  // namespace zorva

@@ -24,8 +24,12 @@ QCoro::Task<> toggleAutoStart(ProviderContainer* c, bool wasOn) {
   }
 }
 
-QCoro::Task<> openFromTray(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->open(); }
-QCoro::Task<> quitFromTray(ProviderContainer* c) { co_await c->read(windowNotifierProvider.notifier())->quit(); }
+QCoro::Task<> openFromTray(ProviderContainer* c) {
+  co_await c->read(windowNotifierProvider.notifier())->open();
+}
+QCoro::Task<> quitFromTray(ProviderContainer* c) {
+  co_await c->read(windowNotifierProvider.notifier())->quit();
+}
 
 TrayMenuItem traySeparator() { return {TrayMenuItem::Kind::separator, {}, {}, false, false, {}}; }
 
@@ -36,9 +40,10 @@ QString trayIconPathFor(CoreStatus status) {
                                          : QStringLiteral("assets/icon/windows/tray_icon_disconnected.ico");
 }
 
-std::vector<TrayMenuItem> trayMenuItems(const Translations& t, std::optional<CoreStatus> status, bool autoStart,
-                                        std::function<void()> open, std::function<void()> connectClick,
-                                        std::function<void()> toggle, std::function<void()> quit) {
+std::vector<TrayMenuItem> trayMenuItems(const Translations& t, std::optional<CoreStatus> status,
+                                        bool autoStart, std::function<void()> open,
+                                        std::function<void()> connectClick, std::function<void()> toggle,
+                                        std::function<void()> quit) {
   using K = TrayMenuItem::Kind;
   const auto& tray = t.tray();
   std::vector<TrayMenuItem> items;
@@ -88,14 +93,17 @@ std::optional<CoreStatus> SystemTrayNotifier::currentStatus() const {
   return *status.valueOrNull();
 }
 
-void SystemTrayNotifier::updateIcon(CoreStatus status) { ref().read(trayIconProvider)->setIcon(trayIconPathFor(status)); }
+void SystemTrayNotifier::updateIcon(CoreStatus status) {
+  ref().read(trayIconProvider)->setIcon(trayIconPathFor(status));
+}
 
 void SystemTrayNotifier::updateTrayMenu() {
   ProviderContainer* c = &ref().container();
   const auto translations = ref().read(translationsProvider);
   const AsyncValue<bool> autoStart = ref().read(autoStartNotifierProvider);
   const bool on = autoStart.hasValue() && *autoStart.valueOrNull();
-  ref().read(trayIconProvider)
+  ref()
+      .read(trayIconProvider)
       ->setContextMenu(trayMenuItems(
           *translations, currentStatus(), on, [c] { openFromTray(c); }, [c] { handleTrayConnectClick(c); },
           [c, on] { toggleAutoStart(c, on); }, [c] { quitFromTray(c); }));

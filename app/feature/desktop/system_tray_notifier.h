@@ -32,8 +32,9 @@ class SystemTrayNotifier : public AsyncNotifier<Unit>, public AppLogger<SystemTr
 extern const AsyncNotifierProvider<SystemTrayNotifier> systemTrayNotifierProvider;
 
 // The six entries for a status (none: not known yet) and auto-start state.
-std::vector<TrayMenuItem> trayMenuItems(const Translations& t, std::optional<CoreStatus> status, bool autoStart,
-                                        std::function<void()> open, std::function<void()> connectClick,
+std::vector<TrayMenuItem> trayMenuItems(const Translations& t, std::optional<CoreStatus> status,
+                                        bool autoStart, std::function<void()> open,
+                                        std::function<void()> connectClick,
                                         std::function<void()> toggleAutoStart, std::function<void()> quit);
 
 QString trayIconPathFor(CoreStatus status);

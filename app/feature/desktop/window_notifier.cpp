@@ -31,7 +31,8 @@ std::optional<WindowBounds> WindowNotifier::restoredBounds(WindowManager& window
   try {
     return DesktopWindowPolicy::fitBoundsToWorkAreas(*saved, window.workAreas());
   } catch (...) {
-    logger().warning("Failed to validate restored window bounds against displays", LogError(std::current_exception()));
+    logger().warning("Failed to validate restored window bounds against displays",
+                     LogError(std::current_exception()));
     return std::nullopt;
   }
 }
@@ -79,7 +80,8 @@ QCoro::Task<> WindowNotifier::quit() {
   auto window = c->read(windowManagerProvider);
   std::shared_ptr<SingboxService> singbox = c->read(singboxServiceProvider);
   const Result<Unit> stopped = co_await singbox->stop();
-  if (stopped.isError()) logger().warning("Failed to stop singbox while quitting", LogError(stopped.failureOrNull()));
+  if (stopped.isError())
+    logger().warning("Failed to stop singbox while quitting", LogError(stopped.failureOrNull()));
   // The icon goes before the window: destroying the window ends the process,
   // and an icon left behind stays in the task bar until the mouse passes.
   c->read(trayIconProvider)->destroy();

@@ -19,7 +19,8 @@ double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v,
 
 }  // namespace
 
-std::optional<WindowBounds> DesktopWindowPolicy::restoreBounds(std::optional<double> left, std::optional<double> top,
+std::optional<WindowBounds> DesktopWindowPolicy::restoreBounds(std::optional<double> left,
+                                                               std::optional<double> top,
                                                                std::optional<double> width,
                                                                std::optional<double> height) {
   if (!left || !top || !width || !height) return std::nullopt;
@@ -29,8 +30,8 @@ std::optional<WindowBounds> DesktopWindowPolicy::restoreBounds(std::optional<dou
   return WindowBounds{*left, *top, *width, *height};
 }
 
-std::optional<WindowBounds> DesktopWindowPolicy::fitBoundsToWorkAreas(const WindowBounds& bounds,
-                                                                      const std::vector<WorkArea>& workAreas) {
+std::optional<WindowBounds> DesktopWindowPolicy::fitBoundsToWorkAreas(
+    const WindowBounds& bounds, const std::vector<WorkArea>& workAreas) {
   const WorkArea* best = nullptr;
   double bestOverlap = 0;
   for (const WorkArea& a : workAreas) {

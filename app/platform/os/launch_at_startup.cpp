@@ -14,7 +14,8 @@ class SystemLaunchAtStartup : public LaunchAtStartup {
   }
   bool isEnabled() override { return isRunAtLogOnRegistered(entry_); }
   void enable() override {
-    if (!registerRunAtLogOn(entry_)) throw std::runtime_error("could not register the program to start at log-on");
+    if (!registerRunAtLogOn(entry_))
+      throw std::runtime_error("could not register the program to start at log-on");
   }
   void disable() override {
     if (!unregisterRunAtLogOn(entry_))
@@ -27,9 +28,12 @@ class SystemLaunchAtStartup : public LaunchAtStartup {
 
 }  // namespace
 
-std::shared_ptr<LaunchAtStartup> makeSystemLaunchAtStartup() { return std::make_shared<SystemLaunchAtStartup>(); }
+std::shared_ptr<LaunchAtStartup> makeSystemLaunchAtStartup() {
+  return std::make_shared<SystemLaunchAtStartup>();
+}
 
-const Provider<std::shared_ptr<LaunchAtStartup>> launchAtStartupProvider(
-    "launchAtStartupProvider", [](Ref) { return makeSystemLaunchAtStartup(); });
+const Provider<std::shared_ptr<LaunchAtStartup>> launchAtStartupProvider("launchAtStartupProvider", [](Ref) {
+  return makeSystemLaunchAtStartup();
+});
 
 }  // namespace zorva

@@ -39,9 +39,12 @@ std::wstring desktopEntryExec(const std::wstring& executablePath) {
   // is undone before the quoting is read.
   std::wstring value;
   for (wchar_t c : argument) {
-    if (c == L'%') value += L"%%";
-    else if (c == L'\\') value += L"\\\\";
-    else value += c;
+    if (c == L'%')
+      value += L"%%";
+    else if (c == L'\\')
+      value += L"\\\\";
+    else
+      value += c;
   }
   return value;
 }

@@ -41,8 +41,9 @@ bool registerRunAtLogOn(const RunAtLogOnEntry& entry) {
       ERROR_SUCCESS)
     return false;
   const std::wstring command = runAtLogOnCommand(entry.executablePath);
-  const LONG status = RegSetValueExW(key, entry.name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  const LONG status =
+      RegSetValueExW(key, entry.name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }

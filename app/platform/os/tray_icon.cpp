@@ -18,7 +18,8 @@ class SystemTrayIcon : public TrayIcon {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
       // Logged once per process: offscreen runs and some Linux desktops.
       static bool told = false;
-      if (!told) qWarning("No system tray on this desktop; the window is reached by starting the program again");
+      if (!told)
+        qWarning("No system tray on this desktop; the window is reached by starting the program again");
       told = true;
     }
     icon_ = new QSystemTrayIcon();

@@ -76,7 +76,8 @@ class WidgetWindowManager : public QObject, public WindowManager {
     return areas;
   }
   void addListener(WindowListener* listener) override {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+      listeners_.push_back(listener);
   }
   void removeListener(WindowListener* listener) override {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
@@ -95,10 +96,12 @@ class WidgetWindowManager : public QObject, public WindowManager {
       case QEvent::WindowStateChange: {
         const Qt::WindowStates now = window_->windowState();
         const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-        if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) notify(&WindowListener::onWindowMinimize);
+        if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+          notify(&WindowListener::onWindowMinimize);
         if ((now & Qt::WindowFullScreen) && !(before & Qt::WindowFullScreen))
           notify(&WindowListener::onWindowEnterFullScreen);
-        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized)) notify(&WindowListener::onWindowMaximize);
+        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized))
+          notify(&WindowListener::onWindowMaximize);
         break;
       }
       case QEvent::Close:

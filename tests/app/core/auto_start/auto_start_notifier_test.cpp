@@ -135,9 +135,10 @@ TEST_F(AutoStartTest, RealAutostartFilesFollowTheSwitchAcrossRestarts) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\nExec=" + QString::fromStdWString(desktopEntryExec(
-                                              QCoreApplication::applicationFilePath().toStdWString())) +
-                              "\n"));
+    EXPECT_TRUE(text.contains(
+        "\nExec=" +
+        QString::fromStdWString(desktopEntryExec(QCoreApplication::applicationFilePath().toStdWString())) +
+        "\n"));
 
     // Unchecked in the tray: the entry goes and the wish is stored.
     test::runTask(c->read(autoStartNotifierProvider.notifier())->disable());
@@ -197,7 +198,8 @@ TEST(DesktopEntryExec, QuotesAndEscapesPerTheDesktopEntryRules) {
       {L"/opt/100%/ZorvaVPN", L"/opt/100%%/ZorvaVPN"},
       {L"/opt/back\\slash", L"\"/opt/back\\\\\\\\slash\""},
   };
-  for (const auto& k : cases) EXPECT_EQ(desktopEntryExec(k.path), k.exec) << std::string(k.path.begin(), k.path.end());
+  for (const auto& k : cases)
+    EXPECT_EQ(desktopEntryExec(k.path), k.exec) << std::string(k.path.begin(), k.path.end());
 }
 
 }  // namespace

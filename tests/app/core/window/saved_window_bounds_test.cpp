@@ -19,7 +19,11 @@ TEST(SavedWindowBounds, OnlyDoublesAndTheIntegerThreeRestore) {
     std::function<void(PreferencesStore&)> write;
     bool restored;
   } cases[] = {
-      {"saved", [](PreferencesStore& s) { saveWindowBounds(s, {10, 20, 800, 600}); }, true},
+      {"saved",
+       [](PreferencesStore& s) {
+         saveWindowBounds(s, {10, 20, 800, 600});
+       },
+       true},
       {"nothing saved", [](PreferencesStore&) {}, false},
       {"version 2",
        [](PreferencesStore& s) {
@@ -51,7 +55,11 @@ TEST(SavedWindowBounds, OnlyDoublesAndTheIntegerThreeRestore) {
          s.remove(kWindowHeightKey);
        },
        false},
-      {"zero width", [](PreferencesStore& s) { saveWindowBounds(s, {10, 20, 0, 600}); }, false},
+      {"zero width",
+       [](PreferencesStore& s) {
+         saveWindowBounds(s, {10, 20, 0, 600});
+       },
+       false},
   };
   for (const Case& c : cases) {
     QTemporaryDir dir;

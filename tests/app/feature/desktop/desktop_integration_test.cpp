@@ -7,21 +7,21 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "core/app_info/app_info.h"
+#include "core/auto_start/auto_start_notifier.h"
 #include "core/error/app_failures.h"
+#include "core/localization/locale_preferences.h"
 #include "core/logger/logger.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/window/saved_window_bounds.h"
 #include "feature/desktop/menu_handler.h"
-#include "feature/desktop/window_notifier.h"
 #include "feature/desktop/system_tray_notifier.h"
+#include "feature/desktop/window_notifier.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "gen/translations.h"
-#include "core/localization/locale_preferences.h"
-#include "core/app_info/app_info.h"
-#include "core/auto_start/auto_start_notifier.h"
-#include "platform/os/launch_at_startup.h"
 #include "platform/channel/engine_channels.h"
+#include "platform/os/launch_at_startup.h"
 #include "platform/state/provider_container.h"
 #include "platform/time/fake_clock.h"
 #include "run_task.h"
@@ -138,10 +138,8 @@ class WindowNotifierTest : public ::testing::Test {
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
         preferencesFilePathProvider.overrideWith([file](Ref) { return file; }),
         windowManagerProvider.overrideWithValue(manager ? manager : window),
-        windowClockProvider.overrideWithValue(&clock),
-        singboxServiceProvider.overrideWithValue(tunnel),
-        engineChannelsProvider.overrideWithValue(channels),
-        trayIconProvider.overrideWithValue(tray),
+        windowClockProvider.overrideWithValue(&clock), singboxServiceProvider.overrideWithValue(tunnel),
+        engineChannelsProvider.overrideWithValue(channels), trayIconProvider.overrideWithValue(tray),
         coreStatusProvider.overrideWith([this](Ref) { return status.stream(); })});
     store = test::runTask(readFuture(*container, sharedPreferencesProvider));
   }
@@ -159,7 +157,8 @@ class WindowNotifierTest : public ::testing::Test {
   std::shared_ptr<RecordingTray> tray = std::make_shared<RecordingTray>(&events);
   StreamController<CoreStatus> status{StreamKind::broadcast};
   std::shared_ptr<StoppingTunnel> tunnel = std::make_shared<StoppingTunnel>(&events);
-  std::shared_ptr<channel::MethodChannelRegistry> channels = std::make_shared<channel::MethodChannelRegistry>();
+  std::shared_ptr<channel::MethodChannelRegistry> channels =
+      std::make_shared<channel::MethodChannelRegistry>();
   std::unique_ptr<ProviderContainer> container;
   std::shared_ptr<PreferencesStore> store;
 };
@@ -299,12 +298,15 @@ TEST_F(WindowNotifierTest, TheMenuChannelRunsItsFourCommands) {
       {"selectPreferences", {"preferences"}, channel::MethodResponse::success({})},
       {"selectCloseWindow", {"close"}, channel::MethodResponse::success({})},
       {"selectQuit", {"quit"}, channel::MethodResponse::success({})},
-      {"selectFoo", {}, channel::MethodResponse::error("UNSUPPORTED_METHOD", "Method selectFoo not supported")},
+      {"selectFoo",
+       {},
+       channel::MethodResponse::error("UNSUPPORTED_METHOD", "Method selectFoo not supported")},
   };
   for (const Case& c : cases) {
     ran.clear();
     printer->lines.clear();
-    EXPECT_EQ(test::runTask(channels->invokeMethod(kMenuChannel, c.method)), c.reply) << c.method.toStdString();
+    EXPECT_EQ(test::runTask(channels->invokeMethod(kMenuChannel, c.method)), c.reply)
+        << c.method.toStdString();
     EXPECT_EQ(ran, c.ran);
     EXPECT_TRUE(printer->lines.contains("Received method call: " + c.method));
   }
@@ -333,12 +335,15 @@ TEST(TrayMenu, ItemsFollowTheStatusInEveryLanguage) {
       {std::nullopt, "tray.connect", true},
   };
   const QHash<QString, QStringList> texts = {
-      {"en", {"Open ZorvaVPN", "Disconnect", "Connecting\u2026", "Disconnecting\u2026", "Connect", "Launch at startup",
-              "Quit"}},
-      {"ru", {"Открыть ZorvaVPN", "Отключить", "Подключение\u2026", "Отключение\u2026", "Подключить", "Автозапуск",
-              "Выход"}},
+      {"en",
+       {"Open ZorvaVPN", "Disconnect", "Connecting\u2026", "Disconnecting\u2026", "Connect",
+        "Launch at startup", "Quit"}},
+      {"ru",
+       {"Открыть ZorvaVPN", "Отключить", "Подключение\u2026", "Отключение\u2026", "Подключить", "Автозапуск",
+        "Выход"}},
   };
-  for (const auto& [locale, code] : {std::pair{AppLocale::en, QString("en")}, std::pair{AppLocale::ru, QString("ru")}}) {
+  for (const auto& [locale, code] :
+       {std::pair{AppLocale::en, QString("en")}, std::pair{AppLocale::ru, QString("ru")}}) {
     const auto t = buildTranslations(locale);
     const QStringList& expected = texts[code];
     const QHash<QString, QString> labelOf = {{"tray.disconnect", expected[1]},
@@ -347,7 +352,8 @@ TEST(TrayMenu, ItemsFollowTheStatusInEveryLanguage) {
                                              {"tray.connect", expected[4]}};
     for (const Row& r : rows) {
       for (bool autoStart : {false, true}) {
-        const auto items = trayMenuItems(*t, r.status, autoStart, [] {}, [] {}, [] {}, [] {});
+        const auto items = trayMenuItems(
+            *t, r.status, autoStart, [] {}, [] {}, [] {}, [] {});
         ASSERT_EQ(items.size(), 6u);
         EXPECT_EQ(items[0].key, "tray.open");
         EXPECT_EQ(items[0].label, expected[0]);
