@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "feature/desktop/window_notifier.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
+#include "gen/asset_refs.h"
 #include "gen/translations.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/os/launch_at_startup.h"
@@ -372,6 +374,10 @@ TEST(TrayMenu, ItemsFollowTheStatusInEveryLanguage) {
     }
   }
   EXPECT_EQ(trayIconPathFor(CoreStatus::connected), "assets/icon/windows/tray_icon_connected.ico");
+  // Both icons ship in the resources and read as icons.
+  ensureAppAssets();
+  for (CoreStatus s : {CoreStatus::connected, CoreStatus::disconnected})
+    EXPECT_FALSE(QIcon(":/" + trayIconPathFor(s)).pixmap(16, 16).isNull());
   for (CoreStatus s : {CoreStatus::connecting, CoreStatus::disconnecting, CoreStatus::disconnected})
     EXPECT_EQ(trayIconPathFor(s), "assets/icon/windows/tray_icon_disconnected.ico");
 }
