@@ -37,6 +37,12 @@ class ZORVA_APP_API EngineHost {
   // channel among them).
   virtual channel::MethodChannelRegistry& channels();
 
+  // The program's top-level window, or none (tools and tests without one).
+  virtual QWidget* hostWindow() { return nullptr; }
+
+  // Restores a minimised window, shows a hidden one and brings it forward.
+  virtual void activate() {}
+
   // Receives the arguments of every later start of the program (which only
   // wakes this instance); starts that arrived before a handler was set are
   // handed over, in order, as soon as it is.

@@ -12,13 +12,6 @@ std::function<QCoro::Task<T>(Ref)> absentAsync(const char* what) {
 }
 }  // namespace
 
-const FutureProvider<Unit> windowNotifierProvider("windowNotifierProvider",
-                                                  absentAsync<Unit>("the window manager"),
-                                                  Lifetime::keepAlive);
-const Provider<Unit> menuHandlerProvider("menuHandlerProvider", absent<Unit>("the native menu handler"));
-const FutureProvider<bool> autoStartNotifierProvider("autoStartNotifierProvider",
-                                                     absentAsync<bool>("start at log-on"),
-                                                     Lifetime::keepAlive);
 const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
                                                       absentAsync<Unit>("the map theme controller"));
 

@@ -16,11 +16,6 @@
 
 namespace zorva {
 
-// App shell.
-extern const FutureProvider<Unit> windowNotifierProvider;
-extern const Provider<Unit> menuHandlerProvider;
-extern const FutureProvider<bool> autoStartNotifierProvider;
-
 // Home screen and map.
 extern const FutureProvider<Unit> mapThemeControllerProvider;
 

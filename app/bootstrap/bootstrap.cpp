@@ -1,11 +1,13 @@
 #include "bootstrap/bootstrap.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "app_entry.h"
 #include "bootstrap/absent_providers.h"
 #include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
+#include "core/auto_start/auto_start_notifier.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/directories/app_directories.h"
 #include "core/error/unbound_hook.h"
@@ -19,6 +21,9 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/notification/local_notification_service.h"
 #include "core/preferences/shared_preferences_provider.h"
+#include "feature/desktop/menu_handler.h"
+#include "feature/desktop/system_tray_notifier.h"
+#include "feature/desktop/window_notifier.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
 #include "feature/notification/application/notification_sse_handler.h"
@@ -28,7 +33,9 @@
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/channel/engine_channels.h"
 #include "platform/os/deep_link_facility.h"
+#include "platform/os/window_manager.h"
 
 namespace zorva {
 namespace {
@@ -167,6 +174,15 @@ QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment
   std::vector<ProviderOverride> overrides = compositionRootOverrides();
   overrides.push_back(environmentProvider.overrideWithValue(environment));
   overrides.push_back(launchArgumentsHostProvider.overrideWithValue(engineLaunchArguments(host)));
+  // The host outlives the container: the registry is borrowed, not owned.
+  overrides.push_back(engineChannelsProvider.overrideWithValue(
+      std::shared_ptr<channel::MethodChannelRegistry>(std::shared_ptr<void>(), &host.channels())));
+  if (QWidget* window = host.hostWindow()) {
+    // Closing the window hides it to the tray; only quit ends the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    overrides.push_back(windowManagerProvider.overrideWithValue(
+        makeWidgetWindowManager(window, [] { QCoreApplication::quit(); })));
+  }
   for (auto& o : hooks.extraOverrides) overrides.push_back(std::move(o));
   hooks.extraOverrides.clear();
   // The slot owns the container for the life of the process; the sequence
@@ -238,6 +254,13 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
 
     Logger::bootstrap().info("bootstrap took [" + QString::number(startup.elapsedMilliseconds()) + "ms]");
     host.mountRootView(hooks.makeRootView ? hooks.makeRootView(*c) : nullptr);
+    if (host.hostWindow()) {
+      try {
+        c->read(desktopIntegrationProvider);
+      } catch (...) {
+        Logger::bootstrap().warning("Failed to attach the window and tray listeners", LogError(std::current_exception()));
+      }
+    }
     if (auth.isAuthenticated) syncBackendLocale(c);
     co_return;
   } catch (...) {

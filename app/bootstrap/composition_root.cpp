@@ -11,6 +11,7 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
 #include "core/toast/toasts.h"
+#include "feature/app_icon/app_icon_service.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/notification/application/notification_service.h"
@@ -154,8 +155,10 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   return registry;
 }
 
-// The icon feature is not in this build: the window keeps the icon it has.
-QCoro::Task<> keepIcon(std::optional<UserModel>) { co_return; }
+AppIconSyncForUser appIconSyncForUser(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  return [c](std::optional<UserModel> user) { return c->read(appIconServiceProvider)->syncForUser(std::move(user)); };
+}
 
 }  // namespace
 
@@ -163,7 +166,7 @@ std::vector<ProviderOverride> compositionRootOverrides() {
   return {
       sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
-      appIconSyncForUserProvider.overrideWith([](Ref) -> AppIconSyncForUser { return keepIcon; }),
+      appIconSyncForUserProvider.overrideWith(appIconSyncForUser),
       cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
       routePageRegistryProvider.overrideWith(routePageRegistry),
       routerSplitTunnelingAvailableProvider.overrideWith(

@@ -33,7 +33,7 @@ class HostWindow : public QWidget, public EngineHost {
 
   // Restores a minimised window, shows a hidden one (closed to the tray),
   // raises it and takes the foreground.
-  void activate();
+  void activate() override;
 
   // The arguments of a later start: wake up and pass them to the app.
   void receiveHandOff(const QStringList& arguments);
@@ -41,6 +41,7 @@ class HostWindow : public QWidget, public EngineHost {
   // EngineHost
   void mountRootView(QWidget* view) override;
   QStringList arguments() const override { return arguments_; }
+  QWidget* hostWindow() override { return this; }
   channel::MethodChannelRegistry& channels() override { return channels_; }
   void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) override;
 

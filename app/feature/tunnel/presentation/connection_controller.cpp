@@ -1,3 +1,4 @@
+#include "feature/desktop/window_notifier.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 
 #include "core/connectivity/connectivity_notifier.h"
@@ -16,6 +17,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
 #include "gen/translations.h"
+#include "platform/os/window_manager.h"
 #include "platform/async/time_limit.h"
 
 namespace zorva {
@@ -359,12 +361,30 @@ QCoro::Task<> ConnectionController::handleRestrictedConnectionAttempt() {
 }
 
 QCoro::Task<> ConnectionController::handleTrayAnimation(std::function<void()> animation) {
-  // The window manager is not in this build; the move runs as it would
-  // after a failed window check.
-  logger().warning(
-      "Failed to check window state: the window manager is not available, executing animation anyway");
+  auto self = shared_from_this();
+  std::exception_ptr failed;
+  bool run = true;
+  try {
+    auto window = ref().read(windowManagerProvider);
+    if (!window->isVisible()) {
+      logger().debug("Window is hidden, skipping map animation");
+      run = false;
+    } else if (!window->isFocused()) {
+      logger().debug("Window not focused, bringing to foreground for animation");
+      co_await ref().read(windowNotifierProvider.notifier())->open();
+      co_await sleepFor(*clock_, Milliseconds(200));
+    }
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (failed) {
+    logger().warning("Failed to check window state: " + LogError(failed).text() + ", executing animation anyway");
+  } else if (!run) {
+    co_return;
+  } else {
+    logger().debug("Window is visible and focused, executing map animation");
+  }
   animation();
-  co_return;
 }
 
 QCoro::Task<> ConnectionController::disconnect(int operation, bool useTrayAnimation) {
