@@ -68,6 +68,7 @@ class SystemTrayIcon : public TrayIcon {
     if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
   }
   void removeListener(TrayListener* l) override { std::erase(listeners_, l); }
+  QSystemTrayIcon* systemTrayIcon() const override { return icon_.data(); }
 
  private:
   QPointer<QSystemTrayIcon> icon_;

@@ -7,6 +7,8 @@
 
 #include "platform/state/provider.h"
 
+class QSystemTrayIcon;
+
 namespace zorva {
 
 // One entry of the tray's context menu, as tests read it.
@@ -41,6 +43,8 @@ class TrayIcon {
   virtual void destroy() = 0;
   virtual void addListener(TrayListener* listener) = 0;
   virtual void removeListener(TrayListener* listener) = 0;
+  // The toolkit's icon that shows balloons, or null without a tray host.
+  virtual QSystemTrayIcon* systemTrayIcon() const { return nullptr; }
 };
 
 // A QSystemTrayIcon with a QMenu; without a tray host it logs that once and

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "platform/async/microtask.h"
+#include "platform/os/tray_icon.h"
 
 namespace zorva {
 
+// Balloons go through the shell's tray icon; the lookup keeps it alive.
 const Provider<TrayIconLookup> notificationTrayIconProvider("notificationTrayIconProvider",
-                                                            [](Ref) -> TrayIconLookup {
-                                                              return [] { return nullptr; };
+                                                            [](Ref ref) -> TrayIconLookup {
+                                                              std::shared_ptr<TrayIcon> tray =
+                                                                  ref.watch(trayIconProvider);
+                                                              return [tray]() -> QSystemTrayIcon* {
+                                                                return tray ? tray->systemTrayIcon() : nullptr;
+                                                              };
                                                             });
 
 TrayNotificationPlatform::TrayNotificationPlatform(TrayIconLookup tray, Clock& clock)

@@ -14,7 +14,7 @@ namespace zorva {
 
 // The shell's tray icon, or null while there is none.
 using TrayIconLookup = std::function<QSystemTrayIcon*()>;
-// No tray until the desktop integration binds its own.
+// The tray icon of trayIconProvider; tests put in their own.
 extern const Provider<TrayIconLookup> notificationTrayIconProvider;
 
 // Local notifications as tray balloons. A balloon carries no payload of its
