@@ -19,6 +19,7 @@
 #include "feature/user/data/user_service.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
+#include "feature/membership/presentation/membership_pages.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/component/shell/shell_scaffold.h"
@@ -143,6 +144,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   ProviderContainer* c = &ref.container();
   registry->registerShellBuilder(
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
+  registerMembershipPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
