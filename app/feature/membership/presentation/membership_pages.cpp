@@ -3,6 +3,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
+#include "feature/membership/presentation/purchase_bottom_sheet.h"
 
 namespace zorva {
 
@@ -10,6 +11,13 @@ void registerMembershipPages(RoutePageRegistry& registry) {
   // The shell around the branch page already shows the rail.
   registerPage<DesktopMembershipCenterRoute>(registry, [](const DesktopMembershipCenterRoute&, const PageContext& c) {
     return new DesktopMembershipCenterView(c.container, false);
+  });
+  // The narrow purchase page is not built yet: narrow windows keep the
+  // placeholder page.
+  RoutePageRegistry* r = &registry;
+  registerPage<PurchaseBottomSheetRoute>(registry, [r](const PurchaseBottomSheetRoute&, const PageContext& c) -> QWidget* {
+    if (c.desktopWidth || !r->placeholderPage) return buildDesktopPurchasePage(c.container);
+    return r->placeholderPage(c);
   });
 }
 
