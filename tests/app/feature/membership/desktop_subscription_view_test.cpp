@@ -12,6 +12,8 @@
 #include "feature/membership/presentation/desktop_subscription_view.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
 #include "feature/membership/presentation/stripe_controller.h"
+#include "core/router/router_provider.h"
+#include "feature/tunnel/presentation/connection_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
@@ -159,6 +161,18 @@ TEST_F(DesktopSubscriptionViewTest, PlanActionSelectsThePlanAndOpensTheLandingPa
   handleDesktopPlanAction(*container, Plans::findByType(MembershipTypeName::proM3));
   ASSERT_TRUE(pumpUntil([&] { return browser->opened.size() == 2; }));
   EXPECT_EQ(container->read(stripeControllerProvider).membershipType, MembershipTypeName::proM3);
+}
+
+// The tunnel's opener pushes the sheet only onto a router a view keeps.
+TEST_F(DesktopSubscriptionViewTest, TheOpenerPushesTheSheetOntoTheLiveRouter) {
+  container->read(purchaseSheetOpenerProvider)();
+  EXPECT_FALSE(container->exists(routerProvider));
+  auto kept = keep(routerProvider);
+  auto router = container->read(routerProvider);
+  ASSERT_TRUE(router);
+  container->read(purchaseSheetOpenerProvider)();
+  ASSERT_TRUE(pumpUntil([&] { return router->currentLocation() == "/PurchaseBottomSheet"; }))
+      << router->currentLocation().toStdString();
 }
 
 }  // namespace
