@@ -19,7 +19,9 @@
 #include "feature/user/data/user_service.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
+#include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
+#include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/component/shell/shell_scaffold.h"
@@ -91,11 +93,18 @@ QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
   co_return Unit{};
 }
 
-QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
+QCoro::Task<Unit> refreshUser(ProviderContainer* c, std::shared_ptr<std::optional<UserModel>> refreshed) {
   auto service = c->read(userServiceProvider);
   const auto result = co_await service->getSummary();
+  *refreshed = result.valueOrNull();
   result.resolveOrThrow();
   co_return Unit{};
+}
+
+// Only on a router a shown root view keeps.
+bool checkQuotaStatus(ProviderContainer* c, const std::optional<UserModel>& user) {
+  if (!user || !c->exists(routerProvider)) return false;
+  return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(c->read(routerProvider).get(), *user);
 }
 
 // The server notifications are not in this build: the resume reports it.
@@ -112,7 +121,9 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
   ProviderContainer* c = &ref.container();
   AppResumeRefreshes r;
   r.refreshNodes = [c] { return refreshNodes(c); };
-  r.refreshUser = [c] { return refreshUser(c); };
+  auto refreshed = std::make_shared<std::optional<UserModel>>();
+  r.refreshUser = [c, refreshed] { return refreshUser(c, refreshed); };
+  r.checkQuotaStatus = [c, refreshed] { return checkQuotaStatus(c, *refreshed); };
   r.refreshNotifications = [c] { return refreshNotifications(c); };
   r.syncActiveNodeFromCache = [c] { return syncActiveNodeFromCache(c); };
   return r;

@@ -1,5 +1,7 @@
 #include "core/router/app_routes.h"
+#include "core/lifecycle/app_lifecycle_observer.h"
 #include "core/router/router_provider.h"
+#include "../account/support/account_fixtures.h"
 #include "core/theme/app_theme.h"
 #include "foundation/theme/zorva_theme.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
@@ -93,6 +95,24 @@ TEST_F(QuotaNavigationHelperTest, AUserWithoutMembershipIsSentToThePurchaseSheet
   // A sheet still open when the router goes keeps its push waiting forever.
   EXPECT_TRUE(router->pop());
   pump();
+}
+
+// Coming back to the window refreshes the user and runs the check with it.
+TEST_F(QuotaNavigationHelperTest, AResumeWithAnExceededQuotaShowsTheQuotaPage) {
+  auto summary = summaryJson();
+  summary["currentDeviceStatus"] = "QUOTA_EXCEEDED";
+  summary["user"]["currMembershipLineType"] = "PRO";
+  setAccount({{"summary", summary}});
+  runTask(container->read(appLifecycleObserverProvider)->onAppResumed());
+  pump();
+  EXPECT_EQ(router->currentState().name(), "QuotaExceededPage");
+  EXPECT_EQ(quotaPages(), 1);
+
+  summary["currentDeviceStatus"] = "NORMAL";
+  setAccount({{"summary", summary}});
+  runTask(container->read(appLifecycleObserverProvider)->onAppResumed());
+  pump();
+  EXPECT_EQ(quotaPages(), 0);
 }
 
 }  // namespace
