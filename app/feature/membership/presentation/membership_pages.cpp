@@ -4,6 +4,7 @@
 #include "core/router/route_page_registry.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
+#include "feature/membership/presentation/quota_exceeded_page.h"
 
 namespace zorva {
 
@@ -11,6 +12,9 @@ void registerMembershipPages(RoutePageRegistry& registry) {
   // The shell around the branch page already shows the rail.
   registerPage<DesktopMembershipCenterRoute>(registry, [](const DesktopMembershipCenterRoute&, const PageContext& c) {
     return new DesktopMembershipCenterView(c.container, false);
+  });
+  registerPage<QuotaExceededPageRoute>(registry, [](const QuotaExceededPageRoute&, const PageContext& c) {
+    return new QuotaExceededPage(c.container);
   });
   // The narrow purchase page is not built yet: narrow windows keep the
   // placeholder page.

@@ -5,6 +5,15 @@
 #include "core/theme/app_theme.h"
 #include "foundation/theme/zorva_theme.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/membership/presentation/quota_exceeded_page.h"
+#include "core/localization/locale_preferences.h"
+#include "core/localization/locale_settings.h"
+#include "components/display/zorva_card.h"
+#include "platform/time/fake_clock.h"
+#include "platform/ui/provider_scope.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
 #include "support/membership_test.h"
 
 namespace zorva::test {
@@ -113,6 +122,77 @@ TEST_F(QuotaNavigationHelperTest, AResumeWithAnExceededQuotaShowsTheQuotaPage) {
   runTask(container->read(appLifecycleObserverProvider)->onAppResumed());
   pump();
   EXPECT_EQ(quotaPages(), 0);
+}
+
+class QuotaExceededPageTest : public QuotaNavigationHelperTest {
+ protected:
+  void TearDown() override {
+    delete host;
+    LocaleSettings::instance().setLocale(AppLocale::en);
+    QuotaNavigationHelperTest::TearDown();
+  }
+  QuotaExceededPage* open() {
+    host = new QWidget();
+    host->resize(1280, 800);
+    setProviderScope(host, container.get());
+    page = new QuotaExceededPage(*container, pageClock, host);
+    page->resize(1280, 800);
+    host->show();
+    QApplication::processEvents();
+    return page;
+  }
+  void tap(const char* key) {
+    auto* card = page->findChild<ui::ZorvaCard*>(key);
+    ASSERT_TRUE(card) << key;
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2));
+  }
+  void wait(int ms) {
+    pageClock.advance(Milliseconds(ms));
+    pump();
+  }
+  int pagesNamed(const QString& prefix) {
+    int n = 0;
+    for (const auto& name : router->rootPageNames()) n += name.startsWith(prefix) ? 1 : 0;
+    return n;
+  }
+  FakeClock pageClock;
+  QWidget* host = nullptr;
+  QuotaExceededPage* page = nullptr;
+};
+
+TEST_F(QuotaExceededPageTest, TapsWithinTheDebounceRunOnlyTheLastCardsAction) {
+  open();
+  tap("quota_exceeded.manage");
+  wait(40);
+  tap("quota_exceeded.manage");
+  wait(99);
+  EXPECT_EQ(router->currentLocation(), "/Home");
+  wait(2);
+  EXPECT_EQ(pagesNamed("DeviceManagement"), 1) << router->rootPageNames().join(",").toStdString();
+  router->go("/Home");
+  pump();
+
+  tap("quota_exceeded.manage");
+  wait(50);
+  tap("quota_exceeded.switch_account");
+  wait(150);
+  EXPECT_EQ(router->currentLocation(), "/LogoutBottomSheet") << router->rootPageNames().join(",").toStdString();
+  EXPECT_EQ(pagesNamed("DeviceManagement"), 0);
+  router->pop();
+  pump();
+}
+
+TEST_F(QuotaExceededPageTest, Pictures) {
+  const auto dir = QCoreApplication::applicationDirPath() + "/../png/membership";
+  QDir().mkpath(dir);
+  open();
+  for (auto locale : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale.first).qeltLightTheme());
+    runTask(container->read(localePreferencesProvider.notifier())->setLocale(locale.first));
+    pump();
+    QTest::qWait(30);
+    ASSERT_TRUE(page->grab().save(dir + QString("/quota_exceeded_1280x800_%1.png").arg(locale.second)));
+  }
 }
 
 }  // namespace
