@@ -22,6 +22,9 @@
 #include "feature/user/data/user_service.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
+#include "core/router/router_provider.h"
+#include "feature/membership/presentation/membership_pages.h"
+#include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
@@ -94,11 +97,18 @@ QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
   co_return Unit{};
 }
 
-QCoro::Task<Unit> refreshUser(ProviderContainer* c) {
+QCoro::Task<Unit> refreshUser(ProviderContainer* c, std::shared_ptr<std::optional<UserModel>> refreshed) {
   auto service = c->read(userServiceProvider);
   const auto result = co_await service->getSummary();
+  *refreshed = result.valueOrNull();
   result.resolveOrThrow();
   co_return Unit{};
+}
+
+// Only on a router a shown root view keeps.
+bool checkQuotaStatus(ProviderContainer* c, const std::optional<UserModel>& user) {
+  if (!user || !c->exists(routerProvider)) return false;
+  return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(c->read(routerProvider).get(), *user);
 }
 
 QCoro::Task<Unit> refreshNotifications(ProviderContainer* c) {
@@ -116,7 +126,9 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
   ProviderContainer* c = &ref.container();
   AppResumeRefreshes r;
   r.refreshNodes = [c] { return refreshNodes(c); };
-  r.refreshUser = [c] { return refreshUser(c); };
+  auto refreshed = std::make_shared<std::optional<UserModel>>();
+  r.refreshUser = [c, refreshed] { return refreshUser(c, refreshed); };
+  r.checkQuotaStatus = [c, refreshed] { return checkQuotaStatus(c, *refreshed); };
   r.refreshNotifications = [c] { return refreshNotifications(c); };
   r.syncActiveNodeFromCache = [c] { return syncActiveNodeFromCache(c); };
   return r;
@@ -150,6 +162,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
   registerSignUpViews(*registry);
   registerHomeViews(*registry);
+  registerMembershipPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

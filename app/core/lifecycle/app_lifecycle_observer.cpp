@@ -34,6 +34,7 @@ void AppResumeRefreshes::requireAllBound() const {
   requireBound(refreshUser, "AppResumeRefreshes.refreshUser");
   requireBound(refreshNotifications, "AppResumeRefreshes.refreshNotifications");
   requireBound(syncActiveNodeFromCache, "AppResumeRefreshes.syncActiveNodeFromCache");
+  requireBound(checkQuotaStatus, "AppResumeRefreshes.checkQuotaStatus");
 }
 
 const Provider<AppResumeRefreshes> appResumeRefreshesProvider(
@@ -112,6 +113,7 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
     logger_.warning("Failed to refresh user info on app resume: " + u.failure().toString());
   } else {
     logger_.debug("User info refresh completed successfully");
+    if (refreshes.checkQuotaStatus()) logger_.info("User quota exceeded, navigated to quota page");
   }
   if (m.isError()) {
     logger_.warning("Failed to refresh notifications on app resume: " + m.failure().toString());

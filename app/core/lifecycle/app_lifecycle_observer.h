@@ -21,6 +21,9 @@ struct AppResumeRefreshes {
   std::function<QCoro::Task<Unit>()> refreshNotifications;
   // Re-reads the active node once the node list is fresh.
   std::function<QCoro::Task<>()> syncActiveNodeFromCache;
+  // After a successful user refresh: the quota check on the root navigator
+  // with the refreshed user; true when the quota is exceeded.
+  std::function<bool()> checkQuotaStatus;
 
   // Throws UnboundHook naming the first empty hook.
   void requireAllBound() const;

@@ -7,6 +7,8 @@
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
+#include "core/router/app_routes.h"
+#include "core/router/router_provider.h"
 #include "core/toast/toasts.h"
 #include "feature/tunnel/data/connection_node_source.h"
 #include "feature/tunnel/data/core_status_service.h"
@@ -16,6 +18,7 @@
 #include "feature/tunnel/data/smart_ruleset_installer.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
+#include "feature/user/data/user_service.h"
 #include "gen/translations.h"
 #include "platform/os/window_manager.h"
 #include "platform/async/time_limit.h"
@@ -354,10 +357,16 @@ void ConnectionController::showConnectionFailureToast(const Failure& failure) {
 }
 
 QCoro::Task<> ConnectionController::handleRestrictedConnectionAttempt() {
-  // The account's membership is not known in this build: the purchase sheet
-  // is offered, as for a user without a membership.
-  ref().read(purchaseSheetOpenerProvider)();
-  co_return;
+  auto self = shared_from_this();
+  auto service = ref().read(userServiceProvider);
+  const Result<UserModel> user = co_await service->getUser();
+  if (!mounted()) co_return;
+  // A member picking a locked node has a node list behind its account.
+  if (user.isError() || !user.value().currMembershipLineType) {
+    ref().read(purchaseSheetOpenerProvider)();
+    co_return;
+  }
+  showInfoToastNoContext(text("errors.connection.syncingAccountNode"));
 }
 
 QCoro::Task<> ConnectionController::handleTrayAnimation(std::function<void()> animation) {
@@ -826,9 +835,14 @@ QCoro::Task<> ConnectionController::reloadConfigAfterCountryCodeChange(QString c
 const AsyncNotifierProvider<ConnectionController> connectionControllerProvider(
     "connectionControllerProvider");
 
-const Provider<std::function<void()>> purchaseSheetOpenerProvider("purchaseSheetOpenerProvider", [](Ref) {
-  // No router in this build yet: there is no root navigator to push onto.
-  return std::function<void()>([] {});
+const Provider<std::function<void()>> purchaseSheetOpenerProvider("purchaseSheetOpenerProvider", [](Ref ref) {
+  ProviderContainer* c = &ref.container();
+  // Only onto a router that a shown root view keeps; reading one into
+  // existence here would push onto a navigator nobody sees.
+  return std::function<void()>([c] {
+    if (!c->exists(routerProvider)) return;
+    if (auto router = c->read(routerProvider)) PurchaseBottomSheetRoute{}.push(*router);
+  });
 });
 
 }  // namespace zorva

@@ -193,6 +193,35 @@ TEST_F(ConnectionControllerTest, APlaceholderNodeOffersThePurchaseSheet) {
   world.awaitBuilt();
   tap();
   EXPECT_EQ(*purchaseOpened, 1);
+  EXPECT_EQ(world.users->getUserCalls, 1);
+  EXPECT_TRUE(singbox->calls.isEmpty());
+}
+
+// The user is read again: only a member (whose node list lags behind the
+// account) is told to wait; anyone else is offered the purchase sheet.
+TEST_F(ConnectionControllerTest, APlaceholderNodeAsksTheUserBeforeOfferingThePurchaseSheet) {
+  UserModel member;
+  member.currMembershipLineType = LineType::pro;
+  const struct {
+    const char* name;
+    Result<UserModel> user;
+    int opened;
+    bool syncingToast;
+  } cases[] = {
+      {"failed read", world.users->user, 1, false},
+      {"no line", Result<UserModel>::success(UserModel{}), 1, false},
+      {"member", Result<UserModel>::success(member), 0, true},
+  };
+  world.nodes->active = Success(tokyo(0));
+  world.awaitBuilt();
+  for (const auto& c : cases) {
+    *purchaseOpened = 0;
+    world.recorder->toasts.clear();
+    world.users->user = c.user;
+    tap();
+    EXPECT_EQ(*purchaseOpened, c.opened) << c.name;
+    EXPECT_EQ(world.recorder->toastTexts().contains(QStringLiteral("Syncing nodes…")), c.syncingToast) << c.name;
+  }
   EXPECT_TRUE(singbox->calls.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "core/connectivity/connectivity_notifier.h"
+#include "core/error/app_failures.h"
 #include "core/logger/logger.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
@@ -13,6 +14,7 @@
 #include "core/toast/toasts.h"
 #include "feature/tunnel/data/connection_node_source.h"
 #include "feature/tunnel/presentation/connection_controller.h"
+#include "feature/user/data/user_service.h"
 #include "recording_toast_host.h"
 #include "run_task.h"
 
@@ -99,6 +101,41 @@ class Recorder : public LogPrinter {
   }
 };
 
+// Answers getUser with a scripted result (a failure until set); the
+// controller asks nothing else of the user service.
+class ScriptedUserService : public UserService {
+ public:
+  Result<UserModel> user = Result<UserModel>::error(
+      std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected("no user")));
+  int getUserCalls = 0;
+  QCoro::Task<Result<UserModel>> getUser(AuthSessionScope) override {
+    ++getUserCalls;
+    co_return user;
+  }
+  QCoro::Task<Result<UserModel>> getSummary(AuthSessionScope) override { co_return user; }
+  QCoro::Task<Result<Unit>> refresh(AuthSessionScope) override { co_return unused(); }
+  QCoro::Task<Result<Unit>> refreshIfNeeded(AuthSessionScope) override { co_return unused(); }
+  Stream<Result<UserModel>> watchUser() override { return {}; }
+  QCoro::Task<Result<Unit>> updateUsername(UpdateUsernameRequest) override { co_return unused(); }
+  QCoro::Task<Result<Unit>> updateLanguage(UpdateLanguageRequest, AuthSessionScope) override { co_return unused(); }
+  QCoro::Task<Result<Unit>> uploadAvatar(QString) override { co_return unused(); }
+  QCoro::Task<Result<Unit>> sendAccountDeletionVerificationCode() override { co_return unused(); }
+  QCoro::Task<Result<Unit>> deleteCurrentUserAccount(QString, std::optional<AccountDeletionReason>,
+                                                     std::optional<QString>) override {
+    co_return unused();
+  }
+  QCoro::Task<Result<std::optional<RefreshTokenResponse>>> triggerCacheWarmup(CacheWarmupRequest,
+                                                                               AuthSessionScope) override {
+    co_return Result<std::optional<RefreshTokenResponse>>::error(
+        std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected("unused")));
+  }
+
+ private:
+  static Result<Unit> unused() {
+    return Result<Unit>::error(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected("unused")));
+  }
+};
+
 struct ControllerWorld {
   explicit ControllerWorld(std::vector<ProviderOverride> extra = {}, bool signedIn = true,
                            LinkList links = {LinkKind::ethernet}) {
@@ -108,6 +145,7 @@ struct ControllerWorld {
         authNotifierProvider.overrideWith([signedIn] { return std::make_shared<SignedIn>(signedIn); }),
         networkLinkMonitorProvider.overrideWithValue(std::make_shared<Online>(links)),
         connectionNodeSourceProvider.overrideWithValue(nodes),
+        userServiceProvider.overrideWithValue(std::static_pointer_cast<UserService>(users)),
         tokenRefreshControllerProvider.overrideWith([](Ref r) -> std::shared_ptr<TokenRefreshController> {
           return std::make_shared<QuietTokens>(r, &Clock::system());
         }),
@@ -136,6 +174,7 @@ struct ControllerWorld {
 
   QTemporaryDir dir;
   std::shared_ptr<FixedNodes> nodes = std::make_shared<FixedNodes>();
+  std::shared_ptr<ScriptedUserService> users = std::make_shared<ScriptedUserService>();
   std::unique_ptr<ProviderContainer> container;
   std::shared_ptr<Recorder> recorder;
   std::unique_ptr<RecordingToastHost> toastHost;

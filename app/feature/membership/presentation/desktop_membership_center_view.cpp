@@ -1,0 +1,513 @@
+#include "feature/membership/presentation/desktop_membership_center_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "components/button/zorva_button.h"
+#include "components/button/zorva_text_button.h"
+#include "components/selection/zorva_segment_control.h"
+#include "core/localization/date_time_formatter.h"
+#include "core/localization/translations_provider.h"
+#include "core/router/app_routes.h"
+#include "core/router/router_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "feature/device/presentation/device_controller.h"
+#include "feature/membership/presentation/membership_balance_change_controller.h"
+#include "feature/membership/presentation/membership_pagination_controller.h"
+#include "feature/membership/presentation/membership_tab_filter.h"
+#include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
+#include "feature/user/presentation/user_controller.h"
+#include "gen/translations.h"
+#include "util/external_links.h"
+#include "view/component/text/app_text.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double kLoadMoreDistance = 160;
+constexpr int kTypeFlex = 302;
+constexpr int kDateFlex = 414;
+constexpr int kActionWidth = 180;
+const MembershipTabEnum kTabOrder[] = {MembershipTabEnum::all, MembershipTabEnum::premium, MembershipTabEnum::pro,
+                                       MembershipTabEnum::standard};
+
+// A block filled with one colour, rounded, optionally with a bottom rule.
+class DmcPanel : public QWidget {
+ public:
+  DmcPanel(QColor fill, double radius, std::optional<QColor> bottomRule = std::nullopt, QWidget* parent = nullptr)
+      : QWidget(parent), fill_(fill), radius_(radius), rule_(bottomRule) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (fill_.alpha() > 0) {
+      QPainterPath path;
+      path.addRoundedRect(QRectF(rect()), radius_, radius_);
+      p.fillPath(path, fill_);
+    }
+    if (rule_) p.fillRect(QRectF(0, height() - 1, width(), 1), *rule_);
+  }
+
+ private:
+  QColor fill_;
+  double radius_;
+  std::optional<QColor> rule_;
+};
+
+// The card picture of a line, drawn from the line's colours.
+class DmcCard : public QWidget {
+ public:
+  DmcCard(LineType line, QWidget* parent = nullptr) : QWidget(parent), line_(line) {
+    setFixedSize(375, 250);
+    setAccessibleName(lineTitle());
+  }
+
+ protected:
+  QString lineTitle() const {
+    switch (line_) {
+      case LineType::premium: return QStringLiteral("Premium");
+      case LineType::standard: return QStringLiteral("Standard");
+      default: return QStringLiteral("Pro");
+    }
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor from, to;
+    switch (line_) {
+      case LineType::premium: from = QColor(0xFF2B2118); to = QColor(0xFF8A6A3C); break;
+      case LineType::standard: from = QColor(0xFF3A4157); to = QColor(0xFF8C93A8); break;
+      default: from = QColor(0xFF1F2A5C); to = QColor(0xFF6C7FE0); break;
+    }
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 16, 16);
+    p.fillPath(path, g);
+    p.setClipPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 28));
+    p.drawEllipse(QPointF(width() * 0.85, height() * 0.1), 140, 140);
+    p.drawEllipse(QPointF(width() * 0.1, height() * 1.05), 90, 90);
+    p.setFont(textOf(this).heading1.font());
+    p.setPen(QColor(255, 255, 255, 235));
+    p.drawText(QRectF(24, 0, width() - 48, height() - 24), Qt::AlignLeft | Qt::AlignBottom, lineTitle());
+  }
+
+ private:
+  LineType line_;
+};
+
+// The round icon of a history entry: the circle of its group and a mark.
+class DmcEntryIcon : public QWidget {
+ public:
+  DmcEntryIcon(MembershipTypeName type, QWidget* parent = nullptr) : QWidget(parent), type_(type) {
+    setFixedSize(36, 36);
+  }
+  QColor background() const { return historyIconBackground(type_); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background());
+    p.drawEllipse(rect());
+    const int index = static_cast<int>(type_);
+    QColor mark = index == 0 ? QColor(0xFF5B6CF0) : (index >= 9 && index <= 22 ? QColor(0xFFE5484D) : QColor(0xFFE59A1A));
+    p.setBrush(mark);
+    if (index == 0) {
+      p.drawEllipse(QPointF(18, 18), 6, 6);
+    } else if (index >= 9 && index <= 22) {
+      p.drawRoundedRect(QRectF(11, 14, 14, 11), 2, 2);
+      p.drawRect(QRectF(10, 11, 16, 4));
+    } else {
+      QPolygonF crown{{10, 24}, {10, 13}, {14.5, 18}, {18, 11}, {21.5, 18}, {26, 13}, {26, 24}};
+      p.drawPolygon(crown);
+    }
+  }
+
+ private:
+  MembershipTypeName type_;
+};
+
+QLabel* dmcLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(style.font());
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, color);
+  l->setPalette(p);
+  return l;
+}
+
+AppTextStyle sized(AppTextStyle s, double size, double lineHeight) {
+  s.fontSize = size;
+  s.height = lineHeight / size;
+  return s;
+}
+
+ui::ZorvaButton* dmcButton(const QString& label, bool filled, double width, std::function<void()> onPressed,
+                           const QeltColorSystem& colors, QWidget* parent) {
+  ui::ZorvaButtonParams b;
+  b.label = label;
+  b.variant = filled ? ui::ZorvaButtonVariant::filled : ui::ZorvaButtonVariant::outlined;
+  b.size = ui::ZorvaButtonSize::medium;
+  b.width = width;
+  b.height = 44;
+  if (!filled) {
+    b.foregroundColor = colors.textPrimary;
+    b.border = ui::ZorvaBorder{colors.border, 1};
+  }
+  b.onPressed = std::move(onPressed);
+  b.semanticLabel = label;
+  auto* button = new ui::ZorvaButton(b, parent);
+  button->setAccessibleName(label);
+  return button;
+}
+
+QWidget* dmcMetric(const QString& label, const QString& value, const QString& key, QWidget* parent) {
+  const auto& colors = colorsOf(parent);
+  const auto& text = textOf(parent);
+  auto* block = new DmcPanel(Qt::transparent, 0, colors.border, parent);
+  block->setObjectName(key);
+  block->setFixedHeight(56);
+  auto* col = new QVBoxLayout(block);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+  col->addWidget(dmcLabel(label, sized(text.body, 12, 16), colors.textTertiary, block));
+  auto* v = dmcLabel(value, text.body, colors.textPrimary, block);
+  v->setObjectName(key + ".value");
+  col->addWidget(v);
+  col->addStretch(1);
+  block->setAccessibleName(label + " " + value);
+  return block;
+}
+
+}  // namespace
+
+ActiveMembershipCard activeMembershipCard(const UserModel& user) {
+  switch (user.currMembershipLineType.value_or(LineType::pro)) {
+    case LineType::premium:
+      return {LineType::premium, QStringLiteral("assets/images/membership_card-premium.webp"), user.premiumExpiresAt};
+    case LineType::standard:
+      return {LineType::standard, QStringLiteral("assets/images/membership_card-standard.webp"),
+              user.standardExpiresAt};
+    default:
+      return {LineType::pro, QStringLiteral("assets/images/membership_card-pro.webp"), user.proExpiresAt};
+  }
+}
+
+int connectedDeviceCount(const std::vector<DeviceModel>& devices) {
+  return static_cast<int>(
+      std::count_if(devices.begin(), devices.end(), [](const DeviceModel& d) { return d.deviceType != DeviceType::web; }));
+}
+
+QColor historyIconBackground(MembershipTypeName type) {
+  const int index = static_cast<int>(type);
+  if (index == 0) return QColor(0xFFF0F2FF);
+  if (index >= 9 && index <= 22) return QColor(0xFFFFEEEE);
+  return QColor(0xFFFFF7EB);
+}
+
+QString membershipEntryTitle(const Translations& t, MembershipTypeName type) {
+  return t.text(QStringLiteral("pages.membership.membershipTypeDescription.") + wireName(type));
+}
+
+bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination) {
+  return std::max(0.0, distanceToEnd) < kLoadMoreDistance && pagination.hasMore && !pagination.isLoadingMore;
+}
+
+DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail,
+                                                         QWidget* parent)
+    : ConsumerWidget(container, parent), showNavigationRail_(showNavigationRail) {
+  setObjectName("desktop_membership_center");
+  setAutoFillBackground(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("desktop_membership_scroll_view");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll_);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
+  requestBuild();
+}
+
+void DesktopMembershipCenterView::onScrolled() {
+  const QScrollBar* bar = scroll_->verticalScrollBar();
+  if (!shouldLoadMoreHistory(bar->maximum() - bar->value(), pagination_)) return;
+  // Marked here so that the notifications before the state arrives do not
+  // start a second load.
+  pagination_.isLoadingMore = true;
+  ++loadMoreRequests_;
+  container().read(membershipPaginationControllerProvider.notifier())->loadMore();
+}
+
+void DesktopMembershipCenterView::build() {
+  const auto translations = watch(translationsProvider);
+  const auto user = watch(userControllerProvider);
+  const auto devices = watch(deviceControllerProvider);
+  const auto history = watch(membershipBalanceChangeControllerProvider);
+  const MembershipTabEnum tab = watch(membershipTabFilterProvider);
+  pagination_ = watch(membershipPaginationControllerProvider);
+
+  const auto& colors = colorsOf(this);
+  const auto& text = textOf(this);
+  const auto& tm = translations->pages().desktopMembership();
+  const auto& mt = translations->pages().membership();
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors.white);
+  setPalette(pal);
+
+  const int keptScroll = scroll_->verticalScrollBar()->value();
+  delete body_;
+  body_ = new QWidget();
+  body_->setObjectName("desktop_membership.body");
+  body_->setAutoFillBackground(true);
+  body_->setPalette(pal);
+  auto* col = new QVBoxLayout(body_);
+  column_ = col;
+  col->setContentsMargins(0, 24, 24, 32);
+  col->setSpacing(0);
+  col->setAlignment(Qt::AlignTop);
+
+  col->addWidget(dmcLabel(tm.title(), sized(text.label, 28, 32), colors.textPrimary, body_));
+  col->addSpacing(28);
+
+  ProviderContainer* c = &container();
+  auto pushPurchase = [c] { PurchaseBottomSheetRoute{}.push(*c->read(routerProvider)); };
+  const auto subtle = colors.backgroundGrey;
+
+  // Hero.
+  auto* hero = new QWidget(body_);
+  hero->setObjectName("desktop_membership.hero");
+  auto* heroCol = new QVBoxLayout(hero);
+  heroCol->setContentsMargins(0, 0, 0, 0);
+  heroCol->setSpacing(0);
+  const bool userFailed = user.hasError() && !user.isLoading();
+  if (!userFailed && user.valueOrNull()) {
+    const UserModel& u = *user.valueOrNull();
+    heroCol->addWidget(dmcLabel(tm.current(), sized(text.label, 20, 24), colors.textPrimary, hero));
+    heroCol->addSpacing(20);
+    if (!u.currMembershipLineType) {
+      auto* panel = new DmcPanel(subtle, 16, std::nullopt, hero);
+      panel->setObjectName("desktop_membership.no_membership");
+      panel->setFixedHeight(262);
+      auto* row = new QHBoxLayout(panel);
+      row->setContentsMargins(24, 24, 24, 24);
+      row->setSpacing(20);
+      auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
+      tile->setFixedWidth(174);
+      row->addWidget(tile);
+      auto* right = new QVBoxLayout();
+      right->setSpacing(0);
+      right->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, panel));
+      right->addSpacing(16);
+      right->addWidget(dmcLabel(tm.purchaseDescription(), text.body, colors.textSecondary, panel));
+      right->addSpacing(16);
+      const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
+      for (int i = 0; i < 3; ++i) {
+        if (i) right->addSpacing(10);
+        right->addWidget(dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
+      }
+      right->addStretch(1);
+      auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
+      up->setObjectName("desktop_membership.upgrade");
+      right->addWidget(up, 0, Qt::AlignLeft);
+      row->addLayout(right, 1);
+      heroCol->addWidget(panel);
+    } else {
+      const ActiveMembershipCard card = activeMembershipCard(u);
+      auto* row = new QWidget(hero);
+      row->setObjectName("desktop_membership.active");
+      row->setFixedHeight(250);
+      auto* rowLayout = new QHBoxLayout(row);
+      rowLayout->setContentsMargins(0, 0, 0, 0);
+      rowLayout->setSpacing(20);
+      rowLayout->addWidget(new DmcCard(card.line, row));
+      auto* right = new QVBoxLayout();
+      right->setSpacing(0);
+      auto* badge = dmcLabel(mt.statusActive(), sized(text.body, 12, 16), colors.white, row);
+      badge->setObjectName("desktop_membership.status");
+      badge->setAutoFillBackground(false);
+      badge->setStyleSheet("QLabel { background: #36B24A; border-radius: 6px; padding: 6px 8px; color: white; }");
+      right->addWidget(badge, 0, Qt::AlignLeft);
+      right->addSpacing(16);
+      right->addWidget(dmcMetric(tm.expiryDate(), card.expiresAt ? DateTimeFormatter::format(*card.expiresAt) : QString(),
+                                 "desktop_membership.expiry", row));
+      right->addSpacing(16);
+      const int count = devices.valueOrNull() ? connectedDeviceCount(*devices.valueOrNull()) : 0;
+      right->addWidget(dmcMetric(tm.connectedDevices(), QString::number(count), "desktop_membership.devices", row));
+      right->addStretch(1);
+      const std::int64_t id = u.id;
+      const AppLocale locale = translations->meta().locale;
+      auto* manage = dmcButton(
+          tm.manage(), false, 88,
+          [c, id, locale] {
+            TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
+                                              TransferCodeWebsiteTarget::membership);
+          },
+          colors, row);
+      manage->setObjectName("desktop_membership.manage");
+      right->addWidget(manage, 0, Qt::AlignLeft);
+      rowLayout->addLayout(right, 1);
+      heroCol->addWidget(row);
+      heroCol->addSpacing(20);
+
+      auto* banner = new DmcPanel(subtle, 16, std::nullopt, hero);
+      banner->setObjectName("desktop_membership.upgrade_banner");
+      banner->setFixedHeight(96);
+      auto* bl = new QHBoxLayout(banner);
+      bl->setContentsMargins(24, 0, 24, 0);
+      bl->setSpacing(24);
+      auto* texts = new QVBoxLayout();
+      texts->setSpacing(8);
+      texts->addStretch(1);
+      texts->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, banner));
+      texts->addWidget(dmcLabel(tm.upgradeDescription(), text.body, colors.textSecondary, banner));
+      texts->addStretch(1);
+      bl->addLayout(texts, 1);
+      auto* up = dmcButton(tm.upgrade(), false, 90, pushPurchase, colors, banner);
+      up->setObjectName("desktop_membership.upgrade");
+      bl->addWidget(up, 0, Qt::AlignVCenter);
+      heroCol->addWidget(banner);
+    }
+  } else if (user.errorOrNull()) {
+    auto* e = dmcLabel(QString::fromStdString(user.errorOrNull()->message), text.body, colors.textSecondary, hero);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFixedHeight(294);
+    heroCol->addWidget(e);
+  } else {
+    hero->setFixedHeight(410);
+  }
+  col->addWidget(hero);
+  col->addSpacing(24);
+
+  // History.
+  auto* historyBox = new QWidget(body_);
+  historyBox->setObjectName("desktop_membership.history");
+  auto* hc = new QVBoxLayout(historyBox);
+  hc->setContentsMargins(0, 0, 0, 0);
+  hc->setSpacing(0);
+  hc->addWidget(dmcLabel(mt.history(), sized(text.label, 20, 24), colors.textPrimary, historyBox));
+  hc->addSpacing(20);
+  ui::ZorvaSegmentControlParams seg;
+  seg.labels = {mt.tabAll(), mt.tabPremium(), mt.tabPro(), mt.tabStandard()};
+  seg.selectedIndex = static_cast<int>(std::find(std::begin(kTabOrder), std::end(kTabOrder), tab) - std::begin(kTabOrder));
+  if (seg.selectedIndex >= 4) seg.selectedIndex = -1;
+  seg.onChanged = [c](int i) {
+    if (i >= 0 && i < 4) c->read(membershipTabFilterProvider.notifier())->set(kTabOrder[i]);
+  };
+  seg.semanticLabel = mt.history();
+  auto* segments = new ui::ZorvaSegmentControl(seg, historyBox);
+  segments->setObjectName("desktop_membership.tabs");
+  hc->addWidget(segments, 0, Qt::AlignLeft);
+  hc->addSpacing(20);
+
+  auto addRowCells = [](QHBoxLayout* row, QWidget* type, QWidget* date, QWidget* action) {
+    row->addWidget(type, kTypeFlex);
+    row->addWidget(date, kDateFlex);
+    action->setFixedWidth(kActionWidth);
+    row->addWidget(action, 0);
+  };
+  auto* header = new DmcPanel(Qt::transparent, 0, colors.border, historyBox);
+  header->setObjectName("desktop_membership.history_header");
+  header->setFixedHeight(34);
+  auto* hl = new QHBoxLayout(header);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->setSpacing(0);
+  const auto small = sized(text.body, 12, 18);
+  auto* actionTitle = dmcLabel(tm.action(), small, colors.textSecondary, header);
+  actionTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  addRowCells(hl, dmcLabel(tm.type(), small, colors.textSecondary, header),
+              dmcLabel(tm.date(), small, colors.textSecondary, header), actionTitle);
+  hc->addWidget(header);
+
+  const bool historyFailed = history.hasError() && !history.isLoading();
+  if (!historyFailed && history.valueOrNull()) {
+    const auto& list = *history.valueOrNull();
+    if (list.empty()) {
+      auto* empty = dmcLabel(mt.noHistory(), text.body, colors.textSecondary, historyBox);
+      empty->setObjectName("desktop_membership.no_history");
+      empty->setAlignment(Qt::AlignCenter);
+      empty->setFixedHeight(160);
+      hc->addWidget(empty);
+    }
+    for (const auto& entry : list) {
+      auto* row = new DmcPanel(Qt::transparent, 0, colors.border, historyBox);
+      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
+      row->setFixedHeight(68);
+      auto* rl = new QHBoxLayout(row);
+      rl->setContentsMargins(0, 0, 0, 0);
+      rl->setSpacing(0);
+      auto* typeCell = new QWidget(row);
+      auto* tl = new QHBoxLayout(typeCell);
+      tl->setContentsMargins(0, 0, 0, 0);
+      tl->setSpacing(12);
+      auto* icon = new DmcEntryIcon(entry.membershipTypeName, typeCell);
+      icon->setObjectName("desktop_membership.history_icon");
+      tl->addWidget(icon);
+      const QString title = membershipEntryTitle(*translations, entry.membershipTypeName);
+      auto* titleLabel = dmcLabel(title, text.body, colors.textPrimary, typeCell);
+      titleLabel->setObjectName("desktop_membership.history_title");
+      titleLabel->setMinimumWidth(1);
+      tl->addWidget(titleLabel, 1);
+      auto* date = dmcLabel(DateTimeFormatter::format(entry.createdAt), text.body, colors.textSecondary, row);
+      auto* action = new QWidget(row);
+      auto* al = new QHBoxLayout(action);
+      al->setContentsMargins(0, 0, 0, 0);
+      al->addStretch(1);
+      if (entry.transactionId) {
+        ui::ZorvaTextButtonParams tb;
+        tb.label = tm.invoice();
+        auto style = text.body.withColor(colors.textPrimary);
+        style.underline = true;
+        tb.textStyle = style;
+        tb.padding = ui::ZorvaInsets{};
+        const std::int64_t tx = *entry.transactionId;
+        tb.onPressed = [c, tx] {
+          SubscriptionRecordRoute r;
+          r.transactionId = tx;
+          r.push(*c->read(routerProvider));
+        };
+        auto* invoice = new ui::ZorvaTextButton(tb, action);
+        invoice->setObjectName("desktop_membership.invoice");
+        invoice->setAccessibleName(tm.invoice() + " " + title);
+        al->addWidget(invoice);
+      }
+      addRowCells(rl, typeCell, date, action);
+      hc->addWidget(row);
+    }
+  } else {
+    auto* placeholder = dmcLabel(history.errorOrNull() ? QString::fromStdString(history.errorOrNull()->message) : QString(),
+                                 text.body, colors.textSecondary, historyBox);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setFixedHeight(136);
+    hc->addWidget(placeholder);
+  }
+  col->addWidget(historyBox);
+  if (pagination_.isLoadingMore) {
+    auto* spinner = new QWidget(body_);
+    spinner->setObjectName("desktop_membership.loading_more");
+    spinner->setFixedHeight(60);
+    col->addWidget(spinner);
+  }
+  col->addStretch(1);
+  scroll_->setWidget(body_);
+  QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });
+  (void)showNavigationRail_;
+}
+
+}  // namespace zorva

@@ -1,0 +1,68 @@
+#pragma once
+// The membership page of the wide layout: the current line with its card,
+// expiry and connected devices, the upgrade invitation, and the history table
+// filtered by line with a link to each purchased entry's invoice.
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "feature/device/data/device_model.h"
+#include "feature/membership/presentation/membership_pagination_state.h"
+#include "feature/user/data/user_model.h"
+#include "model/enums.h"
+#include "platform/state/consumer_widget.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zorva {
+
+class Translations;
+
+// The current line's card: which line it pictures and when it ends.
+struct ActiveMembershipCard {
+  LineType line = LineType::pro;
+  QString asset;
+  std::optional<QDateTime> expiresAt;
+};
+ActiveMembershipCard activeMembershipCard(const UserModel& user);
+
+// Devices that count as connected: every bound device but web sessions.
+int connectedDeviceCount(const std::vector<DeviceModel>& devices);
+
+// The circle behind a history entry's icon, by the entry's group.
+QColor historyIconBackground(MembershipTypeName type);
+
+// The history title of an entry in the given translations.
+QString membershipEntryTitle(const Translations& t, MembershipTypeName type);
+
+// Whether a scroll that leaves `distanceToEnd` below the page end asks for
+// the next history page.
+bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination);
+
+class DesktopMembershipCenterView : public ConsumerWidget {
+ public:
+  explicit DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail = false,
+                                       QWidget* parent = nullptr);
+
+  QScrollArea* scrollArea() const { return scroll_; }
+  // Loads asked for by scrolling, for tests.
+  int loadMoreRequests() const { return loadMoreRequests_; }
+
+ protected:
+  void build() override;
+
+ private:
+  void onScrolled();
+
+  bool showNavigationRail_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  MembershipPaginationState pagination_;
+  int loadMoreRequests_ = 0;
+};
+
+}  // namespace zorva

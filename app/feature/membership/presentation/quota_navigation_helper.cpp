@@ -1,0 +1,41 @@
+#include "feature/membership/presentation/quota_navigation_helper.h"
+
+#include "core/router/app_routes.h"
+#include "platform/router/router.h"
+
+namespace zorva {
+
+bool shouldShowQuotaExceededPage(const UserModel& user) {
+  return user.currentDeviceStatus == DeviceStatus::quotaExceeded && user.currMembershipLineType.has_value();
+}
+
+bool shouldBlockInteractions(const UserModel& user) {
+  return user.currentDeviceStatus == DeviceStatus::quotaExceeded && !user.currMembershipLineType.has_value();
+}
+
+bool QuotaNavigationHelper::isQuotaPageInStack(const Router& router) {
+  return router.rootPageNames().contains(QuotaExceededPageRoute::kName) ||
+         router.currentState().name() == QuotaExceededPageRoute::kName;
+}
+
+bool QuotaNavigationHelper::checkAndHandleQuotaStatusSync(Router* router, const UserModel& user) {
+  if (!router) return false;
+  if (shouldShowQuotaExceededPage(user)) {
+    if (!isQuotaPageInStack(*router)) QuotaExceededPageRoute{}.push(*router);
+    return true;
+  }
+  if (shouldBlockInteractions(user)) return true;
+  // Pops what lies above the page too: those were opened from it.
+  while (router->rootPageNames().contains(QuotaExceededPageRoute::kName)) {
+    if (!router->pop()) break;
+  }
+  return false;
+}
+
+bool QuotaNavigationHelper::checkAndBlockForPurchaseSync(Router* router, const std::optional<UserModel>& user) {
+  if (!user || !shouldBlockInteractions(*user)) return false;
+  if (router) PurchaseBottomSheetRoute{}.push(*router);
+  return true;
+}
+
+}  // namespace zorva

@@ -1,0 +1,238 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimeZone>
+
+#include "components/button/zorva_text_button.h"
+#include "core/localization/locale_preferences.h"
+#include "core/localization/locale_settings.h"
+#include "core/localization/translations_provider.h"
+#include "core/theme/app_theme.h"
+#include "feature/membership/presentation/desktop_membership_center_view.h"
+#include "feature/membership/presentation/membership_pagination_controller.h"
+#include "foundation/theme/zorva_theme.h"
+#include "gen/translations.h"
+#include "platform/ui/provider_scope.h"
+#include "support/membership_test.h"
+#include "../account/support/account_fixtures.h"
+
+namespace zorva::test {
+namespace {
+
+using nlohmann::json;
+
+QString membershipPngPath(const QString& name) {
+  const QString dir = QCoreApplication::applicationDirPath() + "/../png/membership";
+  QDir().mkpath(dir);
+  return dir + "/" + name + ".png";
+}
+
+DeviceModel deviceOf(DeviceType type) {
+  DeviceModel d;
+  d.deviceType = type;
+  return d;
+}
+
+TEST(DesktopMembershipCenterParts, CardOfEachLine) {
+  UserModel u;
+  u.premiumExpiresAt = QDateTime::fromSecsSinceEpoch(3000, Qt::UTC);
+  u.proExpiresAt = QDateTime::fromSecsSinceEpoch(2000, Qt::UTC);
+  u.standardExpiresAt = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
+  const struct {
+    std::optional<LineType> line;
+    const char* asset;
+    std::int64_t expirySecs;
+  } cases[] = {
+      {LineType::premium, "assets/images/membership_card-premium.webp", 3000},
+      {LineType::standard, "assets/images/membership_card-standard.webp", 1000},
+      {LineType::pro, "assets/images/membership_card-pro.webp", 2000},
+  };
+  for (const auto& c : cases) {
+    u.currMembershipLineType = c.line;
+    const auto card = activeMembershipCard(u);
+    EXPECT_EQ(card.asset, c.asset);
+    ASSERT_TRUE(card.expiresAt);
+    EXPECT_EQ(card.expiresAt->toSecsSinceEpoch(), c.expirySecs);
+  }
+  u.currMembershipLineType = LineType::premium;
+  u.premiumExpiresAt.reset();
+  EXPECT_FALSE(activeMembershipCard(u).expiresAt);
+}
+
+TEST(DesktopMembershipCenterParts, ConnectedDevicesLeaveOutWeb) {
+  EXPECT_EQ(connectedDeviceCount({deviceOf(DeviceType::desktop), deviceOf(DeviceType::desktop),
+                                  deviceOf(DeviceType::mobile), deviceOf(DeviceType::web)}),
+            3);
+  EXPECT_EQ(connectedDeviceCount({}), 0);
+  EXPECT_EQ(connectedDeviceCount({deviceOf(DeviceType::web)}), 0);
+}
+
+TEST(DesktopMembershipCenterParts, IconBackgroundByGroup) {
+  const std::pair<MembershipTypeName, QRgb> cases[] = {
+      {MembershipTypeName::signupD3, 0xFFF0F2FF},       {MembershipTypeName::proM1, 0xFFFFF7EB},
+      {MembershipTypeName::premiumY2, 0xFFFFF7EB},      {MembershipTypeName::giftY1, 0xFFFFEEEE},
+      {MembershipTypeName::lotteryD1, 0xFFFFEEEE},      {MembershipTypeName::referralM2, 0xFFFFEEEE},
+      {MembershipTypeName::otherStandardY2, 0xFFFFEEEE}, {MembershipTypeName::otherProD7, 0xFFFFF7EB},
+      {MembershipTypeName::otherPremiumY2, 0xFFFFF7EB},
+  };
+  for (const auto& [type, rgb] : cases) EXPECT_EQ(historyIconBackground(type).rgba(), rgb) << wireName(type).toStdString();
+}
+
+TEST(DesktopMembershipCenterParts, LoadMoreOnlyNearTheEndWhenMoreAndIdle) {
+  const struct {
+    double distance;
+    bool hasMore, loading, loads;
+  } cases[] = {
+      {159.9, true, false, true}, {160, true, false, false}, {0, true, false, true}, {-20, true, false, true},
+      {10, false, false, false},  {10, true, true, false},
+  };
+  for (const auto& c : cases) {
+    MembershipPaginationState s;
+    s.hasMore = c.hasMore;
+    s.isLoadingMore = c.loading;
+    EXPECT_EQ(shouldLoadMoreHistory(c.distance, s), c.loads) << c.distance << " " << c.hasMore << c.loading;
+  }
+}
+
+TEST(DesktopMembershipCenterParts, EveryEntryTypeHasATitleInEnglishAndChinese) {
+  // The 35 types end with otherPremiumY2.
+  ASSERT_EQ(static_cast<int>(MembershipTypeName::otherPremiumY2), 34);
+  const auto en = buildTranslations(AppLocale::en);
+  const auto zh = buildTranslations(AppLocale::zhHans);
+  for (int i = 0; i < 35; ++i) {
+    const auto type = static_cast<MembershipTypeName>(i);
+    const std::string wire = wireName(type).toStdString();
+    for (const auto* t : {en.get(), zh.get()}) {
+      const QString title = membershipEntryTitle(*t, type);
+      EXPECT_FALSE(title.isEmpty()) << wire;
+      EXPECT_FALSE(title.startsWith("pages.")) << wire;
+    }
+    EXPECT_NE(membershipEntryTitle(*en, type), membershipEntryTitle(*zh, type)) << wire;
+  }
+}
+
+class DesktopMembershipCenterViewTest : public MembershipTest {
+ protected:
+  void SetUp() override {
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+    MembershipTest::SetUp();
+  }
+  void TearDown() override {
+    delete host;
+    host = nullptr;
+    LocaleSettings::instance().setLocale(AppLocale::en);
+    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+    MembershipTest::TearDown();
+  }
+  void account(std::optional<const char*> line, json devices) {
+    json user = userJson();
+    if (line) {
+      user["currMembershipLineType"] = *line;
+      user["premiumExpiresAt"] = "2027-03-01T00:00:00Z";
+      user["proExpiresAt"] = "2027-02-01T00:00:00Z";
+    }
+    json summary = summaryJson(42, devices);
+    summary["user"] = user;
+    setAccount({{"summary", summary}, {"devices", devices}});
+  }
+  void setLocale(AppLocale locale) {
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
+    runTask(container->read(localePreferencesProvider.notifier())->setLocale(locale));
+  }
+  DesktopMembershipCenterView* open(QSize size = {1280, 800}) {
+    host = new QWidget();
+    host->resize(size);
+    setProviderScope(host, container.get());
+    view = new DesktopMembershipCenterView(*container, false, host);
+    view->resize(size);
+    host->show();
+    return view;
+  }
+  bool settled() {
+    return view->findChild<QWidget*>("desktop_membership.active") ||
+           view->findChild<QWidget*>("desktop_membership.no_membership");
+  }
+  int historyRows() {
+    int n = 0;
+    for (auto* w : view->findChildren<QWidget*>()) n += w->objectName().startsWith("desktop_membership.history_row.");
+    return n;
+  }
+  QString textOfValue(const char* key) {
+    auto* l = view->findChild<QLabel*>(key);
+    return l ? l->text() : QString("<none>");
+  }
+
+  QWidget* host = nullptr;
+  DesktopMembershipCenterView* view = nullptr;
+};
+
+TEST_F(DesktopMembershipCenterViewTest, ActiveLineShowsCardMetricsBannerAndInvoices) {
+  json devices = json::array({deviceJson(1), deviceJson(2), deviceJson(3), deviceJson(4)});
+  devices[2]["deviceType"] = "MOBILE";
+  devices[3]["deviceType"] = "WEB";
+  account("PREMIUM", devices);
+  setMembership({{"seedBalanceChanges", 6}});
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return settled() && historyRows() == 6 && textOfValue("desktop_membership.devices.value") == "3"; }))
+      << textOfValue("desktop_membership.devices.value").toStdString() << " rows " << historyRows();
+  EXPECT_TRUE(view->findChild<QWidget*>("desktop_membership.upgrade_banner"));
+  EXPECT_EQ(textOfValue("desktop_membership.status"), "Active");
+  EXPECT_FALSE(textOfValue("desktop_membership.expiry.value").isEmpty());
+  // Ids 3 and 6 are sign-up credits without a transaction.
+  int invoices = 0;
+  for (auto* row : view->findChildren<QWidget*>()) {
+    if (!row->objectName().startsWith("desktop_membership.history_row.")) continue;
+    const std::int64_t id = row->objectName().section('.', -1).toLongLong();
+    const bool hasInvoice = row->findChild<ui::ZorvaTextButton*>("desktop_membership.invoice") != nullptr;
+    EXPECT_EQ(hasInvoice, id % 3 != 0) << id;
+    invoices += hasInvoice;
+  }
+  EXPECT_EQ(invoices, 4);
+  for (auto locale : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    setLocale(locale.first);
+    ASSERT_TRUE(pumpUntil([&] { return settled() && historyRows() == 6; }));
+    QTest::qWait(50);
+    ASSERT_TRUE(view->grab().save(membershipPngPath(QString("desktop_membership_active_1280x800_%1").arg(locale.second))));
+  }
+}
+
+TEST_F(DesktopMembershipCenterViewTest, NoLineShowsPurchaseHeroWithoutBanner) {
+  account(std::nullopt, json::array());
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return settled() && view->findChild<QWidget*>("desktop_membership.no_history"); }));
+  EXPECT_TRUE(view->findChild<QWidget*>("desktop_membership.no_membership"));
+  EXPECT_FALSE(view->findChild<QWidget*>("desktop_membership.upgrade_banner"));
+  EXPECT_EQ(textOfValue("desktop_membership.no_history"), "No records yet");
+  for (auto locale : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    setLocale(locale.first);
+    ASSERT_TRUE(pumpUntil([&] { return settled(); }));
+    QTest::qWait(50);
+    ASSERT_TRUE(view->grab().save(membershipPngPath(QString("desktop_membership_none_1280x800_%1").arg(locale.second))));
+  }
+}
+
+TEST_F(DesktopMembershipCenterViewTest, ScrollingToTheEndLoadsOnePageAtATime) {
+  account("PRO", json::array({deviceJson(1)}));
+  setMembership({{"seedBalanceChanges", 80}});
+  open();
+  ASSERT_TRUE(pumpUntil([&] {
+    return settled() && historyRows() == 50 && container->read(membershipPaginationControllerProvider).hasMore;
+  }));
+  QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 400; }));
+  bar->setValue(bar->maximum() - 100);
+  bar->setValue(bar->maximum() - 50);
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(view->loadMoreRequests(), 1);
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 75; })) << historyRows();
+  EXPECT_EQ(view->loadMoreRequests(), 1);
+  bar->setValue(0);
+  EXPECT_EQ(view->loadMoreRequests(), 1);
+}
+
+}  // namespace
+}  // namespace zorva::test
