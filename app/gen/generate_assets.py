@@ -16,6 +16,7 @@ KINDS = [
     ("svg", ".svg", ".svg", "svg", "SvgGenImage"),
     ("images", ".webp", ".webp", "images", "AssetGenImage"),
     ("images", ".png", ".png", "images", "AssetGenImage"),
+    ("markdown", ".md", ".md", "markdown", "TextGenAsset"),
 ]
 
 
