@@ -21,6 +21,7 @@
 #include "core/router/router_listenable.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
+#include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
 #include "view/shell/shell_views.h"
 
@@ -143,6 +144,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   ProviderContainer* c = &ref.container();
   registry->registerShellBuilder(
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
+  registerDocumentPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
