@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "../view_test_support.h"
+#include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "fake_backend.h"
 #include "view/component/button/qelt_icon_button.h"
@@ -147,9 +148,10 @@ TEST_F(ImageGalleryViewTest, ZoomStaysInItsBoundsAndResetsOnPageChange) {
   QTest::mouseMove(v->page(), QPoint(150, 380));
   QTest::mouseRelease(v->page(), Qt::LeftButton, {}, QPoint(150, 380));
   EXPECT_NE(v->page()->pan(), QPointF());
+  v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath()))
+                     .absoluteFilePath("../screens/gallery_zoomed_en_420.png"));
   QTest::keyClick(v, Qt::Key_Right);
   EXPECT_DOUBLE_EQ(v->page()->scale(), 1.0);
-  v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath())).absoluteFilePath("../screens/gallery_local_en_420.png"));
   delete v;
 }
 
@@ -227,6 +229,17 @@ TEST_F(GalleryNetworkTest, ThreeFailuresThenSuccessLoadsAndFourShowTheFailure) {
     for (const auto& [k, v] : r["headers"].items()) EXPECT_NE(QString::fromStdString(k).toLower(), "authorization");
   }
   EXPECT_GT(images, 0);
+
+  // The failure text is the one of the locale at that moment.
+  test::runTask(container_->read(localePreferencesProvider.notifier())->setLocale(AppLocale::zhHans));
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::zhHans).qeltLightTheme());
+  script(4);
+  ImageGalleryView* v = openNetwork("exhausted_zh");
+  ASSERT_TRUE(waitFor([&] { return v->page()->state() == GalleryImagePage::State::failed; }, 5000));
+  EXPECT_EQ(v->findChild<AppText*>("image_gallery.error.text")->text(), QString::fromUtf8("图片加载失败"));
+  v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath()))
+                     .absoluteFilePath("../screens/gallery_error_zh_hans_420.png"));
+  delete v;
 }
 
 }  // namespace
