@@ -151,7 +151,7 @@ void GalleryImagePage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * scale_;
-  const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + pan_;
+  const QPointF centre = QPointF(width() / 2.0 + swipe_, height() / 2.0) + pan_;
   p.drawImage(QRectF(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image_);
 }
 
@@ -173,17 +173,34 @@ bool GalleryImagePage::event(QEvent* e) {
 }
 
 void GalleryImagePage::mousePressEvent(QMouseEvent* e) {
-  if (scale_ > 1.0) dragFrom_ = e->position() - pan_;
+  if (scale_ > 1.0)
+    dragFrom_ = e->position() - pan_;
+  else
+    swipeFrom_ = e->position().x();
 }
 
 void GalleryImagePage::mouseMoveEvent(QMouseEvent* e) {
+  if (swipeFrom_) {
+    swipe_ = e->position().x() - *swipeFrom_;
+    update();
+    return;
+  }
   if (!dragFrom_) return;
   pan_ = e->position() - *dragFrom_;
   clampPan();
   update();
 }
 
-void GalleryImagePage::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+void GalleryImagePage::mouseReleaseEvent(QMouseEvent*) {
+  dragFrom_.reset();
+  if (!swipeFrom_) return;
+  swipeFrom_.reset();
+  const double moved = swipe_;
+  swipe_ = 0;
+  update();
+  // Past half the width the neighbour is more in view than this page.
+  if (std::abs(moved) > width() / 2.0 && onSwipe) onSwipe(moved < 0 ? 1 : -1);
+}
 
 ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
                                    std::function<void(int)> onDelete, QWidget* parent)
@@ -242,6 +259,7 @@ void ImageGalleryView::showPage() {
   if (paths_.isEmpty()) return;
   // A new page each time: the zoom of the page left behind is not kept.
   page_ = new GalleryImagePage(*container_, paths_[currentIndex_], this);
+  page_->onSwipe = [this](int step) { navigateToImage(currentIndex_ + step); };
   page_->show();
   title_->setText(positionText());
   const auto& colors = colorsOf(this);

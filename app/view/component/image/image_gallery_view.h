@@ -31,6 +31,10 @@ class GalleryImagePage : public QWidget {
   // Scales by `factor` around the centre; beyond the limits it gives way up
   // to the elastic bounds and springs back.
   void zoomBy(double factor);
+  // Unzoomed, a horizontal drag past half the width asks for the next (-1:
+  // previous) page; a shorter one springs back.
+  std::function<void(int step)> onSwipe;
+  double swipeOffset() const { return swipe_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -54,6 +58,8 @@ class GalleryImagePage : public QWidget {
   double scale_ = 1.0;
   QPointF pan_;
   std::optional<QPointF> dragFrom_;
+  std::optional<double> swipeFrom_;
+  double swipe_ = 0;
   QTimer spring_;
 };
 

@@ -44,6 +44,20 @@ class ImageGalleryViewTest : public ViewTest {
   int popped_ = 0;
 };
 
+// The page at the narrow and the desktop size, into build/test/screens.
+void savePictures(QWidget* v, const QString& name) {
+  const QDir dir(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath())).absoluteFilePath("../screens"));
+  QDir().mkpath(dir.path());
+  const QSize was = v->size();
+  for (QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+    v->resize(size);
+    QApplication::processEvents();
+    v->grab().save(dir.absoluteFilePath(QString("%1_%2.png").arg(name).arg(size.width())));
+  }
+  v->resize(was);
+  QApplication::processEvents();
+}
+
 // Waits on the event loop, which must keep running, until `done` or `ms`.
 template <class F>
 bool waitFor(F done, int ms) {
@@ -90,6 +104,32 @@ TEST_F(ImageGalleryViewTest, PositionButtonsAndKeysFollowTheIndex) {
   }
 }
 
+TEST_F(ImageGalleryViewTest, ASwipePastHalfTheWidthTurnsThePage) {
+  struct Case {
+    int from, to;
+    int expected;
+  };
+  // The page is 420 wide: more than 210 turns it, less springs back; no wrap at the ends.
+  const Case cases[] = {{300, 50, 2}, {50, 300, 0}, {300, 150, 1}, {150, 300, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+    ImageGalleryView* v = open(3, 1);
+    GalleryImagePage* page = v->page();
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(c.from, 300));
+    QTest::mouseMove(page, QPoint(c.to, 300));
+    EXPECT_DOUBLE_EQ(page->swipeOffset(), c.to - c.from);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(c.to, 300));
+    EXPECT_EQ(v->currentIndex(), c.expected);
+    delete v;
+  }
+  ImageGalleryView* v = open(2, 1);
+  QTest::mousePress(v->page(), Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::mouseMove(v->page(), QPoint(20, 300));
+  QTest::mouseRelease(v->page(), Qt::LeftButton, {}, QPoint(20, 300));
+  EXPECT_EQ(v->currentIndex(), 1) << "no page after the last";
+  delete v;
+}
+
 TEST_F(ImageGalleryViewTest, DeletingTellsTheOpenerAndKeepsTheRightImage) {
   struct Case {
     int count, initial;
@@ -131,6 +171,7 @@ TEST_F(ImageGalleryViewTest, ZoomStaysInItsBoundsAndResetsOnPageChange) {
   ASSERT_TRUE(img.save(file));
   ImageGalleryView* v = show(new ImageGalleryView(*container_, {file, file}, 0), QSize(420, 860));
   ASSERT_TRUE(waitFor([&] { return v->page()->state() == GalleryImagePage::State::loaded; }, 3000));
+  savePictures(v, "gallery_image_en");
   v->page()->zoomBy(100);
   EXPECT_DOUBLE_EQ(v->page()->scale(), GalleryImagePage::kElasticMax);
   ASSERT_TRUE(waitFor([&] { return v->page()->scale() == GalleryImagePage::kMaxScale; }, 2000));
@@ -148,8 +189,7 @@ TEST_F(ImageGalleryViewTest, ZoomStaysInItsBoundsAndResetsOnPageChange) {
   QTest::mouseMove(v->page(), QPoint(150, 380));
   QTest::mouseRelease(v->page(), Qt::LeftButton, {}, QPoint(150, 380));
   EXPECT_NE(v->page()->pan(), QPointF());
-  v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath()))
-                     .absoluteFilePath("../screens/gallery_zoomed_en_420.png"));
+  savePictures(v, "gallery_zoomed_en");
   QTest::keyClick(v, Qt::Key_Right);
   EXPECT_DOUBLE_EQ(v->page()->scale(), 1.0);
   delete v;
@@ -216,8 +256,7 @@ TEST_F(GalleryNetworkTest, ThreeFailuresThenSuccessLoadsAndFourShowTheFailure) {
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(text->text(), "Failed to load image");
     }
-    v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath()))
-                       .absoluteFilePath(QString("../screens/gallery_%1_en_420.png").arg(c.name)));
+    savePictures(v, QString("gallery_%1_en").arg(c.name));
     delete v;
   }
   // No bearer token reaches the image host.
@@ -237,8 +276,7 @@ TEST_F(GalleryNetworkTest, ThreeFailuresThenSuccessLoadsAndFourShowTheFailure) {
   ImageGalleryView* v = openNetwork("exhausted_zh");
   ASSERT_TRUE(waitFor([&] { return v->page()->state() == GalleryImagePage::State::failed; }, 5000));
   EXPECT_EQ(v->findChild<AppText*>("image_gallery.error.text")->text(), QString::fromUtf8("图片加载失败"));
-  v->grab().save(QDir(qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath()))
-                     .absoluteFilePath("../screens/gallery_error_zh_hans_420.png"));
+  savePictures(v, "gallery_error_zh_hans");
   delete v;
 }
 
