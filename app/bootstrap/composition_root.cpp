@@ -28,6 +28,7 @@
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "view/component/gallery/app_components_gallery.h"
+#include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
 #include "view/shell/shell_views.h"
 
@@ -163,6 +164,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerSignUpViews(*registry);
   registerHomeViews(*registry);
   registerMembershipPages(*registry);
+  registerDocumentPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

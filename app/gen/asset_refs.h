@@ -21,6 +21,11 @@ struct LottieGenAsset {
   QString resource() const { return QStringLiteral(":/") + QString::fromLatin1(path); }
 };
 
+struct TextGenAsset {
+  const char* path;
+  QString resource() const { return QStringLiteral(":/") + QString::fromLatin1(path); }
+};
+
 // Registers the bundle's resources; safe to call more than once.
 void ensureAppAssets();
 

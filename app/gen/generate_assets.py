@@ -17,6 +17,7 @@ KINDS = [
     ("images", ".webp", ".webp", "images", "AssetGenImage"),
     ("images", ".png", ".png", "images", "AssetGenImage"),
     ("icon/windows", ".ico", ".ico", "icon", "AssetGenImage"),
+    ("markdown", ".md", ".md", "markdown", "TextGenAsset"),
 ]
 
 

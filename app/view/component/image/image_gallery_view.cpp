@@ -1,0 +1,343 @@
+#include "view/component/image/image_gallery_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "core/localization/translations_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "gen/assets.gen.h"
+#include "gen/translations.h"
+#include "platform/state/provider_container.h"
+#include "shared/spinner/rotating_spinner.h"
+#include "view/component/button/qelt_icon_button.h"
+#include "view/component/image/gallery_image_source.h"
+#include "view/component/scaffold/route_pop.h"
+#include "view/component/text/app_text.h"
+
+namespace zorva {
+namespace {
+
+constexpr int kGalleryBar = 56;
+constexpr int kNavInset = 16;
+constexpr auto kSpringDelay = std::chrono::milliseconds(150);
+
+// The outlined error mark, white.
+class GalleryErrorIcon : public QWidget {
+ public:
+  explicit GalleryErrorIcon(QWidget* parent) : QWidget(parent) { setFixedSize(48, 48); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 4));
+    p.drawEllipse(QRectF(6, 6, 36, 36));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(22, 14, 4, 13));
+    p.drawRect(QRectF(22, 30, 4, 4));
+  }
+};
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(static_cast<float>(a));
+  return c;
+}
+
+QCoro::Task<> loadInto(QPointer<GalleryImagePage> page, QString path,
+                       std::function<void(GalleryImagePage*, QImage, bool failed)> done) {
+  QImage image;
+  bool failed = false;
+  if (GalleryImageSource::isNetworkPath(path)) {
+    try {
+      image = co_await GalleryImageSource::shared().loadNetwork(QUrl(path));
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  } else {
+    image = co_await GalleryImageSource::loadLocal(path);
+    failed = image.isNull();
+  }
+  if (page) done(page, image, failed);
+}
+
+}  // namespace
+
+GalleryImagePage::GalleryImagePage(ProviderContainer& container, QString path, QWidget* parent)
+    : QWidget(parent), container_(&container), path_(std::move(path)) {
+  setObjectName("image_gallery.page");
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::PinchGesture);
+  spring_.setSingleShot(true);
+  spring_.setInterval(kSpringDelay);
+  QObject::connect(&spring_, &QTimer::timeout, this, [this] { springBack(); });
+  auto* l = new QVBoxLayout(this);
+  if (GalleryImageSource::isNetworkPath(path_)) {
+    overlay_ = new RotatingSpinner(24, 24, std::nullopt, 2, true, this);
+    overlay_->setObjectName("image_gallery.loading");
+    l->addWidget(overlay_, 0, Qt::AlignCenter);
+  }
+  start();
+}
+
+void GalleryImagePage::start() {
+  loadInto(this, path_, [](GalleryImagePage* self, QImage image, bool failed) {
+    if (self->overlay_) {
+      self->overlay_->deleteLater();
+      self->overlay_->hide();
+      self->overlay_ = nullptr;
+    }
+    if (failed) {
+      self->state_ = GalleryImageSource::isNetworkPath(self->path_) ? State::failed : State::localFailed;
+      if (self->state_ == State::failed) self->showFailure();
+    } else {
+      self->image_ = std::move(image);
+      self->state_ = State::loaded;
+    }
+    self->update();
+  });
+}
+
+void GalleryImagePage::showFailure() {
+  // The text of the locale at this moment.
+  const QString text = container_->read(translationsProvider)->pages().common().imageLoadFailed();
+  auto* box = new QWidget(this);
+  box->setObjectName("image_gallery.error");
+  auto* l = new QVBoxLayout(box);
+  l->addWidget(new GalleryErrorIcon(box), 0, Qt::AlignHCenter);
+  l->addSpacing(16);
+  auto* label = new AppText(text, textOf(this).body.withColor(Qt::white), box);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setObjectName("image_gallery.error.text");
+  l->addWidget(label);
+  overlay_ = box;
+  layout()->addWidget(box);
+  layout()->setAlignment(box, Qt::AlignCenter);
+  box->show();
+}
+
+void GalleryImagePage::zoomBy(double factor) {
+  if (!(factor > 0)) return;
+  scale_ = std::clamp(scale_ * factor, kElasticMin, kElasticMax);
+  clampPan();
+  update();
+  if (scale_ < kMinScale || scale_ > kMaxScale) spring_.start();
+}
+
+void GalleryImagePage::springBack() {
+  scale_ = std::clamp(scale_, kMinScale, kMaxScale);
+  clampPan();
+  update();
+}
+
+void GalleryImagePage::clampPan() {
+  if (scale_ <= 1.0 || image_.isNull()) {
+    pan_ = {};
+    return;
+  }
+  const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * scale_;
+  const double mx = std::max(0.0, (fitted.width() - width()) / 2);
+  const double my = std::max(0.0, (fitted.height() - height()) / 2);
+  pan_ = QPointF(std::clamp(pan_.x(), -mx, mx), std::clamp(pan_.y(), -my, my));
+}
+
+void GalleryImagePage::paintEvent(QPaintEvent*) {
+  if (image_.isNull()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * scale_;
+  const QPointF centre = QPointF(width() / 2.0 + swipe_, height() / 2.0) + pan_;
+  p.drawImage(QRectF(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image_);
+}
+
+void GalleryImagePage::wheelEvent(QWheelEvent* e) {
+  const double steps = e->angleDelta().y() / 120.0;
+  if (steps != 0) zoomBy(std::pow(1.2, steps));
+  e->accept();
+}
+
+bool GalleryImagePage::event(QEvent* e) {
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      zoomBy(1.0 + g->value());
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void GalleryImagePage::mousePressEvent(QMouseEvent* e) {
+  if (scale_ > 1.0)
+    dragFrom_ = e->position() - pan_;
+  else
+    swipeFrom_ = e->position().x();
+}
+
+void GalleryImagePage::mouseMoveEvent(QMouseEvent* e) {
+  if (swipeFrom_) {
+    swipe_ = e->position().x() - *swipeFrom_;
+    update();
+    return;
+  }
+  if (!dragFrom_) return;
+  pan_ = e->position() - *dragFrom_;
+  clampPan();
+  update();
+}
+
+void GalleryImagePage::mouseReleaseEvent(QMouseEvent*) {
+  dragFrom_.reset();
+  if (!swipeFrom_) return;
+  swipeFrom_.reset();
+  const double moved = swipe_;
+  swipe_ = 0;
+  update();
+  // Past half the width the neighbour is more in view than this page.
+  if (std::abs(moved) > width() / 2.0 && onSwipe) onSwipe(moved < 0 ? 1 : -1);
+}
+
+ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
+                                   std::function<void(int)> onDelete, QWidget* parent)
+    : QWidget(parent),
+      container_(&container),
+      paths_(std::move(images)),
+      currentIndex_(initialIndex),
+      onDelete_(std::move(onDelete)) {
+  setObjectName("image_gallery");
+  setFocusPolicy(Qt::StrongFocus);
+  const QWidget* themed = parent ? parent : this;
+  const auto& colors = colorsOf(themed);
+
+  bar_ = new QWidget(this);
+  auto* row = new QHBoxLayout(bar_);
+  row->setContentsMargins(8, 0, 8, 0);
+  auto iconButton = [&](SvgGenImage svg, std::function<void()> tap, const QString& name) {
+    QeltIconButtonParams p;
+    p.child = IconSpec{svg, QSizeF(20, 20), colors.white};
+    p.backgroundColor = Qt::transparent;
+    p.pressedColor = withAlpha(colors.backgroundGrey, 0.3);
+    p.onTap = std::move(tap);
+    auto* b = new QeltIconButton(p, bar_);
+    b->setObjectName(name);
+    return b;
+  };
+  close_ = iconButton(assets::svg::close, [this] { popCurrentRoute(this); }, "image_gallery.close");
+  close_->setAccessibleName(QStringLiteral("Close"));
+  row->addWidget(close_);
+  row->addStretch(1);
+  title_ = new AppText(QString(), textOf(themed).body.withColor(colors.textInverse), bar_);
+  title_->setObjectName("image_gallery.title");
+  title_->setAlignment(Qt::AlignCenter);
+  row->addWidget(title_);
+  row->addStretch(1);
+  if (onDelete_) {
+    delete_ = iconButton(assets::svg::imageDelete, [this] { handleDelete(currentIndex_); }, "image_gallery.delete");
+    delete_->setAccessibleName(QStringLiteral("Delete"));
+    row->addWidget(delete_);
+  } else {
+    row->addSpacing(40);
+  }
+  showPage();
+}
+
+QString ImageGalleryView::positionText() const {
+  return QStringLiteral("%1/%2").arg(currentIndex_ + 1).arg(paths_.size());
+}
+
+void ImageGalleryView::showPage() {
+  if (page_) {
+    page_->deleteLater();
+    page_->hide();
+    page_ = nullptr;
+  }
+  if (paths_.isEmpty()) return;
+  // A new page each time: the zoom of the page left behind is not kept.
+  page_ = new GalleryImagePage(*container_, paths_[currentIndex_], this);
+  page_->onSwipe = [this](int step) { navigateToImage(currentIndex_ + step); };
+  page_->show();
+  title_->setText(positionText());
+  const auto& colors = colorsOf(this);
+  const bool many = paths_.size() > 1;
+  auto navButton = [&](QeltIconButton*& slot, SvgGenImage svg, bool enabled, int step, const char* name,
+                       const char* label) {
+    delete slot;
+    slot = nullptr;
+    if (!many) return;
+    QeltIconButtonParams p;
+    p.child = IconSpec{svg, QSizeF(24, 24), enabled ? colors.textInverse : withAlpha(colors.textInverse, 0.3)};
+    p.backgroundColor = withAlpha(colors.grey900, 0.5);
+    p.hoverColor = withAlpha(colors.grey900, 0.65);
+    p.pressedColor = withAlpha(colors.grey900, 0.8);
+    p.padding = ui::ZorvaInsets::all(8);
+    if (enabled) p.onTap = [this, step] { navigateToImage(currentIndex_ + step); };
+    slot = new QeltIconButton(p, this);
+    slot->setObjectName(name);
+    slot->setAccessibleName(QString::fromLatin1(label));
+    slot->show();
+  };
+  navButton(previous_, assets::svg::galleryChevronLeft, currentIndex_ >= 1, -1, "image_gallery.previous",
+            "Previous image");
+  navButton(next_, assets::svg::galleryChevronRight, currentIndex_ < paths_.size() - 1, 1, "image_gallery.next",
+            "Next image");
+  placeControls();
+}
+
+void ImageGalleryView::navigateToImage(int target) {
+  if (target < 0 || target >= paths_.size() || target == currentIndex_) return;
+  currentIndex_ = target;
+  showPage();
+}
+
+void ImageGalleryView::handleDelete(int index) {
+  if (index < 0 || index >= paths_.size()) return;
+  if (onDelete_) onDelete_(index);
+  paths_.removeAt(index);
+  if (paths_.isEmpty()) {
+    popCurrentRoute(this);
+    return;
+  }
+  if (index == paths_.size()) currentIndex_ = index - 1;
+  showPage();
+}
+
+void ImageGalleryView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Left) {
+    navigateToImage(currentIndex_ - 1);
+    e->accept();
+  } else if (e->key() == Qt::Key_Right) {
+    navigateToImage(currentIndex_ + 1);
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void ImageGalleryView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Qt::black); }
+
+void ImageGalleryView::resizeEvent(QResizeEvent*) { placeControls(); }
+
+void ImageGalleryView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  setFocus(Qt::OtherFocusReason);
+}
+
+void ImageGalleryView::placeControls() {
+  bar_->setGeometry(0, 0, width(), kGalleryBar);
+  const QRect body(0, kGalleryBar, width(), height() - kGalleryBar);
+  if (page_) page_->setGeometry(body);
+  for (auto [button, left] : {std::pair{previous_, true}, std::pair{next_, false}}) {
+    if (!button) continue;
+    const QSize s = button->sizeHint();
+    const int x = left ? kNavInset : width() - kNavInset - s.width();
+    button->setGeometry(x, body.center().y() - s.height() / 2, s.width(), s.height());
+    button->raise();
+  }
+}
+
+}  // namespace zorva

@@ -1,0 +1,106 @@
+#pragma once
+// A full-window black page that shows images one at a time: arrows, the
+// arrow keys, zoom (0.8 to 5, elastic 0.6 to 6) by wheel and pinch, panning
+// while zoomed, and with `onDelete` a delete button. Deletions change only
+// the page's own copy of the list; the opener's callback hears the index.
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace zorva {
+
+class ProviderContainer;
+class QeltIconButton;
+class AppText;
+
+// One page: the picture fitted whole, its zoom and pan, and the load state.
+class GalleryImagePage : public QWidget {
+ public:
+  enum class State { loading, loaded, failed, localFailed };
+  static constexpr double kMinScale = 0.8, kMaxScale = 5.0, kElasticMin = 0.6, kElasticMax = 6.0;
+
+  GalleryImagePage(ProviderContainer& container, QString path, QWidget* parent = nullptr);
+
+  State state() const { return state_; }
+  double scale() const { return scale_; }
+  QPointF pan() const { return pan_; }
+  // Scales by `factor` around the centre; beyond the limits it gives way up
+  // to the elastic bounds and springs back.
+  void zoomBy(double factor);
+  // Unzoomed, a horizontal drag past half the width asks for the next (-1:
+  // previous) page; a shorter one springs back.
+  std::function<void(int step)> onSwipe;
+  double swipeOffset() const { return swipe_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  bool event(QEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  void start();
+  void showFailure();
+  void springBack();
+  void clampPan();
+
+  ProviderContainer* container_;
+  QString path_;
+  State state_ = State::loading;
+  QImage image_;
+  QWidget* overlay_ = nullptr;
+  double scale_ = 1.0;
+  QPointF pan_;
+  std::optional<QPointF> dragFrom_;
+  std::optional<double> swipeFrom_;
+  double swipe_ = 0;
+  QTimer spring_;
+};
+
+class ImageGalleryView : public QWidget {
+ public:
+  ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
+                   std::function<void(int)> onDelete = {}, QWidget* parent = nullptr);
+
+  int currentIndex() const { return currentIndex_; }
+  const QStringList& localImagePaths() const { return paths_; }
+  QString positionText() const;
+  GalleryImagePage* page() const { return page_; }
+  QeltIconButton* closeButton() const { return close_; }
+  QeltIconButton* deleteButton() const { return delete_; }
+  QeltIconButton* previousButton() const { return previous_; }
+  QeltIconButton* nextButton() const { return next_; }
+
+  void navigateToImage(int target);
+  void handleDelete(int index);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  void showPage();
+  void placeControls();
+
+  ProviderContainer* container_;
+  QStringList paths_;
+  int currentIndex_;
+  std::function<void(int)> onDelete_;
+  QWidget* bar_ = nullptr;
+  AppText* title_ = nullptr;
+  QeltIconButton* close_ = nullptr;
+  QeltIconButton* delete_ = nullptr;
+  QeltIconButton* previous_ = nullptr;
+  QeltIconButton* next_ = nullptr;
+  GalleryImagePage* page_ = nullptr;
+};
+
+}  // namespace zorva

@@ -1,0 +1,16 @@
+#include "view/sheet/auto_renew_policy_bottom_sheet.h"
+
+#include "core/document/markdown_document_provider.h"
+#include "core/sheet/modal_sheets.h"
+#include "view/component/markdown/qelt_markdown_bottom_sheet.h"
+
+namespace zorva {
+
+void showAutoRenewPolicyBottomSheet(QWidget* context, ProviderContainer& container) {
+  ProviderContainer* c = &container;
+  showAutoRenewPolicyBottomSheet(context, [c](QWidget* sheet, const QString& buttonText) -> QWidget* {
+    return new QeltMarkdownBottomSheet(*c, membershipTermsProvider, buttonText, sheet);
+  });
+}
+
+}  // namespace zorva
