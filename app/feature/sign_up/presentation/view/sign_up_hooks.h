@@ -26,9 +26,6 @@ extern const Provider<PolicyAgreementSheet> policyAgreementSheetProvider;
 using PostLoginQuotaCheck = std::function<void(QWidget* context, ProviderContainer& container)>;
 extern const Provider<PostLoginQuotaCheck> postLoginQuotaCheckProvider;
 
-// The stand-in agreement sheet: the title, the paragraph and the two buttons,
-// until the documents feature brings the real sheet.
-void showStandInPolicyAgreementSheet(QWidget* context, ProviderContainer& container, std::function<void()> onAgree);
 
 // The toolkit's own close and back labels, which the app's tables lack.
 QString toolkitButtonLabel(AppLocale locale, bool close);

@@ -128,7 +128,7 @@ class SignUpRoadTest : public AccountTest {
       settle(150);
       QTest::mouseClick(p->nextButton(), Qt::LeftButton);
       QWidget* agree = nullptr;
-      ASSERT_TRUE(waitFor([&] { return (agree = findView<QeltButton>(app.get(), "policy_agreement_sheet.agree")); }));
+      ASSERT_TRUE(waitFor([&] { return (agree = findView<QeltButton>(app.get(), "policy_bottom_sheet.agree")); }));
       settle(400);
       grab("road_policy_sheet_" + tag);
       QTest::mouseClick(agree, Qt::LeftButton);

@@ -537,7 +537,7 @@ TEST(SignUpViewsPng, EveryPageInBothLocales) {
         QTest::mouseClick(p->nextButton(), Qt::LeftButton);
         m.settle(400);
         m.grab("sign_up_policy_sheet_" + suffix);
-        auto* agree = findView<QeltButton>(m.app.get(), "policy_agreement_sheet.agree");
+        auto* agree = findView<QeltButton>(m.app.get(), "policy_bottom_sheet.agree");
         ASSERT_NE(agree, nullptr);
         QTest::mouseClick(agree, Qt::LeftButton);
       }
