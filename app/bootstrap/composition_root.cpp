@@ -20,6 +20,7 @@
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "feature/ticket/presentation/view/ticket_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/component/shell/shell_scaffold.h"
 #include "view/shell/shell_views.h"
@@ -143,6 +144,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   ProviderContainer* c = &ref.container();
   registry->registerShellBuilder(
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
+  registerTicketPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
