@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "components/display/zorva_card.h"
@@ -12,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
+#include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/stream/stream.h"
@@ -318,6 +320,114 @@ TEST_F(TicketListTest, PicturesInBothSizesAndLocales) {
         settle(100);
         grab(QString(s.name) + "_" + suffix);
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+class CreateTicketTest : public TicketListTest {
+ protected:
+  CreateTicketPage* openForm(CreateTicketRoute route, QSize size = {420, 860}) {
+    closePage();
+    host = new QWidget();
+    setProviderScope(host, container.get());
+    host->resize(size);
+    CreateTicketActions a;
+    a.onCreated = [this](CreateTicketReferenceType from) { created.push_back(from); };
+    form = new CreateTicketPage(*container, std::move(route), a, host);
+    form->resize(size);
+    host->show();
+    pumpUntil([] { return false; }, 60);
+    return form;
+  }
+  QStringList toasts() const {
+    QStringList out;
+    for (const auto& s : toastHost->shown) out << RecordingToastHost::kindName(s.kind) + ": " + s.text;
+    return out;
+  }
+  CreateTicketPage* form = nullptr;
+  std::vector<CreateTicketReferenceType> created;
+};
+
+TEST_F(CreateTicketTest, ValidationShowsOnlyTheFailingPartsAndTypingHidesTheDescriptionLine) {
+  struct Case {
+    const char* name;
+    std::optional<QString> type;
+    QString description;
+    bool typeError, descriptionError;
+  };
+  const Case cases[] = {
+      {"nothing", std::nullopt, "", true, true},
+      {"only spaces", "Connection issues", "   \n ", false, true},
+      {"no category", std::nullopt, "It drops", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openForm({});
+    if (c.type) form->chooseType(*c.type);
+    form->description()->setPlainText(c.description);
+    runTask(form->submit());
+    EXPECT_EQ(form->typeErrorShown(), c.typeError);
+    EXPECT_EQ(form->descriptionErrorShown(), c.descriptionError);
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/private/tickets").empty());
+    if (c.descriptionError) {
+      form->description()->setPlainText("now filled");
+      EXPECT_FALSE(form->descriptionErrorShown());
+      EXPECT_EQ(form->typeErrorShown(), c.typeError);
+    }
+  }
+  grab("create_ticket_errors_420x860_en");
+}
+
+TEST_F(CreateTicketTest, AFailedCreationToastsAndKeepsTheInputsASuccessLeavesByTheReference) {
+  setTickets(threeTickets());
+  CreateTicketRoute fromReview;
+  fromReview.initialType = "Usage feedback";
+  fromReview.referenceType = CreateTicketReferenceType::fromReview;
+  openForm(fromReview);
+  EXPECT_EQ(form->chosenType(), QString("Usage feedback"));
+  form->description()->setPlainText("  keeps its spaces  ");
+  grab("create_ticket_page_420x860_en");
+  backend.script("POST", "/api/v1/private/tickets", 500, {{"message", "boom"}});
+  runTask(form->submit());
+  EXPECT_EQ(toasts(), QStringList{"warning: Submission failed. Please try again."});
+  EXPECT_TRUE(created.empty());
+  EXPECT_FALSE(form->isSubmitting());
+  EXPECT_EQ(form->description()->toPlainText(), "  keeps its spaces  ");
+  EXPECT_EQ(form->chosenType(), QString("Usage feedback"));
+
+  runTask(form->submit());
+  const auto posts = requestsTo("POST", "/api/v1/private/tickets");
+  ASSERT_EQ(posts.size(), 2u);
+  const auto body = nlohmann::json::parse(posts.back()["body"].get<std::string>());
+  EXPECT_EQ(body["content"], "  keeps its spaces  ");
+  EXPECT_EQ(body["issueType"], "FEEDBACK");
+  EXPECT_EQ(toasts().back(), "success: Submitted successfully");
+  EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromReview});
+
+  // A preselected text that names no category is taken and sent as others.
+  CreateTicketRoute odd;
+  odd.initialType = "Not a category";
+  openForm(odd);
+  form->description()->setPlainText("x");
+  runTask(form->submit());
+  const auto last = nlohmann::json::parse(requestsTo("POST", "/api/v1/private/tickets").back()["body"].get<std::string>());
+  EXPECT_EQ(last["issueType"], "OTHERS");
+  EXPECT_EQ(created.back(), CreateTicketReferenceType::fromNewTicket);
+}
+
+TEST_F(CreateTicketTest, PicturesInBothLocales) {
+  for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    setLocale(locale);
+    for (QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+      openForm({}, size);
+      runTask(form->submit());
+      grab(QString("create_ticket_%1x%2_%3").arg(size.width()).arg(size.height()).arg(tag));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
+#include "feature/ticket/presentation/view/create_ticket_page.h"
 
 namespace zorva {
 
@@ -38,6 +39,21 @@ QWidget* ticketListPage(const PageContext& c) {
   return new ContactCustomerServicePage(c.container, ticketListActions(c.router), c.desktopWidth);
 }
 
+QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) {
+  Router* r = &c.router;
+  CreateTicketActions a;
+  a.onBack = [r] {
+    if (r->canPop()) r->pop();
+  };
+  a.onCreated = [r](CreateTicketReferenceType from) {
+    if (from == CreateTicketReferenceType::fromReview)
+      ContactCustomerServiceRoute{}.replace(*r);
+    else if (r->canPop())
+      r->pop();
+  };
+  return new CreateTicketPage(c.container, route, std::move(a));
+}
+
 }  // namespace
 
 void registerTicketPages(RoutePageRegistry& registry) {
@@ -45,6 +61,7 @@ void registerTicketPages(RoutePageRegistry& registry) {
       registry, [](const ContactCustomerServiceRoute&, const PageContext& c) { return ticketListPage(c); });
   registerPage<DesktopContactCustomerServiceRoute>(
       registry, [](const DesktopContactCustomerServiceRoute&, const PageContext& c) { return ticketListPage(c); });
+  registerPage<CreateTicketRoute>(registry, createTicketPage);
 }
 
 }  // namespace zorva
