@@ -332,14 +332,15 @@ namespace {
 
 class CreateTicketTest : public TicketListTest {
  protected:
-  CreateTicketPage* openForm(CreateTicketRoute route, QSize size = {420, 860}) {
+  CreateTicketPage* openForm(CreateTicketRoute route, QSize size = {420, 860}, bool dialog = false) {
     closePage();
     host = new QWidget();
     setProviderScope(host, container.get());
     host->resize(size);
     CreateTicketActions a;
     a.onCreated = [this](CreateTicketReferenceType from) { created.push_back(from); };
-    form = new CreateTicketPage(*container, std::move(route), a, host);
+    a.onBack = [this] { ++backs; };
+    form = new CreateTicketPage(*container, std::move(route), a, dialog, host);
     form->resize(size);
     host->show();
     pumpUntil([] { return false; }, 60);
@@ -352,6 +353,7 @@ class CreateTicketTest : public TicketListTest {
   }
   CreateTicketPage* form = nullptr;
   std::vector<CreateTicketReferenceType> created;
+  int backs = 0;
 };
 
 TEST_F(CreateTicketTest, ValidationShowsOnlyTheFailingPartsAndTypingHidesTheDescriptionLine) {
@@ -421,14 +423,46 @@ TEST_F(CreateTicketTest, AFailedCreationToastsAndKeepsTheInputsASuccessLeavesByT
   EXPECT_EQ(created.back(), CreateTicketReferenceType::fromNewTicket);
 }
 
+TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileSubmitting) {
+  setTickets(threeTickets());
+  CreateTicketRoute odd;
+  odd.initialType = "Not a category";
+  openForm(odd, {1280, 800}, true);
+  EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
+  EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
+  EXPECT_FALSE(form->chosenType().has_value());
+  // Tab order: category, description, Cancel, Submit.
+  auto* type = form->findChild<QWidget*>("desktop_create_ticket_type");
+  ASSERT_NE(type, nullptr);
+  const auto nextTabStop = [](QWidget* w) {
+    for (w = w->nextInFocusChain(); w && !(w->focusPolicy() & Qt::TabFocus); w = w->nextInFocusChain()) {
+    }
+    return w ? w->objectName() : QString();
+  };
+  EXPECT_EQ(nextTabStop(form->description()), "desktop_create_ticket_cancel");
+  EXPECT_EQ(nextTabStop(form->findChild<QWidget*>("desktop_create_ticket_cancel")), "desktop_create_ticket_submit");
+
+  form->chooseType("Connection issues");
+  form->description()->setPlainText("slow");
+  backend.script("POST", "/api/v1/private/tickets", 204, "", 1, 400);
+  auto submitting = form->submit();
+  ASSERT_TRUE(form->isSubmitting());
+  form->closeDialog();
+  EXPECT_EQ(backs, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !created.empty(); }));
+  EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromNewTicket});
+  form->closeDialog();
+  EXPECT_EQ(backs, 1);
+}
+
 TEST_F(CreateTicketTest, PicturesInBothLocales) {
   for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
     setLocale(locale);
-    for (QSize size : {QSize(1280, 800), QSize(420, 860)}) {
-      openForm({}, size);
-      runTask(form->submit());
-      grab(QString("create_ticket_%1x%2_%3").arg(size.width()).arg(size.height()).arg(tag));
-    }
+    openForm({}, {420, 860});
+    runTask(form->submit());
+    grab(QString("create_ticket_page_errors_420x860_%1").arg(tag));
+    openForm({}, {1280, 800}, true);
+    grab(QString("create_ticket_dialog_1280x800_%1").arg(tag));
   }
 }
 

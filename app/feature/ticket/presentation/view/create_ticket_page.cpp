@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "components/modal/zorva_modal.h"
 #include "components/selection/zorva_selector.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kFormBottomGap = 88;
 constexpr int kDescriptionLines = 4;
+constexpr int kDialogDescriptionHeight = 88;
+constexpr double kDialogHeight = 560;
 
 QLabel* formLabel(const QString& text, bool required, QWidget* self) {
   const auto& c = colorsOf(self);
@@ -50,8 +53,11 @@ QLabel* errorLine(const QString& text, QWidget* self) {
 }  // namespace
 
 CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRoute route,
-                                   CreateTicketActions actions, QWidget* parent)
-    : ConsumerWidget(container, parent), route_(std::move(route)), actions_(std::move(actions)) {
+                                   CreateTicketActions actions, bool desktopDialog, QWidget* parent)
+    : ConsumerWidget(container, parent),
+      route_(std::move(route)),
+      desktopDialog_(desktopDialog),
+      actions_(std::move(actions)) {
   setObjectName("create_ticket");
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -64,25 +70,30 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   const auto& texts = t->pages().ticket();
   const auto labels = IssueTypeTexts::buildTypeMap(*t);
   // The page form takes a preselected text as the value even when it names no
-  // category (it is then sent as "others").
-  if (route_.initialType && !route_.initialType->isEmpty()) type_ = route_.initialType;
+  // category (it is then sent as "others"); the dialog only a category's label.
+  const auto isLabel = [&](const QString& text) {
+    return std::any_of(labels.begin(), labels.end(), [&](const auto& e) { return e.first == text; });
+  };
+  if (route_.initialType && !route_.initialType->isEmpty() && (!desktopDialog_ || isLabel(*route_.initialType)))
+    type_ = route_.initialType;
 
   auto* form = new QWidget();
   form->setObjectName("create_ticket_form");
   auto* column = new QVBoxLayout(form);
   column->setContentsMargins(16, 8, 16, 0);
   column->setSpacing(8);
-  column->addWidget(formLabel(texts.type(), true, this));
+  if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
   ui::ZorvaSelectorParams<QString> sp;
   sp.placeholder = texts.selectTypePlaceholder();
   for (const auto& [label, type] : labels) sp.options.push_back({label, label, true});
-  if (type_ && !std::any_of(labels.begin(), labels.end(), [&](const auto& e) { return e.first == *type_; }))
-    sp.options.push_back({*type_, *type_, true});
+  if (type_ && !isLabel(*type_)) sp.options.push_back({*type_, *type_, true});
+  sp.isRequired = desktopDialog_;
+  if (desktopDialog_) sp.label = texts.type();
   sp.value = type_;
   sp.onChanged = [this](const QString& label) { chooseType(label); };
   sp.semanticLabel = texts.type();
   auto* selector = new ui::ZorvaSelector<QString>(sp, form);
-  selector->setObjectName("create_ticket_type");
+  selector->setObjectName(desktopDialog_ ? "desktop_create_ticket_type" : "create_ticket_type");
   column->addWidget(selector);
   typeError_ = errorLine(texts.selectTypeHint(), this);
   typeError_->setObjectName("create_ticket_type_error");
@@ -91,13 +102,14 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
 
   column->addWidget(formLabel(texts.description(), true, this));
   description_ = new QPlainTextEdit(form);
-  description_->setObjectName("create_ticket_description");
+  description_->setObjectName(desktopDialog_ ? "desktop_create_ticket_description" : "create_ticket_description");
   description_->setAccessibleName(texts.description());
   description_->setPlaceholderText(texts.issueDescription());
   description_->setFont(textOf(this).body.font());
   description_->setTabChangesFocus(true);
   const QFontMetrics fm(description_->font());
-  description_->setFixedHeight(fm.lineSpacing() * kDescriptionLines + 24);
+  description_->setFixedHeight(desktopDialog_ ? kDialogDescriptionHeight
+                                              : fm.lineSpacing() * kDescriptionLines + 24);
   description_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;padding:4px;"
                                              "background:%2;}")
                                   .arg(colorsOf(this).border.name(), colorsOf(this).backgroundGrey.name()));
@@ -109,30 +121,61 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty())
       descriptionError_->hide();
   });
-  column->addSpacing(kFormBottomGap);
-  column->addStretch(1);
-
-  QeltSnapScrollViewParams scroll;
-  scroll.title = texts.fillIssueInfo();
-  scroll.children = {form};
-  scroll.onBack = actions_.onBack;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(new QeltSnapScrollView(std::move(scroll), this), 1);
-
   QeltButtonParams bp;
   bp.text = texts.submit();
-  bp.size = ButtonSize::large;
   bp.textStyle = textOf(this).title.withColor(colorsOf(this).textInverse);
   bp.onPressed = [this] { runSubmit(QPointer<CreateTicketPage>(this)); };
-  submit_ = new QeltButton(bp, this);
-  submit_->setObjectName("create_ticket_submit");
+
+  if (desktopDialog_) {
+    column->addStretch(1);
+    bp.size = ButtonSize::medium;
+    bp.textStyle = textOf(this).subtitle.withColor(colorsOf(this).textInverse);
+    submit_ = new QeltButton(bp);
+    QeltButtonParams cp;
+    cp.text = t->pages().dialog().common().cancel();
+    cp.type = ButtonType::outline;
+    cp.size = ButtonSize::medium;
+    cp.textStyle = textOf(this).subtitle.withColor(colorsOf(this).textPrimary);
+    cp.onPressed = [this] { closeDialog(); };
+    cancel_ = new QeltButton(cp);
+    cancel_->setObjectName("desktop_create_ticket_cancel");
+    cancel_->setAccessibleName(cp.text);
+    ui::ZorvaModalParams mp;
+    mp.title = texts.fillIssueInfo();
+    mp.content = form;
+    mp.secondaryAction = cancel_;
+    mp.primaryAction = submit_;
+    mp.onClose = [this] { closeDialog(); };
+    mp.size = ui::ZorvaModalSize::large;
+    mp.height = kDialogHeight;
+    auto* modal = new ui::ZorvaModal(std::move(mp), this);
+    modal->setObjectName("desktop_create_ticket_modal");
+    setAutoFillBackground(false);
+    outer->addWidget(modal, 0, Qt::AlignCenter);
+    // Category, description, then the actions, in Tab order.
+    setTabOrder(selector, description_);
+    setTabOrder(description_, cancel_);
+    setTabOrder(cancel_, submit_);
+  } else {
+    column->addSpacing(kFormBottomGap);
+    column->addStretch(1);
+    QeltSnapScrollViewParams scroll;
+    scroll.title = texts.fillIssueInfo();
+    scroll.children = {form};
+    scroll.onBack = actions_.onBack;
+    outer->addWidget(new QeltSnapScrollView(std::move(scroll), this), 1);
+    bp.size = ButtonSize::large;
+    submit_ = new QeltButton(bp, this);
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(16, 8, 16, 16);
+    bar->addWidget(submit_);
+    outer->addLayout(bar);
+  }
+  submit_->setObjectName(desktopDialog_ ? "desktop_create_ticket_submit" : "create_ticket_submit");
   submit_->setAccessibleName(bp.text);
-  auto* bar = new QHBoxLayout();
-  bar->setContentsMargins(16, 8, 16, 16);
-  bar->addWidget(submit_);
-  outer->addLayout(bar);
   requestBuild();
 }
 
@@ -140,6 +183,16 @@ void CreateTicketPage::build() {
   QeltButtonParams bp = submit_->qeltParams();
   bp.isLoading = submitting_;
   submit_->setParams(bp);
+  if (cancel_) {
+    QeltButtonParams cp = cancel_->qeltParams();
+    cp.disabled = submitting_;
+    cancel_->setParams(cp);
+  }
+}
+
+void CreateTicketPage::closeDialog() {
+  if (submitting_) return;
+  if (actions_.onBack) actions_.onBack();
 }
 
 void CreateTicketPage::chooseType(const QString& label) {

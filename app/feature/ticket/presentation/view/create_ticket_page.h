@@ -18,6 +18,7 @@ namespace zorva {
 class QeltButton;
 
 struct CreateTicketActions {
+  // The page's back control, the dialog's close and Cancel.
   std::function<void()> onBack;
   // After a successful creation: the ticket list in place of the form
   // (opened from the review prompt) or a pop back.
@@ -26,14 +27,18 @@ struct CreateTicketActions {
 
 class CreateTicketPage : public ConsumerWidget {
  public:
+  // desktopDialog: the modal over the desktop shell, else the full page.
   CreateTicketPage(ProviderContainer& container, CreateTicketRoute route, CreateTicketActions actions,
-                   QWidget* parent = nullptr);
+                   bool desktopDialog = false, QWidget* parent = nullptr);
 
   // The chosen category label; none while nothing is chosen.
   std::optional<QString> chosenType() const { return type_; }
   void chooseType(const QString& label);
   QPlainTextEdit* description() const { return description_; }
   bool isSubmitting() const { return submitting_; }
+  bool isDesktopDialog() const { return desktopDialog_; }
+  // The dialog's close and Cancel: refused while a submission runs.
+  void closeDialog();
   bool descriptionErrorShown() const;
   bool typeErrorShown() const;
   // The submit button's flow; resolves when it ended.
@@ -47,6 +52,8 @@ class CreateTicketPage : public ConsumerWidget {
   bool validate();
 
   CreateTicketRoute route_;
+  bool desktopDialog_ = false;
+  QeltButton* cancel_ = nullptr;
   CreateTicketActions actions_;
   std::optional<QString> type_;
   bool submitting_ = false;

@@ -51,7 +51,7 @@ QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) 
     else if (r->canPop())
       r->pop();
   };
-  return new CreateTicketPage(c.container, route, std::move(a));
+  return new CreateTicketPage(c.container, route, std::move(a), c.desktopWidth);
 }
 
 }  // namespace
