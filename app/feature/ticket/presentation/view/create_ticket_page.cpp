@@ -1,0 +1,246 @@
+#include "feature/ticket/presentation/view/create_ticket_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "components/modal/zorva_modal.h"
+#include "components/selection/zorva_selector.h"
+#include "core/localization/translations_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "core/toast/toasts.h"
+#include "feature/ticket/data/model/ticket_model.h"
+#include "feature/ticket/presentation/controller/ticket_controller.h"
+#include "gen/translations.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/snap/qelt_snap_scroll_view.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int kFormBottomGap = 88;
+constexpr int kDescriptionLines = 4;
+constexpr int kDialogDescriptionHeight = 88;
+constexpr double kDialogHeight = 560;
+
+QLabel* formLabel(const QString& text, bool required, QWidget* self) {
+  const auto& c = colorsOf(self);
+  auto* label = new QLabel();
+  label->setTextFormat(Qt::RichText);
+  label->setText(text.toHtmlEscaped() +
+                 (required ? QStringLiteral(" <span style=\"color:%1\">*</span>").arg(c.red500.name()) : QString()));
+  label->setFont(textOf(self).subtitle.font());
+  return label;
+}
+
+QLabel* errorLine(const QString& text, QWidget* self) {
+  auto* label = new QLabel(text);
+  label->setFont(textOf(self).caption.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colorsOf(self).red500);
+  label->setPalette(p);
+  // Its room stays, so the form (measured once by the scroll view) never
+  // has to grow under the field.
+  QSizePolicy policy = label->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  label->setSizePolicy(policy);
+  label->hide();
+  return label;
+}
+
+}  // namespace
+
+CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRoute route,
+                                   CreateTicketActions actions, bool desktopDialog, QWidget* parent)
+    : ConsumerWidget(container, parent),
+      route_(std::move(route)),
+      desktopDialog_(desktopDialog),
+      actions_(std::move(actions)) {
+  setObjectName("create_ticket");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colorsOf(this).white);
+  setPalette(pal);
+  // Keeps the list controller (and its stream) alive while the form is shown.
+  listen(ticketControllerProvider, [](const auto&, const auto&) {});
+
+  const auto t = container.read(translationsProvider);
+  const auto& texts = t->pages().ticket();
+  const auto labels = IssueTypeTexts::buildTypeMap(*t);
+  // The page form takes a preselected text as the value even when it names no
+  // category (it is then sent as "others"); the dialog only a category's label.
+  const auto isLabel = [&](const QString& text) {
+    return std::any_of(labels.begin(), labels.end(), [&](const auto& e) { return e.first == text; });
+  };
+  if (route_.initialType && !route_.initialType->isEmpty() && (!desktopDialog_ || isLabel(*route_.initialType)))
+    type_ = route_.initialType;
+
+  auto* form = new QWidget();
+  form->setObjectName("create_ticket_form");
+  auto* column = new QVBoxLayout(form);
+  column->setContentsMargins(16, 8, 16, 0);
+  column->setSpacing(8);
+  if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
+  ui::ZorvaSelectorParams<QString> sp;
+  sp.placeholder = texts.selectTypePlaceholder();
+  for (const auto& [label, type] : labels) sp.options.push_back({label, label, true});
+  if (type_ && !isLabel(*type_)) sp.options.push_back({*type_, *type_, true});
+  sp.isRequired = desktopDialog_;
+  if (desktopDialog_) sp.label = texts.type();
+  sp.value = type_;
+  sp.onChanged = [this](const QString& label) { chooseType(label); };
+  sp.semanticLabel = texts.type();
+  auto* selector = new ui::ZorvaSelector<QString>(sp, form);
+  selector->setObjectName(desktopDialog_ ? "desktop_create_ticket_type" : "create_ticket_type");
+  column->addWidget(selector);
+  typeError_ = errorLine(texts.selectTypeHint(), this);
+  typeError_->setObjectName("create_ticket_type_error");
+  column->addWidget(typeError_);
+  column->addSpacing(12);
+
+  column->addWidget(formLabel(texts.description(), true, this));
+  description_ = new QPlainTextEdit(form);
+  description_->setObjectName(desktopDialog_ ? "desktop_create_ticket_description" : "create_ticket_description");
+  description_->setAccessibleName(texts.description());
+  description_->setPlaceholderText(texts.issueDescription());
+  description_->setFont(textOf(this).body.font());
+  description_->setTabChangesFocus(true);
+  const QFontMetrics fm(description_->font());
+  description_->setFixedHeight(desktopDialog_ ? kDialogDescriptionHeight
+                                              : fm.lineSpacing() * kDescriptionLines + 24);
+  description_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;padding:4px;"
+                                             "background:%2;}")
+                                  .arg(colorsOf(this).border.name(), colorsOf(this).backgroundGrey.name()));
+  column->addWidget(description_);
+  descriptionError_ = errorLine(texts.descriptionHint(), this);
+  descriptionError_->setObjectName("create_ticket_description_error");
+  column->addWidget(descriptionError_);
+  connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+    if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty())
+      descriptionError_->hide();
+  });
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  QeltButtonParams bp;
+  bp.text = texts.submit();
+  bp.textStyle = textOf(this).title.withColor(colorsOf(this).textInverse);
+  bp.onPressed = [this] { runSubmit(QPointer<CreateTicketPage>(this)); };
+
+  if (desktopDialog_) {
+    column->addStretch(1);
+    bp.size = ButtonSize::medium;
+    bp.textStyle = textOf(this).subtitle.withColor(colorsOf(this).textInverse);
+    submit_ = new QeltButton(bp);
+    QeltButtonParams cp;
+    cp.text = t->pages().dialog().common().cancel();
+    cp.type = ButtonType::outline;
+    cp.size = ButtonSize::medium;
+    cp.textStyle = textOf(this).subtitle.withColor(colorsOf(this).textPrimary);
+    cp.onPressed = [this] { closeDialog(); };
+    cancel_ = new QeltButton(cp);
+    cancel_->setObjectName("desktop_create_ticket_cancel");
+    cancel_->setAccessibleName(cp.text);
+    ui::ZorvaModalParams mp;
+    mp.title = texts.fillIssueInfo();
+    mp.content = form;
+    mp.secondaryAction = cancel_;
+    mp.primaryAction = submit_;
+    mp.onClose = [this] { closeDialog(); };
+    mp.size = ui::ZorvaModalSize::large;
+    mp.height = kDialogHeight;
+    auto* modal = new ui::ZorvaModal(std::move(mp), this);
+    modal->setObjectName("desktop_create_ticket_modal");
+    setAutoFillBackground(false);
+    outer->addWidget(modal, 0, Qt::AlignCenter);
+    // Category, description, then the actions, in Tab order.
+    setTabOrder(selector, description_);
+    setTabOrder(description_, cancel_);
+    setTabOrder(cancel_, submit_);
+  } else {
+    column->addSpacing(kFormBottomGap);
+    column->addStretch(1);
+    QeltSnapScrollViewParams scroll;
+    scroll.title = texts.fillIssueInfo();
+    scroll.children = {form};
+    scroll.onBack = actions_.onBack;
+    outer->addWidget(new QeltSnapScrollView(std::move(scroll), this), 1);
+    bp.size = ButtonSize::large;
+    submit_ = new QeltButton(bp, this);
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(16, 8, 16, 16);
+    bar->addWidget(submit_);
+    outer->addLayout(bar);
+  }
+  submit_->setObjectName(desktopDialog_ ? "desktop_create_ticket_submit" : "create_ticket_submit");
+  submit_->setAccessibleName(bp.text);
+  requestBuild();
+}
+
+void CreateTicketPage::build() {
+  QeltButtonParams bp = submit_->qeltParams();
+  bp.isLoading = submitting_;
+  submit_->setParams(bp);
+  if (cancel_) {
+    QeltButtonParams cp = cancel_->qeltParams();
+    cp.disabled = submitting_;
+    cancel_->setParams(cp);
+  }
+}
+
+void CreateTicketPage::closeDialog() {
+  if (submitting_) return;
+  if (actions_.onBack) actions_.onBack();
+}
+
+void CreateTicketPage::chooseType(const QString& label) {
+  type_ = label;
+  if (auto* selector = findChild<QWidget*>("create_ticket_type")) {
+    if (auto* s = dynamic_cast<ui::ZorvaSelector<QString>*>(selector)) {
+      auto p = s->params();
+      p.value = label;
+      s->setParams(p);
+    }
+  }
+}
+
+bool CreateTicketPage::descriptionErrorShown() const { return !descriptionError_->isHidden(); }
+bool CreateTicketPage::typeErrorShown() const { return !typeError_->isHidden(); }
+
+bool CreateTicketPage::validate() {
+  const bool typeOk = type_.has_value();
+  const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
+  typeError_->setVisible(!typeOk);
+  descriptionError_->setVisible(!descriptionOk);
+  return typeOk && descriptionOk;
+}
+
+QCoro::Task<> CreateTicketPage::submit() { return runSubmit(QPointer<CreateTicketPage>(this)); }
+
+QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
+  if (!page || page->submitting_) co_return;
+  if (QWidget* focused = page->focusWidget()) focused->clearFocus();
+  if (!page->validate()) co_return;
+  const auto t = page->container().read(translationsProvider);
+  page->submitting_ = true;
+  page->build();
+  CreateTicketRequest request;
+  request.issueType = IssueTypeTexts::fromLocalizedText(*page->type_, *t);
+  // Sent as typed: only the check trims.
+  request.content = page->description_->toPlainText();
+  auto controller = page->container().read(ticketControllerProvider.notifier());
+  const auto created = co_await controller->uploadTicket(std::move(request));
+  if (!page) co_return;
+  page->submitting_ = false;
+  page->build();
+  if (!created) {
+    showWarningToast(t->pages().ticket().submitFailed(), page);
+    co_return;
+  }
+  showSuccessToast(t->pages().ticket().submitSuccess(), page);
+  if (page->actions_.onCreated) page->actions_.onCreated(page->route_.referenceType);
+}
+
+}  // namespace zorva

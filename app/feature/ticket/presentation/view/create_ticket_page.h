@@ -1,0 +1,66 @@
+#pragma once
+// The create-ticket form: category, description and the submit flow through
+// the ticket controller. A failed creation keeps every input and says so.
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/router/app_routes.h"
+#include "platform/state/consumer_widget.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace zorva {
+
+class QeltButton;
+
+struct CreateTicketActions {
+  // The page's back control, the dialog's close and Cancel.
+  std::function<void()> onBack;
+  // After a successful creation: the ticket list in place of the form
+  // (opened from the review prompt) or a pop back.
+  std::function<void(CreateTicketReferenceType)> onCreated;
+};
+
+class CreateTicketPage : public ConsumerWidget {
+ public:
+  // desktopDialog: the modal over the desktop shell, else the full page.
+  CreateTicketPage(ProviderContainer& container, CreateTicketRoute route, CreateTicketActions actions,
+                   bool desktopDialog = false, QWidget* parent = nullptr);
+
+  // The chosen category label; none while nothing is chosen.
+  std::optional<QString> chosenType() const { return type_; }
+  void chooseType(const QString& label);
+  QPlainTextEdit* description() const { return description_; }
+  bool isSubmitting() const { return submitting_; }
+  bool isDesktopDialog() const { return desktopDialog_; }
+  // The dialog's close and Cancel: refused while a submission runs.
+  void closeDialog();
+  bool descriptionErrorShown() const;
+  bool typeErrorShown() const;
+  // The submit button's flow; resolves when it ended.
+  QCoro::Task<> submit();
+
+ protected:
+  void build() override;
+
+ private:
+  static QCoro::Task<> runSubmit(QPointer<CreateTicketPage> page);
+  bool validate();
+
+  CreateTicketRoute route_;
+  bool desktopDialog_ = false;
+  QeltButton* cancel_ = nullptr;
+  CreateTicketActions actions_;
+  std::optional<QString> type_;
+  bool submitting_ = false;
+  QPlainTextEdit* description_ = nullptr;
+  QLabel* typeError_ = nullptr;
+  QLabel* descriptionError_ = nullptr;
+  QeltButton* submit_ = nullptr;
+};
+
+}  // namespace zorva

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "components/display/zorva_card.h"
+#include "core/connectivity/connectivity_notifier.h"
+#include "core/database/app_database_provider.h"
+#include "core/localization/date_time_formatter.h"
+#include "core/localization/locale_preferences.h"
+#include "core/theme/app_theme.h"
+#include "feature/ticket/presentation/controller/ticket_controller.h"
+#include "feature/ticket/presentation/view/contact_customer_service_page.h"
+#include "feature/ticket/presentation/view/create_ticket_page.h"
+#include "feature/ticket/presentation/view/ticket_status_tag.h"
+#include "foundation/theme/zorva_theme.h"
+#include "platform/stream/stream.h"
+#include "platform/ui/provider_scope.h"
+#include "shared/skeleton/skeleton_effect.h"
+#include "ticket_test.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/empty/qelt_empty_state.h"
+
+namespace zorva::test {
+namespace {
+
+class FixedLinks : public NetworkLinkMonitor {
+ public:
+  explicit FixedLinks(const LinkList* links) : links_(links) {}
+  QCoro::Task<LinkList> check() override {
+    LinkList l = *links_;
+    co_return l;
+  }
+  Stream<LinkList> changes() override { return controller_.stream(); }
+
+ private:
+  const LinkList* links_;
+  StreamController<LinkList> controller_;
+};
+
+QString pngDir() {
+  const QString dir = QCoreApplication::applicationDirPath() + "/../png/ticket";
+  QDir().mkpath(dir);
+  return QDir(dir).absolutePath();
+}
+
+class TicketListTest : public TicketBackendTest {
+ protected:
+  void SetUp() override {
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+    TicketBackendTest::SetUp();
+  }
+  void TearDown() override {
+    closePage();
+    TicketBackendTest::TearDown();
+    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+    DateTimeFormatter::setDefaultLanguage("en");
+  }
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {networkLinkMonitorProvider.overrideWith(
+        [this](Ref) -> std::shared_ptr<NetworkLinkMonitor> { return std::make_shared<FixedLinks>(&links); })};
+  }
+
+  void setLocale(AppLocale locale) {
+    runTask(container->read(localePreferencesProvider.notifier())->setLocale(locale));
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
+    DateTimeFormatter::setDefaultLanguage(locale == AppLocale::zhHans ? "zh" : "en");
+  }
+  ContactCustomerServicePage* open(QSize size) {
+    closePage();
+    host = new QWidget();
+    setProviderScope(host, container.get());
+    host->resize(size);
+    ContactCustomerServiceActions a;
+    a.onCreate = [this] { ++creates; };
+    a.onOpen = [this](std::int64_t id, bool desktop) { opened.push_back({id, desktop}); };
+    page = new ContactCustomerServicePage(*container, a, size.width() >= 960, host);
+    page->resize(size);
+    host->show();
+    settle();
+    return page;
+  }
+  void closePage() {
+    delete host;
+    host = nullptr;
+    page = nullptr;
+    pumpUntil([] { return false; }, 20);
+  }
+  void settle(int ms = 60) {
+    pumpUntil([] { return false; }, ms);
+    page->resize(page->size());
+    QApplication::processEvents();
+  }
+  bool settleUntil(const QString& bodyCase) {
+    return pumpUntil([&] { return page->bodyCase() == bodyCase; }, 3000);
+  }
+  QStringList tagTexts() const {
+    QStringList out;
+    for (auto* w : page->findChildren<QWidget*>("ticket_status_tag"))
+      if (auto* tag = dynamic_cast<TicketStatusTag*>(w)) out << tag->look().text;
+    return out;
+  }
+  bool bottomButtonShown() const {
+    auto* b = page->findChild<QWidget*>("ticket_submit_request");
+    return b && b->isVisible();
+  }
+  void grab(const QString& name) { host->grab().save(pngDir() + "/" + name + ".png"); }
+  AsyncValue<std::vector<TicketModel>> listState() { return container->read(ticketControllerProvider); }
+
+  LinkList links{LinkKind::wifi};
+  QWidget* host = nullptr;
+  ContactCustomerServicePage* page = nullptr;
+  int creates = 0;
+  std::vector<std::pair<std::int64_t, bool>> opened;
+};
+
+nlohmann::json closedTicket(long long id, const char* createdAt) {
+  auto j = ticketJson(id, {}, createdAt);
+  j["closed"] = true;
+  return j;
+}
+
+nlohmann::json threeTickets() {
+  return {{"tickets", nlohmann::json::array({ticketJson(1, {}, "2024-05-01T09:00:00Z"),
+                                            ticketJson(2, {ticketMessageJson(10, "USER")}, "2024-05-02T09:00:00Z"),
+                                            closedTicket(3, "2024-05-03T09:00:00Z")})},
+          {"nextTicketId", 100}};
+}
+
+// The backend's first page over the given tickets.
+nlohmann::json pageOf(const nlohmann::json& state) {
+  return {{"content", state["tickets"]}, {"hasNext", false}, {"hasPrevious", false}, {"page", 1},
+          {"size", 20}, {"totalElements", state["tickets"].size()}, {"totalPages", 1}};
+}
+
+TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
+  struct Case {
+    const char* name;
+    nlohmann::json tickets;
+    LinkList links;
+    QSize size;
+    QString bodyCase;
+    bool bottomButton;
+    QStringList tags;  // newest first
+  };
+  const nlohmann::json none = {{"tickets", nlohmann::json::array()}};
+  const Case cases[] = {
+      {"compact list", threeTickets(), {LinkKind::wifi}, {420, 860}, "list", true,
+       {"Resolved", "Awaiting reply", "In progress"}},
+      {"desktop list", threeTickets(), {LinkKind::wifi}, {1280, 800}, "list", false,
+       {"Finished", "Awaiting reply", "In progress"}},
+      {"compact empty", none, {LinkKind::wifi}, {420, 860}, "empty", false, {}},
+      {"desktop empty", none, {LinkKind::ethernet}, {1280, 800}, "empty", false, {}},
+      {"compact offline by the first result", threeTickets(), {LinkKind::none}, {420, 860}, "offline", false, {}},
+      {"compact online when only a later result is none", threeTickets(), {LinkKind::wifi, LinkKind::none},
+       {420, 860}, "list", true, {"Resolved", "Awaiting reply", "In progress"}},
+      {"desktop offline by any result", threeTickets(), {LinkKind::wifi, LinkKind::none}, {1280, 800}, "offline",
+       false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closePage();
+    links = c.links;
+    container->invalidate(connectivityNotifierProvider);
+    setTickets(c.tickets);
+    open(c.size);
+    ASSERT_TRUE(settleUntil(c.bodyCase)) << page->bodyCase().toStdString();
+    EXPECT_EQ(page->isDesktopForm(), c.size.width() >= 960);
+    EXPECT_EQ(bottomButtonShown(), c.bottomButton);
+    EXPECT_EQ(tagTexts(), c.tags);
+    if (c.bodyCase == "empty") {
+      QeltEmptyState* empty = nullptr;
+      for (auto* w : page->findChildren<QWidget*>())
+        if (!empty) empty = dynamic_cast<QeltEmptyState*>(w);
+      ASSERT_NE(empty, nullptr);
+      EXPECT_EQ(empty->params().title, "No request history");
+      empty->params().onPressed();
+      EXPECT_EQ(creates, 1);
+      creates = 0;
+    }
+    if (c.bodyCase == "list" && page->isDesktopForm()) {
+      for (long long id : {1, 2, 3})
+        EXPECT_NE(page->findChild<QWidget*>(QString("desktop_ticket_%1").arg(id)), nullptr) << id;
+      EXPECT_NE(page->findChild<QWidget*>("desktop_ticket_support_breadcrumb"), nullptr);
+      EXPECT_NE(page->findChild<QWidget*>("desktop_ticket_support_title"), nullptr);
+      EXPECT_NE(page->findChild<QWidget*>("desktop_ticket_create_button"), nullptr);
+    }
+    // The page's own tables drop the ticket list once closed.
+    closePage();
+    container->read(db::appDatabaseProvider)->execute("DELETE FROM \"ticket_messages\"", {});
+    container->read(db::appDatabaseProvider)->execute("DELETE FROM \"tickets\"", {});
+  }
+}
+
+TEST_F(TicketListTest, WithoutCacheThePlaceholderAndButtonShowUntilTheBackendAnswers) {
+  setTickets(threeTickets());
+  backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 600);
+  open({420, 860});
+  EXPECT_EQ(page->bodyCase(), "loading");
+  EXPECT_TRUE(bottomButtonShown());
+  auto* skeleton = page->findChild<QWidget*>("skeleton_effect");
+  ASSERT_NE(skeleton, nullptr);
+  // Three made-up open tickets; their tags stay drawn.
+  EXPECT_EQ(tagTexts(), (QStringList{"In progress", "In progress", "In progress"}));
+  grab("ticket_list_loading_420x860_en");
+  ASSERT_TRUE(settleUntil("list"));
+}
+
+TEST_F(TicketListTest, WidthAcross960SwitchesTheFormWithoutReloading) {
+  setTickets(threeTickets());
+  open({1280, 800});
+  ASSERT_TRUE(settleUntil("list"));
+  const auto gets = requestsTo("GET", "/api/v1/private/tickets").size();
+  page->resize(700, 800);
+  settle();
+  EXPECT_FALSE(page->isDesktopForm());
+  EXPECT_EQ(page->bodyCase(), "list");
+  page->resize(1100, 800);
+  settle();
+  EXPECT_TRUE(page->isDesktopForm());
+  EXPECT_EQ(requestsTo("GET", "/api/v1/private/tickets").size(), gets);
+  // A desktop row opens the desktop chat, the compact row's "View" the compact one.
+  auto* card = dynamic_cast<ui::ZorvaCard*>(
+      page->findChild<QWidget*>("desktop_ticket_2")->findChild<QWidget*>("desktop_ticket_card"));
+  ASSERT_NE(card, nullptr);
+  card->params().onTap();
+  EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, bool>>{{2, true}}));
+}
+
+TEST_F(TicketListTest, AFailedCreationPutsThePreviousListBackAndLogsByAttachment) {
+  setTickets(threeTickets());
+  open({420, 860});
+  ASSERT_TRUE(settleUntil("list"));
+  auto controller = container->read(ticketControllerProvider.notifier());
+  struct Case {
+    std::optional<std::vector<std::int64_t>> attachments;
+    const char* logged;
+    const char* notLogged;
+  };
+  const Case cases[] = {
+      {std::nullopt, "upload ticket failed", "[Diagnose]"},
+      {std::vector<std::int64_t>{}, "upload ticket failed", "[Diagnose]"},
+      {std::vector<std::int64_t>{7}, "[Diagnose] Create ticket with diagnostic attachment failed: failureType=",
+       "upload ticket failed"},
+  };
+  for (const auto& c : cases) {
+    logs->records.clear();
+    backend.script("POST", "/api/v1/private/tickets", 500, {{"message", "boom"}});
+    CreateTicketRequest request{"it drops", {}, IssueType::connection, c.attachments};
+    const auto result = runTask(controller->uploadTicket(request));
+    EXPECT_FALSE(result.has_value());
+    const auto state = listState();
+    EXPECT_FALSE(state.isLoading());
+    ASSERT_TRUE(state.hasValue());
+    EXPECT_EQ(state.valueOrNull()->size(), 3u);
+    settle();
+    EXPECT_EQ(page->bodyCase(), "list");
+    EXPECT_EQ(logs->count(c.logged), 1) << logs->all().toStdString();
+    EXPECT_EQ(logs->count(c.notLogged), 0);
+  }
+  // A creation that succeeds ends the loading with the refreshed list.
+  const auto created = runTask(controller->uploadTicket({"works", {}, IssueType::connection, std::nullopt}));
+  EXPECT_TRUE(created.has_value());
+  ASSERT_TRUE(pumpUntil([&] { return !listState().isLoading(); }, 3000)) << logs->all().toStdString();
+  EXPECT_EQ(listState().valueOrNull()->size(), 4u);
+}
+
+TEST_F(TicketListTest, AStreamErrorOutlivesTheRefreshUntilAPullRebuildsTheController) {
+  setTickets({{"tickets", nlohmann::json::array({ticketJson(5, {ticketMessageJson(1)})})}});
+  ASSERT_TRUE(runTask(container->read(ticketServiceProvider)->refresh()).isSuccess());
+  // A stored attachment text that is not a list fails the cached read.
+  auto database = container->read(db::appDatabaseProvider);
+  database->execute("UPDATE \"ticket_messages\" SET \"log_attachments\" = ? WHERE \"id\" = ?",
+                    {std::string("{\"id\":1}"), std::int64_t{1}});
+  open({420, 860});
+  ASSERT_TRUE(settleUntil("error")) << logs->all().toStdString();
+  EXPECT_EQ(logs->count("get ticket list failed"), 1);
+  EXPECT_FALSE(bottomButtonShown());
+  auto* text = page->findChild<QLabel*>("ticket_list_error");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->text().startsWith("Error: "));
+  // The background refresh stored the backend's rows again, yet the ended stream keeps the error.
+  ASSERT_TRUE(pumpUntil([&] { return requestsTo("GET", "/api/v1/private/tickets").size() == 2; }));
+  settle(200);
+  EXPECT_EQ(page->bodyCase(), "error");
+
+  // The pull finds the error and builds again.
+  runTask(container->read(ticketControllerProvider.notifier())->refresh());
+  ASSERT_TRUE(settleUntil("list")) << logs->all().toStdString();
+  EXPECT_EQ(tagTexts(), QStringList{"Replied"});
+}
+
+TEST_F(TicketListTest, PicturesInBothSizesAndLocales) {
+  const std::pair<AppLocale, QString> locales[] = {{AppLocale::en, "en"}, {AppLocale::zhHans, "zh_hans"}};
+  const nlohmann::json none = {{"tickets", nlohmann::json::array()}};
+  for (const auto& [locale, tag] : locales) {
+    setLocale(locale);
+    for (QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+      const QString suffix = QString("%1x%2_%3").arg(size.width()).arg(size.height()).arg(tag);
+      struct Shot {
+        const char* name;
+        nlohmann::json tickets;
+        LinkList links;
+        QString bodyCase;
+      };
+      const Shot shots[] = {{"ticket_list_data", threeTickets(), {LinkKind::wifi}, "list"},
+                            {"ticket_list_empty", none, {LinkKind::wifi}, "empty"},
+                            {"ticket_list_offline", threeTickets(), {LinkKind::none}, "offline"}};
+      for (const auto& s : shots) {
+        closePage();
+        container->read(db::appDatabaseProvider)->execute("DELETE FROM \"tickets\"", {});
+        links = s.links;
+        container->invalidate(connectivityNotifierProvider);
+        setTickets(s.tickets);
+        open(size);
+        ASSERT_TRUE(settleUntil(s.bodyCase)) << s.name;
+        settle(100);
+        grab(QString(s.name) + "_" + suffix);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+class CreateTicketTest : public TicketListTest {
+ protected:
+  CreateTicketPage* openForm(CreateTicketRoute route, QSize size = {420, 860}, bool dialog = false) {
+    closePage();
+    host = new QWidget();
+    setProviderScope(host, container.get());
+    host->resize(size);
+    CreateTicketActions a;
+    a.onCreated = [this](CreateTicketReferenceType from) { created.push_back(from); };
+    a.onBack = [this] { ++backs; };
+    form = new CreateTicketPage(*container, std::move(route), a, dialog, host);
+    form->resize(size);
+    host->show();
+    pumpUntil([] { return false; }, 60);
+    return form;
+  }
+  QStringList toasts() const {
+    QStringList out;
+    for (const auto& s : toastHost->shown) out << RecordingToastHost::kindName(s.kind) + ": " + s.text;
+    return out;
+  }
+  CreateTicketPage* form = nullptr;
+  std::vector<CreateTicketReferenceType> created;
+  int backs = 0;
+};
+
+TEST_F(CreateTicketTest, ValidationShowsOnlyTheFailingPartsAndTypingHidesTheDescriptionLine) {
+  struct Case {
+    const char* name;
+    std::optional<QString> type;
+    QString description;
+    bool typeError, descriptionError;
+  };
+  const Case cases[] = {
+      {"nothing", std::nullopt, "", true, true},
+      {"only spaces", "Connection issues", "   \n ", false, true},
+      {"no category", std::nullopt, "It drops", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openForm({});
+    if (c.type) form->chooseType(*c.type);
+    form->description()->setPlainText(c.description);
+    runTask(form->submit());
+    EXPECT_EQ(form->typeErrorShown(), c.typeError);
+    EXPECT_EQ(form->descriptionErrorShown(), c.descriptionError);
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/private/tickets").empty());
+    if (c.descriptionError) {
+      form->description()->setPlainText("now filled");
+      EXPECT_FALSE(form->descriptionErrorShown());
+      EXPECT_EQ(form->typeErrorShown(), c.typeError);
+    }
+  }
+  grab("create_ticket_errors_420x860_en");
+}
+
+TEST_F(CreateTicketTest, AFailedCreationToastsAndKeepsTheInputsASuccessLeavesByTheReference) {
+  setTickets(threeTickets());
+  CreateTicketRoute fromReview;
+  fromReview.initialType = "Usage feedback";
+  fromReview.referenceType = CreateTicketReferenceType::fromReview;
+  openForm(fromReview);
+  EXPECT_EQ(form->chosenType(), QString("Usage feedback"));
+  form->description()->setPlainText("  keeps its spaces  ");
+  grab("create_ticket_page_420x860_en");
+  backend.script("POST", "/api/v1/private/tickets", 500, {{"message", "boom"}});
+  runTask(form->submit());
+  EXPECT_EQ(toasts(), QStringList{"warning: Submission failed. Please try again."});
+  EXPECT_TRUE(created.empty());
+  EXPECT_FALSE(form->isSubmitting());
+  EXPECT_EQ(form->description()->toPlainText(), "  keeps its spaces  ");
+  EXPECT_EQ(form->chosenType(), QString("Usage feedback"));
+
+  runTask(form->submit());
+  const auto posts = requestsTo("POST", "/api/v1/private/tickets");
+  ASSERT_EQ(posts.size(), 2u);
+  const auto body = nlohmann::json::parse(posts.back()["body"].get<std::string>());
+  EXPECT_EQ(body["content"], "  keeps its spaces  ");
+  EXPECT_EQ(body["issueType"], "FEEDBACK");
+  EXPECT_EQ(toasts().back(), "success: Submitted successfully");
+  EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromReview});
+
+  // A preselected text that names no category is taken and sent as others.
+  CreateTicketRoute odd;
+  odd.initialType = "Not a category";
+  openForm(odd);
+  form->description()->setPlainText("x");
+  runTask(form->submit());
+  const auto last = nlohmann::json::parse(requestsTo("POST", "/api/v1/private/tickets").back()["body"].get<std::string>());
+  EXPECT_EQ(last["issueType"], "OTHERS");
+  EXPECT_EQ(created.back(), CreateTicketReferenceType::fromNewTicket);
+}
+
+TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileSubmitting) {
+  setTickets(threeTickets());
+  CreateTicketRoute odd;
+  odd.initialType = "Not a category";
+  openForm(odd, {1280, 800}, true);
+  EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
+  EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
+  EXPECT_FALSE(form->chosenType().has_value());
+  // Tab order: category, description, Cancel, Submit.
+  auto* type = form->findChild<QWidget*>("desktop_create_ticket_type");
+  ASSERT_NE(type, nullptr);
+  const auto nextTabStop = [](QWidget* w) {
+    for (w = w->nextInFocusChain(); w && !(w->focusPolicy() & Qt::TabFocus); w = w->nextInFocusChain()) {
+    }
+    return w ? w->objectName() : QString();
+  };
+  EXPECT_EQ(nextTabStop(form->description()), "desktop_create_ticket_cancel");
+  EXPECT_EQ(nextTabStop(form->findChild<QWidget*>("desktop_create_ticket_cancel")), "desktop_create_ticket_submit");
+
+  form->chooseType("Connection issues");
+  form->description()->setPlainText("slow");
+  backend.script("POST", "/api/v1/private/tickets", 204, "", 1, 400);
+  auto submitting = form->submit();
+  ASSERT_TRUE(form->isSubmitting());
+  form->closeDialog();
+  EXPECT_EQ(backs, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !created.empty(); }));
+  EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromNewTicket});
+  form->closeDialog();
+  EXPECT_EQ(backs, 1);
+}
+
+TEST_F(CreateTicketTest, PicturesInBothLocales) {
+  for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    setLocale(locale);
+    openForm({}, {420, 860});
+    runTask(form->submit());
+    grab(QString("create_ticket_page_errors_420x860_%1").arg(tag));
+    openForm({}, {1280, 800}, true);
+    grab(QString("create_ticket_dialog_1280x800_%1").arg(tag));
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test
