@@ -47,7 +47,11 @@ ui::ZorvaInputParams EmailFormField::inputParams() {
   return ip;
 }
 
-void EmailFormField::onEdited(const QString& text) { logger().debug("onChanged: " + text); }
+// The address itself stays out of the log: logs leave the machine with
+// support tickets.
+void EmailFormField::onEdited(const QString& text) {
+  logger().debug("onChanged: " + QString::number(text.size()) + " characters");
+}
 
 void EmailFormField::onControllerChanged() {
   const QString text = controller() ? controller()->text() : QString();

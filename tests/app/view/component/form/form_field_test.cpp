@@ -2,6 +2,7 @@
 
 #include "../view_test_support.h"
 #include "core/localization/locale_settings.h"
+#include "core/logger/logger.h"
 #include "util/email_validator.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/form/email_form_field.h"
@@ -81,6 +82,27 @@ TEST_F(FormFieldTest, EmailSpacesEnableContinueButFailAndTheClearButtonDisablesA
   clock_.advance(Milliseconds(200));
   EXPECT_TRUE(validCalls.isEmpty());
   EXPECT_EQ(f->errorText(), kInvalidEmail);
+}
+
+class AddressLogs : public LogPrinter {
+ public:
+  void onLog(const LogRecord& r) override { lines << r.message; }
+  QStringList lines;
+};
+
+TEST_F(FormFieldTest, TypedAddressesNeverReachTheLog) {
+  auto logs = std::make_shared<AddressLogs>();
+  Logger::setPrinter(logs, LogLevel::all);
+  TextController controller;
+  EmailFormFieldParams p;
+  p.controller = &controller;
+  p.setButtonDisabled = [](bool) {};
+  auto* f = show(new EmailFormField(p, nullptr, clock_), QSize(360, 120));
+  type(f, "newcomer@example.com");
+  clock_.advance(Milliseconds(200));
+  Logger::setPrinter(nullptr, LogLevel::all);
+  EXPECT_FALSE(logs->lines.isEmpty());
+  for (const QString& line : logs->lines) EXPECT_FALSE(line.contains("newcomer")) << line.toStdString();
 }
 
 TEST_F(FormFieldTest, EmailValidatesWhileTypingOnlyWhenAskedAnd100MsAfterTheLastKey) {
