@@ -27,24 +27,15 @@
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
 #include "background_task.h"
+#include "fixed_app_info.h"
+#include "quiet_notification_service.h"
+#include "recording_logs.h"
 #include "run_task.h"
 
 namespace zorva::test {
 
-class TicketLogs : public LogPrinter {
+class TicketLogs : public RecordingLogs {
  public:
-  void onLog(const LogRecord& r) override { records.push_back(r); }
-  int count(const QString& needle) const {
-    int n = 0;
-    for (const auto& r : records) n += r.message.contains(needle) ? 1 : 0;
-    return n;
-  }
-  // Every message and error text, one per line.
-  QString all() const {
-    QString out;
-    for (const auto& r : records) out += r.message + " " + r.error.text() + "\n";
-    return out;
-  }
   QStringList diagnoseLines() const {
     QStringList out;
     for (const auto& r : records) {
@@ -52,45 +43,21 @@ class TicketLogs : public LogPrinter {
     }
     return out;
   }
-  std::vector<LogRecord> records;
-};
-
-class TicketAppInfo : public AppInfo {
- public:
-  QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e;
-    e.name = "ZorvaVPN";
-    e.version = "1.0.6";
-    e.buildNumber = "17";
-    e.operatingSystemVersion = "10.0";
-    e.deviceModel = "Test PC";
-    e.deviceIdentifier = "device-1";
-    co_return e;
-  }
 };
 
 // Records every instant alert instead of showing it.
-class RecordingNotifications : public LocalNotificationService {
+class RecordingNotifications : public QuietNotificationService {
  public:
   struct Shown {
     QString title;
     QString body;
     QString payload;
   };
-  QCoro::Task<bool> initialize() override { co_return true; }
-  QCoro::Task<> showNotification(std::int64_t, QString, QString, NotificationPayload) override { co_return; }
-  QCoro::Task<> cancelNotification(std::int64_t) override { co_return; }
-  QCoro::Task<> scheduleAppNotifications(CheckInReminderTexts) override { co_return; }
-  QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() override { co_return {}; }
-  QCoro::Task<> cancelAllNotifications() override { co_return; }
-  Stream<NotificationResponse> selectNotificationStream() override { return taps.stream(); }
   QCoro::Task<> showInstantNotification(QString title, QString body, NotificationPayload payload) override {
     shown.push_back({title, body, payload.toJsonString()});
     co_return;
   }
-  QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts) override { co_return; }
   std::vector<Shown> shown;
-  StreamController<NotificationResponse> taps;
 };
 
 inline nlohmann::json ticketMessageJson(long long id, const char* sender = "SUPPORT",
@@ -135,7 +102,7 @@ class TicketBackendTest : public ::testing::Test {
     const QString base = dir.path();
     std::vector<ProviderOverride> o = compositionRootOverrides();
     std::vector<ProviderOverride> own{
-        appInfoProvider.overrideWith([] { return std::make_shared<TicketAppInfo>(); }),
+        appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
         secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),

@@ -27,34 +27,11 @@
 #include "platform/os/time_zone.h"
 #include "platform/time/fake_clock.h"
 #include "recording_notification_platform.h"
+#include "fixed_app_info.h"
+#include "recording_logs.h"
 #include "run_task.h"
 
 namespace zorva::test {
-
-class NotificationLogs : public LogPrinter {
- public:
-  void onLog(const LogRecord& r) override { records.push_back(r); }
-  int count(const QString& needle, LogLevel level) const {
-    int n = 0;
-    for (const auto& r : records) n += (r.level == level && r.message.contains(needle)) ? 1 : 0;
-    return n;
-  }
-  std::vector<LogRecord> records;
-};
-
-class NotificationAppInfo : public AppInfo {
- public:
-  QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e;
-    e.name = "ZorvaVPN";
-    e.version = "1.0.6";
-    e.buildNumber = "17";
-    e.operatingSystemVersion = "10.0";
-    e.deviceModel = "Test PC";
-    e.deviceIdentifier = "device-1";
-    co_return e;
-  }
-};
 
 // The fake backend, a database on a fake clock, in-memory tokens, the real
 // local notification service over a recording platform, and tap hooks that
@@ -63,7 +40,7 @@ class NotificationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(backend.start());
-    logs = std::make_shared<NotificationLogs>();
+    logs = std::make_shared<RecordingLogs>();
     Logger::setPrinter(logs, LogLevel::all);
     toastHost = std::make_unique<RecordingToastHost>([this](ToastKind, const QString& text) { toasts.push_back(text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
@@ -93,7 +70,7 @@ class NotificationTest : public ::testing::Test {
       co_return;
     };
     std::vector<ProviderOverride> own{
-        appInfoProvider.overrideWith([] { return std::make_shared<NotificationAppInfo>(); }),
+        appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
         networkClockProvider.overrideWithValue(&clock),
         secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
@@ -145,7 +122,7 @@ class NotificationTest : public ::testing::Test {
   QTemporaryDir dir;
   FakeClock clock{QDateTime::fromMSecsSinceEpoch(1'765'800'000'000)};
   std::shared_ptr<db::AppDatabase> database;
-  std::shared_ptr<NotificationLogs> logs;
+  std::shared_ptr<RecordingLogs> logs;
   std::shared_ptr<RecordingNotificationPlatform> platform = std::make_shared<RecordingNotificationPlatform>();
   std::shared_ptr<LocalNotificationServiceImpl> local;
   std::unique_ptr<RecordingToastHost> toastHost;

@@ -23,57 +23,21 @@
 #include "platform/os/time_zone.h"
 #include "platform/time/fake_clock.h"
 #include "recording_toast_host.h"
+#include "fixed_app_info.h"
+#include "quiet_notification_service.h"
+#include "recording_logs.h"
 #include "run_task.h"
 
 namespace zorva::test {
 
-class RewardsLogs : public LogPrinter {
+// Keeps every reminder skip.
+class RecordingNotificationService : public QuietNotificationService {
  public:
-  void onLog(const LogRecord& r) override { records.push_back(r); }
-  int count(const QString& needle) const {
-    int n = 0;
-    for (const auto& r : records) n += r.message.contains(needle) ? 1 : 0;
-    return n;
-  }
-  int count(const QString& needle, LogLevel level) const {
-    int n = 0;
-    for (const auto& r : records) n += (r.level == level && r.message.contains(needle)) ? 1 : 0;
-    return n;
-  }
-  std::vector<LogRecord> records;
-};
-
-class RewardsAppInfo : public AppInfo {
- public:
-  QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e;
-    e.name = "ZorvaVPN";
-    e.version = "1.0.6";
-    e.buildNumber = "17";
-    e.operatingSystemVersion = "10.0";
-    e.deviceModel = "Test PC";
-    e.deviceIdentifier = "device-1";
-    co_return e;
-  }
-};
-
-// Keeps every reminder skip; the local notifications are not in this build.
-class RecordingNotificationService : public LocalNotificationService {
- public:
-  QCoro::Task<bool> initialize() override { co_return true; }
-  QCoro::Task<> showNotification(std::int64_t, QString, QString, NotificationPayload) override { co_return; }
-  QCoro::Task<> cancelNotification(std::int64_t) override { co_return; }
-  QCoro::Task<> scheduleAppNotifications(CheckInReminderTexts) override { co_return; }
-  QCoro::Task<> showInstantNotification(QString, QString, NotificationPayload) override { co_return; }
-  QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() override { co_return {}; }
-  QCoro::Task<> cancelAllNotifications() override { co_return; }
-  Stream<NotificationResponse> selectNotificationStream() override { return taps.stream(); }
   QCoro::Task<> skipTodayCheckInReminder(CheckInReminderTexts texts) override {
     skips.push_back(texts);
     co_return;
   }
   std::vector<CheckInReminderTexts> skips;
-  StreamController<NotificationResponse> taps;
 };
 
 // The fake backend, a database on a fake clock, in-memory tokens and a
@@ -82,7 +46,7 @@ class RewardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(backend.start());
-    logs = std::make_shared<RewardsLogs>();
+    logs = std::make_shared<RecordingLogs>();
     Logger::setPrinter(logs, LogLevel::all);
     toastHost = std::make_unique<RecordingToastHost>([this](ToastKind, const QString& text) { toasts.push_back(text); });
     database = std::make_shared<db::AppDatabase>(dir.filePath("db.sqlite").toStdString(), clock);
@@ -100,7 +64,7 @@ class RewardsTest : public ::testing::Test {
     const QString prefs = dir.filePath("prefs.json");
     std::vector<ProviderOverride> o = compositionRootOverrides();
     std::vector<ProviderOverride> own{
-        appInfoProvider.overrideWith([] { return std::make_shared<RewardsAppInfo>(); }),
+        appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkSettingsProvider.overrideWithValue(NetworkSettings{backend.baseUrl(), QString(64, 'a'), {}}),
         networkClockProvider.overrideWithValue(&clock),
         secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
@@ -144,7 +108,7 @@ class RewardsTest : public ::testing::Test {
   FakeClock clock{QDateTime::fromMSecsSinceEpoch(1'735'000'000'000)};
   QString timeZone = QStringLiteral("Asia/Shanghai");
   std::shared_ptr<db::AppDatabase> database;
-  std::shared_ptr<RewardsLogs> logs;
+  std::shared_ptr<RecordingLogs> logs;
   std::shared_ptr<RecordingNotificationService> notifications =
       std::make_shared<RecordingNotificationService>();
   std::unique_ptr<RecordingToastHost> toastHost;

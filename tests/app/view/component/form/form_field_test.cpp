@@ -3,6 +3,7 @@
 #include "../view_test_support.h"
 #include "core/localization/locale_settings.h"
 #include "core/logger/logger.h"
+#include "recording_logs.h"
 #include "util/email_validator.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/form/email_form_field.h"
@@ -84,14 +85,8 @@ TEST_F(FormFieldTest, EmailSpacesEnableContinueButFailAndTheClearButtonDisablesA
   EXPECT_EQ(f->errorText(), kInvalidEmail);
 }
 
-class AddressLogs : public LogPrinter {
- public:
-  void onLog(const LogRecord& r) override { lines << r.message; }
-  QStringList lines;
-};
-
 TEST_F(FormFieldTest, TypedAddressesNeverReachTheLog) {
-  auto logs = std::make_shared<AddressLogs>();
+  auto logs = std::make_shared<test::RecordingLogs>();
   Logger::setPrinter(logs, LogLevel::all);
   TextController controller;
   EmailFormFieldParams p;
@@ -101,8 +96,8 @@ TEST_F(FormFieldTest, TypedAddressesNeverReachTheLog) {
   type(f, "newcomer@example.com");
   clock_.advance(Milliseconds(200));
   Logger::setPrinter(nullptr, LogLevel::all);
-  EXPECT_FALSE(logs->lines.isEmpty());
-  for (const QString& line : logs->lines) EXPECT_FALSE(line.contains("newcomer")) << line.toStdString();
+  EXPECT_FALSE(logs->records.empty());
+  EXPECT_EQ(logs->count("newcomer"), 0) << logs->all().toStdString();
 }
 
 TEST_F(FormFieldTest, EmailValidatesWhileTypingOnlyWhenAskedAnd100MsAfterTheLastKey) {
