@@ -46,6 +46,12 @@ void BackendServer::serve(const httplib::Request& req, httplib::Response& res, c
     res.status = 404;
 }
 
+nlohmann::json BackendServer::pageAnswer(nlohmann::json content, int page, int size, int total) {
+  const int pages = (total + size - 1) / size;
+  return {{"content", std::move(content)}, {"hasNext", page < pages}, {"hasPrevious", page > 1}, {"page", page},
+          {"size", size}, {"totalElements", total}, {"totalPages", pages}};
+}
+
 void BackendServer::sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
   res.status = status;
   res.set_content(body.dump(), "application/json");

@@ -63,6 +63,9 @@ class BackendServer {
   std::mutex& mutex() { return mutex_; }
 
   static void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
+  // The backend's page answer: `content` as page `page` (from 1) of `size`
+  // out of `total` items, with its has-next/previous and page counts.
+  static nlohmann::json pageAnswer(nlohmann::json content, int page, int size, int total);
 
  private:
   void installControlRoutes();

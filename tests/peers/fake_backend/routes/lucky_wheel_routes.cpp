@@ -178,16 +178,9 @@ const RouteRegistrar kLuckyWheel([](BackendServer& server) {
                     nlohmann::json content = nlohmann::json::array();
                     for (int i = (page - 1) * size; i < std::min<int>(days.size(), page * size); ++i)
                       content.push_back(days[static_cast<std::size_t>(i)]);
-                    const int total = static_cast<int>(days.size());
-                    const int pages = (total + size - 1) / size;
-                    BackendServer::sendJson(res, 200,
-                                            {{"content", content},
-                                             {"hasNext", page < pages},
-                                             {"hasPrevious", page > 1},
-                                             {"page", page},
-                                             {"size", size},
-                                             {"totalElements", total},
-                                             {"totalPages", pages}});
+                    BackendServer::sendJson(
+                        res, 200,
+                        BackendServer::pageAnswer(std::move(content), page, size, static_cast<int>(days.size())));
                   });
 });
 

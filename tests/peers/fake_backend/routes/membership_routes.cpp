@@ -90,9 +90,7 @@ nlohmann::json pageOf(const nlohmann::json& records, const httplib::Request& req
   for (int i = (page - 1) * size; i < std::min(total, page * size); ++i) content.push_back(records[i]);
   if (m.value("duplicateIds", false) && !content.empty()) content.push_back(content[0]);
   if (m.value("unknownEnum", false) && !content.empty()) content[0]["membershipTypeName"] = "PLATINUM_Y9";
-  const int pages = (total + size - 1) / size;
-  return {{"content", content}, {"hasNext", page < pages}, {"hasPrevious", page > 1}, {"page", page},
-          {"size", size},       {"totalElements", total},  {"totalPages", pages}};
+  return BackendServer::pageAnswer(std::move(content), page, size, total);
 }
 
 // The session answer, shaped by the switch: "missing" leaves the key out,

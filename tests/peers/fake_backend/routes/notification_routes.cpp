@@ -141,16 +141,9 @@ const RouteRegistrar kNotifications([](BackendServer& server) {
                     for (int i = 1; i <= total; ++i) unread += isRead(state, i) ? 0 : 1;
                     for (int i = (page - 1) * size + 1; i <= std::min(total, page * size); ++i)
                       content.push_back(notificationRecord(state, i));
-                    const int pages = (total + size - 1) / size;
-                    BackendServer::sendJson(res, 200,
-                                            {{"content", content},
-                                             {"hasNext", page < pages},
-                                             {"hasPrevious", page > 1},
-                                             {"page", page},
-                                             {"size", size},
-                                             {"totalElements", total},
-                                             {"totalPages", pages},
-                                             {"unreadCount", unread}});
+                    nlohmann::json answer = BackendServer::pageAnswer(std::move(content), page, size, total);
+                    answer["unreadCount"] = unread;
+                    BackendServer::sendJson(res, 200, answer);
                   });
 
   server.addRoute("PATCH", "/api/v1/private/notifications",

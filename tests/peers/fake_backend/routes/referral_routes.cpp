@@ -95,15 +95,7 @@ const RouteRegistrar kReferrals([](BackendServer& server) {
                     nlohmann::json content = nlohmann::json::array();
                     for (int i = (page - 1) * size + 1; i <= std::min(total, page * size); ++i)
                       content.push_back(record(state, i));
-                    const int pages = (total + size - 1) / size;
-                    BackendServer::sendJson(res, 200,
-                                            {{"content", content},
-                                             {"hasNext", page < pages},
-                                             {"hasPrevious", page > 1},
-                                             {"page", page},
-                                             {"size", size},
-                                             {"totalElements", total},
-                                             {"totalPages", pages}});
+                    BackendServer::sendJson(res, 200, BackendServer::pageAnswer(std::move(content), page, size, total));
                   });
 
   server.addRoute("GET", "/api/v1/private/referrals/stats",
