@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimeZone>
 #include <QVBoxLayout>
 #include <memory>
 

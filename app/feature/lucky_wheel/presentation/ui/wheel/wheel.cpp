@@ -1,6 +1,8 @@
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <cmath>
 #include <numbers>
