@@ -67,13 +67,24 @@ class LuckyWheelViewTest : public RewardsTest {
     }
     settle();
   }
+  // Moves the clock without running the event loop (answers wait meanwhile).
+  void advanceOnly(Milliseconds total, Milliseconds frame = Milliseconds(16)) {
+    for (Milliseconds done{0}; done < total; done += frame) clock.advance(std::min(frame, total - done));
+  }
   void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     settle();
   }
+  // The views have no meta-objects of their own: found by their C++ type.
   template <class T>
   T* find(const char* name = nullptr) {
-    return name ? window->findChild<T*>(name) : window->findChild<T*>();
+    // Closed routes are deleted later; they are gone for the test at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (name && w->objectName() != QLatin1String(name)) continue;
+      if (auto* t = dynamic_cast<T*>(w)) return t;
+    }
+    return nullptr;
   }
   // build/test/screens/<name>.png
   QString grab(const QString& name) {

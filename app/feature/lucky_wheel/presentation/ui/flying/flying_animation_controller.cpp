@@ -108,6 +108,8 @@ void FlyingAnimationController::measureAndRun() {
   if (onStart_) onStart_();
   if (disposed_) return;
   ticker_ = clock_->startTimer(Milliseconds(kFrameMs), [this] { tick(); }, true);
+  // The landing falls on the flight's last moment, not on the next frame after it.
+  endTimer_ = clock_->startTimer(config_.duration, [this] { tick(); });
   if (layer_) layer_->update();
 }
 
@@ -211,6 +213,7 @@ void FlyingAnimationController::dispose() {
   if (disposed_) return;
   disposed_ = true;
   ticker_.cancel();
+  endTimer_.cancel();
   if (layer_) {
     static_cast<FlightLayer*>(layer_.data())->controller = nullptr;
     if (OverlayHost* host = OverlayHost::root(layer_)) host->remove(layer_);

@@ -92,6 +92,7 @@ class FlyingAnimationController : public QObject {
   std::optional<QSizeF> viewSize_, targetSize_;
   Milliseconds startedAt_{0};
   Timer ticker_;
+  Timer endTimer_;
   bool disposed_ = false;
   bool started_ = false;
 };

@@ -79,7 +79,7 @@ void closeRewardOverlay(QWidget* view) {
   if (route && !route->isPopped()) route->pop();
 }
 
-QCoro::Task<> showRewardOverlay(QWidget* context, std::function<QWidget*()> build) {
+QCoro::Task<> showRewardOverlay(QWidget* context, std::function<QWidget*(QWidget*)> build) {
   DialogRouteOptions o;
   o.barrierDismissible = false;
   QColor backdrop = colorsOf(context).black;
@@ -87,7 +87,7 @@ QCoro::Task<> showRewardOverlay(QWidget* context, std::function<QWidget*()> buil
   o.barrierColor = backdrop;
   o.useRootNavigator = true;
   ui::ZorvaDialogRoute* route =
-      openDialogRoute(routeHostFor(context, true), [&](ui::ZorvaDialogRoute*) { return build(); }, o);
+      openDialogRoute(routeHostFor(context, true), [&](ui::ZorvaDialogRoute* r) { return build(r); }, o);
   co_await routeResult(route->result());
 }
 

@@ -61,7 +61,8 @@ class RewardOverlayView : public ConsumerWidget {
 void closeRewardOverlay(QWidget* view);
 
 // Opens `build`'s overlay as a dialog over the window that its backdrop does
-// not dismiss; completes when it closes, however it closed.
-QCoro::Task<> showRewardOverlay(QWidget* context, std::function<QWidget*()> build);
+// not dismiss (`build` gets the route as the overlay's parent); completes
+// when it closes, however it closed.
+QCoro::Task<> showRewardOverlay(QWidget* context, std::function<QWidget*(QWidget* route)> build);
 
 }  // namespace zorva

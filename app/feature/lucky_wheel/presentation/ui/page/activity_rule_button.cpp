@@ -13,8 +13,8 @@
 
 namespace zorva {
 
-QWidget* makeActivityRuleModal(ProviderContainer& container) {
-  auto* sheet = new QeltMarkdownBottomSheet(container, luckyWheelTermsProvider);
+QWidget* makeActivityRuleModal(ProviderContainer& container, QWidget* parent) {
+  auto* sheet = new QeltMarkdownBottomSheet(container, luckyWheelTermsProvider, std::nullopt, parent);
   sheet->setObjectName("activity_rule_modal");
   return sheet;
 }
@@ -31,7 +31,7 @@ ActivityRuleButton::ActivityRuleButton(ProviderContainer& container, QWidget* pa
   p.onTap = [this] {
     if (locked_) return;
     ProviderContainer* c = &this->container();
-    showActivityRuleModal(this, [c](QWidget*) { return makeActivityRuleModal(*c); });
+    showActivityRuleModal(this, [c](QWidget* route) { return makeActivityRuleModal(*c, route); });
   };
   button_ = new QeltTextButton(p, this);
   button_->setObjectName("activity_rule_button.text");

@@ -21,6 +21,6 @@ class ActivityRuleButton : public ConsumerWidget {
 };
 
 // The sheet's content: the terms document with its close button.
-QWidget* makeActivityRuleModal(ProviderContainer& container);
+QWidget* makeActivityRuleModal(ProviderContainer& container, QWidget* parent);
 
 }  // namespace zorva

@@ -47,14 +47,14 @@ QCoro::Task<> showStreakRewards(QPointer<LuckyWheel> self, int count, Clock* clo
     if (!self) co_return;
     ProviderContainer* c = &self->container();
     const bool thirty = i == 1;
-    co_await showRewardOverlay(self, [c, thirty] { return new ContinuousRewardOverlay(*c, thirty); });
+    co_await showRewardOverlay(self, [c, thirty](QWidget* r) { return new ContinuousRewardOverlay(*c, thirty, r); });
   }
 }
 
 QCoro::Task<> showTodayGift(QPointer<LuckyWheel> self, std::vector<LotteryRewardDto> rewards) {
   if (!self) co_return;
   ProviderContainer* c = &self->container();
-  co_await showRewardOverlay(self, [c, rewards] { return new TodayGiftOverlay(*c, rewards); });
+  co_await showRewardOverlay(self, [c, rewards](QWidget* r) { return new TodayGiftOverlay(*c, rewards, r); });
   if (!self) co_return;
   auto controller = c->read(checkInControllerProvider.notifier());
   CounterKey key = self->counterKey();
@@ -150,7 +150,8 @@ LuckyWheel::~LuckyWheel() {
 void LuckyWheel::rebuildBody() {
   const auto& spacing = spacingOf(this);
   const Layout l = layout_;
-  auto* content = new QWidget();
+  // Made inside the scroll view so that its children find the theme.
+  auto* content = new QWidget(scroll_);
   content->setObjectName("lucky_wheel.content");
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(16, 40, 16, 0);

@@ -74,7 +74,7 @@ LotteryRecords::LotteryRecords(ProviderContainer& container, std::function<void(
 
   auto* scroll = new ScrollView(this, luckyWheelClockOf(this));
   scroll->setObjectName("lottery_records.scroll");
-  auto* content = new QWidget();
+  auto* content = new QWidget(scroll);
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(16, 8, 16, 24);
   list->setSpacing(16);

@@ -211,7 +211,7 @@ void AdditionLotteryChanceBottomSheet::build() {
 
 void openGetLotteryChanceSheet(QWidget* context, ProviderContainer& container) {
   ProviderContainer* c = &container;
-  showGetLotteryChanceModal(context, [c](QWidget*) { return new AdditionLotteryChanceBottomSheet(*c); });
+  showGetLotteryChanceModal(context, [c](QWidget* route) { return new AdditionLotteryChanceBottomSheet(*c, route); });
 }
 
 }  // namespace zorva

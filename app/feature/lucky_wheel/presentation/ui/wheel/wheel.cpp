@@ -66,13 +66,13 @@ QCoro::Task<> drawLottery(QPointer<Wheel> self, std::shared_ptr<CheckInControlle
 QCoro::Task<> showGiftWin(QPointer<Wheel> self, LotteryRewardModel prize,
                           std::function<void(const LotteryRewardModel&)> accept) {
   ProviderContainer* c = &self->container();
-  co_await showRewardOverlay(self, [c, prize] { return new GiftWinOverlay(*c, prize); });
+  co_await showRewardOverlay(self, [c, prize](QWidget* r) { return new GiftWinOverlay(*c, prize, r); });
   if (self) accept(prize);
 }
 
 QCoro::Task<> showExchange(QPointer<Wheel> self, CounterKey key) {
   ProviderContainer* c = &self->container();
-  co_await showRewardOverlay(self, [c, key] { return new AutoExchangePureVipOverlay(*c, key); });
+  co_await showRewardOverlay(self, [c, key](QWidget* r) { return new AutoExchangePureVipOverlay(*c, key, r); });
 }
 
 }  // namespace
@@ -329,6 +329,9 @@ QCoro::Task<> Wheel::startSpin(std::optional<LotteryRewardModel> prize, bool isS
   plan_.startedAt = clock_->elapsed();
   angle_ = start;
   spinTicker_ = clock_->startTimer(Milliseconds(16), [this] { tick(); }, true);
+  // The stop lands on the plan's last moment, not on the next frame after it.
+  stopTimer_ = {};
+  if (prize) stopTimer_ = clock_->startTimer(plan_.duration, [this] { finishSpin(); });
   area_->update();
   requestBuild();
   // The spin's completer, not this view, resumes the waiting draw.
@@ -344,15 +347,21 @@ void Wheel::tick() {
     t -= std::floor(t);
     angle_ = plan_.from + (plan_.to - plan_.from) * t;
   } else if (t >= 1) {
-    angle_ = plan_.to;
-    spinTicker_.cancel();
-    area_->update();
-    onSpinCompleted();
+    finishSpin();
     return;
   } else {
     angle_ = plan_.from + (plan_.to - plan_.from) * rewardEaseOut().valueForProgress(t);
   }
   area_->update();
+}
+
+void Wheel::finishSpin() {
+  if (plan_.repeat || !spinTicker_.isActive()) return;
+  angle_ = plan_.to;
+  spinTicker_.cancel();
+  stopTimer_.cancel();
+  area_->update();
+  onSpinCompleted();
 }
 
 void Wheel::onSpinCompleted() {
@@ -369,6 +378,7 @@ void Wheel::onSpinCompleted() {
 
 void Wheel::stopAfterFailedDraw() {
   spinTicker_.cancel();
+  stopTimer_.cancel();
   wheelController()->reset();
   isDrawing_ = false;
   isSlowSpin_ = false;

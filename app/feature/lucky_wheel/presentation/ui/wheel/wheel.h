@@ -74,6 +74,7 @@ class Wheel : public ConsumerWidget {
 
   void layoutChildren();
   void tick();
+  void finishSpin();
   void onSpinCompleted();
   void onDrawTap();
   void onPawTap();
@@ -90,6 +91,7 @@ class Wheel : public ConsumerWidget {
   double angle_ = 0;
   SpinPlan plan_;
   Timer spinTicker_;
+  Timer stopTimer_;
   Timer overlayTimer_, idleTimer_, exchangeTimer_, tailTicker_;
   std::optional<Completer<>> spinCompleter_;
   bool isSlowSpin_ = false;
