@@ -23,12 +23,15 @@ class LuckyWheelViewTest : public RewardsTest {
   void SetUp() override {
     RewardsTest::SetUp();
     QeltTooltip::setClock(clock);
+    // Colour transitions of the design system would run on the real clock.
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     useLocale(AppLocale::en);
   }
   void TearDown() override {
     watching.cancel();
     window.reset();
     settle();
+    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
     RewardsTest::TearDown();
   }
 

@@ -21,9 +21,10 @@ RewardOverlayBase::RewardOverlayBase(RewardOverlayBaseParams params, QWidget* pa
   column->setSpacing(0);
 
   QeltIconButtonParams cp;
-  cp.child = IconSpec{assets::svg::close, QSizeF(20, 20), QColor(Qt::white)};
-  cp.backgroundColor = QColor(255, 255, 255, 40);
-  cp.pressedColor = QColor(255, 255, 255, 90);
+  cp.child = IconSpec{assets::svg::close, QSizeF(20, 20), std::nullopt};
+  cp.backgroundColor = Qt::white;
+  cp.hoverColor = QColor(0xE7, 0xE6, 0xEA);
+  cp.pressedColor = QColor(0xE7, 0xE6, 0xEA);
   cp.onTap = std::move(params.onClose);
   // The close icon acts on the first tap; its own route guards against a second.
   cp.throttleDuration = Milliseconds(0);

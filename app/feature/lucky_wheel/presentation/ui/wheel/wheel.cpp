@@ -225,11 +225,10 @@ std::optional<int> Wheel::litSegment() const {
 }
 
 WheelDiscPainter& Wheel::discPainter() {
-  const auto t = container().read(translationsProvider);
-  const auto labels = segmentLabels(*t);
+  // The labels change with the locale only (build() keeps them).
   const qreal dpr = devicePixelRatioF();
-  if (!painter_ || !painter_->matches(scale_, labels, dpr))
-    painter_ = std::make_unique<WheelDiscPainter>(scale_, labels, dpr);
+  if (!painter_ || !painter_->matches(scale_, labels_, dpr))
+    painter_ = std::make_unique<WheelDiscPainter>(scale_, labels_, dpr);
   return *painter_;
 }
 
@@ -243,22 +242,29 @@ QSize Wheel::sizeHint() const {
 }
 
 void Wheel::paintDiscArea(QPainter& p) {
-  p.setRenderHint(QPainter::Antialiasing);
   const double s = scale_;
   const double d = WheelDiscPainter::kDiameter * s;
   const double cx = area_->width() / 2.0;
-  // Two clouds behind the disc, one of them tinted.
-  paintRewardPicture(p, QRectF(cx + d / 2 - 70 * s, 10 * s, 100 * s, 50 * s), RewardPicture::wheelCloud);
-  p.save();
-  p.setOpacity(0.55);
-  QPixmap tinted = rewardPicturePixmap(RewardPicture::wheelCloud, QSizeF(90 * s, 45 * s), devicePixelRatioF());
-  {
-    QPainter tp(&tinted);
-    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tp.fillRect(tinted.rect(), colorsOf(this).purple200);
+  const qreal dpr = devicePixelRatioF();
+  // The two clouds behind the disc, one tinted, drawn once per size.
+  if (backdrop_.isNull() || backdropFor_ != QSizeF(area_->width(), s) || backdrop_.devicePixelRatio() != dpr) {
+    backdropFor_ = QSizeF(area_->width(), s);
+    backdrop_ = QPixmap((QSizeF(area_->size()) * dpr).toSize());
+    backdrop_.setDevicePixelRatio(dpr);
+    backdrop_.fill(Qt::transparent);
+    QPainter bp(&backdrop_);
+    bp.setRenderHint(QPainter::Antialiasing);
+    paintRewardPicture(bp, QRectF(cx + d / 2 - 70 * s, 10 * s, 100 * s, 50 * s), RewardPicture::wheelCloud);
+    QPixmap tinted = rewardPicturePixmap(RewardPicture::wheelCloud, QSizeF(90 * s, 45 * s), dpr);
+    {
+      QPainter tp(&tinted);
+      tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      tp.fillRect(tinted.rect(), colorsOf(this).purple200);
+    }
+    bp.setOpacity(0.55);
+    bp.drawPixmap(QPointF(cx - d / 2 - 40 * s, d * 0.55), tinted);
   }
-  p.drawPixmap(QPointF(cx - d / 2 - 40 * s, d * 0.55), tinted);
-  p.restore();
+  p.drawPixmap(QPointF(0, 0), backdrop_);
   discPainter().paint(p, QPointF(cx, d / 2), angle_, litSegment());
 }
 
@@ -293,6 +299,7 @@ void Wheel::build() {
   const auto checkInValue = watch(checkInControllerProvider);
   wheelState_ = watch(wheelControllerProvider);
   const CheckInState* s = checkInValue.valueOrNull();
+  labels_ = segmentLabels(*t);
   QeltButtonParams bp = button_->qeltParams();
   bp.text = t->pages().luckyWheel().wheel().drawNow();
   bp.size = ButtonSize::large;

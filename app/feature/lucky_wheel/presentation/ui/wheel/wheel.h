@@ -3,7 +3,9 @@
 // the remaining chances, and the paw that shortens a running spin. A draw
 // spins the disc while the request runs, brings it to rest on the prize's
 // segment, opens the prize overlay and then flies the prize to its place.
+#include <QPixmap>
 #include <QPointer>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -88,6 +90,9 @@ class Wheel : public ConsumerWidget {
   double scale_;
   Clock* clock_;
   std::unique_ptr<WheelDiscPainter> painter_;
+  std::array<QString, 12> labels_;
+  QPixmap backdrop_;
+  QSizeF backdropFor_;
   double angle_ = 0;
   SpinPlan plan_;
   Timer spinTicker_;
