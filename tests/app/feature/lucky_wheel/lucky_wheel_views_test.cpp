@@ -239,6 +239,34 @@ TEST_F(LuckyWheelPageTest, TheDrawButtonIsNamedAndTakesEnterAndSpace) {
   step(Milliseconds(5000 + 600));
 }
 
+TEST_F(LuckyWheelPageTest, StepsAfterAWaitRunOnlyWhileTheViewLives) {
+  // The page goes while its gift overlay is open: no flight follows the claim.
+  wheel({{"checkIns", {"2024-12-23"}}, {"streak", 1}, {"temp", 0}, {"lotteryDelayMs", 300}});
+  openState();  // the controller outlives the pages here
+  openPage();
+  ASSERT_TRUE(pumpUntil([&] { return find<TodayGiftOverlay>() != nullptr; }));
+  auto* before = FlyingAnimationController::lastStarted();
+  delete page;
+  page = nullptr;
+  settle();
+  click(claim());
+  step(Milliseconds(2000));
+  EXPECT_EQ(FlyingAnimationController::lastStarted(), before);
+  EXPECT_FALSE(state().isAnimating);
+  // The wheel goes while its draw waits for the prize: the draw ends there.
+  openPage();
+  ASSERT_TRUE(pumpUntil([&] { return logs->count("CheckIn completed") >= 2; }));
+  settle();
+  pressDraw();
+  EXPECT_TRUE(wheelState().isSpinning());
+  EXPECT_TRUE(state().isAnimating);
+  delete page;
+  page = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("POST", "/api/v1/private/lotteries") == 1 && !state().isAnimating; }));
+  step(Milliseconds(7000));
+  EXPECT_EQ(find<GiftWinOverlay>(), nullptr);
+}
+
 class RewardOverlayTest : public LuckyWheelViewTest {};
 
 TEST_F(RewardOverlayTest, TheCloseIconClosesItsOwnOverlayOnceWhateverTheTaps) {
@@ -263,8 +291,10 @@ TEST_F(RewardOverlayTest, TheCloseIconClosesItsOwnOverlayOnceWhateverTheTaps) {
   settle();
   EXPECT_FALSE(closed);
   auto* close = find<QeltIconButton>("reward_overlay.close");
+  // The icon is unthrottled: a double tap runs its action twice before the
+  // overlay has gone. The second run must not reach the route below.
   QTest::mouseClick(close, Qt::LeftButton);
-  QTest::mouseClick(close, Qt::LeftButton);
+  close->params().onTap();
   settle();
   EXPECT_TRUE(closed);
   EXPECT_FALSE(below->isPopped()) << "a second tap must not close the page below";

@@ -246,25 +246,19 @@ void Wheel::paintDiscArea(QPainter& p) {
   const double d = WheelDiscPainter::kDiameter * s;
   const double cx = area_->width() / 2.0;
   const qreal dpr = devicePixelRatioF();
-  // The two clouds behind the disc, one tinted, drawn once per size.
-  if (backdrop_.isNull() || backdropFor_ != QSizeF(area_->width(), s) || backdrop_.devicePixelRatio() != dpr) {
-    backdropFor_ = QSizeF(area_->width(), s);
-    backdrop_ = QPixmap((QSizeF(area_->size()) * dpr).toSize());
-    backdrop_.setDevicePixelRatio(dpr);
-    backdrop_.fill(Qt::transparent);
-    QPainter bp(&backdrop_);
-    bp.setRenderHint(QPainter::Antialiasing);
-    paintRewardPicture(bp, QRectF(cx + d / 2 - 70 * s, 10 * s, 100 * s, 50 * s), RewardPicture::wheelCloud);
-    QPixmap tinted = rewardPicturePixmap(RewardPicture::wheelCloud, QSizeF(90 * s, 45 * s), dpr);
-    {
-      QPainter tp(&tinted);
-      tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      tp.fillRect(tinted.rect(), colorsOf(this).purple200);
-    }
-    bp.setOpacity(0.55);
-    bp.drawPixmap(QPointF(cx - d / 2 - 40 * s, d * 0.55), tinted);
+  // The two clouds behind the disc, one tinted, drawn once per scale.
+  if (cloud_.isNull() || cloudScale_ != s || cloud_.devicePixelRatio() != dpr) {
+    cloudScale_ = s;
+    cloud_ = rewardPicturePixmap(RewardPicture::wheelCloud, QSizeF(100 * s, 50 * s), dpr);
+    tintedCloud_ = rewardPicturePixmap(RewardPicture::wheelCloud, QSizeF(90 * s, 45 * s), dpr);
+    QPainter tp(&tintedCloud_);
+    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QColor tint = colorsOf(this).purple200;
+    tint.setAlphaF(0.55);
+    tp.fillRect(tintedCloud_.rect(), tint);
   }
-  p.drawPixmap(QPointF(0, 0), backdrop_);
+  p.drawPixmap(QPointF(cx + d / 2 - 70 * s, 10 * s), cloud_);
+  p.drawPixmap(QPointF(cx - d / 2 - 40 * s, d * 0.55), tintedCloud_);
   discPainter().paint(p, QPointF(cx, d / 2), angle_, litSegment());
 }
 

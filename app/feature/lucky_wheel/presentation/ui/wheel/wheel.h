@@ -91,8 +91,8 @@ class Wheel : public ConsumerWidget {
   Clock* clock_;
   std::unique_ptr<WheelDiscPainter> painter_;
   std::array<QString, 12> labels_;
-  QPixmap backdrop_;
-  QSizeF backdropFor_;
+  QPixmap cloud_, tintedCloud_;
+  double cloudScale_ = 0;
   double angle_ = 0;
   SpinPlan plan_;
   Timer spinTicker_;
