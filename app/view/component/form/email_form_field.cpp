@@ -34,6 +34,11 @@ bool EmailFormField::validate() {
   return !error;
 }
 
+std::optional<QString> EmailFormField::errorInNewTexts() {
+  if (!errorText()) return std::nullopt;
+  return validator(controller() ? controller()->text() : QString(), texts());
+}
+
 ui::ZorvaInputParams EmailFormField::inputParams() {
   const auto& t = texts();
   ui::ZorvaInputParams ip;

@@ -41,6 +41,11 @@ bool ReferCodeFormField::validate() {
   return !error;
 }
 
+std::optional<QString> ReferCodeFormField::errorInNewTexts() {
+  if (!errorText()) return std::nullopt;
+  return validator(controller() ? controller()->text() : QString(), texts());
+}
+
 ui::ZorvaInputParams ReferCodeFormField::inputParams() {
   const auto& t = texts();
   ui::ZorvaInputParams ip;
