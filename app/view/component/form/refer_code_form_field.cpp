@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -53,6 +54,7 @@ ui::ZorvaInputParams ReferCodeFormField::inputParams() {
   ip.isRequired = true;
   ip.hint = t.pages().signUp().placeHolderReferCode();
   ip.enabled = !p_.disabled;
+  ip.errorIcon = ui::SvgGenImage{assets::svg::inputErrorText.resource()};
   ip.trailing = clearButton();
   return ip;
 }

@@ -78,6 +78,13 @@ TEST_F(FormFieldTest, EmailSpacesEnableContinueButFailAndTheClearButtonDisablesA
   EXPECT_FALSE(f->validate());
   EXPECT_EQ(f->errorText(), kInvalidEmail);
   EXPECT_EQ(f->input()->params().errorText, kInvalidEmail);
+  // The field's own error picture, in its own red, beside the error line.
+  auto* icon = f->input()->findChild<QWidget*>("zorva_input.error_icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_EQ(f->input()->params().errorIcon->path, ":/assets/svg/input_error_text.svg");
+  const QImage drawn = icon->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).rgb(), QColor(0xFF1D14).rgb());
   // The clear button: continue off at once, no validation, the error stays.
   ASSERT_TRUE(f->clearButton()->isShown());
   click(f->clearButton()->button());
