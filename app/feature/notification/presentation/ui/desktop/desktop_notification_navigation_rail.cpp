@@ -4,6 +4,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "core/localization/translations_provider.h"
 #include "feature/notification/presentation/ui/desktop/desktop_notification_popover.h"
@@ -193,8 +194,11 @@ void DesktopNotificationNavigationRail::syncRail() {
 
 bool DesktopNotificationNavigationRail::withinLayer(const QObject* target) const { return isWithin(layer_, target); }
 
-bool DesktopNotificationNavigationRail::withinTapGroup(const QObject* target) const {
-  return withinLayer(target) || isWithin(this, target);
+bool DesktopNotificationNavigationRail::withinTapGroup(QPoint global) const {
+  const auto covers = [&](const QWidget* w) {
+    return w && w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global);
+  };
+  return covers(layer_) || covers(this);
 }
 
 bool DesktopNotificationNavigationRail::moveFocusWithinLayer(bool next) {
@@ -221,9 +225,10 @@ bool DesktopNotificationNavigationRail::eventFilter(QObject* watched, QEvent* ev
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-      // The rail and the layer are one group: a tap on either reaches its own handlers.
-      if (watched->isWidgetType() && !withinTapGroup(watched)) hideOverlay();
+      // The rail and the layer are one group: a tap on either reaches its own
+      // handlers. Judged by place, as an ignored press travels up to the window.
+      if (watched->isWidgetType() && !withinTapGroup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+        hideOverlay();
       return false;
     case QEvent::KeyPress: {
       if (!withinLayer(watched)) return false;

@@ -73,7 +73,7 @@ class DesktopNotificationNavigationRail : public QWidget {
   void showLayer();
   void placeLayer();
   void syncRail();
-  bool withinTapGroup(const QObject* target) const;
+  bool withinTapGroup(QPoint global) const;
   bool withinLayer(const QObject* target) const;
   bool moveFocusWithinLayer(bool next);
   void selectProfile();

@@ -1,6 +1,8 @@
 #include "feature/notification/presentation/ui/desktop/desktop_notification_popover.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSet>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -119,6 +121,8 @@ DesktopNotificationPopover::DesktopNotificationPopover(ProviderContainer& contai
   scroll_ = new QScrollArea(body_);
   scroll_->setObjectName("desktop_notification_popover.list");
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The rows take the focus, not their frame.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,47 +207,65 @@ void DesktopNotificationPopover::build() {
 
 void DesktopNotificationPopover::buildRows(const std::vector<NotificationModel>& items, bool loadingMore) {
   const auto locale = container().read(localePreferencesProvider);
-  for (QWidget* old : rows_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    old->hide();
-    old->deleteLater();
-  }
   auto* column = static_cast<QVBoxLayout*>(rows_->layout());
   while (QLayoutItem* item = column->takeAt(0)) delete item;
+  // Rows that look the same are kept, so the scroll place and the focus stay.
+  QHash<QString, QPointer<QWidget>> previous = std::move(rowsByLook_);
+  rowsByLook_.clear();
+  QSet<QWidget*> shown;
   ProviderContainer* container = &this->container();
   QPointer<DesktopNotificationPopover> self(this);
   for (const auto& n : items) {
     const QString title = n.content.textFor(locale);
     const QString date = DateTimeFormatter::format(n.createdAt.toLocalTime(), locale);
-    ui::ZorvaListItemParams ip;
-    ip.title = title;
-    ip.subtitle = date;
-    ip.labelVariant = ui::ZorvaListItemLabelVariant::primary;
-    ip.titleMaxLines = 1;
-    ip.subtitleMaxLines = 1;
-    ip.dividerWidth = 1;
-    ip.padding = ui::ZorvaInsets{0, 12, 0, 12};
-    if (n.isRead) {
-      ip.trailing = new NoTrailing();
-      ip.trailingSpacing = 0;
-    } else {
-      auto* dot = new RedDot();
-      dot->setFixedSize(dot->sizeHint());
-      ip.trailing = dot;
-      ip.trailingSpacing = kDotGap;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(n.id).arg(n.isRead).arg(title, date);
+    QPointer<QWidget> row = previous.take(key);
+    if (!row) {
+      ui::ZorvaListItemParams ip;
+      ip.title = title;
+      ip.subtitle = date;
+      ip.labelVariant = ui::ZorvaListItemLabelVariant::primary;
+      ip.titleMaxLines = 1;
+      ip.subtitleMaxLines = 1;
+      ip.dividerWidth = 1;
+      ip.padding = ui::ZorvaInsets{0, 12, 0, 12};
+      if (n.isRead) {
+        ip.trailing = new NoTrailing();
+        ip.trailingSpacing = 0;
+      } else {
+        auto* dot = new RedDot();
+        dot->setFixedSize(dot->sizeHint());
+        ip.trailing = dot;
+        ip.trailingSpacing = kDotGap;
+      }
+      ip.semanticLabel = title + ", " + date;
+      ip.onTap = [container, self, n] {
+        if (!self) return;
+        activateNotification(*container, n, self, self->p_.push);
+        if (self && self->p_.onClose) self->p_.onClose();
+      };
+      row = new ui::ZorvaListItem(std::move(ip), rows_);
+      row->setObjectName(QStringLiteral("desktop_notification_row_%1").arg(n.id));
+      row->setAccessibleName(title + ", " + date);
     }
-    ip.semanticLabel = title + ", " + date;
-    ip.onTap = [container, self, n] {
-      if (!self) return;
-      activateNotification(*container, n, self, self->p_.push);
-      if (self && self->p_.onClose) self->p_.onClose();
-    };
-    auto* row = new ui::ZorvaListItem(std::move(ip), rows_);
-    row->setObjectName(QStringLiteral("desktop_notification_row_%1").arg(n.id));
-    row->setAccessibleName(title + ", " + date);
+    rowsByLook_.insert(key, row);
     column->addWidget(row);
+    row->show();
+    shown.insert(row);
   }
-  if (loadingMore) column->addWidget(centredRing(kMoreRing, kMoreRow, "desktop_notification_popover.loading_more"));
+  if (loadingMore) {
+    QWidget* more = centredRing(kMoreRing, kMoreRow, "desktop_notification_popover.loading_more");
+    more->setParent(rows_);
+    column->addWidget(more);
+    more->show();
+    shown.insert(more);
+  }
   column->addStretch(1);
+  for (QWidget* old : rows_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (shown.contains(old)) continue;
+    old->hide();
+    old->deleteLater();
+  }
 }
 
 void DesktopNotificationPopover::onScrolled() {

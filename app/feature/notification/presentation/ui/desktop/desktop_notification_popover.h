@@ -3,6 +3,7 @@
 // and "Mark all as read" link, then a ring while the first list loads, the
 // empty state, or the list that loads its next page near the end. A row tap
 // marks it read, opens its location and closes the panel.
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -61,6 +62,7 @@ class DesktopNotificationPopover : public ConsumerWidget {
   QScrollArea* scroll_;
   QWidget* rows_;
   QPointer<QWidget> placeholder_;
+  QHash<QString, QPointer<QWidget>> rowsByLook_;
 };
 
 }  // namespace zorva

@@ -1,8 +1,11 @@
 #include "feature/notification/presentation/ui/view/notification_center.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
+#include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
@@ -131,67 +134,110 @@ void NotificationCenter::buildBody(QWidget* body) {
   const auto locale = watch(localePreferencesProvider);
   const auto list = watch(notificationControllerProvider);
   const auto paging = watch(notificationPaginationControllerProvider);
-  for (QWidget* old : body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    old->hide();
-    old->deleteLater();
-  }
   auto* column = static_cast<QVBoxLayout*>(body->layout());
   while (QLayoutItem* item = column->takeAt(0)) delete item;
+  // Rows that look the same are kept, so the scroll place and the focus stay.
+  QHash<QString, QPointer<QWidget>> previous = std::move(rows_);
+  rows_.clear();
+  QSet<QWidget*> shown;
+  const auto add = [&](QWidget* w, Qt::Alignment alignment = {}) {
+    column->addWidget(w, 0, alignment);
+    w->show();
+    shown.insert(w);
+  };
+  const auto finish = [&] {
+    for (QWidget* old : body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (shown.contains(old)) continue;
+      old->hide();
+      old->deleteLater();
+    }
+  };
 
+  // A state view already shown for the same case and texts stays (and keeps its animation).
+  const auto keepOrMake = [&](const QString& key, const std::function<QWidget*()>& make) {
+    if (!state_ || stateKey_ != key) {
+      state_ = make();
+      stateKey_ = key;
+    }
+    add(state_);
+  };
+  const QString texts = t->pages().notification().empty().title() + QString::number(static_cast<int>(locale));
   const auto* items = list.valueOrNull();
   if (!items && list.hasError()) {
     bodyCase_ = "error";
     ProviderContainer* c = &container();
-    auto* state = new QeltEmptyState(QeltEmptyState::noConnection([c] { refreshList(c); }), body);
-    state->setObjectName("notification_center.error");
-    column->addWidget(state);
-    return;
+    keepOrMake("error" + texts, [&] {
+      auto* state = new QeltEmptyState(QeltEmptyState::noConnection([c] { refreshList(c); }), body);
+      state->setObjectName("notification_center.error");
+      return state;
+    });
+    return finish();
   }
   if (!items) {
     bodyCase_ = "skeleton";
-    auto* rows = new QWidget();
-    auto* rowColumn = new QVBoxLayout(rows);
-    rowColumn->setContentsMargins(0, kListTopGap, 0, 0);
-    rowColumn->setSpacing(0);
-    for (const auto& n : skeletonNotifications()) {
-      rowColumn->addWidget(new NotificationListTile({n, locale, {}}, rows));
-      rowColumn->addWidget(new TileDivider());
-    }
-    auto* skeleton = new SkeletonEffect(rows, body);
-    skeleton->setObjectName("notification_center.skeleton");
-    column->addWidget(skeleton);
-    return;
+    keepOrMake("skeleton" + texts, [&] {
+      auto* rows = new QWidget();
+      auto* rowColumn = new QVBoxLayout(rows);
+      rowColumn->setContentsMargins(0, kListTopGap, 0, 0);
+      rowColumn->setSpacing(0);
+      for (const auto& n : skeletonNotifications()) {
+        rowColumn->addWidget(new NotificationListTile({n, locale, {}}, rows));
+        rowColumn->addWidget(new TileDivider());
+      }
+      auto* skeleton = new SkeletonEffect(rows, body);
+      skeleton->setObjectName("notification_center.skeleton");
+      return skeleton;
+    });
+    return finish();
   }
   if (items->empty()) {
     bodyCase_ = "empty";
-    const auto& e = t->pages().notification().empty();
-    auto* state = new QeltEmptyState(
-        {QStringLiteral("assets/animation/no_data.lottie"), e.title(), e.subtitle(), e.button(),
-         [this] {
-           if (actions_.onHelpCentre) actions_.onHelpCentre();
-         }},
-        body);
-    state->setObjectName("notification_center.empty");
-    column->addWidget(state);
-    return;
+    keepOrMake("empty" + texts, [&] {
+      const auto& e = t->pages().notification().empty();
+      auto* state = new QeltEmptyState(
+          {QStringLiteral("assets/animation/no_data.lottie"), e.title(), e.subtitle(), e.button(),
+           [this] {
+             if (actions_.onHelpCentre) actions_.onHelpCentre();
+           }},
+          body);
+      state->setObjectName("notification_center.empty");
+      return state;
+    });
+    return finish();
   }
+  state_ = nullptr;
   bodyCase_ = "list";
   column->addSpacing(kListTopGap);
   ProviderContainer* c = &container();
   QPointer<NotificationCenter> self(this);
+  const QString language = DateTimeFormatter::defaultLanguage();
   for (const auto& n : *items) {
-    NotificationListTileParams tp{n, locale, [c, self](const NotificationModel& tapped) {
-                                    if (self) activateNotification(*c, tapped, self, self->actions_.push);
-                                  }};
-    column->addWidget(new NotificationListTile(std::move(tp), body));
-    column->addWidget(new TileDivider());
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(n.id)
+                            .arg(n.isRead)
+                            .arg(n.content.textFor(locale), n.createdAt.toString(Qt::ISODateWithMs), language);
+    QPointer<QWidget> row = previous.take(key);
+    if (!row) {
+      row = new QWidget(body);
+      auto* l = new QVBoxLayout(row);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->setSpacing(0);
+      NotificationListTileParams tp{n, locale, [c, self](const NotificationModel& tapped) {
+                                      if (self) activateNotification(*c, tapped, self, self->actions_.push);
+                                    }};
+      l->addWidget(new NotificationListTile(std::move(tp), row));
+      l->addWidget(new TileDivider());
+    }
+    rows_.insert(key, row);
+    add(row);
   }
   if (paging.isLoadingMore) {
     auto* ring = new RotatingSpinner(kLoadingMoreRing, kLoadingMoreRing, std::nullopt, 2, true, body);
     ring->setObjectName("notification_center.loading_more");
-    column->addWidget(ring, 0, Qt::AlignHCenter);
+    add(ring, Qt::AlignHCenter);
   }
   column->addSpacing(kListBottomGap);
+  finish();
 }
 
 void NotificationCenter::loadMore() {

@@ -3,6 +3,7 @@
 // read", pull-to-refresh and further pages near the end; the skeleton while
 // the first list loads, the no-connection state on an error and the empty
 // state with a way to support. A list being reloaded stays shown.
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -49,6 +50,9 @@ class NotificationCenter : public ConsumerWidget {
   QPointer<QeltSnapScrollView> scroll_;
   QPointer<QeltTextButton> markAll_;
   QPointer<QWidget> body_;
+  QHash<QString, QPointer<QWidget>> rows_;
+  QPointer<QWidget> state_;
+  QString stateKey_;
 };
 
 }  // namespace zorva
