@@ -143,6 +143,10 @@ void DesktopLogoutDialog::cancel() {
   close(false);
 }
 
+void DesktopLogoutDialog::blockClosing(bool blocked) {
+  if (auto* route = ui::ZorvaDialogRoute::of(this)) route->setClosingBlocked(blocked);
+}
+
 void DesktopLogoutDialog::close(bool result) {
   if (auto* route = ui::ZorvaDialogRoute::of(this)) route->pop(result);
 }
@@ -152,6 +156,7 @@ QCoro::Task<> DesktopLogoutDialog::logout() { return runLogout(QPointer<DesktopL
 QCoro::Task<> DesktopLogoutDialog::runLogout(QPointer<DesktopLogoutDialog> dialog) {
   if (!dialog || dialog->loggingOut_) co_return;
   dialog->loggingOut_ = true;
+  dialog->blockClosing(true);
   dialog->build();
   bool signedOut = false;
   try {
@@ -163,6 +168,7 @@ QCoro::Task<> DesktopLogoutDialog::runLogout(QPointer<DesktopLogoutDialog> dialo
   // Closed meanwhile: the sign-out itself went on regardless.
   if (!dialog) co_return;
   dialog->loggingOut_ = false;
+  dialog->blockClosing(false);
   if (signedOut) {
     dialog->close(true);
     co_return;

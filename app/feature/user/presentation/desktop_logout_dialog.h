@@ -35,6 +35,8 @@ class DesktopLogoutDialog : public ConsumerWidget {
  private:
   static QCoro::Task<> runLogout(QPointer<DesktopLogoutDialog> dialog);
   void close(bool result);
+  // Back and every other request to close the route are refused meanwhile.
+  void blockClosing(bool blocked);
 
   bool loggingOut_ = false;
   QString shownKey_;

@@ -15,6 +15,7 @@
 #include "feature/user/presentation/desktop_logout_dialog.h"
 #include "feature/user/presentation/desktop_profile_menu.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/provider_scope.h"
 #include "support/notification_test.h"
 #include "view/component/button/qelt_button.h"
@@ -217,6 +218,12 @@ TEST_F(DesktopShellRailTest, MenuLogOutSignsOutOnceAndGoesHome) {
   EXPECT_FALSE(dialogRoute()->barrierTap());
   dialog()->cancel();
   EXPECT_NE(dialog(), nullptr);
+  // Nor does a back from the navigator.
+  auto* route = dialogRoute();
+  ASSERT_NE(route, nullptr);
+  EXPECT_TRUE(route->closingBlocked());
+  OverlayHost::root(window)->popRoute(false);
+  EXPECT_FALSE(route->isPopped());
 
   ASSERT_TRUE(until([&] { return steps.contains("/Home"); }));
   EXPECT_EQ(logouts(), 1);
