@@ -36,7 +36,8 @@ class LogoutProgressView : public QWidget {
     setObjectName("desktop_logout_progress");
     setFixedSize(DesktopLogoutDialog::kProgressSize);
     setAccessibleName(text);
-    auto* picture = new SvgImage(assets::svg::desktopAccountDeletionLoading, kProgressPicture, std::nullopt, this);
+    auto* picture =
+        new SvgImage(assets::svg::desktopAccountDeletionLoading, kProgressPicture, std::nullopt, this);
     picture->setGeometry(QRect(QPoint((width() - 88) / 2, kProgressTop), kProgressPicture.toSize()));
   }
 
@@ -52,7 +53,8 @@ class LogoutProgressView : public QWidget {
     p.setPen(colorsOf(this).textPrimary);
     const int top = kProgressTop + static_cast<int>(kProgressPicture.height()) + kProgressTextGap;
     const QRect line(kProgressSide, top, width() - 2 * kProgressSide, static_cast<int>(style.lineHeight()));
-    p.drawText(line, Qt::AlignCenter, QFontMetrics(style.font()).elidedText(text_, Qt::ElideRight, line.width()));
+    p.drawText(line, Qt::AlignCenter,
+               QFontMetrics(style.font()).elidedText(text_, Qt::ElideRight, line.width()));
   }
 
  private:

@@ -23,9 +23,7 @@ class ProfileMenuLabel : public QWidget {
   ProfileMenuLabel(QString text, QColor color) : text_(std::move(text)), color_(color) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
-  QSize sizeHint() const override {
-    return {0, static_cast<int>(textOf(this).subtitle.lineHeight())};
-  }
+  QSize sizeHint() const override { return {0, static_cast<int>(textOf(this).subtitle.lineHeight())}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -74,14 +72,20 @@ DesktopProfileMenu::DesktopProfileMenu(DesktopProfileMenuParams params, QWidget*
   column->setContentsMargins(kMenuPadding, kMenuPadding, kMenuPadding, kMenuPadding);
   column->setSpacing(kMenuItemGap);
   auto onProfile = p_.onProfile;
-  profile_ = profileMenuItem(p_.profileLabel, [onProfile] {
-    if (onProfile) onProfile();
-  }, std::nullopt, this);
+  profile_ = profileMenuItem(
+      p_.profileLabel,
+      [onProfile] {
+        if (onProfile) onProfile();
+      },
+      std::nullopt, this);
   profile_->setObjectName("desktop_profile_menu.profile");
   auto onLogout = p_.onLogout;
-  logout_ = profileMenuItem(p_.logoutLabel, [onLogout] {
-    if (onLogout) onLogout();
-  }, colorsOf(this).red500, this);
+  logout_ = profileMenuItem(
+      p_.logoutLabel,
+      [onLogout] {
+        if (onLogout) onLogout();
+      },
+      colorsOf(this).red500, this);
   logout_->setObjectName("desktop_profile_menu.logout");
   column->addWidget(profile_);
   column->addWidget(logout_);

@@ -1,8 +1,8 @@
+#include <QHBoxLayout>
+
 #include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
 #include "platform/state/provider_container.h"
 #include "view/component/shell/shell_rail.h"
-
-#include <QHBoxLayout>
 
 namespace zorva {
 

@@ -106,7 +106,9 @@ class DesktopShellRailTest : public NotificationTest {
     return dynamic_cast<DesktopNotificationNavigationRail*>(
         scaffold->findChild<QWidget*>("desktop_notification_navigation_rail"));
   }
-  void wait(int ms) { pumpUntil([] { return false; }, ms); }
+  void wait(int ms) {
+    pumpUntil([] { return false; }, ms);
+  }
   bool until(const std::function<bool()>& done, int ms = 4000) { return pumpUntil(done, ms); }
   void grab(const QString& name) {
     wait(60);
@@ -120,7 +122,8 @@ class DesktopShellRailTest : public NotificationTest {
   // The dialog of the open route (a closed one may wait for its deletion).
   DesktopLogoutDialog* dialog() {
     auto* route = dialogRoute();
-    return route ? dynamic_cast<DesktopLogoutDialog*>(route->findChild<QWidget*>("desktop_logout_dialog")) : nullptr;
+    return route ? dynamic_cast<DesktopLogoutDialog*>(route->findChild<QWidget*>("desktop_logout_dialog"))
+                 : nullptr;
   }
   int logouts() { return static_cast<int>(queriesOf("DELETE", kSessions).size()); }
   ui::ZorvaCard* menuLogout() {

@@ -10,6 +10,7 @@
 #include "core/database/app_database_provider.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
+#include "core/router/route_page_registry.h"
 #include "core/theme/app_theme.h"
 #include "feature/notification/presentation/controller/notification_controller.h"
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
@@ -85,7 +86,9 @@ class NotificationViewsTest : public NotificationTest {
     return page;
   }
   bool until(const std::function<bool()>& done, int ms = 4000) { return pumpUntil(done, ms); }
-  void wait(int ms) { pumpUntil([] { return false; }, ms); }
+  void wait(int ms) {
+    pumpUntil([] { return false; }, ms);
+  }
   void grab(const QString& name) {
     wait(40);
     host->grab().save(notificationPngDir() + "/" + name + ".png");
@@ -155,7 +158,8 @@ TEST_F(NotificationViewsTest, PageStatesInBothSizesAndLocales) {
       EXPECT_EQ(tiles(page).size(), 6);
       ASSERT_NE(tile(2), nullptr);
       EXPECT_EQ(tile(2)->title(), title);
-      EXPECT_TRUE(tile(2)->accessibleName().startsWith(title + ", ")) << tile(2)->accessibleName().toStdString();
+      EXPECT_TRUE(tile(2)->accessibleName().startsWith(title + ", "))
+          << tile(2)->accessibleName().toStdString();
       EXPECT_EQ(tile(2)->row()->card()->accessibleName(), tile(2)->accessibleName());
       EXPECT_TRUE(markAllEnabled());
       EXPECT_EQ(page->markAllButton()->params().label,
@@ -191,6 +195,8 @@ TEST_F(NotificationViewsTest, PageStatesInBothSizesAndLocales) {
 }
 
 TEST_F(NotificationViewsTest, PageTapsMarkReadOpenRoutesAndRollBackOnFailure) {
+  // The route's page is this one.
+  EXPECT_NE(container->read(routePageRegistryProvider)->find("NotificationCenter"), nullptr);
   signIn();
   storeUser(4);
   control({{"count", 4}});
@@ -302,11 +308,11 @@ TEST_F(PopoverTest, NearTheEndOnePageLoadsWithItsProgressRowAndARowTapCloses) {
   const auto early = queriesOf("GET", kViewsList);
   EXPECT_EQ(std::count(early.begin(), early.end(), "page=3&size=25"), 0);
   bar->setValue(bar->maximum() - 10);
-  ASSERT_TRUE(until([&] { return container->read(notificationPaginationControllerProvider).isLoadingMore; }, 500))
+  ASSERT_TRUE(
+      until([&] { return container->read(notificationPaginationControllerProvider).isLoadingMore; }, 500))
       << bar->value() << "/" << bar->maximum() << " " << popover->list()->isVisible();
-  ASSERT_TRUE(until([&] {
-    return popover->findChild<QWidget*>("desktop_notification_popover.loading_more") != nullptr;
-  }));
+  ASSERT_TRUE(until(
+      [&] { return popover->findChild<QWidget*>("desktop_notification_popover.loading_more") != nullptr; }));
   bar->setValue(bar->maximum());
   ASSERT_TRUE(until([&] { return row(75) != nullptr; }));
   control({{"delayMs", 0}});

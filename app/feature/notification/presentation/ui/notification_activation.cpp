@@ -34,8 +34,8 @@ QCoro::Task<> markReadDetached(ProviderContainer* container, std::int64_t id, QP
 
 }  // namespace
 
-void activateNotification(ProviderContainer& container, const NotificationModel& notification, QWidget* context,
-                          const NotificationPush& push) {
+void activateNotification(ProviderContainer& container, const NotificationModel& notification,
+                          QWidget* context, const NotificationPush& push) {
   QPointer<QWidget> alive(context);
   if (!notification.isRead) markReadDetached(&container, notification.id, alive);
   const auto location = notification.getNavigationRoute();

@@ -16,8 +16,8 @@ class ProviderContainer;
 
 using NotificationPush = std::function<void(const QString& location)>;
 
-void activateNotification(ProviderContainer& container, const NotificationModel& notification, QWidget* context,
-                          const NotificationPush& push);
+void activateNotification(ProviderContainer& container, const NotificationModel& notification,
+                          QWidget* context, const NotificationPush& push);
 
 // Pushes on the application's router.
 NotificationPush routerPush(ProviderContainer& container);

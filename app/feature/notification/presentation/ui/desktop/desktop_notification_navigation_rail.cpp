@@ -35,9 +35,8 @@ bool isWithin(const QWidget* root, const QObject* target) {
 
 }  // namespace
 
-DesktopNotificationNavigationRail::DesktopNotificationNavigationRail(ProviderContainer& container,
-                                                                     DesktopNotificationNavigationRailParams params,
-                                                                     QWidget* parent)
+DesktopNotificationNavigationRail::DesktopNotificationNavigationRail(
+    ProviderContainer& container, DesktopNotificationNavigationRailParams params, QWidget* parent)
     : QWidget(parent), container_(&container), p_(std::move(params)) {
   setObjectName("desktop_notification_navigation_rail");
   if (!p_.push) p_.push = routerPush(container);
@@ -192,7 +191,9 @@ void DesktopNotificationNavigationRail::syncRail() {
   rail_->setParams(std::move(rp));
 }
 
-bool DesktopNotificationNavigationRail::withinLayer(const QObject* target) const { return isWithin(layer_, target); }
+bool DesktopNotificationNavigationRail::withinLayer(const QObject* target) const {
+  return isWithin(layer_, target);
+}
 
 bool DesktopNotificationNavigationRail::withinTapGroup(QPoint global) const {
   const auto covers = [&](const QWidget* w) {
@@ -227,7 +228,8 @@ bool DesktopNotificationNavigationRail::eventFilter(QObject* watched, QEvent* ev
     case QEvent::MouseButtonDblClick:
       // The rail and the layer are one group: a tap on either reaches its own
       // handlers. Judged by place, as an ignored press travels up to the window.
-      if (watched->isWidgetType() && !withinTapGroup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+      if (watched->isWidgetType() &&
+          !withinTapGroup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
         hideOverlay();
       return false;
     case QEvent::KeyPress: {

@@ -41,7 +41,8 @@ class DesktopNotificationNavigationRail : public QWidget {
   static constexpr int kMenuInsetX = 8;
   static constexpr int kMenuFromBottom = 24 + 96 + 24;
 
-  DesktopNotificationNavigationRail(ProviderContainer& container, DesktopNotificationNavigationRailParams params,
+  DesktopNotificationNavigationRail(ProviderContainer& container,
+                                    DesktopNotificationNavigationRailParams params,
                                     QWidget* parent = nullptr);
   ~DesktopNotificationNavigationRail() override;
 

@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QHash>
-#include <QSet>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "components/button/zorva_text_button.h"
@@ -65,7 +65,8 @@ class PopoverTitle : public QWidget {
     const auto style = textOf(this).heading3;
     p.setFont(style.font());
     p.setPen(colorsOf(this).textPrimary);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(style.font()).elidedText(text_, Qt::ElideRight, width()));
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(style.font()).elidedText(text_, Qt::ElideRight, width()));
   }
 
  private:
@@ -94,7 +95,8 @@ QCoro::Task<> loadMorePopoverDetached(ProviderContainer* container) {
 }  // namespace
 
 DesktopNotificationPopover::DesktopNotificationPopover(ProviderContainer& container,
-                                                       DesktopNotificationPopoverParams params, QWidget* parent)
+                                                       DesktopNotificationPopoverParams params,
+                                                       QWidget* parent)
     : ConsumerWidget(container, parent), p_(std::move(params)) {
   setObjectName("desktop_notification_popover");
   setFixedSize(kWidth, kHeight);
@@ -168,7 +170,8 @@ void DesktopNotificationPopover::build() {
     lp.foregroundColor = c.textPrimary;
     lp.disabledForegroundColor = c.textTertiary;
     lp.padding = ui::ZorvaInsets::symmetric(4, 2);
-    lp.enabled = std::any_of(items->begin(), items->end(), [](const NotificationModel& n) { return !n.isRead; });
+    lp.enabled =
+        std::any_of(items->begin(), items->end(), [](const NotificationModel& n) { return !n.isRead; });
     lp.onPressed = [this] { markAllAsRead(); };
     markAll_->setParams(lp);
     markAll_->setAccessibleName(lp.label);

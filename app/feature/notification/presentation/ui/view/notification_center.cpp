@@ -79,7 +79,8 @@ QCoro::Task<> loadMoreDetached(ProviderContainer* container) {
 }
 
 bool anyUnread(const std::vector<NotificationModel>* list) {
-  return list && std::any_of(list->begin(), list->end(), [](const NotificationModel& n) { return !n.isRead; });
+  return list &&
+         std::any_of(list->begin(), list->end(), [](const NotificationModel& n) { return !n.isRead; });
 }
 
 }  // namespace
@@ -212,10 +213,11 @@ void NotificationCenter::buildBody(QWidget* body) {
   QPointer<NotificationCenter> self(this);
   const QString language = DateTimeFormatter::defaultLanguage();
   for (const auto& n : *items) {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(n.id)
-                            .arg(n.isRead)
-                            .arg(n.content.textFor(locale), n.createdAt.toString(Qt::ISODateWithMs), language);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(n.id)
+            .arg(n.isRead)
+            .arg(n.content.textFor(locale), n.createdAt.toString(Qt::ISODateWithMs), language);
     QPointer<QWidget> row = previous.take(key);
     if (!row) {
       row = new QWidget(body);

@@ -26,7 +26,8 @@ class NotificationCenter : public ConsumerWidget {
  public:
   static constexpr int kSkeletonRows = 10;
 
-  NotificationCenter(ProviderContainer& container, NotificationCenterActions actions, QWidget* parent = nullptr);
+  NotificationCenter(ProviderContainer& container, NotificationCenterActions actions,
+                     QWidget* parent = nullptr);
 
   // "skeleton", "error", "empty" or "list".
   QString bodyCase() const { return bodyCase_; }
