@@ -331,6 +331,17 @@ TEST_F(PopoverTest, NearTheEndOnePageLoadsWithItsProgressRowAndARowTapCloses) {
   ASSERT_TRUE(until([&] { return closes == 1; }));
   EXPECT_EQ(pushed, std::vector<QString>{"/ChatDetail/43"});
   ASSERT_TRUE(until([&] { return patches(kViewsList + "/3") == 1; }));
+
+  // A failed "Mark all as read" shows the error toast; a successful one nothing.
+  control({{"failPatch", 500}});
+  runTask(popover->markAllAsRead());
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back(), "Failed to mark as read. Please try again.");
+  control({{"failPatch", 0}});
+  const auto shownBefore = toasts.size();
+  runTask(popover->markAllAsRead());
+  EXPECT_EQ(toasts.size(), shownBefore);
+  ASSERT_TRUE(until([&] { return !popover->markAllLink()->isEnabledButton(); }));
 }
 
 class RailTest : public NotificationViewsTest {
