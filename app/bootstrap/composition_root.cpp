@@ -29,6 +29,7 @@
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
+#include "feature/lucky_wheel/presentation/ui/lucky_wheel_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
@@ -168,6 +169,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerLuckyWheelPages(*registry);
   registerNotificationPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
