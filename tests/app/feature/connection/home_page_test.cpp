@@ -438,6 +438,37 @@ TEST(DesktopServerPaneTest, UnlockBenefitsOnlyForASignedInUserWithoutMembership)
   }
 }
 
+TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
+  using V = ConnectionButtonVisual;
+  using A = ConnectionHeaderAction;
+  struct Case {
+    A action;
+    std::optional<CoreStatus> status;
+    V visual;
+  };
+  for (const Case& c : {Case{A::connect, CoreStatus::disconnected, V::primary}, Case{A::retry, std::nullopt, V::primary},
+                        Case{A::disconnect, CoreStatus::connected, V::secondary},
+                        Case{A::loading, CoreStatus::connecting, V::primaryLoading},
+                        Case{A::loading, std::nullopt, V::primaryLoading},
+                        Case{A::loading, CoreStatus::disconnecting, V::secondaryLoading}})
+    EXPECT_EQ(connectionButtonVisual(c.action, c.status), c.visual) << int(c.action);
+
+  HomeWorld w;
+  ConnectionCard* card = w.page->card();
+  ASSERT_TRUE(card->isDesktop());
+  EXPECT_EQ(card->geometry(), QRect(274 + 24, 800 - 24 - 112, 1280 - 274 - 48, 112));
+  EXPECT_TRUE(card->findChild<QWidget*>("desktop_connection_illustration")->isVisible());
+  QeltButton* button = card->button();
+  EXPECT_EQ(button->objectName(), "desktop_connection_action");
+  EXPECT_EQ(card->visual(), V::primary);
+  EXPECT_EQ(button->width(), 88);
+  EXPECT_EQ(button->qeltParams().text, "Connect");
+  EXPECT_EQ(button->qeltParams().backgroundColor, ui::argb(0xFF5131E8));
+  w.page->resize(900, 800);
+  test::settle();
+  EXPECT_FALSE(card->isDesktop());
+  EXPECT_EQ(button->width(), 120);
+}
+
 }  // namespace
 }  // namespace zorva
-

@@ -218,6 +218,7 @@ void HomePage::layoutOverlay() {
   zoomIn_->setVisible(desktop_);
   zoomOut_->setVisible(desktop_);
   pane_->setVisible(desktop_);
+  card_->setDesktop(desktop_);
   unlock_->setVisible(desktop_ && showUnlock_);
   if (desktop_) {
     // The pane, a gap of 24, then the map area with its overlay.
