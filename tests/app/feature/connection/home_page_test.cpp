@@ -13,6 +13,8 @@
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/home_page.h"
+#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
 #include <QRegularExpression>
 #include "view/component/text/app_text.h"
 #include "feature/user/presentation/user_controller.h"
@@ -468,6 +470,41 @@ TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
   test::settle();
   EXPECT_FALSE(card->isDesktop());
   EXPECT_EQ(button->width(), 120);
+}
+
+TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplitTunnellingIsOffered) {
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "offered" : "not offered");
+    HomeWorld w(true, AppLocale::en, {}, {splitTunnelingAvailableProvider.overrideWithValue(available)});
+    DesktopSplitTunnelingReminder* reminder = w.page->splitTunnelingReminder();
+    EXPECT_FALSE(reminder->isVisible()) << "disconnected";
+    auto connectedState = [&](CoreStatus status) {
+      w.singbox->status.add(status);
+      for (int i = 0; i < 30; ++i) {
+        test::settle();
+        QTest::qWait(5);
+      }
+    };
+    connectedState(CoreStatus::connected);
+    EXPECT_EQ(reminder->isVisible(), available);
+    if (!available) continue;
+    EXPECT_EQ(reminder->geometry().topLeft(), QPoint(274 + 24, 800 - 134 - 40));
+    EXPECT_LE(reminder->width(), 430);
+    EXPECT_EQ(reminder->findChild<AppText*>("desktop_split_tunneling_reminder.question")->text(),
+              "Need domains or IPs to bypass VPN?");
+    w.grab("home_desktop_split_tunneling_reminder_1280x800_en");
+    connectedState(CoreStatus::disconnected);
+    EXPECT_FALSE(reminder->isVisible()) << "it goes with the connection";
+    connectedState(CoreStatus::connected);
+    EXPECT_TRUE(reminder->isVisible()) << "and comes back with it";
+    auto* close = reminder->findChild<QWidget*>("desktop_split_tunneling_reminder.close");
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    connectedState(CoreStatus::connected);
+    EXPECT_FALSE(reminder->isVisible());
+    connectedState(CoreStatus::disconnected);
+    connectedState(CoreStatus::connected);
+    EXPECT_FALSE(reminder->isVisible()) << "closed stays closed";
+  }
 }
 
 }  // namespace

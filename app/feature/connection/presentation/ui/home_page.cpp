@@ -13,6 +13,7 @@
 #include "feature/connection/presentation/ui/camera_persistence.h"
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
+#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/connection/presentation/ui/home_layout.h"
 #include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
@@ -93,6 +94,11 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   unlock_ = new QeltButton(std::move(unlock), this);
   unlock_->setObjectName(QStringLiteral("desktop_unlock_benefits"));
   unlock_->hide();
+  reminder_ = new DesktopSplitTunnelingReminder(container, this);
+  reminder_->hide();
+  reminder_->onWantedChanged = [self] {
+    if (self) self->layoutOverlay();
+  };
 
   QeltButtonParams in;
   in.text = QStringLiteral("+");
@@ -220,6 +226,7 @@ void HomePage::layoutOverlay() {
   pane_->setVisible(desktop_);
   card_->setDesktop(desktop_);
   unlock_->setVisible(desktop_ && showUnlock_);
+  reminder_->setVisible(desktop_ && reminder_->wanted());
   if (desktop_) {
     // The pane, a gap of 24, then the map area with its overlay.
     const int left = DesktopServerPane::kWidth + 24;
@@ -231,12 +238,16 @@ void HomePage::layoutOverlay() {
     zoomIn_->setGeometry(width() - 24 - 44, height() - 146 - 44 - 8 - 44, 44, 44);
     const QSize u = unlock_->sizeHint();
     unlock_->setGeometry(area.left() + 24, 24, u.width(), 36);
+    // Just above the card, clear of the zoom buttons on the right.
+    const int reminderWidth = std::min(reminder_->sizeHint().width(), std::max(0, area.width() - 48 - 44 - 24));
+    reminder_->setGeometry(area.left() + 24, height() - 134 - DesktopSplitTunnelingReminder::kHeight, reminderWidth,
+                           DesktopSplitTunnelingReminder::kHeight);
   } else {
     map_->setGeometry(rect());
     card_->setGeometry(0, height() - 124, width(), 124);
   }
   for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_,
-                     static_cast<QWidget*>(card_)})
+                     static_cast<QWidget*>(reminder_), static_cast<QWidget*>(card_)})
     w->raise();
 }
 

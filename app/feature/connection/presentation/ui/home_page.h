@@ -18,6 +18,7 @@ namespace zorva {
 class CameraPersistence;
 class ConnectionCard;
 class DesktopServerPane;
+class DesktopSplitTunnelingReminder;
 class MapTileCache;
 class MapView;
 class QeltButton;
@@ -34,6 +35,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   ConnectionCard* card() const { return card_; }
   DesktopServerPane* serverPane() const { return pane_; }
   QWidget* unlockBenefitsButton() const { return unlock_; }
+  DesktopSplitTunnelingReminder* splitTunnelingReminder() const { return reminder_; }
   const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
   void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
   void setExpandedDesktopCountry(std::optional<QString> country);
@@ -55,6 +57,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   ConnectionCard* card_;
   DesktopServerPane* pane_;
   QWidget* unlock_ = nullptr;
+  DesktopSplitTunnelingReminder* reminder_ = nullptr;
   bool showUnlock_ = false;
   QeltButton* zoomIn_;
   QeltButton* zoomOut_;
