@@ -2,7 +2,8 @@
 // The shimmering placeholder of list pages while their data loads: the
 // child's texts are covered by rounded grey bars and a light band sweeps over
 // them; the child takes no input. Widgets marked with markExempt() (status
-// tags) stay drawn as they are.
+// tags) stay drawn as they are; widgets marked with markCircle() (avatars)
+// are covered by a round bone of their size.
 #include <QWidget>
 
 class QVariantAnimation;
@@ -15,6 +16,7 @@ class SkeletonEffect : public QWidget {
 
   static void markExempt(QWidget* w);
   static bool isExempt(const QWidget* w);
+  static void markCircle(QWidget* w);
   QWidget* child() const { return child_; }
   // The sweep's place, 0 to 1.
   double phase() const { return phase_; }
