@@ -167,7 +167,7 @@ void InviteFriendsPage::build() {
   if (auto* l = mobile_->findChild<QLabel*>("invite_friends.headline")) l->setText(r.headline());
   if (auto* l = mobile_->findChild<QLabel*>("invite_friends.description")) l->setText(r.description());
   if (auto* l = mobile_->findChild<QLabel*>("invite_friends.my_invitations")) l->setText(r.myInvitation());
-  if (auto* b = mobile_->findChild<QeltTextButton*>("invite_friends.view_all")) {
+  if (auto* b = dynamic_cast<QeltTextButton*>(mobile_->findChild<QWidget*>("invite_friends.view_all"))) {
     QeltTextButtonParams vp = b->qeltParams();
     vp.text = r.viewAll();
     b->setParams(std::move(vp));

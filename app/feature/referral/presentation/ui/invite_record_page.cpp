@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/localization/translations_provider.h"
@@ -39,6 +40,15 @@ class RecordDivider : public QWidget {
     p.fillRect(QRect(inset, 0, width() - 2 * inset, 1), colorsOf(this).border);
   }
 };
+
+// The snap view measures its children when it is resized.
+void remeasure(QeltSnapScrollView* snap) {
+  for (QLayout* l : {snap->list()->layout()}) l->invalidate();
+  for (QWidget* w : snap->list()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->layout()) w->layout()->invalidate();
+  QResizeEvent resize(snap->size(), snap->size());
+  QCoreApplication::sendEvent(snap, &resize);
+}
 
 }  // namespace
 
@@ -95,6 +105,7 @@ void InviteRecordPage::showForm(bool desktop) {
     form_ = snap_;
   }
   layout()->addWidget(form_);
+  form_->show();
 }
 
 void InviteRecordPage::loadMore() {
@@ -138,9 +149,11 @@ void InviteRecordPage::build() {
   }
   body_ = next;
   holder_->layout()->addWidget(next);
-  // The snap view measures its children when it is resized.
-  QResizeEvent resize(snap_->size(), snap_->size());
-  QCoreApplication::sendEvent(snap_, &resize);
+  // Shown now rather than on the next turn of the loop, so it is measured.
+  next->show();
+  remeasure(snap_);
+  // Once more after the pending layout work of this turn.
+  QTimer::singleShot(0, snap_, [snap = snap_] { remeasure(snap); });
 }
 
 QWidget* InviteRecordPage::buildReferralContent(const std::vector<ReferralModel>& records,

@@ -268,6 +268,7 @@ QWidget* DesktopInviteFriendsView::buildSummary(const ReferralStatModel* stats) 
   ui::ZorvaTextButtonParams vp;
   vp.label = d.viewAll();
   vp.textStyle = text.subtitle.withColor(c.purple500);
+  vp.foregroundColor = c.purple500;
   vp.onPressed = [this] {
     if (actions_.onViewAll) actions_.onViewAll();
   };
