@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "components/button/zorva_button.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int kHeroHeight = 248;
 constexpr int kHeroPictureWidth = 320;
-constexpr int kStepCardHeight = 176;
+constexpr int kStepCardHeight = 200;
 
 QCoro::Task<> refreshInvitationPage(ProviderContainer* c) {
   auto records = c->read(referralControllerProvider.notifier());
@@ -110,6 +111,51 @@ class ElidedCode : public QWidget {
  private:
   QString text_;
   QColor color_;
+};
+
+// Wrapped text of at most `maxLines` lines, the last one cut with an ellipsis.
+class ClampedText : public QWidget {
+ public:
+  ClampedText(QString text, QFont font, QColor color, int maxLines, QWidget* parent)
+      : QWidget(parent), text_(std::move(text)), color_(color), maxLines_(maxLines) {
+    setFont(font);
+    setAccessibleName(text_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(QFontMetrics(font).lineSpacing() * maxLines_);
+  }
+  // The lines as drawn at the current width.
+  QStringList shownLines() const {
+    QStringList out;
+    QTextLayout layout(text_, font());
+    layout.beginLayout();
+    for (int i = 0; i < maxLines_; ++i) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(std::max(1, width()));
+      const bool last = i == maxLines_ - 1 && line.textStart() + line.textLength() < text_.size();
+      const QString part = text_.mid(line.textStart(), last ? -1 : line.textLength());
+      out << (last ? QFontMetrics(font()).elidedText(part.simplified(), Qt::ElideRight, width()) : part);
+    }
+    layout.endLayout();
+    return out;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(color_);
+    const int step = QFontMetrics(font()).lineSpacing();
+    int y = 0;
+    for (const QString& line : shownLines()) {
+      p.drawText(QRect(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter, line.trimmed());
+      y += step;
+    }
+  }
+
+ private:
+  QString text_;
+  QColor color_;
+  int maxLines_;
 };
 
 }  // namespace
@@ -346,10 +392,8 @@ QWidget* DesktopInviteFriendsView::buildSteps() {
     auto* title = new ElidedCode(s.title, text.title.font(), c.textPrimary, card);
     title->setObjectName("desktop_invitation.step_title");
     inner->addWidget(title);
-    auto* description = referralText(s.description, text.body, semantic.textSecondary, card);
-    description->setWordWrap(true);
-    description->setMaximumHeight(QFontMetrics(description->font()).lineSpacing() * 3);
-    description->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* description = new ClampedText(s.description, text.body.font(), semantic.textSecondary, 3, card);
+    description->setObjectName("desktop_invitation.step_description");
     inner->addWidget(description);
     inner->addStretch(1);
     row->addWidget(card, 1, Qt::AlignTop);
