@@ -21,7 +21,9 @@
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/invite_friends_page.h"
 #include "feature/referral/presentation/ui/invite_record_page.h"
+#include "core/router/route_page_registry.h"
 #include "feature/referral/presentation/ui/referral_banner.h"
+#include "feature/referral/presentation/ui/referral_pages.h"
 #include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
@@ -342,6 +344,14 @@ TEST_F(InvitationComponentsTest, ListTileMasksTheAddress) {
     InviteListTile tile({c.email, "Pending purchase", Qt::yellow});
     EXPECT_EQ(tile.titleLabel()->text(), c.shown) << c.email.toStdString();
   }
+}
+
+TEST(ReferralPagesTest, TheThreeInvitationRoutesHavePages) {
+  RoutePageRegistry registry;
+  registerReferralPages(registry);
+  EXPECT_EQ(registry.routeNames().size(), 3);
+  for (const char* name : {"InviteFriends", "InviteRecord", "DesktopInviteFriends"})
+    EXPECT_TRUE(registry.contains(name)) << name;
 }
 
 TEST(InvitationRailTest, DestinationsLeadWhereTheRailSays) {
