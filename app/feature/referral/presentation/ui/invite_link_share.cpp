@@ -56,4 +56,10 @@ QCoro::Task<> InviteLinkShare::run(ProviderContainer* container, QPointer<QWidge
   co_await shareText(container, context, QUrl(*link, QUrl::StrictMode).toString());
 }
 
+// Until the platform share sheet is bound here the link is not handed on.
+QCoro::Task<> InviteLinkShare::shareText(ProviderContainer*, QPointer<QWidget>, QString) {
+  shareLogger().warning("No share facility to hand the invite link to.");
+  co_return;
+}
+
 }  // namespace zorva
