@@ -4,6 +4,7 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
+#include "core/share/share_sheet_provider.h"
 #include "core/toast/toasts.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
 #include "gen/translations.h"
@@ -56,10 +57,11 @@ QCoro::Task<> InviteLinkShare::run(ProviderContainer* container, QPointer<QWidge
   co_await shareText(container, context, QUrl(*link, QUrl::StrictMode).toString());
 }
 
-// Until the platform share sheet is bound here the link is not handed on.
-QCoro::Task<> InviteLinkShare::shareText(ProviderContainer*, QPointer<QWidget>, QString) {
-  shareLogger().warning("No share facility to hand the invite link to.");
-  co_return;
+QCoro::Task<> InviteLinkShare::shareText(ProviderContainer* container, QPointer<QWidget> context, QString text) {
+  auto sheet = container->read(shareSheetProvider);
+  // Shared or dismissed, the page goes on as it was.
+  const ShareResult result = co_await sheet->shareText(context.data(), std::move(text));
+  shareLogger().debug("Invite link share: " + result.raw);
 }
 
 }  // namespace zorva

@@ -58,7 +58,7 @@ InviteListTile::InviteListTile(InviteListTileParams params, QWidget* parent) : Q
   ap.size = ui::ZorvaAvatarSize::medium;
   auto* avatar = new ui::ZorvaAvatar(ap, this);
   avatar->setObjectName("invite_list_tile_avatar");
-  SkeletonEffect::markCircle(avatar);
+  SkeletonEffect::markBlock(avatar);
   row->addWidget(avatar, 0, Qt::AlignVCenter);
   const QString masked = obscureText(p_.email, ObscureType::email);
   title_ = referralText(masked, textOf(this).body, colorsOf(this).textPrimary, this, "invite_list_tile_email");

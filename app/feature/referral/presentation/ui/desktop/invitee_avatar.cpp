@@ -1,8 +1,12 @@
 #include "feature/referral/presentation/ui/desktop/invitee_avatar.h"
 
+#include "core/avatar/avatar_image.h"
+
 namespace zorva {
 
-// Until the one avatar source is bound here every row shows the empty person.
-void bindInviteeAvatar(ui::ZorvaAvatar*, ProviderContainer&, const std::optional<QString>&) {}
+void bindInviteeAvatar(ui::ZorvaAvatar* avatar, ProviderContainer& container,
+                       const std::optional<QString>& avatarPath) {
+  bindAvatarImage(avatar, container, avatarPath);
+}
 
 }  // namespace zorva
