@@ -25,6 +25,7 @@
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/notification/presentation/ui/notification_pages.h"
 #include "feature/referral/presentation/ui/referral_pages.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
@@ -168,6 +169,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerNotificationPages(*registry);
   registerReferralPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();

@@ -10,6 +10,7 @@
 #include "components/button/zorva_text_button.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/theme/qelt_color_system.h"
+#include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
@@ -629,11 +630,34 @@ TEST_F(DesktopInvitationTest, TabReachesCopyAndShareAndEnterActivates) {
 }
 
 TEST_F(DesktopInvitationTest, OwnRailIsExtendedFrom1280AndItsInvitationDoesNothing) {
-  open(QSize(1279, 800), true);
+  int profiles = 0;
+  view = show<DesktopInviteFriendsView>(QSize(1279, 800), [&](QWidget* h) {
+    DesktopInvitationActions a;
+    a.onRailDestination = [this](int i) { destinations.push_back(i); };
+    a.onProfile = [&profiles] { ++profiles; };
+    return new DesktopInviteFriendsView(*container, true, a, h, uiClock);
+  });
   ASSERT_NE(view->rail(), nullptr);
   EXPECT_FALSE(view->rail()->isExtended());
+  auto* rail = oneOf<DesktopNotificationNavigationRail>(view->rail());
+  ASSERT_NE(rail, nullptr);
+  EXPECT_EQ(rail->params().selectedIndex, std::optional<int>(3));
+  EXPECT_FALSE(rail->params().isProfileSelected);
+  EXPECT_FALSE(rail->params().onLogout);
+  EXPECT_FALSE(rail->params().isExtended);
+  // Notifications open the rail's own panel; the profile goes straight on.
+  rail->handleDestination(4);
+  EXPECT_EQ(rail->openOverlay(), DesktopRailOverlay::notification);
+  EXPECT_TRUE(destinations.empty());
+  rail->handleDestination(0);
+  EXPECT_EQ(rail->openOverlay(), DesktopRailOverlay::none);
+  EXPECT_EQ(destinations, std::vector<int>{0});
+  rail->handleProfilePressed();
+  EXPECT_EQ(profiles, 1);
+  EXPECT_EQ(rail->openOverlay(), DesktopRailOverlay::none);
   resizeHost(QSize(1280, 800));
   EXPECT_TRUE(view->rail()->isExtended());
+  EXPECT_TRUE(rail->params().isExtended);
   DesktopInviteFriendsView* without = open(QSize(1280, 800), false);
   EXPECT_EQ(without->rail(), nullptr);
 }

@@ -3,56 +3,52 @@
 #include <QHBoxLayout>
 
 #include "core/router/app_routes.h"
+#include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
 #include "platform/router/router.h"
-#include "view/component/shell/shell_rail.h"
 
 namespace zorva {
 
 namespace {
 
-// The application shell's rail stands behind it until the notification
-// rail with its own pop-over replaces it here.
-class ShellBackedInvitationRail : public InvitationNavigationRail {
+class NotificationRailForInvitation : public InvitationNavigationRail {
  public:
-  ShellBackedInvitationRail(ProviderContainer& container, InvitationNavigationRailParams params, QWidget* parent)
+  NotificationRailForInvitation(ProviderContainer& container, InvitationNavigationRailParams params, QWidget* parent)
       : InvitationNavigationRail(parent), params_(std::move(params)) {
     setObjectName("invitation_navigation_rail");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    rail_ = makeAppShellRail(container);
-    rail_->setParent(this);
+    rail_ = new DesktopNotificationNavigationRail(container, railParams(), this);
     row->addWidget(rail_);
-    sync();
   }
   void setExtended(bool extended) override {
     if (extended == params_.extended) return;
     params_.extended = extended;
-    sync();
+    rail_->setParams(railParams());
   }
   bool isExtended() const override { return params_.extended; }
 
  private:
-  void sync() {
-    ShellRailInputs in;
-    in.selectedIndex = kInvitationIndex;
-    in.isProfileSelected = false;
-    in.onDestinationSelected = params_.onDestinationSelected;
-    in.onProfileSelected = params_.onProfileSelected;
-    in.extended = params_.extended;
-    in.canOpenNotifications = true;
-    in.canOpenProfileMenu = false;
-    rail_->setInputs(std::move(in));
+  DesktopNotificationNavigationRailParams railParams() const {
+    DesktopNotificationNavigationRailParams p;
+    p.selectedIndex = kInvitationIndex;
+    p.isProfileSelected = false;
+    p.onDestinationSelected = params_.onDestinationSelected;
+    p.onProfilePressed = params_.onProfileSelected;
+    p.isExtended = params_.extended;
+    p.enableNotificationPopover = true;
+    p.enableProfileMenu = false;
+    return p;
   }
 
   InvitationNavigationRailParams params_;
-  ShellRail* rail_;
+  DesktopNotificationNavigationRail* rail_;
 };
 
 }  // namespace
 
 InvitationNavigationRail* makeInvitationNavigationRail(ProviderContainer& container,
                                                        InvitationNavigationRailParams params, QWidget* parent) {
-  return new ShellBackedInvitationRail(container, std::move(params), parent);
+  return new NotificationRailForInvitation(container, std::move(params), parent);
 }
 
 std::optional<QString> invitationRailLocation(int index) {
