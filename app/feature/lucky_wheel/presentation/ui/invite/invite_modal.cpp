@@ -21,6 +21,7 @@
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
+#include "feature/referral/presentation/ui/component/invite_code_widget.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -36,49 +37,6 @@ const Logger& inviteLog() {
   static const Logger log(QStringLiteral("InviteModal"));
   return log;
 }
-
-// Stand-in for the invitation components' code field until it lands: the
-// code (or the loading text without a user) and a copy action that puts the
-// code on the clipboard, shows "Copied" and then runs onCopied.
-class InviteCodeStandIn : public QWidget {
- public:
-  InviteCodeStandIn(const QString* code, const Translations& t, std::function<void()> onCopied, QWidget* parent)
-      : QWidget(parent) {
-    setObjectName("invite_code_widget");
-    const auto& c = colorsOf(parent);
-    const auto& text = textOf(parent);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 10, 10);
-    auto* label = rewardText(code ? *code : t.pages().common().loading(), text.heading3.withWeight(700),
-                             c.textPrimary, this);
-    label->setObjectName("invite_code_widget.code");
-    row->addWidget(label, 1);
-    QeltButtonParams p;
-    p.text = t.pages().referral().copyInviteCode();
-    p.type = ButtonType::outline;
-    if (code) {
-      const QString value = *code;
-      const QString copied = t.pages().referral().copySuccess();
-      p.onPressed = [this, value, copied, onCopied] {
-        QApplication::clipboard()->setText(value);
-        showSuccessToast(copied, this);
-        if (onCopied) onCopied();
-      };
-    }
-    auto* copy = new QeltButton(p, this);
-    copy->setObjectName("invite_code_widget.copy");
-    row->addWidget(copy);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colorsOf(this).accentPink, 1, Qt::DashLine));
-    p.setBrush(QColor(0xFF, 0xEC, 0xF2));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-  }
-};
 
 QCoro::Task<> shareLink(QPointer<QeltButton> button, ProviderContainer* c, std::optional<QString> dubLink) {
   QString link = dubLink.value_or(QString());
@@ -171,8 +129,8 @@ void InviteModal::build() {
   stepper_ = new CustomHorizontalStepper({inv.step1(), inv.step2(), inv.step3()}, body);
   column->addWidget(stepper_);
   const UserModel* u = user.valueOrNull();
-  const QString code = u ? u->selfReferCode : QString();
-  code_ = new InviteCodeStandIn(u ? &code : nullptr, *t, [this] { popCurrentRoute(this); }, body);
+  // The invitation components' code box: a copy closes the dialog.
+  code_ = new InviteCodeWidget(container(), [this] { popCurrentRoute(this); }, body);
   column->addWidget(code_);
   QeltButtonParams sp;
   sp.text = inv.shareButton();
