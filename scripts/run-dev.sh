@@ -27,6 +27,7 @@ echo "fake backend on 127.0.0.1:$port (log: $log)"
 tail -n +1 -F --pid=$$ "$log" 2>/dev/null | grep --line-buffered 'sign-in code for ' &
 pids+=($!)
 export ZORVA_API_BASE_URL="http://127.0.0.1:$port"
+export ZORVA_STATIC_BASE_URL="http://127.0.0.1:$port/static/app"
 # Start at log-on writes its autostart entry inside the build tree.
 export XDG_CONFIG_HOME="$bin/../xdg-config"
 

@@ -38,6 +38,15 @@ NetworkSettings NetworkSettings::resolve(Environment environment, const QString&
     throw std::invalid_argument(
         dev ? "The API base URL must be an http or https origin."
             : "The API base URL must be an https origin outside the dev environment.");
+  s.staticBaseUrl = dev ? process.value("ZORVA_STATIC_BASE_URL").trimmed() : QString();
+  if (!s.staticBaseUrl.isEmpty()) {
+    const QUrl staticUrl(s.staticBaseUrl, QUrl::StrictMode);
+    const QString staticScheme = staticUrl.scheme().toLower();
+    if (!staticUrl.isValid() || staticUrl.host().isEmpty() || !staticUrl.userInfo().isEmpty() ||
+        staticUrl.hasQuery() || staticUrl.hasFragment() ||
+        (staticScheme != QLatin1String("http") && staticScheme != QLatin1String("https")))
+      throw std::invalid_argument("The static download base must be an http or https address.");
+  }
   static const QRegularExpression key("^[0-9a-f]{64}$");
   if (!key.match(s.clientKey).hasMatch())
     throw std::invalid_argument("The client key must be 64 lowercase hexadecimal characters.");

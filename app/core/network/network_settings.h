@@ -18,6 +18,9 @@ struct NetworkSettings {
   QString clientKey;
   // Extra trust for HTTPS (tests trust their own certificate authority).
   std::optional<QSslConfiguration> sslConfiguration;
+  // The static download base (host + "/static/app"); empty = the build's.
+  // Only the dev environment sets it, from ZORVA_STATIC_BASE_URL.
+  QString staticBaseUrl;
 
   // ZORVA_API_BASE_URL / ZORVA_CLIENT_KEY at build time. Only the dev
   // environment takes the same names from the process environment: elsewhere

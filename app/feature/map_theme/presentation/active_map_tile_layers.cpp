@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QResource>
 
-#include "core/logger/logger.h"
-#include "core/preferences/preferences.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
 
 namespace zorva {
 
@@ -17,16 +16,13 @@ bool registerBuiltInMapTiles() {
 }
 
 const Provider<std::vector<MapTileLayer>> activeMapTileLayersProvider(
-    "activeMapTileLayersProvider", [](Ref ref) -> std::vector<MapTileLayer> {
-      QString theme;
-      try {
-        theme = ref.watch(Preferences::mapTheme);
-      } catch (const std::exception&) {
-        return {};
-      }
-      if (theme != QLatin1String(kBuiltInMapTheme)) return {};
+    "activeMapTileLayersProvider",
+    [](Ref ref) -> std::vector<MapTileLayer> {
+      const AsyncValue<AppearanceMapModel> active = ref.watch(mapThemeControllerProvider);
+      if (active.hasError() || !active.hasValue()) return {};
       registerBuiltInMapTiles();
-      return {MapTileLayer{QStringLiteral("assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp")}};
-    });
+      return active.valueOrNull()->tileLayers;
+    },
+    Lifetime::autoDispose);
 
 }  // namespace zorva

@@ -1,8 +1,6 @@
 #pragma once
 // The tile layers the home map draws: those of the active map theme entry,
-// none while the theme controller loads or failed. Until the theme
-// controller exists this gives the built-in theme's layers when "map_theme"
-// is "mapDynamicSummer", and none for any other theme.
+// none while the theme controller loads or failed.
 #include <vector>
 
 #include "platform/map/map_tile_layer.h"
