@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <utility>
 
 #include "platform/async/completer.h"
 #include "platform/rest/network_exchange.h"
@@ -44,7 +45,7 @@ QCoro::Task<RestResponse> RestClient::download(FileDownload d) {
   }
   auto outcome = co_await performExchange(manager_.get(), options, ssl_);
   RestErrorPtr error = outcome.error;
-  if (!error && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299 || !outcome.reply))
+  if (!error && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
     error = makeBadResponse(*outcome.response);
   if (error) {
     // An error step that answers with a response has nothing to write here.
@@ -60,6 +61,23 @@ QCoro::Task<RestResponse> RestClient::download(FileDownload d) {
   QFile file(d.savePath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw DownloadFileError("Cannot write " + d.savePath.toStdString() + ": " + file.errorString().toStdString());
+  if (!reply) {
+    // The whole answer arrived with its headers: the exchange holds the body.
+    const QByteArray body = std::exchange(response.body, {});
+    response.data = {};
+    if (d.maxBytes && body.size() > *d.maxBytes) throw DownloadTooLarge(*d.maxBytes);
+    RestErrorPtr cut = outcome.bodyError;
+    if (!cut && total >= 0 && body.size() != total)
+      cut = makeRestError(options, HttpErrorType::connectionError,
+                          QStringLiteral("The body ended after %1 of %2 bytes").arg(body.size()).arg(total));
+    if (cut) {
+      co_await runErrorSteps(cut, 0);
+      throw RestException(cut);
+    }
+    if (file.write(body) != body.size()) throw DownloadFileError("Cannot write " + d.savePath.toStdString());
+    if (d.onReceiveProgress) d.onReceiveProgress(body.size(), total);
+    co_return response;
+  }
 
   qint64 received = 0;
   Completer<DownloadEnd> ended;
