@@ -74,7 +74,7 @@ class MapThemeFixture : public ::testing::Test {
         networkSettingsProvider.overrideWithValue(settings),
         secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
-        systemLocalesProvider.overrideWithValue(QList<PlatformLocale>{PlatformLocale::parse("en-US")}),
+        systemLocalesProvider.overrideWithValue(QList<PlatformLocale>{PlatformLocale::parse(systemLocale)}),
         appDirectoriesProvider.overrideWith([base] {
           struct Fixed : AppDirectories {
             QString base;
@@ -90,6 +90,7 @@ class MapThemeFixture : public ::testing::Test {
         mapFileOperationsProvider.overrideWith([this](Ref) -> std::shared_ptr<MapFileOperations> { return files; }),
     };
     for (auto& mine : own) o.push_back(std::move(mine));
+    for (const auto& e : extraOverrides) o.push_back(e);
     container.reset();
     container = std::make_unique<ProviderContainer>(std::move(o));
     runTask(readFuture(*container, appInfoProvider));
@@ -134,6 +135,9 @@ class MapThemeFixture : public ::testing::Test {
 
   FakeBackend backend;
   QTemporaryDir dir;
+  QString systemLocale = QStringLiteral("en-US");
+  // Put on top of the fixture's own by the next makeContainer().
+  std::vector<ProviderOverride> extraOverrides;
   MapArchiveLimits limits;
   std::shared_ptr<FailingRenames> files = std::make_shared<FailingRenames>();
   std::shared_ptr<RecordingLogs> logs;
