@@ -17,7 +17,8 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 log="$(mktemp)"
-"$bin/fake_backend" >"$log" 2>&1 &
+# The downloadable map themes, built next to the program (map_tiles.cmake).
+FAKE_BACKEND_MAP_THEMES="$build/map_themes" "$bin/fake_backend" >"$log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do grep -q 'listening on' "$log" && break; sleep 0.1; done
 port="$(sed -n 's/.*listening on \([0-9]*\).*/\1/p' "$log" | head -n1)"

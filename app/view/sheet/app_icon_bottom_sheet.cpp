@@ -16,6 +16,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "feature/membership/data/plans.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/user/presentation/user_controller.h"
@@ -38,6 +39,7 @@ class UpgradeIconPreview : public QWidget {
  public:
   UpgradeIconPreview(LineType type, QWidget* parent) : QWidget(parent) {
     setFixedSize(kUpgradeIconSide, kUpgradeIconSide);
+    registerBuiltInMapTiles();
     picture_ = QPixmap(type == LineType::premium ? QStringLiteral(":/assets/images/app_icon3.webp")
                                                  : QStringLiteral(":/assets/images/app_Icon2.webp"));
   }

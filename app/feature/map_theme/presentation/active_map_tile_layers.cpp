@@ -9,8 +9,10 @@ namespace zorva {
 
 bool registerBuiltInMapTiles() {
   static const bool registered = [] {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/map_tiles.rcc");
-    return QResource::registerResource(file);
+    const QString dir = QCoreApplication::applicationDirPath();
+    // The theme pictures ride along; a missing file only leaves them blank.
+    QResource::registerResource(dir + QStringLiteral("/map_theme_art.rcc"));
+    return QResource::registerResource(dir + QStringLiteral("/map_tiles.rcc"));
   }();
   return registered;
 }

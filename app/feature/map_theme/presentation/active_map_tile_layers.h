@@ -12,7 +12,8 @@ inline constexpr const char* kBuiltInMapTheme = "mapDynamicSummer";
 
 extern const Provider<std::vector<MapTileLayer>> activeMapTileLayersProvider;
 
-// The built-in theme's tiles, rendered at build time into map_tiles.rcc next
+// The built-in theme's tiles (map_tiles.rcc) and the theme and app icon
+// pictures (map_theme_art.rcc), rendered at build time next
 // to the program; registered on first use. False when the file is missing.
 bool registerBuiltInMapTiles();
 

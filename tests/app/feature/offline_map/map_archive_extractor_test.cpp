@@ -119,6 +119,14 @@ TEST_F(MapArchiveExtractorTest, AMissingOrUndecodableArchiveFails) {
   junk.close();
   EXPECT_THROW(extractMapArchive(junk.fileName(), staging(), "mapDark", {}), MapArchiveFormatError);
   EXPECT_TRUE(written().isEmpty());
+  // Cut short after its first entries: no central directory, no theme.
+  const QByteArray whole = test::makeZip(test::themeTiles("mapDark", {1, 2, 3, 4}), false);
+  QFile cut(dir.filePath("cut.zip"));
+  cut.open(QIODevice::WriteOnly);
+  cut.write(whole.left(whole.size() * 2 / 3));
+  cut.close();
+  EXPECT_THROW(extractMapArchive(cut.fileName(), staging(), "mapDark", {}), MapArchiveFormatError);
+  EXPECT_TRUE(written().isEmpty());
 }
 
 TEST_F(MapArchiveExtractorTest, TileTestNeedsANonEmptyTileInZoomOneToFive) {

@@ -22,7 +22,10 @@ using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
 ArchivePtr openZip(const QString& path) {
   ArchivePtr a(archive_read_new());
-  archive_read_support_format_zip(a.get());
+  // Entries come from the central directory only: a zip cut short (a body
+  // that ended early) has none and is refused, where reading the local
+  // headers one after another would take its first entries as the whole.
+  archive_read_support_format_zip_seekable(a.get());
   if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 64 * 1024) != ARCHIVE_OK)
     throw MapArchiveFormatError(QStringLiteral("Archive cannot be read: ") +
                                 QString::fromUtf8(archive_error_string(a.get())));

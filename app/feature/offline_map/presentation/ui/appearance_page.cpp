@@ -177,13 +177,16 @@ void AppearancePage::applyWidths() {
   // Cards of a row take the height of the tallest.
   for (size_t start = 0; start < themeCells_.size(); start += 3) {
     int tallest = 0;
-    for (size_t i = start; i < std::min(start + 3, themeCells_.size()); ++i)
-      tallest = std::max(tallest, themeCells_[i]->sizeHint().height());
+    for (size_t i = start; i < std::min(start + 3, themeCards_.size()); ++i)
+      tallest = std::max(tallest, themeCards_[i]->preferredHeight(cell));
     for (size_t i = start; i < std::min(start + 3, themeCells_.size()); ++i) themeCells_[i]->setFixedHeight(tallest);
   }
   int tallestIcon = 0;
-  for (QWidget* c : iconCards_) tallestIcon = std::max(tallestIcon, c->sizeHint().height());
+  for (IconOptionsWidget* c : iconCards_) tallestIcon = std::max(tallestIcon, c->preferredHeight(icon));
   for (QWidget* c : iconCards_) c->setFixedHeight(tallestIcon);
+  themes_->adjustSize();
+  icons_->adjustSize();
+  if (QWidget* body = themes_->parentWidget()) body->adjustSize();
 }
 
 void AppearancePage::resizeEvent(QResizeEvent* e) {

@@ -54,6 +54,10 @@ std::vector<AppearanceIconModel> getAppearanceIconData(const Translations& t) {
           {LineType::premium, QStringLiteral("assets/images/app_icon3.webp"), icons.nightShadow()}};
 }
 
+int IconOptionsWidget::preferredHeight(int width) const {
+  return AppearanceCardLook::height(this, model_.label, width, kIconSize);
+}
+
 QString IconOptionsWidget::successText(const Translations& t, LineType type) {
   return type == LineType::standard ? t.pages().profile().appearance().toast().success()
                                     : t.pages().appIcon().changeSuccess();

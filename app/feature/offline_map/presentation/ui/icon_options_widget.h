@@ -31,6 +31,7 @@ class IconOptionsWidget : public ConsumerWidget {
   IconOptionsWidget(ProviderContainer& container, AppearanceIconModel model, QWidget* parent = nullptr);
   ui::ZorvaCard* card() const { return card_; }
   bool isSelected() const { return selected_; }
+  int preferredHeight(int width) const;
 
   static QString successText(const Translations& t, LineType type);
   static QString failureText(const Translations& t, LineType type);

@@ -39,6 +39,17 @@ class CardPicture : public QWidget {
 
 }  // namespace
 
+int AppearanceCardLook::height(const QWidget* themed, const QString& label, int width, int pictureHeight) {
+  const QFontMetrics fm(textOf(themed).label.font());
+  const int inner = std::max(1, width - int(2 * kPadding));
+  const int text = fm.boundingRect(QRect(0, 0, inner, 1000), Qt::AlignCenter | Qt::TextWordWrap, label).height();
+  return int(2 * kPadding) + pictureHeight + 8 + text + 2;
+}
+
+int ThemeOptionWidget::preferredHeight(int width) const {
+  return AppearanceCardLook::height(this, model_.label, width, kPictureHeight);
+}
+
 ThemeOptionWidget::ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model, QWidget* parent)
     : ConsumerWidget(container, parent), index_(index), model_(std::move(model)) {
   setObjectName(QStringLiteral("appearance_theme_option.") + model_.name);

@@ -16,6 +16,8 @@ class ThemeOptionWidget : public ConsumerWidget {
   ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model, QWidget* parent = nullptr);
   ui::ZorvaCard* card() const { return card_; }
   bool isSelected() const { return selected_; }
+  // Padding, picture, gap and the label wrapped to the card's width.
+  int preferredHeight(int width) const;
 
  protected:
   void build() override;
@@ -34,6 +36,8 @@ struct AppearanceCardLook {
   static constexpr double kBorderWidth = 1.2;
   static constexpr double kRadius = 16;
   static constexpr double kPadding = 16;
+  // Height of a card: padding, the picture, an 8 gap, the label wrapped.
+  static int height(const QWidget* themed, const QString& label, int width, int pictureHeight);
 };
 
 }  // namespace zorva
