@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
@@ -197,6 +200,59 @@ TEST_F(OfflineMapRepositoryTest, TheStaticHostGetsNoBearerTokenAndPathsNeedNoDis
   EXPECT_EQ(runTask(repository()->getMapPath(MapTheme::mapIsland)), QDir(mapsDir()).filePath("mapIsland/{z}/{x}/{y}.webp"));
   EXPECT_EQ(runTask(repository()->getFontPath(MapTheme::mapDark, "ru")), "assets/maps/font/mapDark/ru/{z}/{x}/{y}.png");
   EXPECT_FALSE(runTask(repository()->isMapDownloaded(MapTheme::mapIsland)));
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// Unpacking runs on a worker: the UI thread's timers keep their pace.
+TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks) {
+  std::vector<ZipEntry> tiles{ZipEntry::dir("mapDark/")};
+  QByteArray noise(700, '\0');
+  int n = 0;
+  for (int z = 1; z <= 6 && n < 1400; ++z)
+    for (int x = 0; x < (1 << z) && n < 1400; ++x)
+      for (int y = 0; y < (1 << z) && n < 1400; ++y, ++n) {
+        for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 131 + n * 7919) % 251);
+        tiles.push_back(ZipEntry::file(QStringLiteral("mapDark/%1/%2/%3.webp").arg(z).arg(x).arg(y), noise));
+      }
+  ASSERT_EQ(n, 1400);
+  serve("mapDark", makeZip(tiles));
+  auto service = container->read(offlineMapServiceProvider);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 worst = 0;
+  int ticks = 0;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (ticks++ > 0) worst = std::max(worst, now - last - 16);
+    last = now;
+  });
+  timer.start(16);
+  Running<Result<QString>> running(service->downloadAndExtractMap(MapTheme::mapDark, {}, {}));
+  // The test loop itself must not be what stalls: pump with the event loop.
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    drainMicrotasks();
+    if (running.done()) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+  loop.exec();
+  timer.stop();
+  ASSERT_TRUE(running.done());
+  ASSERT_TRUE(running.state->value->isSuccess());
+  EXPECT_GT(ticks, 3);
+  RecordProperty("worstLatenessMs", static_cast<int>(worst));
+  EXPECT_LT(worst, 50) << "ticks " << ticks << " over " << clock.elapsed() << " ms";
+  EXPECT_EQ(tileOf("mapDark/5/10/3.webp").size(), 700);
 }
 
 }  // namespace

@@ -31,15 +31,19 @@ class PreviewContent : public QWidget {
     const auto& text = textOf(this);
     const QRectF box = pictureBox();
     paintThemePicture(p, picture_, box, kPreviewRadius, false, c.grey100, c.border, 1);
+    // The texts start under the picture's left edge.
+    const double left = box.left();
+    const double textWidth = std::max(box.width(), std::min<double>(width(), 240));
     double y = box.bottom() + kTextGap;
     p.setFont(text.heading3.font());
     p.setPen(c.textPrimary);
     const QFontMetricsF tm(p.font());
-    p.drawText(QRectF(0, y, width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
+    p.drawText(QRectF(left, y, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
     y += tm.height() + kTitleToDescription;
     p.setFont(text.body.font());
     p.setPen(c.textSecondary);
-    p.drawText(QRectF(0, y, width(), height() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, description_);
+    p.drawText(QRectF(left, y, textWidth, height() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               description_);
   }
 
  private:
