@@ -38,20 +38,27 @@ NetworkSettings NetworkSettings::resolve(Environment environment, const QString&
     throw std::invalid_argument(
         dev ? "The API base URL must be an http or https origin."
             : "The API base URL must be an https origin outside the dev environment.");
-  s.staticBaseUrl = dev ? process.value("ZORVA_STATIC_BASE_URL").trimmed() : QString();
-  if (!s.staticBaseUrl.isEmpty()) {
-    const QUrl staticUrl(s.staticBaseUrl, QUrl::StrictMode);
-    const QString staticScheme = staticUrl.scheme().toLower();
-    if (!staticUrl.isValid() || staticUrl.host().isEmpty() || !staticUrl.userInfo().isEmpty() ||
-        staticUrl.hasQuery() || staticUrl.hasFragment() ||
-        (staticScheme != QLatin1String("http") && staticScheme != QLatin1String("https")))
-      throw std::invalid_argument("The static download base must be an http or https address.");
-  }
   static const QRegularExpression key("^[0-9a-f]{64}$");
   if (!key.match(s.clientKey).hasMatch())
     throw std::invalid_argument("The client key must be 64 lowercase hexadecimal characters.");
   return s;
 }
+
+QString staticDownloadBaseFromEnvironment(Environment environment, const QProcessEnvironment& process) {
+  if (environment != Environment::dev) return {};
+  const QString value = process.value("ZORVA_STATIC_BASE_URL").trimmed();
+  if (value.isEmpty()) return {};
+  const QUrl url(value, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    throw std::invalid_argument("The static download base must be an http or https address.");
+  return value;
+}
+
+const Provider<QString> staticDownloadBaseProvider("staticDownloadBaseProvider", [](Ref ref) {
+  return staticDownloadBaseFromEnvironment(ref.read(environmentProvider));
+});
 
 const Provider<NetworkSettings> networkSettingsProvider("networkSettingsProvider", [](Ref ref) {
   return NetworkSettings::fromBuild(ref.read(environmentProvider));

@@ -18,9 +18,6 @@ struct NetworkSettings {
   QString clientKey;
   // Extra trust for HTTPS (tests trust their own certificate authority).
   std::optional<QSslConfiguration> sslConfiguration;
-  // The static download base (host + "/static/app"); empty = the build's.
-  // Only the dev environment sets it, from ZORVA_STATIC_BASE_URL.
-  QString staticBaseUrl;
 
   // ZORVA_API_BASE_URL / ZORVA_CLIENT_KEY at build time. Only the dev
   // environment takes the same names from the process environment: elsewhere
@@ -32,6 +29,13 @@ struct NetworkSettings {
   static NetworkSettings resolve(Environment environment, const QString& buildBaseUrl,
                                  const QString& buildClientKey, const QProcessEnvironment& process);
 };
+
+// The static download base (host + "/static/app") when the dev environment
+// sets ZORVA_STATIC_BASE_URL, else "" (the build's). Throws
+// std::invalid_argument for a value that is not an http or https address.
+QString staticDownloadBaseFromEnvironment(Environment environment,
+                                          const QProcessEnvironment& process = QProcessEnvironment::systemEnvironment());
+extern const Provider<QString> staticDownloadBaseProvider;
 
 // The build's settings for the current environment; start-up reads it early
 // so that refused settings stop the start.

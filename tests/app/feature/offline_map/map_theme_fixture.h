@@ -68,10 +68,11 @@ class MapThemeFixture : public ::testing::Test {
     const QString prefs = dir.filePath("prefs.json");
     const QString base = dir.path();
     std::vector<ProviderOverride> o = compositionRootOverrides();
-    NetworkSettings settings{backend.baseUrl(), QString(64, 'a'), {}, backend.baseUrl() + "/static/app"};
+    NetworkSettings settings{backend.baseUrl(), QString(64, 'a'), {}};
     std::vector<ProviderOverride> own{
         appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
         networkSettingsProvider.overrideWithValue(settings),
+        staticDownloadBaseProvider.overrideWithValue(backend.baseUrl() + "/static/app"),
         secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
         systemLocalesProvider.overrideWithValue(QList<PlatformLocale>{PlatformLocale::parse(systemLocale)}),

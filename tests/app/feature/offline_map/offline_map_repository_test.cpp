@@ -257,3 +257,24 @@ TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks)
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+TEST(StaticDownloadBaseTest, OnlyTheDevEnvironmentTakesTheOverride) {
+  QProcessEnvironment env;
+  env.insert("ZORVA_STATIC_BASE_URL", "http://127.0.0.1:5000/static/app");
+  EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::dev, env), "http://127.0.0.1:5000/static/app");
+  EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::prod, env), "");
+  EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::dev, QProcessEnvironment()), "");
+  EXPECT_EQ(mapThemeDownloadUrl(MapTheme::mapDark).toString(), "https://static.zorvavpn.com/static/app/maps/mapDark.zip");
+  EXPECT_EQ(mapThemeDownloadUrl(MapTheme::mapIsland, "http://127.0.0.1:5000/static/app/").toString(),
+            "http://127.0.0.1:5000/static/app/maps/mapIsland.zip");
+  for (const char* bad : {"ftp://host/static/app", "http://user:pw@host/static/app", "not a url", "http://host/a?x=1"}) {
+    env.insert("ZORVA_STATIC_BASE_URL", bad);
+    EXPECT_THROW(staticDownloadBaseFromEnvironment(Environment::dev, env), std::invalid_argument) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test

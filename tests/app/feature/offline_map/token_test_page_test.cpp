@@ -72,8 +72,11 @@ class TokenTestPageTest : public MapThemeFixture {
 };
 
 TEST_F(TokenTestPageTest, TheThreeButtonsAndNoTokenInTheLog) {
-  for (auto [size, name] : {std::pair{QSize(420, 860), "token_test_420x860"}, std::pair{QSize(1280, 800), "token_test_1280x800"}}) {
-    open(size);
+  for (auto [size, name, locale] : {std::tuple{QSize(420, 860), "token_test_420x860_en", AppLocale::en},
+                                    std::tuple{QSize(1280, 800), "token_test_1280x800_en", AppLocale::en},
+                                    std::tuple{QSize(420, 860), "token_test_420x860_zh_hans", AppLocale::zhHans},
+                                    std::tuple{QSize(1280, 800), "token_test_1280x800_zh_hans", AppLocale::zhHans}}) {
+    open(size, locale);
     QTest::qWait(50);
     QDir().mkpath("../screens/map_themes");
     window->grab().save(QStringLiteral("../screens/map_themes/%1.png").arg(name));

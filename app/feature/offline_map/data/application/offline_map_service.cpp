@@ -48,7 +48,7 @@ const Provider<std::shared_ptr<OfflineMapRepository>> offlineMapRepositoryProvid
       OfflineMapRepositoryImpl::Options o;
       o.workingDir = ref.read(appDirectoriesProvider).requireValue().workingDir;
       o.client = ref.read(httpClientProvider);
-      o.downloadBase = ref.read(networkSettingsProvider).staticBaseUrl;
+      o.downloadBase = ref.read(staticDownloadBaseProvider);
       o.limits = ref.read(mapArchiveLimitsProvider);
       o.files = ref.read(mapFileOperationsProvider);
       return std::make_shared<OfflineMapRepositoryImpl>(std::move(o));

@@ -48,6 +48,7 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
   column->setSpacing(0);
   auto* title = new QLabel(QStringLiteral("Token Refresh Test"));
   title->setObjectName(QStringLiteral("token_test_page.title"));
+  title_ = title;
   QeltAppBarParams bar;
   bar.title = title;
   column->addWidget(new QeltAppBar(bar, this));
@@ -81,6 +82,15 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
     buttons_[i++] = button;
   }
   column->addStretch(1);
+}
+
+void TokenTestPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The theme is reachable once the page sits in its window.
+  title_->setFont(textOf(this).title.font());
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colorsOf(this).white);
+  setPalette(pal);
 }
 
 QCoro::Task<> TokenTestPage::expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock) {

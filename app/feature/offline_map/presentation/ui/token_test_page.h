@@ -31,12 +31,16 @@ class TokenTestPage : public QWidget {
 
   static inline const QString kPlaceholderRefreshToken = QStringLiteral("debug-invalid-refresh-token");
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   static QCoro::Task<> expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock);
   static QCoro::Task<> expireBothTokens(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock);
   static QCoro::Task<> printTokens(QPointer<TokenTestPage> self, ProviderContainer* c);
 
   QeltButton* buttons_[3] = {nullptr, nullptr, nullptr};
+  QWidget* title_ = nullptr;
 };
 
 }  // namespace zorva
