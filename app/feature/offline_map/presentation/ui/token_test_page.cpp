@@ -46,12 +46,8 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* title = new QLabel(QStringLiteral("Token Refresh Test"));
-  title->setObjectName(QStringLiteral("token_test_page.title"));
-  title_ = title;
-  QeltAppBarParams bar;
-  bar.title = title;
-  column->addWidget(new QeltAppBar(bar, this));
+  bar_ = new QeltAppBar(QeltAppBarParams{}, this);
+  column->addWidget(bar_);
   column->addStretch(1);
 
   ProviderContainer* c = &container;
@@ -87,7 +83,13 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
 void TokenTestPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   // The theme is reachable once the page sits in its window.
-  title_->setFont(textOf(this).title.font());
+  if (!titled_) {
+    titled_ = true;
+    auto* title = new QLabel(QStringLiteral("Token Refresh Test"));
+    title->setObjectName(QStringLiteral("token_test_page.title"));
+    title->setFont(textOf(this).title.font());
+    bar_->setTitle(title);
+  }
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colorsOf(this).white);
   setPalette(pal);

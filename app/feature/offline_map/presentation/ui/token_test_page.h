@@ -14,6 +14,7 @@
 namespace zorva {
 
 class ProviderContainer;
+class QeltAppBar;
 class QeltButton;
 
 // header.payload.signature: {"alg":"none","typ":"JWT"}, {"exp": now - 60 s},
@@ -40,7 +41,8 @@ class TokenTestPage : public QWidget {
   static QCoro::Task<> printTokens(QPointer<TokenTestPage> self, ProviderContainer* c);
 
   QeltButton* buttons_[3] = {nullptr, nullptr, nullptr};
-  QWidget* title_ = nullptr;
+  QeltAppBar* bar_ = nullptr;
+  bool titled_ = false;
 };
 
 }  // namespace zorva
