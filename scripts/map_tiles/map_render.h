@@ -54,7 +54,10 @@ inline bool readShapes(const QString& file, std::vector<Shape>& out) {
       const int to = (o->nParts && part + 1 < o->nParts) ? o->panPartStart[part + 1] : o->nVertices;
       for (int v = from; v < to; ++v) {
         const QPointF p = project(o->padfX[v], o->padfY[v]);
-        if (v == from) path.moveTo(p); else path.lineTo(p);
+        if (v == from)
+          path.moveTo(p);
+        else
+          path.lineTo(p);
       }
       path.closeSubpath();
     }
@@ -81,6 +84,5 @@ inline QImage renderTile(const std::vector<Shape>& shapes, const Palette& pal, i
     if (s.bounds.intersects(view)) p.drawPath(s.path);
   return img;
 }
-
 
 }  // namespace map_render

@@ -60,7 +60,8 @@ QCoro::Task<RestResponse> RestClient::download(FileDownload d) {
 
   QFile file(d.savePath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw DownloadFileError("Cannot write " + d.savePath.toStdString() + ": " + file.errorString().toStdString());
+    throw DownloadFileError("Cannot write " + d.savePath.toStdString() + ": " +
+                            file.errorString().toStdString());
   if (!reply) {
     // The whole answer arrived with its headers: the exchange holds the body.
     const QByteArray body = std::exchange(response.body, {});
@@ -133,15 +134,17 @@ QCoro::Task<RestResponse> RestClient::download(FileDownload d) {
   if (netError != QNetworkReply::NoError) {
     // The connection ended inside the body; the phase watch's abort reads as
     // a cancel to Qt but is a silence that lasted too long.
-    const HttpErrorType type =
-        netError == QNetworkReply::OperationCanceledError ? HttpErrorType::receiveTimeout : HttpErrorType::connectionError;
+    const HttpErrorType type = netError == QNetworkReply::OperationCanceledError
+                                   ? HttpErrorType::receiveTimeout
+                                   : HttpErrorType::connectionError;
     auto bodyError = makeRestError(options, type, netText, netText);
     co_await runErrorSteps(bodyError, 0);
     throw RestException(bodyError);
   }
   if (total >= 0 && received != total) {
-    auto shortBody = makeRestError(options, HttpErrorType::connectionError,
-                                   QStringLiteral("The body ended after %1 of %2 bytes").arg(received).arg(total));
+    auto shortBody =
+        makeRestError(options, HttpErrorType::connectionError,
+                      QStringLiteral("The body ended after %1 of %2 bytes").arg(received).arg(total));
     co_await runErrorSteps(shortBody, 0);
     throw RestException(shortBody);
   }

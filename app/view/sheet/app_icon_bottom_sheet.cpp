@@ -94,8 +94,8 @@ QLabel* textLabel(const QString& text, const AppTextStyle& style, const QColor& 
 
 }  // namespace
 
-AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType lineType, bool inUse, QWidget* opener,
-                                       QWidget* parent)
+AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType lineType, bool inUse,
+                                       QWidget* opener, QWidget* parent)
     : QWidget(parent), container_(&container), lineType_(lineType), opener_(opener) {
   setObjectName(QStringLiteral("app_icon_bottom_sheet"));
   const auto t = container.read(translationsProvider);
@@ -162,8 +162,8 @@ AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType li
   column->addWidget(button_);
 }
 
-QCoro::Task<> AppIconBottomSheet::change(QPointer<AppIconBottomSheet> self, ProviderContainer* c, LineType type,
-                                         QPointer<QWidget> opener) {
+QCoro::Task<> AppIconBottomSheet::change(QPointer<AppIconBottomSheet> self, ProviderContainer* c,
+                                         LineType type, QPointer<QWidget> opener) {
   const auto t = c->read(translationsProvider);
   const auto user = c->read(userControllerProvider);
   if (user.hasError() || !user.hasValue()) {
@@ -187,8 +187,10 @@ QCoro::Task<> AppIconBottomSheet::change(QPointer<AppIconBottomSheet> self, Prov
     popCurrentRoute(self);
     co_return;
   }
-  const MembershipTypeName plan = type == LineType::pro ? MembershipTypeName::proY1 : MembershipTypeName::premiumY1;
-  if (const auto found = Plans::findByType(plan)) c->read(stripeControllerProvider.notifier())->select(*found);
+  const MembershipTypeName plan =
+      type == LineType::pro ? MembershipTypeName::proY1 : MembershipTypeName::premiumY1;
+  if (const auto found = Plans::findByType(plan))
+    c->read(stripeControllerProvider.notifier())->select(*found);
   if (self) popCurrentRoute(self);
   // One turn of the event loop, so the sheet is gone before the next opens.
   QTimer yield;

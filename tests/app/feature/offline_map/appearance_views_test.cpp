@@ -83,14 +83,16 @@ class AppearanceViewsTest : public MapThemeFixture {
   QWidget* openWindow(QSize size, AppLocale locale) {
     window = std::make_unique<QWidget>();
     window->resize(size);
-    ui::ZorvaTheme::attach(window.get(), std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
+    ui::ZorvaTheme::attach(window.get(),
+                           std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
     window->setAutoFillBackground(true);
     window->show();
     return window.get();
   }
   AppearancePage* openPage(QSize size = QSize(420, 860), AppLocale locale = AppLocale::en) {
     QWidget* w = openWindow(size, locale);
-    auto* page = new AppearancePage(*container, [] {}, w);
+    auto* page = new AppearancePage(
+        *container, [] {}, w);
     page->resize(size);
     page->show();
     EXPECT_TRUE(pumpUntil([page] { return page->themeCards().size() == 4; }));
@@ -132,11 +134,14 @@ TEST(AppearanceLayoutTest, SizesPercentAndTabletModels) {
   }
   EXPECT_EQ(6 * 1.2, 7.199999999999999);
   EXPECT_LT(iconCellWidth(420), themeCellWidth(420));
-  const std::pair<double, int> percents[] = {{0.0, 0}, {0.37, 37}, {0.375, 38}, {0.125, 13}, {0.994, 99}, {1.0, 100}};
+  const std::pair<double, int> percents[] = {{0.0, 0},    {0.37, 37},  {0.375, 38},
+                                             {0.125, 13}, {0.994, 99}, {1.0, 100}};
   for (auto [p, expected] : percents) EXPECT_EQ(percentOf(p), expected) << p;
-  for (const char* m : {"iPad13,4", "HUAWEI MatePad Pro", "Galaxy Tab S9", "MediaPad M5", "Lenovo Tablet", "ThinkPad X1"})
+  for (const char* m :
+       {"iPad13,4", "HUAWEI MatePad Pro", "Galaxy Tab S9", "MediaPad M5", "Lenovo Tablet", "ThinkPad X1"})
     EXPECT_TRUE(isPadDeviceModel(QString::fromUtf8(m))) << m;
-  for (const char* m : {"Test PC", "iPhone15,2", "Pixel 8", ""}) EXPECT_FALSE(isPadDeviceModel(QString::fromUtf8(m))) << m;
+  for (const char* m : {"Test PC", "iPhone15,2", "Pixel 8", ""})
+    EXPECT_FALSE(isPadDeviceModel(QString::fromUtf8(m))) << m;
 }
 
 TEST(AppearanceLayoutTest, ApplyButtonTable) {
@@ -177,7 +182,8 @@ TEST_F(AppearanceViewsTest, ThePageLaysOutThreeCardsARowAndTheIconRow) {
       EXPECT_EQ(card->parentWidget()->width(), int(std::floor((420 - 56) / 3.0)));
     // The second row: the fourth card at the left, then two empty cells.
     EXPECT_LT(page->themeCards()[3]->mapTo(page, QPoint()).x(), 30);
-    EXPECT_GT(page->themeCards()[3]->mapTo(page, QPoint()).y(), page->themeCards()[0]->mapTo(page, QPoint()).y());
+    EXPECT_GT(page->themeCards()[3]->mapTo(page, QPoint()).y(),
+              page->themeCards()[0]->mapTo(page, QPoint()).y());
     ASSERT_EQ(page->iconCards().size(), 3u);
     EXPECT_EQ(page->iconCards()[0]->width(), int(std::floor((420 - 63.2) / 3)));
     // "mapDynamicSummer" is the default choice.
@@ -213,7 +219,6 @@ TEST_F(AppearanceViewsTest, CardsTakeEnterAndSpaceAndTheSheetOpensAtTheirTheme) 
   ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
   EXPECT_EQ(sheet()->currentPageIndex(), 1);
 }
-
 
 TEST_F(AppearanceViewsTest, TheSheetButtonFollowsThePageTheChoiceAndTheDownload) {
   for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
@@ -291,8 +296,9 @@ TEST_F(AppearanceViewsTest, SwipingMovesThePagerToTheNextPage) {
   const QPoint from(pager->width() * 3 / 4, pager->height() / 2);
   QTest::mousePress(pager, Qt::LeftButton, {}, from);
   for (int i = 1; i <= 10; ++i) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(from.x() - i * 20, from.y()), pager->mapToGlobal(QPointF(from.x() - i * 20, from.y())),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from.x() - i * 20, from.y()),
+                     pager->mapToGlobal(QPointF(from.x() - i * 20, from.y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(pager, &move);
     QTest::qWait(5);
   }
@@ -323,7 +329,8 @@ TEST_F(AppearanceViewsTest, IconCardsFollowTheMembershipRule) {
   ASSERT_TRUE(pumpUntil([&] { return upgradeSheet(window.get()) != nullptr; }));
   EXPECT_TRUE(icons->applied.empty());
   auto* upgrade = upgradeSheet(window.get());
-  EXPECT_EQ(upgrade->findChild<QLabel*>("app_icon_bottom_sheet.hint")->text(), "Upgrade to Pro to unlock exclusive app icons.");
+  EXPECT_EQ(upgrade->findChild<QLabel*>("app_icon_bottom_sheet.hint")->text(),
+            "Upgrade to Pro to unlock exclusive app icons.");
   EXPECT_EQ(upgrade->button()->qeltParams().text, "Change now");
   grab("app_icon_upgrade_420x860_en");
   // "Change now" without the membership: the yearly Pro plan, the sheet closes.

@@ -56,7 +56,8 @@ TEST(ArchivePathRulesTest, EntryNamesAreNormalisedOrRefusedWithTheirMessage) {
 }
 
 TEST(ArchivePathRulesTest, ReservedDeviceNamesFollowTheWindowsRules) {
-  for (const char* name : {"CON", "prn", "Aux.webp", "NUL.tar.gz", "COM9", "lpt3", "CLOCK$", "CONIN$", "com1 "})
+  for (const char* name :
+       {"CON", "prn", "Aux.webp", "NUL.tar.gz", "COM9", "lpt3", "CLOCK$", "CONIN$", "com1 "})
     EXPECT_TRUE(isWindowsReservedName(QString::fromUtf8(name))) << name;
   for (const char* name : {"COM0", "LPT0", "COM", "CONSOLE", "AUXX", "COM1A", "0", "x.CON"})
     EXPECT_FALSE(isWindowsReservedName(QString::fromUtf8(name))) << name;
@@ -69,7 +70,8 @@ TEST(ArchivePathRulesTest, MacMetadataIsSkippedAndOtherThemesAreOutside) {
     EXPECT_TRUE(isSystemArchiveEntry(QString::fromUtf8(p))) << p;
   for (const char* p : {"mapDark/__MACOSX", "mapDark/x.DS_Store", "__MACOSXy"})
     EXPECT_FALSE(isSystemArchiveEntry(QString::fromUtf8(p))) << p;
-  EXPECT_EQ(validatedThemeArchivePath("mapDark/3/6/2.webp", "mapDark"), QStringList({"mapDark", "3", "6", "2.webp"}));
+  EXPECT_EQ(validatedThemeArchivePath("mapDark/3/6/2.webp", "mapDark"),
+            QStringList({"mapDark", "3", "6", "2.webp"}));
   try {
     validatedThemeArchivePath("mapIsland/1/0/0.webp", "mapDark");
     FAIL();

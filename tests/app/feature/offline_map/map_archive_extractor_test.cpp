@@ -51,12 +51,16 @@ TEST_F(MapArchiveExtractorTest, RefusedEntriesLeaveTheStagingFolderEmpty) {
   };
   const std::vector<Case> cases = {
       {ZipEntry::file("../x"), "Archive entry has a Windows-unsafe path segment: ../x"},
-      {ZipEntry::file("mapDark/aux.webp"), "Archive entry has a Windows-unsafe path segment: mapDark/aux.webp"},
-      {ZipEntry::file("mapDark/COM1/0.webp"), "Archive entry has a Windows-unsafe path segment: mapDark/COM1/0.webp"},
+      {ZipEntry::file("mapDark/aux.webp"),
+       "Archive entry has a Windows-unsafe path segment: mapDark/aux.webp"},
+      {ZipEntry::file("mapDark/COM1/0.webp"),
+       "Archive entry has a Windows-unsafe path segment: mapDark/COM1/0.webp"},
       {ZipEntry::file("/mapDark/0.webp"), "Archive entry is absolute: /mapDark/0.webp"},
       {ZipEntry::file("C:/tiles/0.webp"), "Archive entry is absolute: C:/tiles/0.webp"},
-      {ZipEntry::file("mapIsland/1/0/0.webp"), "Archive entry is outside the mapDark theme: mapIsland/1/0/0.webp"},
-      {ZipEntry::link("mapDark/1/0/1.webp", "/etc/passwd"), "Symbolic links are not allowed in offline map archives"},
+      {ZipEntry::file("mapIsland/1/0/0.webp"),
+       "Archive entry is outside the mapDark theme: mapIsland/1/0/0.webp"},
+      {ZipEntry::link("mapDark/1/0/1.webp", "/etc/passwd"),
+       "Symbolic links are not allowed in offline map archives"},
   };
   for (const auto& c : cases) {
     QDir(staging()).removeRecursively();
@@ -69,10 +73,10 @@ TEST_F(MapArchiveExtractorTest, RefusedEntriesLeaveTheStagingFolderEmpty) {
 }
 
 TEST_F(MapArchiveExtractorTest, BackslashNamesUnpackAndMacMetadataIsSkipped) {
-  const QString message = extract({ZipEntry::file("mapDark\\2\\1\\1.webp", "two-one-one"),
-                                   ZipEntry::file("__MACOSX/mapDark/._1"), ZipEntry::file("mapDark/.DS_Store"),
-                                   ZipEntry::file(".DS_Store"), ZipEntry::dir("mapDark/3/"),
-                                   ZipEntry::file("mapDark/COM0/0.webp")});
+  const QString message =
+      extract({ZipEntry::file("mapDark\\2\\1\\1.webp", "two-one-one"), ZipEntry::file("__MACOSX/mapDark/._1"),
+               ZipEntry::file("mapDark/.DS_Store"), ZipEntry::file(".DS_Store"), ZipEntry::dir("mapDark/3/"),
+               ZipEntry::file("mapDark/COM0/0.webp")});
   EXPECT_EQ(message, "");
   EXPECT_EQ(written(), QStringList({"mapDark", "mapDark/2", "mapDark/2/1", "mapDark/2/1/1.webp", "mapDark/3",
                                     "mapDark/COM0", "mapDark/COM0/0.webp"}));

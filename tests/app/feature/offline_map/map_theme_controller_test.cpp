@@ -13,7 +13,9 @@ namespace {
 
 class MapThemeControllerTest : public MapThemeFixture {
  protected:
-  std::shared_ptr<MapThemeController> controller() { return container->read(mapThemeControllerProvider.notifier()); }
+  std::shared_ptr<MapThemeController> controller() {
+    return container->read(mapThemeControllerProvider.notifier());
+  }
   std::shared_ptr<MapDownloadManagerController> manager() {
     return container->read(mapDownloadManagerControllerProvider.notifier());
   }
@@ -23,7 +25,8 @@ class MapThemeControllerTest : public MapThemeFixture {
   QByteArray slowZip(const QString& theme) {
     auto entries = themeTiles(theme, {1});
     for (int i = 0; i < 12; ++i)
-      entries.push_back(ZipEntry::file(QStringLiteral("%1/2/0/%2.webp").arg(theme).arg(i), QByteArray(16 * 1024, 'x')));
+      entries.push_back(
+          ZipEntry::file(QStringLiteral("%1/2/0/%2.webp").arg(theme).arg(i), QByteArray(16 * 1024, 'x')));
     return makeZip(entries, false);
   }
   // Keeps the theme controller alive, as the home map does.
@@ -33,8 +36,11 @@ class MapThemeControllerTest : public MapThemeFixture {
 };
 
 TEST_F(MapThemeControllerTest, RecordsCompareHashAndPrintAllTheirFields) {
-  AppearanceMapModel a{"mapDark", "card", "cardIpad", "slide", "slideIpad", "Polar Night", "Deep.",
-                       {MapTileLayer{"maps/mapDark/{z}/{x}/{y}.webp"}, MapTileLayer{"assets/font"}}};
+  AppearanceMapModel a{
+      "mapDark",   "card",
+      "cardIpad",  "slide",
+      "slideIpad", "Polar Night",
+      "Deep.",     {MapTileLayer{"maps/mapDark/{z}/{x}/{y}.webp"}, MapTileLayer{"assets/font"}}};
   AppearanceMapModel b = a;
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.hash(), b.hash());
@@ -42,7 +48,8 @@ TEST_F(MapThemeControllerTest, RecordsCompareHashAndPrintAllTheirFields) {
   EXPECT_NE(a, b);
   EXPECT_NE(a.hash(), b.hash());
   EXPECT_EQ(a.toString(),
-            "AppearanceMapModel(name: mapDark, image: card, imageIpad: cardIpad, slideImage: slide, slideImageIpad: "
+            "AppearanceMapModel(name: mapDark, image: card, imageIpad: cardIpad, slideImage: slide, "
+            "slideImageIpad: "
             "slideIpad, label: Polar Night, description: Deep., tileLayers: [MapTileLayer(urlTemplate: "
             "maps/mapDark/{z}/{x}/{y}.webp), MapTileLayer(urlTemplate: assets/font)])");
 
@@ -53,8 +60,10 @@ TEST_F(MapThemeControllerTest, RecordsCompareHashAndPrintAllTheirFields) {
   // Tokens compare by identity.
   EXPECT_NE(s, (MapDownloadState{MapTheme::mapIsland, 0.25, std::make_shared<CancellationSource>()}));
   EXPECT_NE(s, s.copyWith(0.5));
-  EXPECT_THAT(s.toString().toStdString(),
-              ::testing::MatchesRegex(R"(MapDownloadState\(theme: MapTheme\.mapIsland, progress: 0\.25, cancelToken: CancelToken@[0-9a-f]+\))"));
+  EXPECT_THAT(
+      s.toString().toStdString(),
+      ::testing::MatchesRegex(
+          R"(MapDownloadState\(theme: MapTheme\.mapIsland, progress: 0\.25, cancelToken: CancelToken@[0-9a-f]+\))"));
 }
 
 TEST_F(MapThemeControllerTest, TheDownloadManagerActsOnlyOnItsOwnTheme) {
@@ -132,9 +141,11 @@ TEST_F(MapThemeControllerTest, SelectingAnotherThemeCancelsTheRunningDownloadSil
   }(controller()));
   ASSERT_TRUE(pumpUntil([&] { return download() && download()->progress > 0; }));
   std::vector<double> islandProgress;
-  auto sub = container->listen(mapDownloadManagerControllerProvider, [&](const auto&, const std::optional<MapDownloadState>& s) {
-    if (s && s->theme == MapTheme::mapIsland) islandProgress.push_back(s->progress);
-  });
+  auto sub = container->listen(mapDownloadManagerControllerProvider,
+                               [&](const auto&, const std::optional<MapDownloadState>& s) {
+                                 if (s && s->theme == MapTheme::mapIsland)
+                                   islandProgress.push_back(s->progress);
+                               });
   runTask(controller()->selectActiveMap(MapTheme::mapIsland));
   ASSERT_TRUE(dark.waitDone());
   EXPECT_EQ(stored(), "mapIsland");
@@ -148,9 +159,10 @@ TEST_F(MapThemeControllerTest, SelectingAnotherThemeCancelsTheRunningDownloadSil
 TEST_F(MapThemeControllerTest, WithoutALengthTheProgressStaysAtZeroUntilTheEnd) {
   serve("mapDark", slowZip("mapDark"), "mode=chunked&chunkDelayMs=10");
   std::vector<double> seen;
-  auto sub = container->listen(mapDownloadManagerControllerProvider, [&](const auto&, const std::optional<MapDownloadState>& s) {
-    if (s) seen.push_back(s->progress);
-  });
+  auto sub = container->listen(mapDownloadManagerControllerProvider,
+                               [&](const auto&, const std::optional<MapDownloadState>& s) {
+                                 if (s) seen.push_back(s->progress);
+                               });
   std::vector<QString> order;
   manager()->onDownloadComplete = [&](MapTheme t) { order.push_back(stored() + " then " + mapThemeName(t)); };
   runTask(controller()->selectActiveMap(MapTheme::mapDark));

@@ -88,7 +88,8 @@ class MapThemeFixture : public ::testing::Test {
           return f;
         }),
         mapArchiveLimitsProvider.overrideWith([this](Ref) { return limits; }),
-        mapFileOperationsProvider.overrideWith([this](Ref) -> std::shared_ptr<MapFileOperations> { return files; }),
+        mapFileOperationsProvider.overrideWith(
+            [this](Ref) -> std::shared_ptr<MapFileOperations> { return files; }),
     };
     for (auto& mine : own) o.push_back(std::move(mine));
     for (const auto& e : extraOverrides) o.push_back(e);

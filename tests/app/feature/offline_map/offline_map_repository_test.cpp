@@ -15,11 +15,13 @@ namespace {
 class OfflineMapRepositoryTest : public MapThemeFixture {
  protected:
   // Runs the download through the service; "" = success, else the failure's text.
-  QString download(MapTheme theme, CancellationToken token = {}, std::vector<std::pair<qint64, qint64>>* progress = nullptr) {
+  QString download(MapTheme theme, CancellationToken token = {},
+                   std::vector<std::pair<qint64, qint64>>* progress = nullptr) {
     auto service = container->read(offlineMapServiceProvider);
-    const Result<QString> r = runTask(service->downloadAndExtractMap(theme, token, [progress](qint64 a, qint64 b) {
-      if (progress) progress->emplace_back(a, b);
-    }));
+    const Result<QString> r =
+        runTask(service->downloadAndExtractMap(theme, token, [progress](qint64 a, qint64 b) {
+          if (progress) progress->emplace_back(a, b);
+        }));
     if (r.isSuccess()) {
       lastTemplate = r.value();
       return {};
@@ -57,7 +59,8 @@ TEST_F(OfflineMapRepositoryTest, DownloadsWithAndWithoutALengthAndUnpacksIntoMap
   EXPECT_EQ(download(MapTheme::mapIsland, {}, &progress), "");
   EXPECT_TRUE(progress.empty());
   EXPECT_EQ(mapsEntries(), QStringList({"mapDark", "mapIsland"}));
-  EXPECT_TRUE(logged("Starting download for mapDark from " + backend.baseUrl() + "/static/app/maps/mapDark.zip"));
+  EXPECT_TRUE(
+      logged("Starting download for mapDark from " + backend.baseUrl() + "/static/app/maps/mapDark.zip"));
   EXPECT_TRUE(logged("Download completed for mapDark, starting extraction"));
   EXPECT_TRUE(logged("Starting optimized extraction for mapDark"));
   EXPECT_TRUE(logged("Optimized extraction completed for mapDark"));
@@ -80,7 +83,9 @@ TEST_F(OfflineMapRepositoryTest, TwoCallsWhileOneRunsShareOneRequest) {
 TEST_F(OfflineMapRepositoryTest, ACancelMidBodyLeavesNoArchiveAndTheNextRequestStartsAfresh) {
   std::vector<ZipEntry> big = themeTiles("mapDark", {1});
   // Stored, not deflated: enough bytes for many slow chunks.
-  for (int i = 0; i < 20; ++i) big.push_back(ZipEntry::file(QStringLiteral("mapDark/2/0/%1.webp").arg(i), QByteArray(16 * 1024, char('a' + i))));
+  for (int i = 0; i < 20; ++i)
+    big.push_back(
+        ZipEntry::file(QStringLiteral("mapDark/2/0/%1.webp").arg(i), QByteArray(16 * 1024, char('a' + i))));
   serve("mapDark", makeZip(big, false), "mode=length&chunkDelayMs=40");
   auto service = container->read(offlineMapServiceProvider);
   CancellationSource cancel;
@@ -105,7 +110,8 @@ TEST_F(OfflineMapRepositoryTest, ACancelMidBodyLeavesNoArchiveAndTheNextRequestS
 
 TEST_F(OfflineMapRepositoryTest, BrokenAndErrorAnswersFailAndLeaveNothingBehind) {
   const QByteArray zip = makeZip(themeTiles("mapDark", {1, 2}), false);
-  for (const std::string query : {"mode=length&fail=close", "mode=chunked&fail=close", "fail=500", "fail=404"}) {
+  for (const std::string query :
+       {"mode=length&fail=close", "mode=chunked&fail=close", "fail=500", "fail=404"}) {
     serve("mapDark", zip, query);
     EXPECT_NE(download(MapTheme::mapDark), "") << query;
     EXPECT_FALSE(isCancel()) << query;
@@ -136,11 +142,14 @@ TEST_F(OfflineMapRepositoryTest, RefusedArchivesLeaveAnInstalledThemeUntouched) 
     return e;
   };
   const std::vector<Case> cases = {
-      {with(ZipEntry::file("mapDark/../../escape.webp")), "Windows-unsafe path segment: mapDark/../../escape.webp"},
+      {with(ZipEntry::file("mapDark/../../escape.webp")),
+       "Windows-unsafe path segment: mapDark/../../escape.webp"},
       {with(ZipEntry::file("/mapDark/0.webp")), "Archive entry is absolute: /mapDark/0.webp"},
       {with(ZipEntry::file("mapDark/NUL/0.webp")), "Windows-unsafe path segment: mapDark/NUL/0.webp"},
-      {with(ZipEntry::link("mapDark/2/0/1.webp", "../../..")), "Symbolic links are not allowed in offline map archives"},
-      {with(ZipEntry::file("mapDark/2/0/9.webp", QByteArray(5000, '\0'))), "Archive entry is too large: mapDark/2/0/9.webp"},
+      {with(ZipEntry::link("mapDark/2/0/1.webp", "../../..")),
+       "Symbolic links are not allowed in offline map archives"},
+      {with(ZipEntry::file("mapDark/2/0/9.webp", QByteArray(5000, '\0'))),
+       "Archive entry is too large: mapDark/2/0/9.webp"},
       {themeTiles("mapDark", {0, 6}), "No valid tile structure found"},
       {themeTiles("mapDark", {1}, ""), "No valid tile structure found"},
   };
@@ -157,12 +166,15 @@ TEST_F(OfflineMapRepositoryTest, RefusedArchivesLeaveAnInstalledThemeUntouched) 
   QByteArray noise;
   for (int i = 0; i < 70 * 1024; ++i) noise.append(char((i * 7919) % 251));
   std::vector<ZipEntry> bulky = themeTiles("mapDark", {1});
-  for (int i = 0; i < 6; ++i) bulky.push_back(ZipEntry::file(QStringLiteral("mapDark/3/0/%1.webp").arg(i), noise.mid(i * 12000, 12000)));
+  for (int i = 0; i < 6; ++i)
+    bulky.push_back(
+        ZipEntry::file(QStringLiteral("mapDark/3/0/%1.webp").arg(i), noise.mid(i * 12000, 12000)));
   const QByteArray bomb = makeZip(bulky, false);
   ASSERT_GT(bomb.size(), limits.archiveBytes);
   for (const std::string query : {"mode=length", "mode=chunked"}) {
     serve("mapDark", bomb, query);
-    EXPECT_THAT(download(MapTheme::mapDark).toStdString(), ::testing::HasSubstr("Archive is too large")) << query;
+    EXPECT_THAT(download(MapTheme::mapDark).toStdString(), ::testing::HasSubstr("Archive is too large"))
+        << query;
     EXPECT_EQ(tileOf("mapDark/1/0/0.webp"), "old tile");
     EXPECT_TRUE(tempEntries().isEmpty());
   }
@@ -194,11 +206,15 @@ TEST_F(OfflineMapRepositoryTest, TheStaticHostGetsNoBearerTokenAndPathsNeedNoDis
   ASSERT_EQ(download(MapTheme::mapDark), "");
   for (const auto& r : backend.requests()) {
     if (r["path"] != "/static/app/maps/mapDark.zip") continue;
-    for (const auto& [name, value] : r["headers"].items()) EXPECT_NE(QString::fromStdString(name).toLower(), "authorization");
+    for (const auto& [name, value] : r["headers"].items())
+      EXPECT_NE(QString::fromStdString(name).toLower(), "authorization");
   }
-  EXPECT_EQ(runTask(repository()->getMapPath(MapTheme::mapDynamicSummer)), "assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp");
-  EXPECT_EQ(runTask(repository()->getMapPath(MapTheme::mapIsland)), QDir(mapsDir()).filePath("mapIsland/{z}/{x}/{y}.webp"));
-  EXPECT_EQ(runTask(repository()->getFontPath(MapTheme::mapDark, "ru")), "assets/maps/font/mapDark/ru/{z}/{x}/{y}.png");
+  EXPECT_EQ(runTask(repository()->getMapPath(MapTheme::mapDynamicSummer)),
+            "assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp");
+  EXPECT_EQ(runTask(repository()->getMapPath(MapTheme::mapIsland)),
+            QDir(mapsDir()).filePath("mapIsland/{z}/{x}/{y}.webp"));
+  EXPECT_EQ(runTask(repository()->getFontPath(MapTheme::mapDark, "ru")),
+            "assets/maps/font/mapDark/ru/{z}/{x}/{y}.png");
   EXPECT_FALSE(runTask(repository()->isMapDownloaded(MapTheme::mapIsland)));
 }
 
@@ -267,10 +283,12 @@ TEST(StaticDownloadBaseTest, OnlyTheDevEnvironmentTakesTheOverride) {
   EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::dev, env), "http://127.0.0.1:5000/static/app");
   EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::prod, env), "");
   EXPECT_EQ(staticDownloadBaseFromEnvironment(Environment::dev, QProcessEnvironment()), "");
-  EXPECT_EQ(mapThemeDownloadUrl(MapTheme::mapDark).toString(), "https://static.zorvavpn.com/static/app/maps/mapDark.zip");
+  EXPECT_EQ(mapThemeDownloadUrl(MapTheme::mapDark).toString(),
+            "https://static.zorvavpn.com/static/app/maps/mapDark.zip");
   EXPECT_EQ(mapThemeDownloadUrl(MapTheme::mapIsland, "http://127.0.0.1:5000/static/app/").toString(),
             "http://127.0.0.1:5000/static/app/maps/mapIsland.zip");
-  for (const char* bad : {"ftp://host/static/app", "http://user:pw@host/static/app", "not a url", "http://host/a?x=1"}) {
+  for (const char* bad :
+       {"ftp://host/static/app", "http://user:pw@host/static/app", "not a url", "http://host/a?x=1"}) {
     env.insert("ZORVA_STATIC_BASE_URL", bad);
     EXPECT_THROW(staticDownloadBaseFromEnvironment(Environment::dev, env), std::invalid_argument) << bad;
   }

@@ -17,7 +17,9 @@ struct ZipEntry {
   Kind kind = Kind::file;
   QString linkTarget;
 
-  static ZipEntry file(QString name, QByteArray content = "tile") { return {std::move(name), std::move(content), Kind::file, {}}; }
+  static ZipEntry file(QString name, QByteArray content = "tile") {
+    return {std::move(name), std::move(content), Kind::file, {}};
+  }
   static ZipEntry dir(QString name) { return {std::move(name), {}, Kind::directory, {}}; }
   static ZipEntry link(QString name, QString target) {
     return {std::move(name), {}, Kind::symlink, std::move(target)};
@@ -25,11 +27,14 @@ struct ZipEntry {
 };
 
 inline QByteArray makeZip(const std::vector<ZipEntry>& entries, bool compress = true) {
-  QByteArray out(static_cast<int>(64 * 1024 + [&] {
-    qsizetype n = 0;
-    for (const auto& e : entries) n += e.content.size() + e.name.size() * 3 + 256;
-    return n;
-  }()), Qt::Uninitialized);
+  QByteArray out(static_cast<int>(64 * 1024 +
+                                  [&] {
+                                    qsizetype n = 0;
+                                    for (const auto& e : entries)
+                                      n += e.content.size() + e.name.size() * 3 + 256;
+                                    return n;
+                                  }()),
+                 Qt::Uninitialized);
   size_t used = 0;
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
@@ -55,7 +60,8 @@ inline QByteArray makeZip(const std::vector<ZipEntry>& entries, bool compress = 
         break;
     }
     archive_write_header(a, entry);
-    if (e.kind == ZipEntry::Kind::file && !e.content.isEmpty()) archive_write_data(a, e.content.constData(), e.content.size());
+    if (e.kind == ZipEntry::Kind::file && !e.content.isEmpty())
+      archive_write_data(a, e.content.constData(), e.content.size());
     archive_entry_free(entry);
   }
   archive_write_close(a);

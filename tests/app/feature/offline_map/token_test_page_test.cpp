@@ -16,7 +16,8 @@ namespace zorva::test {
 namespace {
 
 QJsonObject part(const QString& token, int index) {
-  const QByteArray raw = QByteArray::fromBase64(token.split('.').value(index).toLatin1(), QByteArray::Base64UrlEncoding);
+  const QByteArray raw =
+      QByteArray::fromBase64(token.split('.').value(index).toLatin1(), QByteArray::Base64UrlEncoding);
   return QJsonDocument::fromJson(raw).object();
 }
 
@@ -26,8 +27,10 @@ TEST(ExpiredDebugAccessTokenTest, HeaderPayloadAndMasking) {
   const QStringList parts = token.split('.');
   ASSERT_EQ(parts.size(), 3);
   EXPECT_FALSE(token.contains('='));
-  EXPECT_EQ(QByteArray::fromBase64(parts[0].toLatin1(), QByteArray::Base64UrlEncoding), R"({"alg":"none","typ":"JWT"})");
-  EXPECT_EQ(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding), R"({"exp":1799999940})");
+  EXPECT_EQ(QByteArray::fromBase64(parts[0].toLatin1(), QByteArray::Base64UrlEncoding),
+            R"({"alg":"none","typ":"JWT"})");
+  EXPECT_EQ(QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding),
+            R"({"exp":1799999940})");
   EXPECT_FALSE(parts[2].isEmpty());
   EXPECT_EQ(maskedToken(std::nullopt), "null");
   EXPECT_EQ(maskedToken(QString("abcdefghijkl")), QString::fromUtf8("len=12 …ijkl"));
@@ -48,7 +51,8 @@ class TokenTestPageTest : public MapThemeFixture {
   TokenTestPage* open(QSize size, AppLocale locale = AppLocale::en) {
     window = std::make_unique<QWidget>();
     window->resize(size);
-    ui::ZorvaTheme::attach(window.get(), std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
+    ui::ZorvaTheme::attach(window.get(),
+                           std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
     auto* page = new TokenTestPage(*container, window.get(), clock);
     page->resize(size);
     window->show();
@@ -72,10 +76,11 @@ class TokenTestPageTest : public MapThemeFixture {
 };
 
 TEST_F(TokenTestPageTest, TheThreeButtonsAndNoTokenInTheLog) {
-  for (auto [size, name, locale] : {std::tuple{QSize(420, 860), "token_test_420x860_en", AppLocale::en},
-                                    std::tuple{QSize(1280, 800), "token_test_1280x800_en", AppLocale::en},
-                                    std::tuple{QSize(420, 860), "token_test_420x860_zh_hans", AppLocale::zhHans},
-                                    std::tuple{QSize(1280, 800), "token_test_1280x800_zh_hans", AppLocale::zhHans}}) {
+  for (auto [size, name, locale] :
+       {std::tuple{QSize(420, 860), "token_test_420x860_en", AppLocale::en},
+        std::tuple{QSize(1280, 800), "token_test_1280x800_en", AppLocale::en},
+        std::tuple{QSize(420, 860), "token_test_420x860_zh_hans", AppLocale::zhHans},
+        std::tuple{QSize(1280, 800), "token_test_1280x800_zh_hans", AppLocale::zhHans}}) {
     open(size, locale);
     QTest::qWait(50);
     QDir().mkpath("../screens/map_themes");
@@ -88,7 +93,8 @@ TEST_F(TokenTestPageTest, TheThreeButtonsAndNoTokenInTheLog) {
   EXPECT_EQ(stored(true), std::nullopt);
 
   signIn();
-  EXPECT_EQ(click(page->expireAccessButton()), QString::fromUtf8("success: 已注入过期AccessToken，保留真实RefreshToken"));
+  EXPECT_EQ(click(page->expireAccessButton()),
+            QString::fromUtf8("success: 已注入过期AccessToken，保留真实RefreshToken"));
   const QString access = *stored(true);
   EXPECT_EQ(part(access, 0)["alg"].toString(), "none");
   EXPECT_EQ(part(access, 1)["exp"].toInteger(), 1'800'000'000 - 60);

@@ -116,7 +116,8 @@ bool isWindowsUnsafeSegment(const QString& segment) {
 }
 
 QString validatedPortableArchivePath(const QString& name) {
-  if (name.isEmpty() || name.contains(QChar(0))) throw MapArchiveFormatError("Archive entry has an invalid name");
+  if (name.isEmpty() || name.contains(QChar(0)))
+    throw MapArchiveFormatError("Archive entry has an invalid name");
   const QString posixForm = QString(name).replace('\\', '/');
   QString trimmed = posixForm;
   if (trimmed.endsWith('/')) trimmed.chop(1);
@@ -135,7 +136,8 @@ QString validatedPortableArchivePath(const QString& name) {
   const QString windowsRootPath = QStringLiteral("C:\\offline-map-root");
   const QString posixJoined = posix_path::normalize(posix_path::join(posixRoot, normalized));
   const QString windowsJoined = windows_path::normalize(windows_path::join(windowsRootPath, windowsForm));
-  if (!posix_path::isWithin(posixRoot, posixJoined) || !windows_path::isWithin(windowsRootPath, windowsJoined))
+  if (!posix_path::isWithin(posixRoot, posixJoined) ||
+      !windows_path::isWithin(windowsRootPath, windowsJoined))
     throw MapArchiveFormatError("Archive entry escapes a supported filesystem root: " + name);
   return normalized;
 }

@@ -42,7 +42,8 @@ int nextHeader(archive* a, archive_entry** e) {
   const int r = archive_read_next_header(a, e);
   if (r == ARCHIVE_EOF) return r;
   if (r < ARCHIVE_WARN)
-    throw MapArchiveFormatError(QStringLiteral("Archive cannot be read: ") + QString::fromUtf8(archive_error_string(a)));
+    throw MapArchiveFormatError(QStringLiteral("Archive cannot be read: ") +
+                                QString::fromUtf8(archive_error_string(a)));
   return r;
 }
 
@@ -95,7 +96,8 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
                        const MapArchiveLimits& limits) {
   const QFileInfo zipInfo(zipPath);
   if (!zipInfo.isFile()) throw std::runtime_error(("Zip file not found at " + zipPath).toStdString());
-  if (zipInfo.size() > limits.archiveBytes) throw MapArchiveFormatError(QStringLiteral("Archive is too large"));
+  if (zipInfo.size() > limits.archiveBytes)
+    throw MapArchiveFormatError(QStringLiteral("Archive is too large"));
   if (!QDir().mkpath(extractPath))
     throw std::runtime_error(("Cannot create directory " + extractPath).toStdString());
 
@@ -106,10 +108,12 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
     archive_entry* e = nullptr;
     qint64 total = 0;
     for (int index = 0; nextHeader(a.get(), &e) != ARCHIVE_EOF; ++index) {
-      if (index >= limits.entries) throw MapArchiveFormatError(QStringLiteral("Archive has too many entries"));
+      if (index >= limits.entries)
+        throw MapArchiveFormatError(QStringLiteral("Archive has too many entries"));
       const QString name = entryName(e);
       const char* link = archive_entry_symlink(e);
-      if (link && *link) throw MapArchiveFormatError(QStringLiteral("Symbolic links are not allowed in offline map archives"));
+      if (link && *link)
+        throw MapArchiveFormatError(QStringLiteral("Symbolic links are not allowed in offline map archives"));
       validateEntryType(e, name);
       const QString normalized = validatedPortableArchivePath(name);
       readEntry(a.get(), name, limits, total, [](const char*, la_ssize_t) {});
@@ -132,7 +136,8 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
     if (!target.startsWith(root + '/') || target.size() <= root.size() + 1)
       throw MapArchiveFormatError("Archive entry escapes extraction directory: " + p.name);
     if (p.directory) {
-      if (!QDir().mkpath(target)) throw std::runtime_error(("Cannot create directory " + target).toStdString());
+      if (!QDir().mkpath(target))
+        throw std::runtime_error(("Cannot create directory " + target).toStdString());
       continue;
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -151,7 +156,8 @@ bool isMapValid(const QString& folder) {
   for (const QFileInfo& zoom : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
     int z = 0;
     if (!isWholeNumber(zoom.fileName(), &z) || z < 1 || z > 5) continue;
-    for (const QFileInfo& column : QDir(zoom.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
+    for (const QFileInfo& column :
+         QDir(zoom.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
       if (!isWholeNumber(column.fileName())) continue;
       for (const QFileInfo& tile : QDir(column.filePath()).entryInfoList(QDir::Files, QDir::NoSort)) {
         const QString n = tile.fileName();

@@ -9,13 +9,12 @@
 namespace zorva {
 
 QCoro::Task<Result<QString>> OfflineMapServiceImpl::downloadAndExtractMap(MapTheme theme,
-                                                                         CancellationToken cancelToken,
-                                                                         MapDownloadProgress onProgress) {
+                                                                          CancellationToken cancelToken,
+                                                                          MapDownloadProgress onProgress) {
   auto repository = repository_;
-  co_return co_await ServiceErrorHandler::safeCall<QString>(
-      [repository, theme, cancelToken, onProgress] {
-        return repository->downloadAndExtractMap(theme, cancelToken, onProgress);
-      });
+  co_return co_await ServiceErrorHandler::safeCall<QString>([repository, theme, cancelToken, onProgress] {
+    return repository->downloadAndExtractMap(theme, cancelToken, onProgress);
+  });
 }
 
 QCoro::Task<Result<bool>> OfflineMapServiceImpl::isMapDownloaded(MapTheme theme) {

@@ -15,7 +15,8 @@ bool MapFileOperations::makePath(const QString& path) { return QDir().mkpath(pat
 QString MapFileOperations::createTempDir(const QString& parent, const QString& prefix) {
   QTemporaryDir dir(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
   if (!dir.isValid())
-    throw std::runtime_error(("Cannot create a temporary directory in " + parent + ": " + dir.errorString()).toStdString());
+    throw std::runtime_error(
+        ("Cannot create a temporary directory in " + parent + ": " + dir.errorString()).toStdString());
   dir.setAutoRemove(false);
   return dir.path();
 }
@@ -29,6 +30,8 @@ bool MapFileOperations::removeRecursively(const QString& path) { return QDir(pat
 
 bool MapFileOperations::removeFile(const QString& path) { return QFile::remove(path); }
 
-std::shared_ptr<MapFileOperations> defaultMapFileOperations() { return std::make_shared<MapFileOperations>(); }
+std::shared_ptr<MapFileOperations> defaultMapFileOperations() {
+  return std::make_shared<MapFileOperations>();
+}
 
 }  // namespace zorva

@@ -33,13 +33,16 @@ OfflineMapRepositoryImpl::OfflineMapRepositoryImpl(Options options) : options_(s
   if (!options_.files) options_.files = defaultMapFileOperations();
 }
 
-QString OfflineMapRepositoryImpl::mapsDir() const { return QDir(options_.workingDir).filePath(QStringLiteral("maps")); }
+QString OfflineMapRepositoryImpl::mapsDir() const {
+  return QDir(options_.workingDir).filePath(QStringLiteral("maps"));
+}
 
 QString OfflineMapRepositoryImpl::mapDirectory(MapTheme theme) const {
   return QDir(mapsDir()).filePath(mapThemeName(theme));
 }
 
-QCoro::Task<QString> OfflineMapRepositoryImpl::downloadAndExtractMap(MapTheme theme, CancellationToken cancelToken,
+QCoro::Task<QString> OfflineMapRepositoryImpl::downloadAndExtractMap(MapTheme theme,
+                                                                     CancellationToken cancelToken,
                                                                      MapDownloadProgress onProgress) {
   if (auto it = pending_.find(theme); it != pending_.end()) {
     const Pending running = it->second;
@@ -51,9 +54,9 @@ QCoro::Task<QString> OfflineMapRepositoryImpl::downloadAndExtractMap(MapTheme th
   co_return co_await done->wait();
 }
 
-QCoro::Task<> OfflineMapRepositoryImpl::runOperation(std::shared_ptr<OfflineMapRepositoryImpl> self, MapTheme theme,
-                                                     CancellationToken token, MapDownloadProgress onProgress,
-                                                     Pending done) {
+QCoro::Task<> OfflineMapRepositoryImpl::runOperation(std::shared_ptr<OfflineMapRepositoryImpl> self,
+                                                     MapTheme theme, CancellationToken token,
+                                                     MapDownloadProgress onProgress, Pending done) {
   // A cancelled operation leaves the pending map at once: a later request
   // must start afresh, not join an operation that is winding down.
   std::weak_ptr<OfflineMapRepositoryImpl> weak = self;
@@ -72,7 +75,8 @@ void OfflineMapRepositoryImpl::forget(MapTheme theme, const Pending& done) {
   if (auto it = pending_.find(theme); it != pending_.end() && it->second == done) pending_.erase(it);
 }
 
-QCoro::Task<QString> OfflineMapRepositoryImpl::doDownloadAndExtractMap(MapTheme theme, CancellationToken token,
+QCoro::Task<QString> OfflineMapRepositoryImpl::doDownloadAndExtractMap(MapTheme theme,
+                                                                       CancellationToken token,
                                                                        MapDownloadProgress onProgress) {
   const QString name = mapThemeName(theme);
   const QUrl url = mapThemeDownloadUrl(theme, options_.downloadBase);
@@ -186,7 +190,8 @@ QCoro::Task<bool> OfflineMapRepositoryImpl::deleteDirectoryBestEffort(QString pa
   if (!files->exists(path)) co_return true;
   const bool removed = co_await QtConcurrent::run([files, path] { return files->removeRecursively(path); });
   if (!removed) {
-    log_.warning("Failed to delete " + label + " at " + path, ErrorValue(QVariant(QStringLiteral("Cannot delete ") + path)));
+    log_.warning("Failed to delete " + label + " at " + path,
+                 ErrorValue(QVariant(QStringLiteral("Cannot delete ") + path)));
     co_return false;
   }
   co_return true;

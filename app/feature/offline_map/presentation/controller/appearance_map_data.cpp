@@ -32,14 +32,16 @@ QCoro::Task<QString> templateOrEmpty(QCoro::Task<Result<QString>> call, QString 
   co_return QString();
 }
 
-QCoro::Task<std::vector<AppearanceMapModel>> buildCatalogue(std::shared_ptr<const Translations> t, AppLocale locale,
+QCoro::Task<std::vector<AppearanceMapModel>> buildCatalogue(std::shared_ptr<const Translations> t,
+                                                            AppLocale locale,
                                                             std::shared_ptr<OfflineMapService> service) {
   const QString folder = mapPreviewLocaleFolder(locale);
   const QString code = mapOverlayLanguageCode(locale);
   std::vector<AppearanceMapModel> out;
   for (const CatalogueRow& row : kCatalogue) {
     const QString mapPath = co_await templateOrEmpty(service->getMapPath(row.theme), "map", row.theme);
-    const QString fontPath = co_await templateOrEmpty(service->getFontPath(row.theme, code), "font", row.theme);
+    const QString fontPath =
+        co_await templateOrEmpty(service->getFontPath(row.theme, code), "font", row.theme);
     const QString keys = QStringLiteral("pages.profile.appearance.mapThemes.") + row.textKey;
     const QString cards = QStringLiteral("assets/images/mapTheme/cards/");
     const QString previews = "assets/images/mapTheme/" + folder + "/";
@@ -60,27 +62,35 @@ QCoro::Task<std::vector<AppearanceMapModel>> buildCatalogue(std::shared_ptr<cons
 }  // namespace
 
 const std::vector<MapTheme>& mapThemeCatalogueOrder() {
-  static const std::vector<MapTheme> order{MapTheme::mapLeisurelySummer, MapTheme::mapDark, MapTheme::mapIsland,
-                                           MapTheme::mapDynamicSummer};
+  static const std::vector<MapTheme> order{MapTheme::mapLeisurelySummer, MapTheme::mapDark,
+                                           MapTheme::mapIsland, MapTheme::mapDynamicSummer};
   return order;
 }
 
 QString mapOverlayLanguageCode(AppLocale locale) {
   switch (locale) {
-    case AppLocale::zhHans: return QStringLiteral("zh_hans");
-    case AppLocale::en: return QStringLiteral("en");
-    case AppLocale::ru: return QStringLiteral("ru");
-    case AppLocale::zhHant: return QStringLiteral("zh_hant");
+    case AppLocale::zhHans:
+      return QStringLiteral("zh_hans");
+    case AppLocale::en:
+      return QStringLiteral("en");
+    case AppLocale::ru:
+      return QStringLiteral("ru");
+    case AppLocale::zhHant:
+      return QStringLiteral("zh_hant");
   }
   return QStringLiteral("en");
 }
 
 QString mapPreviewLocaleFolder(AppLocale locale) {
   switch (locale) {
-    case AppLocale::zhHans: return QStringLiteral("zh-hans");
-    case AppLocale::en: return QStringLiteral("en");
-    case AppLocale::ru: return QStringLiteral("ru");
-    case AppLocale::zhHant: return QStringLiteral("zh-hant");
+    case AppLocale::zhHans:
+      return QStringLiteral("zh-hans");
+    case AppLocale::en:
+      return QStringLiteral("en");
+    case AppLocale::ru:
+      return QStringLiteral("ru");
+    case AppLocale::zhHant:
+      return QStringLiteral("zh-hant");
   }
   return QStringLiteral("en");
 }

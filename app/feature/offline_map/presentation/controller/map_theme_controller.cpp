@@ -25,7 +25,8 @@ QCoro::Task<> writeMapTheme(ProviderContainer* c, MapTheme theme) {
 QCoro::Task<AppearanceMapModel> MapThemeController::build() {
   const QString stored = ref().watch(Preferences::mapTheme);
   ref().watch(appearanceMapDataProvider);
-  const std::vector<AppearanceMapModel> catalogue = co_await readFuture(ref().container(), appearanceMapDataProvider);
+  const std::vector<AppearanceMapModel> catalogue =
+      co_await readFuture(ref().container(), appearanceMapDataProvider);
   for (const AppearanceMapModel& m : catalogue)
     if (m.name == stored) co_return m;
   throw UnknownMapTheme(stored);
@@ -35,7 +36,8 @@ QCoro::Task<> MapThemeController::selectActiveMap(MapTheme theme) {
   const auto self = this->self<MapThemeController>();
   ProviderContainer* c = &ref().container();
   const std::shared_ptr<OfflineMapService> service = c->read(offlineMapServiceProvider);
-  const std::shared_ptr<MapDownloadManagerController> manager = c->read(mapDownloadManagerControllerProvider.notifier());
+  const std::shared_ptr<MapDownloadManagerController> manager =
+      c->read(mapDownloadManagerControllerProvider.notifier());
   if (const auto held = manager->current()) {
     if (held->theme == theme) co_return;
     manager->cancelDownload();
@@ -53,8 +55,8 @@ QCoro::Task<> MapThemeController::selectActiveMap(MapTheme theme) {
   }
   const CancellationToken token = manager->startDownload(theme);
   std::weak_ptr<MapDownloadManagerController> weakManager = manager;
-  const Result<QString> result =
-      co_await service->downloadAndExtractMap(theme, token, [weakManager, theme](qint64 received, qint64 total) {
+  const Result<QString> result = co_await service->downloadAndExtractMap(
+      theme, token, [weakManager, theme](qint64 received, qint64 total) {
         if (total == -1 || total <= 0) return;
         if (auto m = weakManager.lock()) m->updateProgress(theme, double(received) / double(total));
       });

@@ -11,7 +11,8 @@ namespace zorva {
 // A stored name that is no catalogue entry.
 class UnknownMapTheme : public std::runtime_error {
  public:
-  explicit UnknownMapTheme(const QString& name) : std::runtime_error(("Unknown map theme: " + name).toStdString()) {}
+  explicit UnknownMapTheme(const QString& name)
+      : std::runtime_error(("Unknown map theme: " + name).toStdString()) {}
 };
 
 class MapThemeController : public AsyncNotifier<AppearanceMapModel>, public PresLogger<MapThemeController> {

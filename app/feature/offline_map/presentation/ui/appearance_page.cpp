@@ -119,7 +119,8 @@ void AppearancePage::buildThemeOptions() {
   themeCards_.clear();
   themeCells_.clear();
   if (catalogue.hasError()) {
-    auto* error = new QLabel(container().read(translationsProvider)->pages().profile().appearance().loadError(), themes_);
+    auto* error = new QLabel(
+        container().read(translationsProvider)->pages().profile().appearance().loadError(), themes_);
     error->setObjectName(QStringLiteral("appearance_page.load_error"));
     error->setAlignment(Qt::AlignCenter);
     layout->addWidget(error);
@@ -179,7 +180,8 @@ void AppearancePage::applyWidths() {
     int tallest = 0;
     for (size_t i = start; i < std::min(start + 3, themeCards_.size()); ++i)
       tallest = std::max(tallest, themeCards_[i]->preferredHeight(cell));
-    for (size_t i = start; i < std::min(start + 3, themeCells_.size()); ++i) themeCells_[i]->setFixedHeight(tallest);
+    for (size_t i = start; i < std::min(start + 3, themeCells_.size()); ++i)
+      themeCells_[i]->setFixedHeight(tallest);
   }
   int tallestIcon = 0;
   for (IconOptionsWidget* c : iconCards_) tallestIcon = std::max(tallestIcon, c->preferredHeight(icon));

@@ -107,9 +107,10 @@ void IconOptionsWidget::build() {
   cp.selected = selected_;
   cp.semanticLabel = model_.label;
   cp.padding = ui::ZorvaInsets::all(AppearanceCardLook::kPadding);
-  cp.decoration = ui::ZorvaBoxDecoration{c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.selectedDecoration =
-      ui::ZorvaBoxDecoration{c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
+  cp.decoration = ui::ZorvaBoxDecoration{
+      c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
+  cp.selectedDecoration = ui::ZorvaBoxDecoration{
+      c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
   cp.onTap = [this] { tap(); };
   card_->setParams(cp);
   setAccessibleName(model_.label);
@@ -135,7 +136,8 @@ void IconOptionsWidget::tap() {
   changeAppIcon(QPointer<IconOptionsWidget>(this), c, type);
 }
 
-QCoro::Task<> IconOptionsWidget::changeAppIcon(QPointer<IconOptionsWidget> self, ProviderContainer* c, LineType type) {
+QCoro::Task<> IconOptionsWidget::changeAppIcon(QPointer<IconOptionsWidget> self, ProviderContainer* c,
+                                               LineType type) {
   bool failed = false;
   try {
     co_await c->read(appIconServiceProvider)->apply(type);

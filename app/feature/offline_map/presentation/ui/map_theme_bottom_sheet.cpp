@@ -107,7 +107,8 @@ void MapThemeBottomSheet::registerCompletionToast() {
   // The controller outlives the sheet: the callback checks that it is shown.
   manager->onDownloadComplete = [self, c](MapTheme) {
     if (!self || !self->isVisible()) return;
-    showSuccessToast(c->read(translationsProvider)->pages().profile().appearance().toast().mapThemeSuccess(), self);
+    showSuccessToast(c->read(translationsProvider)->pages().profile().appearance().toast().mapThemeSuccess(),
+                     self);
   };
 }
 
@@ -134,7 +135,8 @@ void MapThemeBottomSheet::build() {
   message_->hide();
   body_->show();
   const auto& models = *catalogue.valueOrNull();
-  const bool tablet = info.hasValue() && !info.hasError() && isPadDeviceModel(info.valueOrNull()->deviceModel);
+  const bool tablet =
+      info.hasValue() && !info.hasError() && isPadDeviceModel(info.valueOrNull()->deviceModel);
   QStringList names;
   for (const auto& m : models) names << m.name + "|" + m.label + "|" + m.slideImage;
   if (names != shownNames_ || tablet != shownTablet_) {
@@ -143,8 +145,9 @@ void MapThemeBottomSheet::build() {
     std::vector<QWidget*> pages;
     for (int i = 0; i < int(models.size()); ++i) {
       const auto& m = models[i];
-      auto* page = new ThemePreview(tablet ? m.slideImageIpad : m.slideImage, m.label, m.description,
-                                    [this, i] { setCurrentPage(i, true); }, pager_);
+      auto* page = new ThemePreview(
+          tablet ? m.slideImageIpad : m.slideImage, m.label, m.description,
+          [this, i] { setCurrentPage(i, true); }, pager_);
       page->setObjectName(QStringLiteral("map_theme_bottom_sheet.page.") + m.name);
       pages.push_back(page);
     }

@@ -42,7 +42,8 @@ class CardPicture : public QWidget {
 int AppearanceCardLook::height(const QWidget* themed, const QString& label, int width, int pictureHeight) {
   const QFontMetrics fm(textOf(themed).label.font());
   const int inner = std::max(1, width - int(2 * kPadding));
-  const int text = fm.boundingRect(QRect(0, 0, inner, 1000), Qt::AlignCenter | Qt::TextWordWrap, label).height();
+  const int text =
+      fm.boundingRect(QRect(0, 0, inner, 1000), Qt::AlignCenter | Qt::TextWordWrap, label).height();
   return int(2 * kPadding) + pictureHeight + 8 + text + 2;
 }
 
@@ -50,7 +51,8 @@ int ThemeOptionWidget::preferredHeight(int width) const {
   return AppearanceCardLook::height(this, model_.label, width, kPictureHeight);
 }
 
-ThemeOptionWidget::ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model, QWidget* parent)
+ThemeOptionWidget::ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model,
+                                     QWidget* parent)
     : ConsumerWidget(container, parent), index_(index), model_(std::move(model)) {
   setObjectName(QStringLiteral("appearance_theme_option.") + model_.name);
   auto* column = new QVBoxLayout(this);
@@ -77,7 +79,8 @@ ThemeOptionWidget::ThemeOptionWidget(ProviderContainer& container, int index, Ap
 void ThemeOptionWidget::build() {
   selected_ = watch(Preferences::mapTheme) == model_.name;
   const auto info = watch(appInfoProvider);
-  const bool tablet = info.hasValue() && !info.hasError() && isPadDeviceModel(info.valueOrNull()->deviceModel);
+  const bool tablet =
+      info.hasValue() && !info.hasError() && isPadDeviceModel(info.valueOrNull()->deviceModel);
   static_cast<CardPicture*>(picture_)->setPicture(tablet ? model_.imageIpad : model_.image);
   const auto& c = colorsOf(this);
   if (auto* label = card_->findChild<QLabel*>()) {
@@ -91,9 +94,10 @@ void ThemeOptionWidget::build() {
   cp.selected = selected_;
   cp.semanticLabel = model_.label;
   cp.padding = ui::ZorvaInsets::all(AppearanceCardLook::kPadding);
-  cp.decoration = ui::ZorvaBoxDecoration{c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.selectedDecoration =
-      ui::ZorvaBoxDecoration{c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
+  cp.decoration = ui::ZorvaBoxDecoration{
+      c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
+  cp.selectedDecoration = ui::ZorvaBoxDecoration{
+      c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
   cp.onTap = [this] { tap(); };
   card_->setParams(cp);
   setAccessibleName(model_.label);

@@ -13,7 +13,8 @@ class ZorvaCard;
 
 class ThemeOptionWidget : public ConsumerWidget {
  public:
-  ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model, QWidget* parent = nullptr);
+  ThemeOptionWidget(ProviderContainer& container, int index, AppearanceMapModel model,
+                    QWidget* parent = nullptr);
   ui::ZorvaCard* card() const { return card_; }
   bool isSelected() const { return selected_; }
   // Padding, picture, gap and the label wrapped to the card's width.

@@ -19,7 +19,8 @@ ThemePager::ThemePager(int initialPage, QWidget* parent)
   QEasingCurve easeInOut(QEasingCurve::BezierSpline);
   easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
   animation_.setEasingCurve(easeInOut);
-  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setPosition(v.toDouble()); });
+  connect(&animation_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { setPosition(v.toDouble()); });
 }
 
 void ThemePager::setPages(std::vector<QWidget*> pages) {
@@ -120,7 +121,8 @@ void ThemePager::mouseReleaseEvent(QMouseEvent* e) {
   dragging_ = false;
   // A flick carries on to the next page in its direction.
   double target = position_;
-  if (std::abs(velocity_) > 0.002) target = velocity_ > 0 ? std::floor(position_) + 1 : std::ceil(position_) - 1;
+  if (std::abs(velocity_) > 0.002)
+    target = velocity_ > 0 ? std::floor(position_) + 1 : std::ceil(position_) - 1;
   settle(static_cast<int>(std::lround(target)), true);
 }
 

@@ -19,7 +19,10 @@ constexpr int kTitleToDescription = 8;
 class PreviewContent : public QWidget {
  public:
   PreviewContent(QString image, QString title, QString description, QWidget* parent)
-      : QWidget(parent), picture_(themeAssetPixmap(image)), title_(std::move(title)), description_(std::move(description)) {
+      : QWidget(parent),
+        picture_(themeAssetPixmap(image)),
+        title_(std::move(title)),
+        description_(std::move(description)) {
     static const Logger log(QStringLiteral("ThemePreview"));
     log.debug(QStringLiteral("size: Size(%1, %2)").arg(picture_.width()).arg(picture_.height()));
     setAttribute(Qt::WA_TransparentForMouseEvents);

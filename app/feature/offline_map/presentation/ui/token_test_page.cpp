@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/localization/translations_provider.h"
 #include "core/error/failure.h"
+#include "core/localization/translations_provider.h"
 #include "core/network/token_service.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
@@ -62,7 +62,8 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
        [this, c, clk] { expireAccessToken(QPointer<TokenTestPage>(this), c, clk); }},
       {"双 Token 均过期 (触发登出)", "token_test_page.expire_both",
        [this, c, clk] { expireBothTokens(QPointer<TokenTestPage>(this), c, clk); }},
-      {"打印当前 Token", "token_test_page.print", [this, c] { printTokens(QPointer<TokenTestPage>(this), c); }},
+      {"打印当前 Token", "token_test_page.print",
+       [this, c] { printTokens(QPointer<TokenTestPage>(this), c); }},
   };
   int i = 0;
   for (const Row& row : rows) {
@@ -95,7 +96,8 @@ void TokenTestPage::showEvent(QShowEvent* e) {
   setPalette(pal);
 }
 
-QCoro::Task<> TokenTestPage::expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock) {
+QCoro::Task<> TokenTestPage::expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c,
+                                               const Clock* clock) {
   std::exception_ptr failed;
   std::optional<QString> message;
   bool ok = false;
@@ -122,13 +124,14 @@ QCoro::Task<> TokenTestPage::expireAccessToken(QPointer<TokenTestPage> self, Pro
     showErrorToast(*message, self);
 }
 
-QCoro::Task<> TokenTestPage::expireBothTokens(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock) {
+QCoro::Task<> TokenTestPage::expireBothTokens(QPointer<TokenTestPage> self, ProviderContainer* c,
+                                              const Clock* clock) {
   std::exception_ptr failed;
   QString message;
   bool ok = false;
   try {
-    const Result<Unit> saved =
-        co_await c->read(tokenServiceProvider)->saveToken(expiredDebugAccessToken(*clock), kPlaceholderRefreshToken);
+    const Result<Unit> saved = co_await c->read(tokenServiceProvider)
+                                   ->saveToken(expiredDebugAccessToken(*clock), kPlaceholderRefreshToken);
     ok = saved.isSuccess();
     message = ok ? QString::fromUtf8("已将双Token同时变更为过期/假Token")
                  : saved.failure().present(*c->read(translationsProvider));

@@ -25,7 +25,8 @@ QString maskedToken(const std::optional<QString>& token);
 
 class TokenTestPage : public QWidget {
  public:
-  explicit TokenTestPage(ProviderContainer& container, QWidget* parent = nullptr, Clock& clock = Clock::system());
+  explicit TokenTestPage(ProviderContainer& container, QWidget* parent = nullptr,
+                         Clock& clock = Clock::system());
   QeltButton* expireAccessButton() const { return buttons_[0]; }
   QeltButton* expireBothButton() const { return buttons_[1]; }
   QeltButton* printButton() const { return buttons_[2]; }
@@ -36,8 +37,10 @@ class TokenTestPage : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
-  static QCoro::Task<> expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock);
-  static QCoro::Task<> expireBothTokens(QPointer<TokenTestPage> self, ProviderContainer* c, const Clock* clock);
+  static QCoro::Task<> expireAccessToken(QPointer<TokenTestPage> self, ProviderContainer* c,
+                                         const Clock* clock);
+  static QCoro::Task<> expireBothTokens(QPointer<TokenTestPage> self, ProviderContainer* c,
+                                        const Clock* clock);
   static QCoro::Task<> printTokens(QPointer<TokenTestPage> self, ProviderContainer* c);
 
   QeltButton* buttons_[3] = {nullptr, nullptr, nullptr};
