@@ -404,5 +404,27 @@ TEST_F(AppearanceViewsTest, TheUpgradeSheetAppliesWhenTheMembershipArrivedMeanwh
   }
 }
 
+TEST_F(AppearanceViewsTest, ACatalogueThatFailsShowsItsTextsOnThePageAndInTheSheet) {
+  extraOverrides.push_back(offlineMapServiceProvider.overrideWith(
+      [](Ref) -> std::shared_ptr<OfflineMapService> { throw std::runtime_error("service out of order"); }));
+  makeContainer();
+  icons->container = container.get();
+  QWidget* w = openWindow(QSize(420, 860), AppLocale::en);
+  auto* page = new AppearancePage(
+      *container, [] {}, w);
+  page->resize(w->size());
+  page->show();
+  ASSERT_TRUE(pumpUntil([&] { return page->findChild<QLabel*>("appearance_page.load_error") != nullptr; }));
+  EXPECT_EQ(page->findChild<QLabel*>("appearance_page.load_error")->text(),
+            "Failed to load map themes. Please try again.");
+  EXPECT_TRUE(page->themeCards().empty());
+  openMapThemeBottomSheet(page, *container, 1);
+  ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
+  auto* message = sheet()->findChild<QLabel*>("map_theme_bottom_sheet.message");
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return message->text() == "Error loading map themes"; }));
+  EXPECT_TRUE(message->isVisible());
+}
+
 }  // namespace
 }  // namespace zorva::test
