@@ -26,6 +26,7 @@
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/notification/presentation/ui/notification_pages.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
@@ -169,6 +170,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerNotificationPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

@@ -7,7 +7,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/connection/presentation/ui/quota_navigation_helper.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
@@ -63,7 +63,7 @@ void ConnectionCard::act() {
       const auto user = container().read(userControllerProvider);
       std::optional<UserModel> current;
       if (user.valueOrNull()) current = *user.valueOrNull();
-      if (container().read(quotaNavigationHelperProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+      if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
       controller->handleConnectionButtonTap();
       return;
     }
