@@ -18,6 +18,7 @@
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "feature/membership/data/plans.h"
+#include "feature/membership/presentation/membership_tag.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
@@ -58,29 +59,6 @@ class UpgradeIconPreview : public QWidget {
 
  private:
   QPixmap picture_;
-};
-
-// The level badge beside the icon's name.
-class LevelTag : public QLabel {
- public:
-  LevelTag(LineType type, QWidget* parent) : QLabel(type == LineType::premium ? "Premium" : "Pro", parent) {
-    setObjectName(QStringLiteral("app_icon_bottom_sheet.tag"));
-    premium_ = type == LineType::premium;
-    setContentsMargins(8, 2, 8, 2);
-  }
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& c = colorsOf(this);
-    p.setPen(Qt::NoPen);
-    p.setBrush(premium_ ? c.neutralBlack : c.purple500);
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.end();
-    QLabel::paintEvent(e);
-  }
-
- private:
-  bool premium_ = false;
 };
 
 QLabel* textLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
@@ -131,11 +109,8 @@ AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType li
   auto* name = textLabel(premium ? icons.nightShadow() : icons.aurora(), text.subtitle, c.textPrimary, this);
   name->setObjectName(QStringLiteral("app_icon_bottom_sheet.name"));
   nameRow->addWidget(name);
-  auto* tag = new LevelTag(lineType, this);
-  tag->setFont(text.caption.font());
-  QPalette tagPal = tag->palette();
-  tagPal.setColor(QPalette::WindowText, c.white);
-  tag->setPalette(tagPal);
+  auto* tag = new MembershipTag(lineType, this);
+  tag->setObjectName(QStringLiteral("app_icon_bottom_sheet.tag"));
   nameRow->addWidget(tag);
   nameRow->addStretch(1);
   column->addLayout(nameRow);
