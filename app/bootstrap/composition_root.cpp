@@ -14,6 +14,7 @@
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/offline_map/presentation/ui/appearance_views.h"
 #include "feature/notification/application/notification_service.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
@@ -167,6 +168,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
   registerSignUpViews(*registry);
   registerHomeViews(*registry);
+  registerAppearanceViews(*registry);
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);

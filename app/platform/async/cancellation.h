@@ -30,6 +30,8 @@ class CancellationToken {
   CancellationToken() : state_(std::make_shared<State>()) {}
 
   bool isCancelled() const { return state_->cancelled; }
+  // Both tokens come from the same source.
+  bool sameAs(const CancellationToken& other) const { return state_ == other.state_; }
   void throwIfCancelled() const {
     if (state_->cancelled) throw CancelledError();
   }

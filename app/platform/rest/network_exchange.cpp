@@ -178,6 +178,8 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
       if (!finished) co_await qCoro(reply.get(), &QNetworkReply::finished);
       r.body = reply->readAll();
       r.data = decodeBody(r.body);
+      if (reply->error() != QNetworkReply::NoError && options.streamResponse)
+        out.bodyError = makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
     } else {
       out.reply = reply;
       registration.reset();

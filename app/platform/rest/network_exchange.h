@@ -20,6 +20,9 @@ struct ExchangeOutcome {
   std::optional<RestResponse> response;  // any status
   RestErrorPtr error;                    // transport failure
   std::shared_ptr<QNetworkReply> reply;  // kept open for streamed answers
+  // A streamed answer that ended before it was handed over, with a transport
+  // error after its headers (the connection closed inside the body).
+  RestErrorPtr bodyError;
 };
 
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
