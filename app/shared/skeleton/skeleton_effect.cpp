@@ -14,6 +14,7 @@ namespace zorva {
 namespace {
 
 constexpr char kExemptProperty[] = "zorvaSkeletonExempt";
+constexpr char kBlockProperty[] = "zorvaSkeletonBlock";
 const QColor kBoneColor(0xE7, 0xE6, 0xEA);
 const QColor kSweepColor(0xF9, 0xF9, 0xF9);
 
@@ -44,6 +45,12 @@ class SkeletonEffect::Cover : public QWidget {
       const int h = std::min(r.height(), fm.height());
       const QRect bone(r.left(), r.top() + (r.height() - h) / 2, std::max(w, 24), h);
       bones.addRoundedRect(bone, 4, 4);
+    }
+    for (QWidget* block : owner_->child_->findChildren<QWidget*>()) {
+      if (!block->isVisible() || !SkeletonEffect::isBlock(block) || underExempt(block, owner_->child_)) continue;
+      const QRect r(block->mapTo(owner_, QPoint(0, 0)), block->size());
+      const double radius = std::min(r.height(), r.width()) / 2.0;
+      bones.addRoundedRect(r, radius, radius);
     }
     QLinearGradient g(QPointF(-width() + 2.0 * width() * owner_->phase_, 0),
                       QPointF(2.0 * width() * owner_->phase_, 0));
@@ -94,6 +101,10 @@ SkeletonEffect::SkeletonEffect(QWidget* child, QWidget* parent) : QWidget(parent
 void SkeletonEffect::markExempt(QWidget* w) { w->setProperty(kExemptProperty, true); }
 
 bool SkeletonEffect::isExempt(const QWidget* w) { return w->property(kExemptProperty).toBool(); }
+
+void SkeletonEffect::markBlock(QWidget* w) { w->setProperty(kBlockProperty, true); }
+
+bool SkeletonEffect::isBlock(const QWidget* w) { return w->property(kBlockProperty).toBool(); }
 
 QSize SkeletonEffect::sizeHint() const { return child_->sizeHint(); }
 

@@ -2,9 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include "components/navigation/zorva_navigation_rail.h"
+#include "core/avatar/avatar_image.h"
 #include "core/localization/translations_provider.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/icons/zorva_icons.h"
@@ -99,6 +101,18 @@ void DesktopAppNavigationRail::setParams(DesktopAppNavigationRailParams params) 
   requestBuild();
 }
 
+QCoro::Task<> DesktopAppNavigationRail::fetchAvatar(std::optional<QString> path) {
+  QPointer<DesktopAppNavigationRail> self(this);
+  ProviderContainer& c = container();
+  std::optional<QString> file;
+  try {
+    file = co_await avatarImageFile(c, path);
+  } catch (...) {
+    co_return;  // the empty figure stays
+  }
+  if (self && file) self->requestBuild();
+}
+
 QSize DesktopAppNavigationRail::sizeHint() const {
   const auto& t = ui::ZorvaNavigationRailThemeData::of(this);
   return {static_cast<int>(params_.isExpanded ? t.extendedWidth : t.collapsedWidth), 600};
@@ -112,11 +126,12 @@ void DesktopAppNavigationRail::build() {
   const UserModel* model = user.valueOrNull();
   unreadCount_ = model ? model->notificationUnreadCount : 0;
 
-  std::optional<QString> avatar;
-  // Network pictures come through the shared avatar source; until then a
-  // remote path shows the empty figure.
-  if (model && model->avatarPath && !model->avatarPath->isEmpty() && !model->avatarPath->startsWith("http"))
-    avatar = *model->avatarPath;
+  std::optional<QString> avatar = model ? avatarImageFileNow(container(), model->avatarPath) : std::nullopt;
+  if (model && !avatar && model->avatarPath && model->avatarPath != fetchedAvatar_) {
+    // A network picture not on disk yet: build again once it is.
+    fetchedAvatar_ = model->avatarPath;
+    fetchAvatar(model->avatarPath);
+  }
   const QString contentKey = QStringList{nav.connection(), nav.devices(), nav.membership(), nav.invitation(),
                                          nav.notification(), nav.profile(), avatar.value_or(QString()),
                                          QString::number(unreadCount_ > 0), QString::number(params_.isExpanded),

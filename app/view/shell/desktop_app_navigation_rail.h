@@ -5,6 +5,9 @@
 // nothing: its creator says what is selected and what a tap does.
 #include <QHash>
 #include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include "platform/state/consumer_widget.h"
 
@@ -46,6 +49,8 @@ class DesktopAppNavigationRail : public ConsumerWidget {
   void build() override;
 
  private:
+  QCoro::Task<> fetchAvatar(std::optional<QString> path);
+
   DesktopAppNavigationRailParams params_;
   ui::ZorvaNavigationRail* rail_ = nullptr;
   qint64 unreadCount_ = 0;
@@ -53,6 +58,8 @@ class DesktopAppNavigationRail : public ConsumerWidget {
   // switching branches shows one instead of building the rail again.
   QString contentKey_;
   QHash<int, ui::ZorvaNavigationRail*> built_;
+  // The network avatar last asked for, so a build asks once per address.
+  std::optional<QString> fetchedAvatar_;
 };
 
 }  // namespace zorva

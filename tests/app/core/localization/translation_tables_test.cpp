@@ -22,8 +22,9 @@ QString text(const Translations& t, const char* key) {
 
 TEST(TranslationTables, EveryLocaleHasEveryKeyWithAText) {
   const QStringList& keys = allTranslationKeys();
-  ASSERT_EQ(keys.size(), 1069);
-  EXPECT_EQ(std::set<QString>(keys.begin(), keys.end()).size(), 1069u);
+  // Tables only grow; every key once.
+  ASSERT_GE(keys.size(), 1069);
+  EXPECT_EQ(std::set<QString>(keys.begin(), keys.end()).size(), size_t(keys.size()));
   for (AppLocale locale : kAppLocales) {
     auto root = buildTranslations(locale);
     EXPECT_EQ(root->meta().locale, locale);

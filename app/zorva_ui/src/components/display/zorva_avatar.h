@@ -22,6 +22,7 @@ class ZorvaAvatar : public QWidget {
  public:
   explicit ZorvaAvatar(ZorvaAvatarParams params = {}, QWidget* parent = nullptr);
   void setParams(ZorvaAvatarParams params);
+  const ZorvaAvatarParams& params() const { return p_; }
   double diameter() const;
   double iconSize() const;
   // What the circle shows: "picture", "image" or "empty_icon".

@@ -1,0 +1,82 @@
+#include "feature/membership/presentation/membership_tag.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "core/theme/theme_accessor.h"
+#include "shared/skeleton/skeleton_effect.h"
+
+namespace zorva {
+namespace {
+constexpr int kTagHeight = 18;
+constexpr int kTagPadding = 6;
+constexpr int kTagFontSize = 11;
+const QColor kStandardOrange = QColor::fromRgba(0xFFFF9933);
+}  // namespace
+
+MembershipTag::MembershipTag(LineType lineType, QWidget* parent) : QWidget(parent), lineType_(lineType) {
+  setObjectName("membership_tag");
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  SkeletonEffect::markBlock(this);
+  setAccessibleName(text());
+}
+
+void MembershipTag::setLineType(LineType lineType) {
+  if (lineType == lineType_) return;
+  lineType_ = lineType;
+  setAccessibleName(text());
+  updateGeometry();
+  update();
+}
+
+QString MembershipTag::text() const {
+  QString name = enumName(lineType_);
+  if (!name.isEmpty()) name[0] = name[0].toUpper();
+  return name;
+}
+
+QColor MembershipTag::background() const {
+  const QeltColorSystem& colors = colorsOf(this);
+  switch (lineType_) {
+    case LineType::standard:
+      return kStandardOrange;
+    case LineType::pro:
+      return colors.purple500;
+    case LineType::premium:
+      return colors.grey900;
+  }
+  return colors.grey900;
+}
+
+QFont MembershipTag::labelFont() const {
+  AppTextStyle style = textOf(this).caption;
+  style.fontSize = kTagFontSize;
+  style.fontWeight = 500;
+  return style.font();
+}
+
+QSize MembershipTag::sizeHint() const {
+  const QFontMetrics fm(labelFont());
+  return {fm.horizontalAdvance(text()) + 2 * kTagPadding, kTagHeight};
+}
+
+void MembershipTag::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(background());
+  const QRectF r(rect());
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  p.setFont(labelFont());
+  p.setPen(Qt::white);
+  // The figures sit a touch high in the pill, as the badge is drawn.
+  p.drawText(r.translated(0, -1), Qt::AlignCenter, text());
+}
+
+void MembershipTag::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) updateGeometry();
+}
+
+}  // namespace zorva

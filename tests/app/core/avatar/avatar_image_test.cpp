@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "components/display/zorva_avatar.h"
+#include "core/avatar/avatar_image.h"
+#include "core/directories/app_directories.h"
+#include "platform/state/async_providers.h"
+#include "platform/state/provider_container.h"
+#include "run_task.h"
+
+namespace zorva {
+namespace {
+
+using Kind = AvatarImageSource::Kind;
+
+QByteArray pngBytes() {
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+TEST(AvatarImageTest, OnlyHttpsAddressesAndFilesInsideTheTemporaryFolderAreShown) {
+  QTemporaryDir root;
+  const QString temp = root.filePath("tmp");
+  const QString inside = temp + "/avatar_1.jpg";
+  const QString outside = root.filePath("secret.jpg");
+  writeFile(inside, pngBytes());
+  writeFile(outside, pngBytes());
+  ASSERT_TRUE(QFile::link(outside, temp + "/link.jpg"));
+  struct Case {
+    const char* name;
+    std::optional<QString> path;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"absent", std::nullopt, Kind::none},
+      {"empty", QString(), Kind::none},
+      {"blank", QString("  "), Kind::none},
+      {"https", QString("https://cdn.zorvavpn.test/a/1.png"), Kind::network},
+      {"upper-case scheme", QString("HTTPS://cdn.zorvavpn.test/a/1.png"), Kind::network},
+      {"plain http", QString("http://cdn.zorvavpn.test/a/1.png"), Kind::none},
+      {"https without a host", QString("https:///a.png"), Kind::none},
+      {"file inside temp", inside, Kind::file},
+      {"file outside temp", outside, Kind::none},
+      {"link out of temp", temp + "/link.jpg", Kind::none},
+      {"dot-dot out of temp", temp + "/../secret.jpg", Kind::none},
+      {"relative path", QString("tmp/avatar_1.jpg"), Kind::none},
+      {"UNC path", QString("\\\\server\\share\\a.jpg"), Kind::none},
+      {"UNC with slashes", QString("//server/share/a.jpg"), Kind::none},
+      {"file URL", QUrl::fromLocalFile(inside).toString(), Kind::none},
+      {"the temp folder itself", temp, Kind::none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AvatarImageSource s = resolveAvatarImage(c.path, temp);
+    EXPECT_EQ(s.kind, c.kind);
+    if (c.kind == Kind::file) EXPECT_EQ(s.path, QFileInfo(inside).canonicalFilePath());
+  }
+  // Without a temporary folder no file is trusted.
+  EXPECT_EQ(resolveAvatarImage(inside, QString()).kind, Kind::none);
+}
+
+TEST(AvatarImageTest, NetworkPicturesAreTriedThreeTimesAndKeptOnlyWhenTheyDecode) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<QByteArray>> answers;
+    int expectedFetches;
+    bool kept;
+  };
+  const QByteArray png = pngBytes();
+  const std::vector<Case> cases = {
+      {"first try", {png}, 1, true},
+      {"third try", {std::nullopt, std::nullopt, png}, 3, true},
+      {"never", {std::nullopt, std::nullopt, std::nullopt, png}, 3, false},
+      {"not a picture", {QByteArray("<html>"), png}, 1, false},
+      {"empty body", {QByteArray()}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    int fetches = 0;
+    AvatarImageCache cache(dir.path(), [&](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
+      co_return c.answers.at(size_t(fetches++));
+    });
+    const QUrl url("https://cdn.zorvavpn.test/a/1.png");
+    const auto file = test::runTask(cache.localFile(url));
+    EXPECT_EQ(fetches, c.expectedFetches);
+    EXPECT_EQ(file.has_value(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(*file, cache.fileFor(url));
+      // A second ask is answered from disk.
+      EXPECT_EQ(test::runTask(cache.localFile(url)), file);
+      EXPECT_EQ(fetches, c.expectedFetches);
+    }
+  }
+  QTemporaryDir dir;
+  int fetches = 0;
+  AvatarImageCache cache(dir.path(), [&](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
+    ++fetches;
+    co_return png;
+  });
+  EXPECT_EQ(test::runTask(cache.localFile(QUrl("http://cdn.zorvavpn.test/a.png"))), std::nullopt);
+  EXPECT_EQ(fetches, 0);
+}
+
+TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
+  QTemporaryDir dir;
+  const QString temp = dir.filePath("tmp");
+  const QString local = temp + "/avatar_2.jpg";
+  writeFile(local, pngBytes());
+  const QByteArray png = pngBytes();
+  auto cache = std::make_shared<AvatarImageCache>(dir.filePath("cache"),
+                                                  [png](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
+                                                    co_return png;
+                                                  });
+  struct Fixed : AppDirectories {
+    QString base, temp;
+    QCoro::Task<AppDirectoriesData> build() override { co_return AppDirectoriesData{base, base, temp, base}; }
+  };
+  const QString base = dir.path();
+  ProviderContainer container(std::vector<ProviderOverride>{
+      appDirectoriesProvider.overrideWith([base, temp] {
+        auto f = std::make_shared<Fixed>();
+        f->base = base;
+        f->temp = temp;
+        return f;
+      }),
+      avatarImageCacheProvider.overrideWithValue(cache)});
+  test::runTask(readFuture(container, appDirectoriesProvider));
+  ui::ZorvaAvatar avatar;
+  bindAvatarImage(&avatar, container, local);
+  EXPECT_EQ(avatar.params().image, QFileInfo(local).canonicalFilePath());
+  bindAvatarImage(&avatar, container, QString("/etc/passwd"));
+  EXPECT_EQ(avatar.params().image, std::nullopt);
+  const QString url = "https://cdn.zorvavpn.test/u/2.png";
+  EXPECT_EQ(avatarImageFileNow(container, url), std::nullopt);
+  bindAvatarImage(&avatar, container, url);
+  EXPECT_EQ(avatar.params().image, std::nullopt);  // the empty figure until it arrives
+  EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.params().image.has_value(); }, 2000));
+  EXPECT_EQ(avatar.params().image, cache->fileFor(QUrl(url)));
+  EXPECT_EQ(avatarImageFileNow(container, url), cache->fileFor(QUrl(url)));
+}
+
+}  // namespace
+}  // namespace zorva

@@ -1,0 +1,26 @@
+#pragma once
+// A share sheet that records what it was handed and answers as scripted.
+#include <QStringList>
+#include <vector>
+
+#include "platform/os/share_sheet.h"
+
+namespace zorva::test {
+
+class RecordingShareSheet : public ShareSheet {
+ public:
+  QCoro::Task<ShareResult> shareText(QWidget*, QString text) override {
+    texts.push_back(text);
+    co_return answer;
+  }
+  QCoro::Task<ShareResult> shareFiles(QWidget*, std::vector<ShareFile> shared) override {
+    files.push_back(shared);
+    co_return answer;
+  }
+
+  ShareResult answer = shareResultOf(ShareResultStatus::success);
+  QStringList texts;
+  std::vector<std::vector<ShareFile>> files;
+};
+
+}  // namespace zorva::test
