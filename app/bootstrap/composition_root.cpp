@@ -31,6 +31,7 @@
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
+#include "view/page/profile_pages.h"
 #include "view/shell/shell_views.h"
 
 namespace zorva {
@@ -167,6 +168,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerProfilePages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
