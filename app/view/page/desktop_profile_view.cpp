@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -328,6 +329,15 @@ void DesktopProfileAccountPane::build() {
   }
   content_ = next;
   layout()->addWidget(next);
+}
+
+void DesktopProfileAccountPane::hideEvent(QHideEvent* e) {
+  ConsumerWidget::hideEvent(e);
+  // Leaving the account destination masks the address again.
+  if (!e->spontaneous() && emailShown_) {
+    emailShown_ = false;
+    requestBuild();
+  }
 }
 
 QCoro::Task<> DesktopProfileAccountPane::pickAvatar() {

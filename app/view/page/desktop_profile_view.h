@@ -50,6 +50,7 @@ class DesktopProfileAccountPane : public ConsumerWidget, public PresLogger<Deskt
 
  protected:
   void build() override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   Router* router_;

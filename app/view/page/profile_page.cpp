@@ -227,7 +227,12 @@ QWidget* ProfilePage::buildNarrow() {
   column->setSpacing(0);
 
   Router* r = router_;
-  auto* bell = new QWidget();
+  // The bell with its dot; the bar places actions by their size hint.
+  class BellSlot : public QWidget {
+   public:
+    QSize sizeHint() const override { return QSize(40, 40); }
+  };
+  auto* bell = new BellSlot();
   bell->setFixedSize(40, 40);
   QeltIconButtonParams ip;
   ip.child = IconSpec{assets::svg::ringing, QSizeF(20, 20), std::nullopt};

@@ -47,6 +47,7 @@ ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> s
                                   const char* key, QWidget* parent, QWidget* trailing) {
   ui::ZorvaListItemParams lp;
   lp.title = title;
+  const QString shownSubtitle = subtitle.value_or(QString());
   lp.subtitle = std::move(subtitle);
   lp.onTap = std::move(onTap);
   lp.semanticLabel = title;
@@ -55,6 +56,8 @@ ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> s
   auto* row = new ui::ZorvaListItem(std::move(lp), parent);
   row->setObjectName(key);
   row->setAccessibleName(title);
+  // The row paints its texts; tests and accessibility read them here.
+  row->setAccessibleDescription(shownSubtitle);
   return row;
 }
 
