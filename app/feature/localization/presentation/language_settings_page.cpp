@@ -84,7 +84,7 @@ void LanguageSettingsPage::build() {
     wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
     wp.onTap = [container, locale] { container->read(languageSettingsControllerProvider)->selectLocale(locale); };
     auto* warp = new QeltListItemWarp(wp, rows);
-    warp->setObjectName("language_row_" + toString(locale));
+    warp->setObjectName("language_row_" + name(locale));
     warp->setAccessibleName(localeName(locale));
     warp->setProperty("selected", selected);
     column->addWidget(warp);

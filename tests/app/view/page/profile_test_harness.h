@@ -12,6 +12,8 @@
 #include "core/directories/app_directories.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/toast/toast_card.h"
+#include "core/error/app_failures.h"
+#include "feature/user/data/user_service.h"
 #include "feature/feature_test/feature_test_page.h"
 #include "feature/localization/presentation/language_settings_page.h"
 #include "feature/markdown_terms/about_page.h"
@@ -65,6 +67,38 @@ class ScriptedPicker : public ImagePicker {
   }
   std::optional<QString> answer;
   int asked = 0;
+};
+
+// Records the language pushes; nothing leaves the machine.
+class QuietUserService : public UserService {
+ public:
+  QCoro::Task<Result<UserModel>> getUser(AuthSessionScope) override { co_return none<UserModel>(); }
+  QCoro::Task<Result<UserModel>> getSummary(AuthSessionScope) override { co_return none<UserModel>(); }
+  QCoro::Task<Result<Unit>> refresh(AuthSessionScope) override { co_return none<Unit>(); }
+  QCoro::Task<Result<Unit>> refreshIfNeeded(AuthSessionScope) override { co_return none<Unit>(); }
+  Stream<Result<UserModel>> watchUser() override { return {}; }
+  QCoro::Task<Result<Unit>> updateUsername(UpdateUsernameRequest) override { co_return none<Unit>(); }
+  QCoro::Task<Result<Unit>> updateLanguage(UpdateLanguageRequest r, AuthSessionScope) override {
+    languages.push_back(r.language);
+    co_return Success(Unit{});
+  }
+  QCoro::Task<Result<Unit>> uploadAvatar(QString) override { co_return none<Unit>(); }
+  QCoro::Task<Result<Unit>> sendAccountDeletionVerificationCode() override { co_return none<Unit>(); }
+  QCoro::Task<Result<Unit>> deleteCurrentUserAccount(QString, std::optional<AccountDeletionReason>,
+                                                     std::optional<QString>) override {
+    co_return none<Unit>();
+  }
+  QCoro::Task<Result<std::optional<RefreshTokenResponse>>> triggerCacheWarmup(CacheWarmupRequest,
+                                                                               AuthSessionScope) override {
+    co_return none<std::optional<RefreshTokenResponse>>();
+  }
+  std::vector<Language> languages;
+
+ private:
+  template <class T>
+  static Result<T> none() {
+    return Result<T>::error(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected("not in this test")));
+  }
 };
 
 class FixedDirectories : public AppDirectories {
@@ -172,10 +206,12 @@ class ProfileHarness {
     return path;
   }
   QString tempDir() const { return dir_.path() + "/tmp"; }
+  ShellFixture& fixture() { return fixture_; }
 
   std::unique_ptr<App> app;
   ServiceCalls calls;
   std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+  std::shared_ptr<QuietUserService> users = std::make_shared<QuietUserService>();
 
  private:
   ShellSetup shellSetup() {
@@ -199,6 +235,7 @@ class ProfileHarness {
         appDirectoriesProvider.overrideWith([base] { return std::make_shared<FixedDirectories>(base); }),
         imagePickerProvider.overrideWith([this](Ref) -> std::shared_ptr<ImagePicker> { return picker; }),
         profileServicesProvider.overrideWith([this](Ref) { return services(); }),
+        userServiceProvider.overrideWithValue(std::static_pointer_cast<UserService>(users)),
     };
     for (auto& o : setup_.extra) s.extraOverrides.push_back(std::move(o));
     setup_.extra.clear();
