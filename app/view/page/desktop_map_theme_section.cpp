@@ -38,7 +38,10 @@ QCoro::Task<> selectNotAvailable(QString) {
 // The theme's preview covering the card, clipped by the card's radius.
 class MapThemePreview : public QWidget {
  public:
-  MapThemePreview(QString source, QWidget* parent) : QWidget(parent), image_(source) { setFixedHeight(90); }
+  MapThemePreview(QString source, QWidget* parent) : QWidget(parent) {
+    if (!source.isEmpty()) image_ = QImage(source);
+    setFixedHeight(90);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -19,6 +19,7 @@
 #include "feature/markdown_terms/about_page.h"
 #include "platform/os/image_picker.h"
 #include "platform/router/router.h"
+#include "platform/time/fake_clock.h"
 #include "platform/ui/toast_layer.h"
 #include "run_task.h"
 #include "shell_fixture.h"
@@ -139,6 +140,8 @@ class ProfileHarness {
     app = std::make_unique<App>(*fixture_.container);
     app->resize(setup_.size);
     app->show();
+    // Toasts on a clock the test moves.
+    ToastLayer::install(app.get(), toastClock);
     settle();
   }
   ~ProfileHarness() {
@@ -208,6 +211,7 @@ class ProfileHarness {
   QString tempDir() const { return dir_.path() + "/tmp"; }
   ShellFixture& fixture() { return fixture_; }
 
+  FakeClock toastClock;
   std::unique_ptr<App> app;
   ServiceCalls calls;
   std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
