@@ -181,8 +181,8 @@ void openGallery(QWidget* context) {
 
 }  // namespace
 
-FeatureTestPage::FeatureTestPage(ProviderContainer& container, Router& router, QWidget* parent)
-    : ConsumerWidget(container, parent), router_(&router) {
+FeatureTestPage::FeatureTestPage(ProviderContainer& container, Router* router, QWidget* parent)
+    : ConsumerWidget(container, parent), router_(router) {
   setObjectName("feature_test_page");
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
@@ -321,7 +321,7 @@ void FeatureTestPage::build() {
   sp.children = {body};
   Router* r = router_;
   sp.onBack = [r] {
-    if (r->canPop()) r->pop();
+    if (r && r->canPop()) r->pop();
   };
   auto* scroll = new QeltSnapScrollView(std::move(sp));
   if (content_) {
@@ -436,7 +436,7 @@ QCoro::Task<> FeatureTestPage::shareDiagnosticArchive() {
 
 void registerFeatureTestPage(RoutePageRegistry& registry) {
   registerPage<FeatureTestPageRoute>(registry, [](const FeatureTestPageRoute&, const PageContext& c) -> QWidget* {
-    return new FeatureTestPage(c.container, c.router);
+    return new FeatureTestPage(c.container, &c.router);
   });
 }
 

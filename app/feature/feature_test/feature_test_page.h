@@ -18,7 +18,8 @@ class RoutePageRegistry;
 
 class FeatureTestPage : public ConsumerWidget, public PresLogger<FeatureTestPage> {
  public:
-  FeatureTestPage(ProviderContainer& container, Router& router, QWidget* parent = nullptr);
+  // `router` may be null where nothing navigates (tests of the actions).
+  FeatureTestPage(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 
   QStringList actionLabels() const { return labels_; }
   QCoro::Task<> setLeafLogLevel(LeafLogLevel level);
