@@ -34,6 +34,7 @@
 #include "feature/feature_test/feature_test_page.h"
 #include "feature/localization/presentation/language_settings_page.h"
 #include "feature/markdown_terms/about_page.h"
+#include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
 #include "view/page/profile_pages.h"
 #include "view/shell/shell_views.h"
 
@@ -175,6 +176,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerAboutPage(*registry);
   registerLanguageSettingsPage(*registry);
   registerFeatureTestPage(*registry);
+  registerSplitTunnelingPage(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

@@ -17,6 +17,7 @@
 #include "feature/feature_test/feature_test_page.h"
 #include "feature/localization/presentation/language_settings_page.h"
 #include "feature/markdown_terms/about_page.h"
+#include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
 #include "platform/os/image_picker.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
@@ -231,6 +232,7 @@ class ProfileHarness {
       registerAboutPage(registry);
       registerLanguageSettingsPage(registry);
       registerFeatureTestPage(registry);
+      registerSplitTunnelingPage(registry);
     };
     const QString prefs = dir_.filePath("preferences.json");
     const QString base = dir_.path();
