@@ -288,9 +288,9 @@ void FeatureTestPage::build() {
   int index = 0;
   for (auto& action : actions()) {
     auto* row = new QWidget();
-    row->setFixedHeight(56);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    // 56 high: 18 above and below a 20-high line.
+    line->setContentsMargins(0, 18, 0, 18);
     line->setSpacing(12);
     line->addWidget(new ActionIcon(action.icon, row));
     auto* label = profileLabel(action.label, text.body, c.textPrimary, row);

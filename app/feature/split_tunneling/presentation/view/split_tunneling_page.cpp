@@ -22,7 +22,9 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
+#include "gen/assets.gen.h"
 #include "shared/spinner/rotating_spinner.h"
+#include "view/component/asset/svg_image.h"
 #include "view/page/profile_page_widgets.h"
 
 namespace zorva {
@@ -390,7 +392,8 @@ QWidget* SplitTunnelingPage::buildRules() {
     line->addWidget(elided(rule.note, text.body, s.textSecondary), 2);
     line->addWidget(statusPill(rule.enabled, *t, this), 1, Qt::AlignLeft);
     ui::ZorvaIconButtonParams edit;
-    edit.icon = new QWidget();
+    edit.icon = new SvgImage(assets::svg::desktopProfileEdit, QSizeF(15, 15));
+    edit.iconSize = 15;
     edit.label = d.editRule();
     edit.showTooltip = true;
     edit.onPressed = open;
