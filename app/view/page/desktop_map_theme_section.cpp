@@ -77,7 +77,20 @@ DesktopMapThemeSection::DesktopMapThemeSection(ProviderContainer& container, QSt
   setObjectName("desktop_map_theme_section");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  // The tiles do not show the progress: a progress step only reaches the
+  // toast, at the end of the frame, without rebuilding the tiles.
+  listen(settingsMapThemeDownloadProvider, [this](auto, const auto&) { scheduleToastSync(); });
   requestBuild();
+}
+
+void DesktopMapThemeSection::scheduleToastSync() {
+  if (syncQueued_) return;
+  syncQueued_ = true;
+  // End of the frame: a queued zero-time call that goes with the section.
+  QTimer::singleShot(0, this, [this] {
+    syncQueued_ = false;
+    syncDownloadToast(container().read(settingsMapThemeDownloadProvider));
+  });
 }
 
 DesktopMapThemeSection::~DesktopMapThemeSection() { dismissDownloadToast(); }
@@ -85,7 +98,6 @@ DesktopMapThemeSection::~DesktopMapThemeSection() { dismissDownloadToast(); }
 void DesktopMapThemeSection::build() {
   const auto catalogue = watch(settingsMapThemeCatalogueProvider);
   const QString stored = watch(Preferences::mapTheme);
-  watch(settingsMapThemeDownloadProvider);  // rebuilt on every progress step
   const auto t = watch(translationsProvider);
   const auto& s = ui::ZorvaSemanticThemeData::of(this);
   QPointer<DesktopMapThemeSection> self(this);
@@ -124,8 +136,7 @@ void DesktopMapThemeSection::build() {
   content_ = section;
   layout()->addWidget(section);
 
-  // End of the frame: a queued zero-time call that goes with the section.
-  QTimer::singleShot(0, this, [this] { syncDownloadToast(container().read(settingsMapThemeDownloadProvider)); });
+  scheduleToastSync();
 }
 
 void DesktopMapThemeSection::syncDownloadToast(std::optional<MapThemeDownload> download) {

@@ -52,12 +52,14 @@ class DesktopMapThemeSection : public ConsumerWidget {
   void build() override;
 
  private:
+  void scheduleToastSync();
   void syncDownloadToast(std::optional<MapThemeDownload> download);
   void dismissDownloadToast();
 
   QString title_;
   std::shared_ptr<QeltProgressToastController> toast_;
   bool success_ = false;
+  bool syncQueued_ = false;
   QPointer<QWidget> content_;
 };
 

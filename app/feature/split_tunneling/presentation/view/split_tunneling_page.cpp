@@ -112,6 +112,81 @@ class RuleRow : public QWidget {
   std::function<void()> onTap_;
 };
 
+// One row of the rules list, drawn in one piece (a list holds up to 100):
+// icon and destination, note, status badge; the edit button is its only child.
+class ManageRuleRow : public QWidget {
+ public:
+  ManageRuleRow(const SplitTunnelingRule& rule, const Translations& t, std::function<void()> onTap)
+      : domain_(rule.displayDomain()),
+        note_(rule.note),
+        status_(rule.enabled ? t.pages().desktopSplitTunneling().enabled() : t.pages().desktopSplitTunneling().disabled()),
+        enabled_(rule.enabled),
+        onTap_(std::move(onTap)) {
+    setObjectName("split_manage_rule");
+    setAccessibleName(domain_);
+    setAccessibleDescription(note_ + " " + status_);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(48);
+  }
+  void setEditButton(QWidget* b) {
+    edit_ = b;
+    layoutEdit();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layoutEdit(); }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (onTap_) onTap_();
+  }
+  void paintEvent(QPaintEvent*) override {
+    const auto& s = ui::ZorvaSemanticThemeData::of(this);
+    const auto& text = textOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = width();
+    const int h = height();
+    // The globe badge.
+    p.setPen(Qt::NoPen);
+    p.setBrush(s.surfaceSubtle);
+    p.drawEllipse(QRectF(0, (h - 28) / 2.0, 28, 28));
+    p.setPen(QPen(s.textSecondary, 1.2));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c(14, h / 2.0);
+    p.drawEllipse(c, 7, 7);
+    p.drawEllipse(c, 3, 7);
+    p.drawLine(QPointF(7, c.y()), QPointF(21, c.y()));
+    const QFont domainFont = text.subtitle.font();
+    const QFont noteFont = text.body.font();
+    const int ruleRight = static_cast<int>(w * 3 / 7) - 8;
+    p.setFont(domainFont);
+    p.setPen(s.textPrimary);
+    p.drawText(QRect(36, 0, ruleRight - 36, h), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(domainFont).elidedText(domain_, Qt::ElideRight, ruleRight - 36));
+    const int noteLeft = static_cast<int>(w * 3 / 7), noteRight = static_cast<int>(w * 5 / 7) - 8;
+    p.setFont(noteFont);
+    p.setPen(s.textSecondary);
+    p.drawText(QRect(noteLeft, 0, noteRight - noteLeft, h), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(noteFont).elidedText(note_, Qt::ElideRight, noteRight - noteLeft));
+    const QRectF pill(w * 5 / 7, (h - 24) / 2.0, 90, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(enabled_ ? QColor(0xFFECF8EB) : QColor(0xFFFDDACF));
+    p.drawRoundedRect(pill, 12, 12);
+    p.setFont(sizedStyle(text.caption, 12, 16, 500).font());
+    p.setPen(s.textPrimary);
+    p.drawText(pill, Qt::AlignCenter, status_);
+    p.fillRect(QRect(0, h - 1, width(), 1), s.border);
+  }
+
+ private:
+  void layoutEdit() {
+    if (edit_) edit_->setGeometry(static_cast<int>(width() * 6 / 7), (height() - 36) / 2, 36, 36);
+  }
+  QString domain_, note_, status_;
+  bool enabled_;
+  std::function<void()> onTap_;
+  QWidget* edit_ = nullptr;
+};
+
 ui::ZorvaButton* secondaryButton(const QString& label, std::function<void()> onTap, const char* key) {
   ui::ZorvaButtonParams p;
   p.label = label;
@@ -380,27 +455,17 @@ QWidget* SplitTunnelingPage::buildRules() {
     auto open = [self, c, r] {
       if (self) showSplitRuleEditorDialog(self, *c, r);
     };
-    auto* row = new RuleRow(open);
-    row->setObjectName("split_manage_rule");
-    row->setAccessibleName(rule.displayDomain());
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 10, 0, 10);
-    auto* cell = new QHBoxLayout();
-    cell->addWidget(new RuleIcon());
-    cell->addWidget(elided(rule.displayDomain(), text.subtitle, s.textPrimary), 1);
-    line->addLayout(cell, 3);
-    line->addWidget(elided(rule.note, text.body, s.textSecondary), 2);
-    line->addWidget(statusPill(rule.enabled, *t, this), 1, Qt::AlignLeft);
+    auto* row = new ManageRuleRow(rule, *t, open);
     ui::ZorvaIconButtonParams edit;
     edit.icon = new SvgImage(assets::svg::desktopProfileEdit, QSizeF(15, 15));
     edit.iconSize = 15;
     edit.label = d.editRule();
     edit.showTooltip = true;
     edit.onPressed = open;
-    auto* editButton = new ui::ZorvaIconButton(edit);
+    auto* editButton = new ui::ZorvaIconButton(edit, row);
     editButton->setObjectName("split_rule_edit");
     editButton->setAccessibleName(d.editRule());
-    line->addWidget(editButton, 1, Qt::AlignLeft);
+    row->setEditButton(editButton);
     tl->addWidget(row);
   }
   tl->addStretch(1);
