@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+
+#include "platform/async/completer.h"
+#include "platform/stream/stream.h"
 
 #include "core/database/app_database_provider.h"
 #include "core/directories/app_directories.h"
@@ -37,6 +41,8 @@
 namespace zorva {
 
 namespace {
+
+constexpr int kLogLinesWaitMs = 1000;
 
 // Our own line icons, one per action, drawn in the text colour.
 class ActionIcon : public QWidget {
@@ -168,6 +174,22 @@ QString levelLabel(const Translations& t, LeafLogLevel level) {
 }
 
 QString errorText(std::exception_ptr e) { return ErrorValue(std::move(e)).text(); }
+
+// The service's latest log lines, or none when it sends nothing within
+// `limit`: a quiet core must not leave the export waiting for ever.
+QCoro::Task<std::optional<QStringList>> latestLogLines(std::shared_ptr<SingboxService> service, int limitMs) {
+  Completer<std::optional<QStringList>> done;
+  Subscription lines = service->watchLogs().listen([done](const QStringList& l) mutable {
+    if (!done.isCompleted()) done.complete(l);
+  });
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [done]() mutable {
+    if (!done.isCompleted()) done.complete(std::nullopt);
+  });
+  limit.start(limitMs);
+  co_return co_await done.wait();
+}
 
 void openGallery(QWidget* context) {
   openDialogRoute(routeHostFor(context, true), [](ui::ZorvaDialogRoute* route) -> QWidget* {
@@ -410,7 +432,7 @@ QCoro::Task<> FeatureTestPage::shareDiagnosticArchive() {
     std::optional<QStringList> lines;
     const auto platform = c->read(leafRuntimePlatformProvider);
     if (platform == LeafRuntimePlatform::windows || platform == LeafRuntimePlatform::linux)
-      lines = co_await c->read(singboxServiceProvider)->watchLogs().first();
+      lines = co_await latestLogLines(c->read(singboxServiceProvider), kLogLinesWaitMs);
     built = co_await archives.create(dirs, lines, user.id);
     if (self) {
       const QString name = QFileInfo(built->filePath).fileName();

@@ -180,7 +180,6 @@ void DesktopProfileSettings::build() {
   const QString iconTheme = watch(Preferences::appIconTheme);
   const auto& s = ui::ZorvaSemanticThemeData::of(this);
   const auto& text = textOf(this);
-  const auto caption = sizedStyle(text.caption, 12, 16, 400).withColor(s.textTertiary);
   QPointer<DesktopProfileSettings> self(this);
 
   auto pane = makePaneColumn(nullptr, "desktop_profile_settings_body");
@@ -249,7 +248,6 @@ void DesktopProfileSettings::build() {
                                    t->pages().desktopProfile().launchAtStartupDescription(), {},
                                    "desktop_profile_auto_start_row", pane.body, toggle));
   column->addStretch(1);
-  (void)caption;
 
   if (content_) {
     content_->hide();

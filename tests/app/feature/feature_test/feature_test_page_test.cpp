@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "recording_share_sheet.h"
 #include "recording_toast_host.h"
+#include "core/directories/app_directories.h"
+#include "feature/app_icon/app_icon_sync.h"
+#include "core/share/share_sheet_provider.h"
+#include "feature/user/presentation/user_controller.h"
+#include <QDirIterator>
 #include "core/database/app_database_provider.h"
 #include "core/preferences/preferences.h"
 #include "core/theme/app_theme.h"
@@ -114,6 +120,127 @@ TEST_F(LogLevelChange, AFailedReloadKeepsTheLevelAndShowsTheFailure) {
   EXPECT_EQ(world.container->read(Preferences::leafLogLevel), LeafLogLevel::trace);
   ASSERT_EQ(world.recorder->toasts.size(), 1u);
   EXPECT_EQ(world.recorder->toasts.front().first, ToastKind::error);
+}
+
+QCoro::Task<> noIconSync(std::optional<UserModel>) { co_return; }
+
+class OneUser : public UserController {
+ public:
+  QCoro::Task<UserModel> build() override {
+    UserModel u;
+    u.id = 42;
+    co_return u;
+  }
+};
+
+class FixedDirs : public AppDirectories {
+ public:
+  explicit FixedDirs(QString base) : base_(std::move(base)) {}
+  QCoro::Task<AppDirectoriesData> build() override {
+    co_return AppDirectoriesData{base_ + "/assets", base_ + "/base", base_ + "/tmp", base_ + "/work"};
+  }
+
+ private:
+  QString base_;
+};
+
+// The exports through the share sheet; the service's log lines come from the
+// fake tunnel service.
+class DiagnosticExport : public ::testing::Test {
+ protected:
+  DiagnosticExport()
+      : world({leafConfigSourceProvider.overrideWithValue(LeafConfigSource(tokyoConfig)),
+               connectionControllerProvider.overrideWith(
+                   [this] { return std::make_shared<ConnectionController>(controllerClock); }),
+               shareSheetProvider.overrideWith([this](Ref) -> std::shared_ptr<ShareSheet> { return share; }),
+               appDirectoriesProvider.overrideWith([this] { return std::make_shared<FixedDirs>(dirs.path()); }),
+               appIconSyncForUserProvider.overrideWith([](Ref) { return AppIconSyncForUser(noIconSync); }),
+               userControllerProvider.overrideWith([] { return std::make_shared<OneUser>(); })}) {
+    qputenv("LEAF_ASSET_LOCATION", "D:/ZorvaVPN/core");
+    world.nodes->active = Success(test::tokyo());
+  }
+  ~DiagnosticExport() override { qunsetenv("LEAF_ASSET_LOCATION"); }
+  QStringList archivesLeft() const {
+    QStringList out;
+    QDirIterator it(dirs.path() + "/tmp", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString f = it.next();
+      if (f.contains("ticket_diagnostic_archives")) out << f;
+    }
+    return out;
+  }
+  void connect() {
+    ASSERT_TRUE(leaf.start());
+    world.awaitBuilt();
+    pending = std::make_unique<QCoro::Task<>>(world.controller()->handleConnectionButtonTap());
+    ASSERT_TRUE(waitUntil([&] { return world.state().connectionStatus == CoreStatus::connected; }));
+  }
+
+  QTemporaryDir dirs;
+  std::shared_ptr<test::RecordingShareSheet> share = std::make_shared<test::RecordingShareSheet>();
+  LeafServiceProcess leaf;
+  FakeClock controllerClock;
+  ControllerWorld world;
+  std::unique_ptr<QCoro::Task<>> pending;
+};
+
+TEST_F(DiagnosticExport, TheArchiveIsSharedThenAlwaysRemoved) {
+  connect();
+  for (const auto status : {ShareResultStatus::success, ShareResultStatus::dismissed, ShareResultStatus::unavailable}) {
+    share->answer = shareResultOf(status);
+    share->files.clear();
+    PageHost host(*world.container);
+    test::runTask(host.page->shareDiagnosticArchive());
+    ASSERT_EQ(share->files.size(), 1u) << world.recorder->toastTexts().join("|").toStdString();
+    ASSERT_EQ(share->files.front().size(), 1u);
+    const ShareFile f = share->files.front().front();
+    EXPECT_EQ(f.mimeType, "application/zip");
+    EXPECT_EQ(f.name, QFileInfo(f.path).fileName());
+    EXPECT_TRUE(f.path.contains("ticket_diagnostic_archives"));
+    EXPECT_FALSE(QFile::exists(f.path));
+    EXPECT_TRUE(archivesLeft().isEmpty());
+  }
+  EXPECT_TRUE(world.recorder->toasts.empty());
+}
+
+// Not connected, the service sends no lines: the archive is still made
+// (from the log folder), shared and removed, after a short wait.
+TEST_F(DiagnosticExport, AQuietServiceStillGivesAnArchive) {
+  ASSERT_TRUE(leaf.start());
+  world.awaitBuilt();
+  PageHost host(*world.container);
+  auto task = host.page->shareDiagnosticArchive();
+  ASSERT_TRUE(waitUntil([&] { return task.isReady(); }, 5000));
+  ASSERT_EQ(share->files.size(), 1u);
+  EXPECT_TRUE(archivesLeft().isEmpty());
+}
+
+TEST_F(DiagnosticExport, APageClosedWhileBuildingSharesNothingAndLeavesNothing) {
+  connect();
+  auto host = std::make_unique<PageHost>(*world.container);
+  auto task = host->page->shareDiagnosticArchive();
+  host.reset();
+  ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
+  EXPECT_TRUE(share->files.empty());
+  EXPECT_TRUE(archivesLeft().isEmpty());
+  EXPECT_TRUE(world.recorder->toasts.empty());
+}
+
+TEST_F(DiagnosticExport, TheKernelLogGoesAsLeafLogsZipAndStays) {
+  share->answer = shareResultOf(ShareResultStatus::dismissed);
+  QDir().mkpath(dirs.path() + "/work/logs");
+  QFile log(dirs.path() + "/work/logs/leaf.log");
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("line\n");
+  log.close();
+  PageHost host(*world.container);
+  test::runTask(host.page->shareLeafLogs());
+  ASSERT_EQ(share->files.size(), 1u);
+  const ShareFile f = share->files.front().front();
+  EXPECT_TRUE(f.path.endsWith("exports/leaf-logs.zip")) << f.path.toStdString();
+  EXPECT_EQ(f.mimeType, "application/zip");
+  EXPECT_TRUE(QFile::exists(f.path));
+  EXPECT_TRUE(world.recorder->lines.contains("share leaf logs result: dismissed"));
 }
 
 class NodeCacheReset : public test::NodeBackendTest {

@@ -396,7 +396,6 @@ QWidget* SplitTunnelingPage::buildRules() {
   more.icon = new Dots();
   more.label = d.moreActions();
   more.showTooltip = true;
-  QPointer<QWidget> anchor;
   more.onPressed = [self, c, d_import = d.importRules(), d_select = d.selectRules()] {
     if (!self) return;
     auto* menu = new QMenu(self);
