@@ -243,5 +243,34 @@ TEST(SplitTunnelingPage, RoutingCheckShowsTheVerdictAndTypingClearsIt) {
   EXPECT_TRUE(dialog.isReady());
 }
 
+// A dialog keeps the focus: Tab walks its controls and never leaves it;
+// Escape closes it without a result.
+TEST(SplitTunnelingPage, DialogsKeepTheFocusAndEscapeCloses) {
+  SplitPage p;
+  auto editor = showSplitRuleEditorDialog(p.page(), p.h.container());
+  p.h.settle();
+  QWidget* dialog = p.shown("split_rule_editor");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  bool reachedSave = false, reachedCancel = false;
+  for (int i = 0; i < 30; ++i) {
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(dialog->isAncestorOf(f)) << i;
+    for (QWidget* w = f; w; w = w->parentWidget()) {
+      reachedSave |= w->objectName() == "split_rule_save";
+      reachedCancel |= w->objectName() == "split_rule_cancel";
+    }
+    QTest::keyClick(f, Qt::Key_Tab);
+  }
+  EXPECT_TRUE(reachedSave);
+  EXPECT_TRUE(reachedCancel);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  p.h.settle();
+  EXPECT_EQ(p.shown("split_rule_editor"), nullptr);
+  EXPECT_TRUE(editor.isReady());
+  EXPECT_EQ(p.rules().size(), 10u);
+}
+
 }  // namespace
 }  // namespace zorva::test
