@@ -5,13 +5,19 @@
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
+#include "feature/desktop/window_wrapper.h"
 #include "view/app.h"
 
 namespace zorva {
 namespace {
 
-// The root view installs the toast layer on the router's root navigator.
-QWidget* rootView(ProviderContainer& container) { return new App(container); }
+// The root view installs the toast layer on the router's root navigator; the
+// window wrapper shows the window after the first frame.
+QWidget* rootView(ProviderContainer& container) {
+  RootViewHosts hosts;
+  hosts.windowWrapper = [&container](QWidget* child) -> QWidget* { return new WindowWrapper(container, child); };
+  return new App(container, std::move(hosts));
+}
 
 QCoro::Task<> start(EngineHost* host, Environment environment) {
   Bootstrap::Hooks hooks;

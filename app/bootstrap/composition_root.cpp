@@ -25,9 +25,12 @@
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/notification/presentation/ui/notification_pages.h"
+#include "feature/referral/presentation/ui/referral_pages.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
+#include "feature/lucky_wheel/presentation/ui/lucky_wheel_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
@@ -172,6 +175,9 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerLuckyWheelPages(*registry);
+  registerNotificationPages(*registry);
+  registerReferralPages(*registry);
   registerProfilePages(*registry);
   registerAboutPage(*registry);
   registerLanguageSettingsPage(*registry);

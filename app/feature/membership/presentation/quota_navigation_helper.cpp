@@ -32,6 +32,22 @@ bool QuotaNavigationHelper::checkAndHandleQuotaStatusSync(Router* router, const 
   return false;
 }
 
+QCoro::Task<bool> QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWidget> context, Router* router,
+                                                                   QCoro::Task<UserModel> pendingUser) {
+  std::optional<UserModel> user;
+  try {
+    user = co_await std::move(pendingUser);
+  } catch (const std::exception&) {
+    co_return false;
+  }
+  if (!context || !router) co_return false;
+  if (shouldShowQuotaExceededPage(*user)) {
+    if (router->currentState().name() != QuotaExceededPageRoute::kName) QuotaExceededPageRoute{}.push(*router);
+    co_return true;
+  }
+  co_return shouldBlockInteractions(*user);
+}
+
 bool QuotaNavigationHelper::checkAndBlockForPurchaseSync(Router* router, const std::optional<UserModel>& user) {
   if (!user || !shouldBlockInteractions(*user)) return false;
   if (router) PurchaseBottomSheetRoute{}.push(*router);

@@ -3,7 +3,11 @@
 // quota page, a user without a membership is sent to the purchase sheet
 // before any connect. Stateless; whether the page shows is read from the
 // router on every call.
+#include <QPointer>
+#include <QWidget>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include "feature/user/data/user_model.h"
 
@@ -26,6 +30,12 @@ class QuotaNavigationHelper {
   // quota gets the purchase sheet instead.
   static bool checkAndBlockForPurchaseSync(Router* router, const std::optional<UserModel>& user);
   static bool isQuotaPageInStack(const Router& router);
+  // After a returning user signs in: awaits the pending user and, while
+  // `context` lives, opens the quota page when the account needs it (unless
+  // it is already on top). True when the quota is exceeded; any failure
+  // answers false and shows nothing.
+  static QCoro::Task<bool> handlePostLoginQuotaCheck(QPointer<QWidget> context, Router* router,
+                                                     QCoro::Task<UserModel> pendingUser);
 };
 
 }  // namespace zorva

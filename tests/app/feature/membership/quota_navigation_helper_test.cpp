@@ -106,6 +106,46 @@ TEST_F(QuotaNavigationHelperTest, AUserWithoutMembershipIsSentToThePurchaseSheet
   pump();
 }
 
+TEST_F(QuotaNavigationHelperTest, AfterSignInTheCheckAwaitsThePendingUser) {
+  auto pending = [](std::optional<UserModel> user) -> QCoro::Task<UserModel> {
+    if (!user) throw std::runtime_error("user summary failed");
+    co_return *user;
+  };
+  struct Case {
+    const char* name;
+    std::optional<UserModel> user;
+    bool contextAlive;
+    bool result;
+    int quotaPagesAfter;
+  };
+  const std::vector<Case> cases = {
+      {"member over quota", userWith(DeviceStatus::quotaExceeded, LineType::pro), true, true, 1},
+      {"no membership over quota", userWith(DeviceStatus::quotaExceeded, std::nullopt), true, true, 0},
+      {"normal", userWith(DeviceStatus::normal, LineType::pro), true, false, 0},
+      {"pending user fails", std::nullopt, true, false, 0},
+      {"view gone meanwhile", userWith(DeviceStatus::quotaExceeded, LineType::pro), false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    router->go("/Home");
+    pump();
+    auto context = std::make_unique<QWidget>();
+    QPointer<QWidget> weak(context.get());
+    if (!c.contextAlive) context.reset();
+    EXPECT_EQ(runTask(QuotaNavigationHelper::handlePostLoginQuotaCheck(weak, router.get(), pending(c.user))), c.result);
+    pump();
+    EXPECT_EQ(quotaPages(), c.quotaPagesAfter);
+  }
+  // Already on top: no second page, still true.
+  QWidget context;
+  const auto over = userWith(DeviceStatus::quotaExceeded, LineType::pro);
+  EXPECT_TRUE(runTask(QuotaNavigationHelper::handlePostLoginQuotaCheck(&context, router.get(), pending(over))));
+  pump();
+  EXPECT_EQ(quotaPages(), 1);
+  router->go("/Home");
+  pump();
+}
+
 // Coming back to the window refreshes the user and runs the check with it.
 TEST_F(QuotaNavigationHelperTest, AResumeWithAnExceededQuotaShowsTheQuotaPage) {
   auto summary = summaryJson();

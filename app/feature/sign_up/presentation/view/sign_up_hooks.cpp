@@ -1,24 +1,22 @@
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
+#include "core/router/router_provider.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
+#include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/scaffold/route_pop.h"
 #include "view/sheet/policy_bottom_sheet.h"
 
 namespace zorva {
-
-namespace {
-
-struct PostLoginQuotaCheckStandIn : PresLogger<PostLoginQuotaCheckStandIn> {};
-
-}  // namespace
 
 const Provider<PolicyAgreementSheet> policyAgreementSheetProvider{
     "policyAgreementSheetProvider", [](Ref) -> PolicyAgreementSheet {
@@ -27,12 +25,13 @@ const Provider<PolicyAgreementSheet> policyAgreementSheetProvider{
       };
     }};
 
-// Until the membership feature brings the device-quota page.
 const Provider<PostLoginQuotaCheck> postLoginQuotaCheckProvider{
     "postLoginQuotaCheckProvider", [](Ref) -> PostLoginQuotaCheck {
-      return [](QWidget*, ProviderContainer&) {
-        static PostLoginQuotaCheckStandIn log;
-        log.logger().info(QStringLiteral("Post-login quota check not available in this build"));
+      return [](QWidget* context, ProviderContainer& container) {
+        // The result only tells whether the quota page took over; nothing follows it here.
+        QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWidget>(context),
+                                                         container.read(routerProvider).get(),
+                                                         readFuture(container, userControllerProvider));
       };
     }};
 

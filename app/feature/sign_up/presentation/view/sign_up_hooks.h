@@ -1,6 +1,6 @@
 #pragma once
-// What the sign-up pages call in other features that are not in this build
-// yet, each behind one provider so its owner replaces the stand-in:
+// What the sign-up pages call in other features, each behind one provider so
+// tests can record it:
 // - the policy agreement sheet of the narrow layout (the documents feature);
 // - the device-quota check after a returning user signs in (membership).
 #include <QString>
