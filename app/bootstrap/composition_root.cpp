@@ -35,6 +35,11 @@
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
+#include "feature/feature_test/feature_test_page.h"
+#include "feature/localization/presentation/language_settings_page.h"
+#include "feature/markdown_terms/about_page.h"
+#include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
+#include "view/page/profile_pages.h"
 #include "view/shell/shell_views.h"
 
 namespace zorva {
@@ -175,6 +180,11 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerLuckyWheelPages(*registry);
   registerNotificationPages(*registry);
   registerReferralPages(*registry);
+  registerProfilePages(*registry);
+  registerAboutPage(*registry);
+  registerLanguageSettingsPage(*registry);
+  registerFeatureTestPage(*registry);
+  registerSplitTunnelingPage(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
