@@ -22,6 +22,10 @@ struct ExchangeOutcome {
   std::shared_ptr<QNetworkReply> reply;  // kept open for streamed answers
 };
 
+// The cancellation error of a request; its `error` holds the token's reason
+// as text, when one was given.
+RestErrorPtr cancelledError(const RequestOptions& options);
+
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
                                              std::optional<QSslConfiguration> ssl);
 

@@ -51,9 +51,11 @@ class RestClient {
 
   // Throws RestException.
   QCoro::Task<RestResponse> fetch(RequestOptions options);
-  // Like fetch, but completes when the headers arrive; non-2xx answers fail.
-  // Only request steps run (the caller owns the stream's errors).
-  QCoro::Task<StreamedResponse> openStream(RequestOptions options);
+  // Like fetch, but completes when the headers arrive; non-2xx answers fail
+  // unless `alsoAccepted` names their status (such an answer is read whole
+  // and comes without a reply). Only request steps run (the caller owns the
+  // stream's errors).
+  QCoro::Task<StreamedResponse> openStream(RequestOptions options, std::vector<int> alsoAccepted = {});
 
   QCoro::Task<RestResponse> get(QString path, QVariantMap extra = {});
   QCoro::Task<RestResponse> post(QString path, QByteArray body, QVariantMap extra = {});
