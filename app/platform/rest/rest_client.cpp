@@ -70,7 +70,8 @@ QCoro::Task<StreamedResponse> RestClient::openStream(RequestOptions options, std
   if (outcome.error) throw RestException(outcome.error);
   const int status = outcome.response->statusCode;
   const bool accepted = std::find(alsoAccepted.begin(), alsoAccepted.end(), status) != alsoAccepted.end();
-  if (accepted && (status < 200 || status > 299 || !outcome.reply)) {
+  const bool ok = status >= 200 && status <= 299;
+  if ((accepted && !ok) || (ok && !outcome.reply && !alsoAccepted.empty())) {
     co_return StreamedResponse{std::move(*outcome.response), nullptr};
   }
   if (status < 200 || status > 299 || !outcome.reply) {

@@ -14,6 +14,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
@@ -487,9 +488,13 @@ struct ApkDownloadRepositoryImpl::Impl {
 
   QCoro::Task<qint64> writeResponseBody(WriteInfo info, ApkProgressCallback onProgress, QString part, Opened opened) {
     QNetworkReply* reply = opened.reply.get();
-    if (!reply) throwUnexpected(QStringLiteral("APK download response is empty"));
+    // An answer that had ended before its headers were handled comes whole
+    // (possibly cut short: the length check after the body catches that).
     CancellationToken token = opened.options.cancelToken;
-    auto abortOnCancel = token.onCancel([reply] { reply->abort(); });
+    auto abortOnCancel = token.onCancel([reply] {
+      if (reply) reply->abort();
+    });
+    QByteArray whole = reply ? QByteArray() : opened.response.body;
     qint64 count = info.initialBytes;
     int lastReported = 0;
     if (const auto p = progressFromBytes(count, info.totalBytes); p && *p > 0) {
@@ -506,10 +511,12 @@ struct ApkDownloadRepositoryImpl::Impl {
     std::exception_ptr failed;
     try {
       for (;;) {
-        co_await waitForBytes(reply, token);
+        if (reply) co_await waitForBytes(reply, token);
         if (token.isCancelled()) throw rest::RestException(rest::cancelledError(opened.options));
-        if (reply->bytesAvailable() > 0) {
-          const QByteArray chunk = reply->read(std::min<qint64>(reply->bytesAvailable(), 4 << 20));
+        if (!reply || reply->bytesAvailable() > 0) {
+          if (!reply && whole.isEmpty()) break;
+          const QByteArray chunk = reply ? reply->read(std::min<qint64>(reply->bytesAvailable(), 4 << 20))
+                                         : std::exchange(whole, QByteArray());
           if (count + chunk.size() > kMaxApkPackageBytes)
             throwUnexpected(QStringLiteral("APK download exceeds the size limit"));
           count += chunk.size();
@@ -533,7 +540,7 @@ struct ApkDownloadRepositoryImpl::Impl {
         }
         if (reply->isFinished()) break;
       }
-      if (reply->error() != QNetworkReply::NoError) {
+      if (reply && reply->error() != QNetworkReply::NoError) {
         if (token.isCancelled()) throw rest::RestException(rest::cancelledError(opened.options));
         throw ApkStreamInterrupted(reply->errorString().toStdString());
       }
