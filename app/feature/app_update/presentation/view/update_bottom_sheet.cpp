@@ -1,5 +1,6 @@
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 #include "core/localization/locale_settings.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/theme/zorva_theme.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
@@ -70,6 +72,7 @@ UpdateBottomSheet::UpdateBottomSheet(ProviderContainer& container, UpdateSheetRe
     }
   }
   rebuild();
+  qApp->installEventFilter(this);
   stateSub_ = container.listen(updateReminderControllerProvider,
                                [this](const std::optional<UpdateReminderState>&, const UpdateReminderState&) { rebuild(); });
   localeSub_ = LocaleSettings::instance().localeStream().listen([this](const AppLocale&) { rebuild(); });
@@ -80,11 +83,17 @@ UpdateBottomSheet::~UpdateBottomSheet() {
   localeSub_.cancel();
 }
 
+void UpdateBottomSheet::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  rebuild();
+}
+
 void UpdateBottomSheet::rebuild() {
+  if (!ui::ZorvaTheme::of(this).find<QeltColorSystem>()) return;
   const Translations& root = LocaleSettings::instance().currentRoot();
   const auto& t = root.pages().updateReminder();
   const AppLocale locale = LocaleSettings::instance().currentLocale();
-  const UpdateReminderState state = container_->read(updateReminderControllerProvider);
+  const UpdateReminderState state = stateSource_ ? stateSource_() : container_->read(updateReminderControllerProvider);
   const bool mandatory = request_.type == UpdateSheetType::mandatory;
   // The controller's task when it is the prompt's package, else the prompt's own.
   std::optional<PendingUpdateTask> shown = request_.task;
@@ -176,6 +185,18 @@ void UpdateBottomSheet::runAndClose(const std::function<QCoro::Task<bool>()>& ac
   run(QPointer<UpdateBottomSheet>(this), action);
 }
 
+bool UpdateBottomSheet::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w == this || isAncestorOf(w))) {
+      // Nothing closes a mandatory sheet.
+      if (request_.type != UpdateSheetType::mandatory && route_) route_->pop();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void UpdateBottomSheet::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     // Nothing closes a mandatory sheet.
@@ -199,7 +220,8 @@ ui::ZorvaDialogRoute* openUpdateBottomSheet(QWidget* context, ProviderContainer&
   return openSheetRoute(
       routeHostFor(context, true),
       [c, request, actions](ui::ZorvaDialogRoute* route) -> QWidget* {
-        return new UpdateBottomSheet(*c, request, actions, route);
+        // Built inside the route, so the theme is found from the start.
+        return new UpdateBottomSheet(*c, request, actions, route, route);
       },
       o);
 }

@@ -34,18 +34,29 @@ struct UpdateBottomSheetActions {
 };
 
 class UpdateBottomSheet : public QWidget {
+  Q_OBJECT
+
  public:
   UpdateBottomSheet(ProviderContainer& container, UpdateSheetRequest request, UpdateBottomSheetActions actions,
                     ui::ZorvaDialogRoute* route, QWidget* parent = nullptr);
   ~UpdateBottomSheet() override;
 
   const UpdateSheetRequest& request() const { return request_; }
+  // Where the sheet reads the reminder's state (the controller's by default).
+  void setStateSource(std::function<UpdateReminderState()> source) {
+    stateSource_ = std::move(source);
+    rebuild();
+  }
   QeltButton* primaryButton() const { return primary_; }
   QeltButton* remindButton() const { return remind_; }
   QeltTextButton* skipButton() const { return skip_; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // Escape is taken before the sheet's buttons or route see it.
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  // The theme is found once the sheet sits in its route.
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuild();
@@ -61,6 +72,7 @@ class UpdateBottomSheet : public QWidget {
   QeltButton* primary_ = nullptr;
   QeltButton* remind_ = nullptr;
   QeltTextButton* skip_ = nullptr;
+  std::function<UpdateReminderState()> stateSource_;
   Subscription stateSub_;
   Subscription localeSub_;
 };

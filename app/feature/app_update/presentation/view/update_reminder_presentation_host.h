@@ -18,6 +18,8 @@ class ZorvaDialogRoute;
 class ProviderContainer;
 
 class UpdateReminderPresentationHost : public QWidget {
+  Q_OBJECT
+
  public:
   UpdateReminderPresentationHost(ProviderContainer& container, QWidget* child, QWidget* parent = nullptr);
   ~UpdateReminderPresentationHost() override;
