@@ -6,18 +6,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/channel/apk_install_channel.h"
 #include "platform/channel/method_channel.h"
 #include "platform/enum/enum_meta.h"
 
 namespace zorva {
 
 ZORVA_ENUM(ApkInstallResult, started, permissionSettingsOpened, failed)
-
-namespace channel {
-inline const QString kApkInstallChannel = QStringLiteral("com.zorvavpn.app/apk_install");
-inline const QString kInstallApkMethod = QStringLiteral("installApk");
-inline const QString kCanRequestPackageInstallsMethod = QStringLiteral("canRequestPackageInstalls");
-}  // namespace channel
 
 class ApkInstallChannel {
  public:
