@@ -515,7 +515,7 @@ struct ApkDownloadRepositoryImpl::Impl {
         if (token.isCancelled()) throw rest::RestException(rest::cancelledError(opened.options));
         if (!reply || reply->bytesAvailable() > 0) {
           if (!reply && whole.isEmpty()) break;
-          const QByteArray chunk = reply ? reply->read(std::min<qint64>(reply->bytesAvailable(), 4 << 20))
+          const QByteArray chunk = reply ? reply->read(std::min<qint64>(reply->bytesAvailable(), 512 << 10))
                                          : std::exchange(whole, QByteArray());
           if (count + chunk.size() > kMaxApkPackageBytes)
             throwUnexpected(QStringLiteral("APK download exceeds the size limit"));

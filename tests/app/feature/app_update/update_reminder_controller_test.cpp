@@ -1,7 +1,9 @@
 // The update reminder against the fake backend: checks, the reconcile table,
 // snooze and dismissals, and the closed package gate of this desktop build.
 #include "core/localization/locale_settings.h"
+#include "core/lifecycle/app_lifecycle_observer.h"
 #include "feature/app_update/data/update_download_task_service.h"
+#include "feature/notification/presentation/notification_tap_hooks.h"
 #include "gen/translations.h"
 #include "support/app_update_test.h"
 
@@ -232,6 +234,22 @@ TEST_F(UpdateReminderControllerTest, ResumeAndTapsNeverThrowAndAnUpdateTapForAno
   EXPECT_EQ(requestsTo("/api/v1/public/app/versions").size(), 2u);
   runTask(controller()->handleUpdateNotification(QString("retry_update_download"), 999));
   EXPECT_FALSE(state().sheet);
+}
+
+TEST_F(UpdateReminderControllerTest, AnUpdateTapReachesTheReminderThroughTheComposedHooks) {
+  answer("UPDATE_OPTIONAL", nullptr);
+  const auto hooks = container->read(notificationTapHooksProvider);
+  ASSERT_TRUE(hooks.handleUpdateNotification);
+  // The tap awaits the one initialisation, which checks once.
+  runTask(hooks.handleUpdateNotification(std::nullopt, 240));
+  EXPECT_EQ(requestsTo("/api/v1/public/app/versions").size(), 1u);
+  // The lifecycle hooks are bound too: leaving and coming back checks again.
+  const auto lifecycle = container->read(appUpdateLifecycleHooksProvider);
+  ASSERT_TRUE(lifecycle.onAppResumed && lifecycle.onAppBackgrounded);
+  lifecycle.onAppBackgrounded();
+  lifecycle.onAppResumed();
+  pumpUntil([this] { return requestsTo("/api/v1/public/app/versions").size() == 2; }, 3000);
+  EXPECT_EQ(requestsTo("/api/v1/public/app/versions").size(), 2u);
 }
 
 // The facility refuses to cancel before it is ready; that must not end the
