@@ -13,6 +13,7 @@
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
+#include "feature/app_update/presentation/view/app_update_pages.h"
 #include "feature/notification/presentation/notification_tap_hooks.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
@@ -169,6 +170,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerAppUpdatePages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;

@@ -8,7 +8,10 @@
 #include <QTest>
 
 #include "core/localization/locale_settings.h"
+#include "core/router/app_routes.h"
+#include "core/router/route_page_registry.h"
 #include "core/theme/app_theme.h"
+#include "platform/ui/sheet_route.h"
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "foundation/theme/zorva_theme.h"
@@ -176,6 +179,36 @@ TEST_F(UpdateSheetViewTest, WhileAMandatoryPackageDownloadsTheButtonShowsItsProg
   EXPECT_EQ(sheet()->primaryButton()->qeltParams().text, "Downloading 37%");
   EXPECT_TRUE(sheet()->primaryButton()->qeltParams().disabled);
   EXPECT_EQ(sheet()->primaryButton()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(UpdateSheetViewTest, TheRouteSheetUsesTheCallersActionsAndShowsTheDescriptionOnly) {
+  auto registry = container->read(routePageRegistryProvider);
+  EXPECT_TRUE(registry->contains(UpdateBottomSheetRoute::kName));
+  EXPECT_TRUE(registry->contains("NotificationExample"));
+  openWindow(AppLocale::en);
+  int updates = 0, reminders = 0;
+  UpdateBottomSheetActions actions;
+  actions.primary = [&] { ++updates; };
+  actions.remindLater = [&]() -> QCoro::Task<bool> {
+    ++reminders;
+    co_return true;
+  };
+  // As the route page builds it: without its route, which it finds when it closes.
+  ProviderContainer* c = container.get();
+  openSheetRoute(routeHostFor(host, true), [c, actions](ui::ZorvaDialogRoute* route) -> QWidget* {
+    return new UpdateBottomSheet(*c, {UpdateSheetType::optionalExternal, UpdateLaunchTarget::websiteDownloads, {}, {}},
+                                 actions, nullptr, route);
+  }, {});
+  pump();
+  ASSERT_TRUE(sheet());
+  EXPECT_FALSE(sheet()->skipButton());
+  EXPECT_TRUE(labelsOf(sheet()).contains("Update to the latest version for a better experience."));
+  sheet()->primaryButton()->qeltParams().onPressed();
+  EXPECT_EQ(updates, 1);
+  sheet()->remindButton()->qeltParams().onPressed();
+  pumpUntil([this] { return !sheet(); }, 2000);
+  EXPECT_EQ(reminders, 1);
+  EXPECT_FALSE(sheet());
 }
 
 // The pictures: mandatory, optional with notes, optional ready, downloading,

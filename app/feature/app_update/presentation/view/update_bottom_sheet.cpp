@@ -180,7 +180,10 @@ void UpdateBottomSheet::runAndClose(const std::function<QCoro::Task<bool>()>& ac
     } catch (...) {
       Logger(QStringLiteral("UpdateBottomSheet")).error("Update sheet action failed", std::current_exception());
     }
-    if (settled && sheet && sheet->route_) sheet->route_->pop(QVariant(true));
+    if (!settled || !sheet) co_return;
+    // A sheet opened through its route page finds its route when it closes.
+    ui::ZorvaDialogRoute* route = sheet->route_ ? sheet->route_.data() : ui::ZorvaDialogRoute::of(sheet);
+    if (route) route->pop(QVariant(true));
   };
   run(QPointer<UpdateBottomSheet>(this), action);
 }
@@ -190,7 +193,8 @@ bool UpdateBottomSheet::eventFilter(QObject* watched, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && (w == this || isAncestorOf(w))) {
       // Nothing closes a mandatory sheet.
-      if (request_.type != UpdateSheetType::mandatory && route_) route_->pop();
+        ui::ZorvaDialogRoute* route = route_ ? route_.data() : ui::ZorvaDialogRoute::of(this);
+      if (request_.type != UpdateSheetType::mandatory && route) route->pop();
       return true;
     }
   }
