@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "core/error/http_failure.h"
+#include "core/lifecycle/apk_download_retry_gate.h"
 #include "feature/app_update/data/apk_download_repository.h"
 #include "support/app_update_test.h"
 
@@ -211,6 +212,37 @@ TEST_F(ApkDownloadRoadTest, APauseKeepsThePartialFileAndTheNextTransferResumesIt
   EXPECT_EQ(runTask(repo->findPartialProgress("android-other", url("size=200000&drop=100000"), "ZorvaVPN-2.4.0.apk", 240)), 50);
   const auto o = download("size=200000&drop=100000");
   ASSERT_TRUE(o.path) << o.failure.toStdString();
+}
+
+TEST_F(ApkDownloadRoadTest, ARetryDueInTheBackgroundWaitsForTheForegroundOrAPause) {
+  auto& gate = ApkDownloadRetryGate::instance();
+  auto repo = repository();
+  gate.setForeground(false);
+  Running<QString> resumed(repo->downloadApk("android-other", {}, url("size=5000&fail503=1&id=background"),
+                                             "ZorvaVPN-2.4.0.apk", {}, 240));
+  pumpUntil([this] { return logs->count("Suspending APK download retry until the app returns to foreground") == 1; });
+  pumpUntil([] { return false; }, 100);
+  EXPECT_FALSE(resumed.done());
+  EXPECT_EQ(clock.pendingTimers(), 0);  // no delay runs while suspended
+  gate.setForeground(true);
+  pumpUntil([this] { return clock.pendingTimers() > 0; });
+  EXPECT_EQ(logs->count("Resuming suspended APK download retry: "), 1);
+  clock.advance(Milliseconds(1000));
+  ASSERT_TRUE(resumed.waitDone());
+  EXPECT_TRUE(resumed.state->value) << (resumed.state->error ? "error" : "");
+
+  // A pause while the retry waits in the background ends it with the
+  // unchanged cancellation.
+  QFile::remove(*resumed.state->value);
+  gate.setForeground(false);
+  CancellationSource cancel;
+  Running<QString> paused(repo->downloadApk("android-other", cancel.token(), url("size=5000&fail503=1&id=paused"),
+                                            "ZorvaVPN-2.4.0.apk", {}, 240));
+  pumpUntil([this] { return logs->count("Suspending APK download retry until the app returns to foreground") == 2; });
+  cancel.cancel(kApkBackgroundPauseReason);
+  ASSERT_TRUE(paused.waitDone());
+  EXPECT_TRUE(isApkDownloadBackgroundPause(paused.state->error));
+  gate.setForeground(true);
 }
 
 }  // namespace
