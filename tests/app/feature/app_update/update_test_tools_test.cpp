@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "feature/app_update/presentation/view/update_test_tools.h"
 #include "foundation/theme/zorva_theme.h"
+#include "gen/translations.h"
 #include "support/app_update_test.h"
 #include "view/component/button/qelt_button.h"
 
