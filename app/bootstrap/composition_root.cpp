@@ -12,6 +12,9 @@
 #include "core/preferences/preferences.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/app_update/presentation/update_reminder_controller.h"
+#include "feature/app_update/presentation/view/app_update_pages.h"
+#include "feature/notification/presentation/notification_tap_hooks.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/offline_map/presentation/ui/appearance_views.h"
@@ -185,6 +188,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerLanguageSettingsPage(*registry);
   registerFeatureTestPage(*registry);
   registerSplitTunnelingPage(*registry);
+  registerAppUpdatePages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
@@ -195,6 +199,34 @@ AppIconSyncForUser appIconSyncForUser(Ref ref) {
   return [c](std::optional<UserModel> user) { return c->read(appIconServiceProvider)->syncForUser(std::move(user)); };
 }
 
+// A tap on an update notification goes to the update reminder; errors are
+// the receiver's to log.
+QCoro::Task<> handleUpdateTap(ProviderContainer* c, std::optional<QString> actionId,
+                              std::optional<std::int64_t> versionCode) {
+  co_await c->read(updateReminderControllerProvider.notifier())->handleUpdateNotification(actionId, versionCode);
+}
+
+NotificationTapHooks notificationTapHooks(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  NotificationTapHooks h;
+  h.pushLocation = [](const QString&) { return false; };
+  h.handleUpdateNotification = [c](std::optional<QString> actionId, std::optional<std::int64_t> versionCode) {
+    return handleUpdateTap(c, std::move(actionId), versionCode);
+  };
+  return h;
+}
+
+AppUpdateLifecycleHooks appUpdateLifecycleHooks(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  AppUpdateLifecycleHooks h;
+  h.onAppResumed = [c] { c->read(updateReminderControllerProvider.notifier())->resumeDetached(); };
+  h.onAppBackgrounded = [c] {
+    c->read(updateReminderControllerProvider.notifier())->onAppBackgrounded();
+    c->read(apkDownloadControllerProvider.notifier())->onAppBackgrounded();
+  };
+  return h;
+}
+
 }  // namespace
 
 std::vector<ProviderOverride> compositionRootOverrides() {
@@ -203,6 +235,8 @@ std::vector<ProviderOverride> compositionRootOverrides() {
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith(appIconSyncForUser),
       cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
+      notificationTapHooksProvider.overrideWith(notificationTapHooks),
+      appUpdateLifecycleHooksProvider.overrideWith(appUpdateLifecycleHooks),
       routePageRegistryProvider.overrideWith(routePageRegistry),
       routerSplitTunnelingAvailableProvider.overrideWith(
           [](Ref ref) { return ref.read(splitTunnelingAvailableProvider); }),

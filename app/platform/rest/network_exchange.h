@@ -25,6 +25,10 @@ struct ExchangeOutcome {
   RestErrorPtr bodyError;
 };
 
+// The cancellation error of a request; its `error` holds the token's reason
+// as text, when one was given.
+RestErrorPtr cancelledError(const RequestOptions& options);
+
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
                                              std::optional<QSslConfiguration> ssl);
 
