@@ -1,7 +1,12 @@
 #include "feature/ticket/presentation/view/ticket_pages.h"
 
 #include "core/router/app_routes.h"
+#include "platform/ui/dialog_route.h"
+#include "view/component/image/image_gallery_view.h"
+#include "view/component/scaffold/route_pop.h"
 #include "core/router/route_page_registry.h"
+#include "feature/ticket/presentation/chat/chat_detail_page.h"
+#include "feature/ticket/presentation/image/image_sender_view.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 
@@ -54,6 +59,53 @@ QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) 
   return new CreateTicketPage(c.container, route, std::move(a), c.desktopWidth);
 }
 
+QCoro::Task<std::optional<QStringList>> openImageSender(Router* router, QStringList paths) {
+  ImageSenderViewRoute route;
+  route.imagePaths = std::move(paths);
+  const QVariant chosen = co_await route.push(*router);
+  if (!chosen.isValid() || !chosen.canConvert<QStringList>()) co_return std::nullopt;
+  co_return chosen.toStringList();
+}
+
+QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
+  Router* r = &c.router;
+  ProviderContainer* container = &c.container;
+  auto page = std::make_shared<QPointer<QWidget>>();
+  ChatDetailActions a;
+  a.onBack = [r] {
+    if (r->canPop()) r->pop();
+  };
+  a.onHelpCentre = [r] { DesktopHelperCenterRoute{}.go(*r); };
+  a.onTicketList = [r] { DesktopContactCustomerServiceRoute{}.go(*r); };
+  a.openImageSender = [r](QStringList paths) { return openImageSender(r, std::move(paths)); };
+  a.openGallery = [container, page](QStringList images, int at) {
+    if (!*page) return;
+    DialogRouteOptions options;
+    options.barrierColor = Qt::black;
+    openDialogRoute(routeHostFor(*page, true), [container, images, at](ui::ZorvaDialogRoute*) -> QWidget* {
+      auto* gallery = new ImageGalleryView(*container, images, at);
+      gallery->setMinimumSize(320, 320);
+      gallery->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      return gallery;
+    }, options);
+  };
+  auto* widget = new ChatDetailPage(c.container, ticketId, std::move(a), c.desktopWidth);
+  *page = widget;
+  return widget;
+}
+
+QWidget* imageSenderPage(const ImageSenderViewRoute& route, const PageContext& c) {
+  Router* r = &c.router;
+  ImageSenderActions a;
+  a.onBack = [r] {
+    if (r->canPop()) r->pop();
+  };
+  a.onSend = [r](QStringList chosen) {
+    if (r->canPop()) r->pop(QVariant(chosen));
+  };
+  return new ImageSenderView(c.container, route.imagePaths, std::move(a));
+}
+
 }  // namespace
 
 void registerTicketPages(RoutePageRegistry& registry) {
@@ -62,6 +114,12 @@ void registerTicketPages(RoutePageRegistry& registry) {
   registerPage<DesktopContactCustomerServiceRoute>(
       registry, [](const DesktopContactCustomerServiceRoute&, const PageContext& c) { return ticketListPage(c); });
   registerPage<CreateTicketRoute>(registry, createTicketPage);
+  registerPage<ChatDetailRoute>(
+      registry, [](const ChatDetailRoute& route, const PageContext& c) { return chatPage(route.ticketId, c); });
+  registerPage<DesktopChatDetailRoute>(registry, [](const DesktopChatDetailRoute& route, const PageContext& c) {
+    return chatPage(route.ticketId, c);
+  });
+  registerPage<ImageSenderViewRoute>(registry, imageSenderPage);
 }
 
 }  // namespace zorva
