@@ -41,7 +41,9 @@ QLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::Text, color);
   label->setPalette(p);
+  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name(QColor::HexArgb)));
   return label;
 }
 

@@ -33,6 +33,8 @@ class TicketImageThumbnail : public QWidget {
   void setParams(TicketImageThumbnailParams params);
 
   Shows shows() const { return shows_; }
+  // A decoded picture is on screen (network, local or fallback).
+  bool hasPicture() const { return !(shows_ == Shows::fallback ? fallback_ : image_).isNull(); }
   std::optional<QString> fallbackPath() const { return fallbackPath_; }
   int cacheWidth() const;
   QSize sizeHint() const override { return params_.size; }
