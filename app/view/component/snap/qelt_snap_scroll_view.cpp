@@ -92,6 +92,7 @@ QeltSnapScrollView::QeltSnapScrollView(QeltSnapScrollViewParams params, QWidget*
   for (QWidget* w : p_.children) l->addWidget(w);
   for (QWidget* w : p_.extraSections) l->addWidget(w);
   l->addStretch(1);
+  list_->installEventFilter(this);
   header_ = new Header(this);
   if (p_.onBack) {
     QeltIconButtonParams bp;
@@ -171,6 +172,14 @@ void QeltSnapScrollView::measureTitle() {
 }
 
 void QeltSnapScrollView::resizeEvent(QResizeEvent*) { relayout(); }
+
+bool QeltSnapScrollView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::LayoutRequest) {
+    // After the layout's own handling, which this call precedes.
+    QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void QeltSnapScrollView::relayout() {
   measureTitle();

@@ -6,6 +6,9 @@
 #include "view/component/scaffold/route_pop.h"
 #include "core/router/route_page_registry.h"
 #include "feature/ticket/presentation/chat/chat_detail_page.h"
+#include "feature/ticket/presentation/faq/common_issue_detail_page.h"
+#include "feature/ticket/presentation/faq/desktop_faq_detail_page.h"
+#include "feature/ticket/presentation/faq/helper_center_page.h"
 #include "feature/ticket/presentation/image/image_sender_view.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
@@ -106,6 +109,33 @@ QWidget* imageSenderPage(const ImageSenderViewRoute& route, const PageContext& c
   return new ImageSenderView(c.container, route.imagePaths, std::move(a));
 }
 
+FaqActions faqActions(Router& router, bool desktop) {
+  Router* r = &router;
+  FaqActions a;
+  a.onBack = [r] {
+    if (r->canPop()) r->pop();
+  };
+  a.onOpenCategory = [r, desktop](int id) {
+    if (desktop) {
+      DesktopFaqDetailRoute route;
+      route.categoryId = id;
+      route.push(*r);
+    } else {
+      CommonIssueDetailRoute route;
+      route.id = id;
+      route.push(*r);
+    }
+  };
+  a.onTicketList = [r] { ContactCustomerServiceRoute{}.push(*r); };
+  a.onContactSupport = [r] {
+    CreateTicketRoute route;
+    route.referenceType = CreateTicketReferenceType::fromNewTicket;
+    route.push(*r);
+  };
+  a.onHelpCentre = [r] { DesktopHelperCenterRoute{}.go(*r); };
+  return a;
+}
+
 }  // namespace
 
 void registerTicketPages(RoutePageRegistry& registry) {
@@ -120,6 +150,15 @@ void registerTicketPages(RoutePageRegistry& registry) {
     return chatPage(route.ticketId, c);
   });
   registerPage<ImageSenderViewRoute>(registry, imageSenderPage);
+  registerPage<HelperCenterRoute>(registry, [](const HelperCenterRoute&, const PageContext& c) {
+    return new HelperCenterPage(c.container, faqActions(c.router, false));
+  });
+  registerPage<CommonIssueDetailRoute>(registry, [](const CommonIssueDetailRoute& route, const PageContext& c) {
+    return new CommonIssueDetailPage(c.container, int(route.id), faqActions(c.router, false));
+  });
+  registerPage<DesktopFaqDetailRoute>(registry, [](const DesktopFaqDetailRoute& route, const PageContext& c) {
+    return new DesktopFaqDetailPage(c.container, int(route.categoryId), faqActions(c.router, true));
+  });
 }
 
 }  // namespace zorva
