@@ -11,7 +11,9 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/data/model/ticket_model.h"
+#include "feature/ticket/presentation/controller/image_upload_controller.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
+#include "feature/ticket/presentation/image/ticket_image_uploader.h"
 #include "gen/translations.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/snap/qelt_snap_scroll_view.h"
@@ -117,6 +119,9 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   descriptionError_ = errorLine(texts.descriptionHint(), this);
   descriptionError_->setObjectName("create_ticket_description_error");
   column->addWidget(descriptionError_);
+  column->addSpacing(12);
+  images_ = new TicketImageUploader(container, actions_.openGallery, form);
+  column->addWidget(images_);
   connect(description_, &QPlainTextEdit::textChanged, this, [this] {
     if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty())
       descriptionError_->hide();
@@ -224,9 +229,22 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
   if (QWidget* focused = page->focusWidget()) focused->clearFocus();
   if (!page->validate()) co_return;
   const auto t = page->container().read(translationsProvider);
+  const auto images = page->container().read(imageUploadControllerProvider);
+  // The first image that is not done decides which message shows.
+  for (const auto& image : images) {
+    if (image.uploading()) {
+      showWarningToast(t->pages().ticket().waitForUpload(), page);
+      co_return;
+    }
+    if (image.failed()) {
+      showWarningToast(t->pages().ticket().someUploadFailed(), page);
+      co_return;
+    }
+  }
   page->submitting_ = true;
   page->build();
   CreateTicketRequest request;
+  for (const auto& image : images) request.imageAssetIds.push_back(*image.backendAssetsID);
   request.issueType = IssueTypeTexts::fromLocalizedText(*page->type_, *t);
   // Sent as typed: only the check trims.
   request.content = page->description_->toPlainText();

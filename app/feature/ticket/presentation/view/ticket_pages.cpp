@@ -47,9 +47,31 @@ QWidget* ticketListPage(const PageContext& c) {
   return new ContactCustomerServicePage(c.container, ticketListActions(c.router), c.desktopWidth);
 }
 
+// The full-screen gallery as a route over the window, on a black barrier.
+void openGallery(ProviderContainer* container, QWidget* context, QStringList images, int at,
+                 std::function<void(int)> onDelete) {
+  if (!context) return;
+  DialogRouteOptions options;
+  options.barrierColor = Qt::black;
+  openDialogRoute(
+      routeHostFor(context, true),
+      [container, images, at, onDelete](ui::ZorvaDialogRoute*) -> QWidget* {
+        auto* gallery = new ImageGalleryView(*container, images, at, onDelete);
+        gallery->setMinimumSize(320, 320);
+        gallery->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return gallery;
+      },
+      options);
+}
+
 QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) {
   Router* r = &c.router;
+  ProviderContainer* container = &c.container;
+  auto page = std::make_shared<QPointer<QWidget>>();
   CreateTicketActions a;
+  a.openGallery = [container, page](QStringList images, int at, std::function<void(int)> onDelete) {
+    openGallery(container, *page, std::move(images), at, std::move(onDelete));
+  };
   a.onBack = [r] {
     if (r->canPop()) r->pop();
   };
@@ -59,7 +81,9 @@ QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) 
     else if (r->canPop())
       r->pop();
   };
-  return new CreateTicketPage(c.container, route, std::move(a), c.desktopWidth);
+  auto* widget = new CreateTicketPage(c.container, route, std::move(a), c.desktopWidth);
+  *page = widget;
+  return widget;
 }
 
 QCoro::Task<std::optional<QStringList>> openImageSender(Router* router, QStringList paths) {
@@ -82,15 +106,7 @@ QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
   a.onTicketList = [r] { DesktopContactCustomerServiceRoute{}.go(*r); };
   a.openImageSender = [r](QStringList paths) { return openImageSender(r, std::move(paths)); };
   a.openGallery = [container, page](QStringList images, int at) {
-    if (!*page) return;
-    DialogRouteOptions options;
-    options.barrierColor = Qt::black;
-    openDialogRoute(routeHostFor(*page, true), [container, images, at](ui::ZorvaDialogRoute*) -> QWidget* {
-      auto* gallery = new ImageGalleryView(*container, images, at);
-      gallery->setMinimumSize(320, 320);
-      gallery->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-      return gallery;
-    }, options);
+    openGallery(container, *page, std::move(images), at, {});
   };
   auto* widget = new ChatDetailPage(c.container, ticketId, std::move(a), c.desktopWidth);
   *page = widget;
