@@ -66,6 +66,11 @@ void TicketImageThumbnail::start() {
     }
     showFallbackOr(Shows::spinner);
     loadNetwork(QPointer(this), params_.source, width, generation);
+  } else if (params_.source.startsWith(QLatin1String("assets/"))) {
+    // Bundled with the application: read from the resources in memory.
+    image_ = QImage(QStringLiteral(":/") + params_.source);
+    shows_ = image_.isNull() ? Shows::failed : Shows::local;
+    spinner_->hide();
   } else if (params_.allowLocalSource && !params_.source.isEmpty()) {
     shows_ = Shows::local;
     spinner_->hide();

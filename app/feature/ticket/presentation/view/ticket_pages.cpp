@@ -1,7 +1,12 @@
 #include "feature/ticket/presentation/view/ticket_pages.h"
 
 #include "core/router/app_routes.h"
+#include "core/localization/translations_provider.h"
+#include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
+#include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
 #include "platform/ui/dialog_route.h"
+#include "platform/ui/sheet_route.h"
+#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "view/component/image/image_gallery_view.h"
 #include "view/component/scaffold/route_pop.h"
 #include "core/router/route_page_registry.h"
@@ -105,6 +110,24 @@ QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
   a.onHelpCentre = [r] { DesktopHelperCenterRoute{}.go(*r); };
   a.onTicketList = [r] { DesktopContactCustomerServiceRoute{}.go(*r); };
   a.openImageSender = [r](QStringList paths) { return openImageSender(r, std::move(paths)); };
+  // The request details of the ticket on screen.
+  a.onMoreActions = [container, page, ticketId] {
+    const auto value = container->read(ticketChatDetailControllerProvider(ticketId));
+    if (!*page || !value.valueOrNull()) return;
+    auto params = TicketDetailParams::fromTicket(*value.valueOrNull(), *container->read(translationsProvider));
+    QPointer<QWidget> context = *page;
+    params.onOpenGallery = [container, context](QStringList images, int at) {
+      openGallery(container, context, std::move(images), at, {});
+    };
+    showSheetRoute(*page, [container, params](ui::ZorvaDialogRoute* route) -> QWidget* {
+      TicketDetailParams p = params;
+      QPointer<ui::ZorvaDialogRoute> sheet(route);
+      p.onClose = [sheet] {
+        if (sheet) sheet->pop();
+      };
+      return new QeltBottomSheetScaffold(new TicketDetailBottomSheet(*container, std::move(p)), false);
+    });
+  };
   a.openGallery = [container, page](QStringList images, int at) {
     openGallery(container, *page, std::move(images), at, {});
   };
