@@ -166,9 +166,12 @@ void BM_ChatFirstBuild(benchmark::State& state) {
     delete page;
     pump(30);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["max_ms"] = ms.back();
+  // The first build also loads fonts and styles once per process.
+  state.counters["cold_ms"] = ms.front();
+  std::vector<double> warm(ms.begin() + 1, ms.end());
+  std::sort(warm.begin(), warm.end());
+  state.counters["median_ms"] = warm[warm.size() / 2];
+  state.counters["max_ms"] = warm.back();
 }
 BENCHMARK(BM_ChatFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(15);
 
