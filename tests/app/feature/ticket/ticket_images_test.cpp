@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "components/upload/zorva_upload_picture.h"
+#include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/controller/image_upload_controller.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
@@ -214,6 +217,43 @@ TEST_F(TicketImagesTest, SubmitWaitsForImagesNamesTheFirstProblemAndSendsTheIdsI
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(sent[0]["body"].get<std::string>())["imageAssetIds"], nlohmann::json({5, 6}));
   EXPECT_EQ(created, 1);
+}
+
+TEST_F(TicketImagesTest, PicturesOfThePageAndTheDialogWithTiles) {
+  backend.script("POST", "/api/v1/private/images", 200, imageAnswer({1}));
+  runTask(controller()->handlePickImages({files[0]}));
+  backend.script("POST", "/api/v1/private/images", 500, {{"message", "boom"}});
+  runTask(controller()->handlePickImages({files[1]}));
+  backend.script("POST", "/api/v1/private/images", 200, imageAnswer({3}), 1, 3000);
+  auto slow = controller()->handlePickImages({files[2]});
+  for (const auto& [locale, suffix] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    runTask(container->read(localePreferencesProvider.notifier())->setLocale(locale));
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
+    for (const bool dialog : {false, true}) {
+      delete host;
+      host = new QWidget();
+      setProviderScope(host, container.get());
+      const QSize size = dialog ? QSize(1280, 800) : QSize(420, 860);
+      host->resize(size);
+      CreateTicketRoute route;
+      auto* page = new CreateTicketPage(*container, route, {}, dialog, host);
+      page->resize(size);
+      host->show();
+      pumpUntil([] { return false; }, 120);
+      EXPECT_EQ(page->imageUploader()->findChildren<QWidget*>(QRegularExpression("^ticket_upload_tile_\\d$")).size(), 3);
+      // The dialog's form scrolls inside the modal: show its image section.
+      for (auto* area : page->findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      pumpUntil([] { return false; }, 30);
+      host->grab().save(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../png/ticket/create_ticket_%1_tiles_%2x%3_%4.png")
+                            .arg(dialog ? "dialog" : "page")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(suffix));
+    }
+  }
+  runTask(container->read(localePreferencesProvider.notifier())->setLocale(AppLocale::en));
+  runTask(std::move(slow));
 }
 
 }  // namespace
