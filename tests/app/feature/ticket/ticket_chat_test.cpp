@@ -480,6 +480,35 @@ TEST_F(ChatDetailTest, ServerEntriesThatAreNotHttpAreNeverReadAsFiles) {
   EXPECT_EQ(thumbs[1]->cacheWidth(), 80);
 }
 
+TEST_F(ChatDetailTest, SenderViewPictures) {
+  QTemporaryDir files;
+  QStringList paths;
+  for (int i = 0; i < 3; ++i) {
+    QImage img(800, 600, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv(40 + i * 90, 170, 220));
+    paths << files.filePath(QStringLiteral("s%1.png").arg(i));
+    img.save(paths.back());
+  }
+  for (const auto& [locale, suffix] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    setLocale(locale);
+    for (QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+      closePage();
+      host = new QWidget();
+      setProviderScope(host, container.get());
+      host->resize(size);
+      auto* view = new ImageSenderView(*container, paths, {}, host);
+      view->resize(size);
+      host->show();
+      view->showImage(1);
+      view->toggleSelection();
+      pumpUntil([] { return false; }, 300);
+      EXPECT_EQ(view->selectedPaths().size(), 2);
+      grab(QStringLiteral("sender_view_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix));
+    }
+  }
+  setLocale(AppLocale::en);
+}
+
 TEST(ChatBubbleLayoutTest, FailedAndSendingMessagesShowTheirMarksInBothForms) {
   ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
   const auto t = buildTranslations(AppLocale::en);

@@ -15,7 +15,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 
@@ -95,6 +94,33 @@ class SelectionMark : public QWidget {
   std::function<void()> onTap_;
 };
 
+// The white back arrow of the black bar.
+class BackArrow : public QWidget {
+ public:
+  BackArrow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+    setFixedSize(36, 36);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintSvg(p, QRectF(8, 8, 20, 20), assets::svg::back, QColor(Qt::white));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && onTap_) onTap_();
+    else QWidget::keyPressEvent(e);
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
 class SendBox : public QWidget {
  public:
   SendBox(std::function<QString()> label, std::function<bool()> enabled, std::function<void()> onTap, QWidget* parent)
@@ -144,14 +170,9 @@ ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList image
 
   auto* bar = new QHBoxLayout();
   bar->setContentsMargins(8, 8, 16, 8);
-  QeltIconButtonParams back;
-  back.child.image = assets::svg::back;
-  back.child.tint = Qt::white;
-  back.backgroundColor = Qt::transparent;
-  back.onTap = [this] {
+  auto* backButton = new BackArrow([this] {
     if (actions_.onBack) actions_.onBack();
-  };
-  auto* backButton = new QeltIconButton(back, this);
+  }, this);
   backButton->setObjectName("image_sender_back");
   backButton->setAccessibleName("Back");
   bar->addWidget(backButton);
