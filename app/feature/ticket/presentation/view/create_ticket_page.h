@@ -66,9 +66,20 @@ class CreateTicketPage : public ConsumerWidget {
   QLabel* descriptionError_ = nullptr;
   QeltButton* submit_ = nullptr;
   TicketImageUploader* images_ = nullptr;
+  // The diagnostic option: ticked, and where its section is rebuilt.
+  bool uploadDiagnostics_ = false;
+  QWidget* diagnosticHolder_ = nullptr;
+  QWidget* diagnosticSection_ = nullptr;
+  void refreshDiagnostic();
+  static QCoro::Task<> showDiagnosticMetadata(QPointer<CreateTicketPage> page);
 
  public:
   TicketImageUploader* imageUploader() const { return images_; }
+  bool uploadDiagnostics() const { return uploadDiagnostics_; }
+  // The option's tick; ignored while submitting or when unchanged.
+  void onDiagnosticSelectionChanged(bool selected);
+  QWidget* diagnosticSection() const { return diagnosticSection_; }
+  static inline const QString kDiagnosticScope = QStringLiteral("create-ticket");
 };
 
 }  // namespace zorva
