@@ -8,6 +8,9 @@
 #include "core/theme/app_theme.h"
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service.h"
 #include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
+#include "feature/ticket/data/ticket_service.h"
+#include "feature/ticket/presentation/chat/chat_detail_page.h"
+#include "feature/ticket/presentation/chat/chat_message_list.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "foundation/theme/zorva_theme.h"
@@ -194,6 +197,68 @@ TEST_F(CreateWithDiagnosticTest, ACompletedUploadAddsTheTenLineSummaryInLocalTim
   EXPECT_TRUE(content.contains("07:30")) << content.toStdString();
   EXPECT_FALSE(content.contains("23:30")) << content.toStdString();
   EXPECT_TRUE(content.contains("ZORV-20250101-0042")) << content.toStdString();
+}
+
+class ChatDiagnosticUploadTest : public TicketBackendTest {
+ protected:
+  void SetUp() override {
+    oldTz_ = qgetenv("TZ");
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+    TicketBackendTest::SetUp();
+  }
+  void TearDown() override {
+    delete host;
+    for (auto& call : service->calls)
+      call->complete(Result<TicketDiagnosticUploadResult>::error(
+          std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected("ended"))));
+    TicketBackendTest::TearDown();
+    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+    if (oldTz_.isEmpty()) qunsetenv("TZ"); else qputenv("TZ", oldTz_);
+    tzset();
+  }
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {ticketDiagnosticUploadServiceProvider.overrideWith(
+        [this](Ref) -> std::shared_ptr<TicketDiagnosticUploadService> { return service; })};
+  }
+  std::shared_ptr<HeldUploadService> service = std::make_shared<HeldUploadService>();
+  QWidget* host = nullptr;
+  QByteArray oldTz_;
+};
+
+TEST_F(ChatDiagnosticUploadTest, TheStatusBubbleShowsUntilTheReplyCarriesTheAttachment) {
+  setTickets({{"tickets", nlohmann::json::array({ticketJson(7, {ticketMessageJson(11, "USER")})})},
+              {"nextTicketId", 100},
+              {"nextMessageId", 500},
+              {"attachments", {{"42", {{"fileName", "diag.zip"}, {"sizeBytes", 10}, {"sha256", "ab"}, {"status", "COMPLETED"}}}}}});
+  ASSERT_TRUE(runTask(container->read(ticketServiceProvider)->refresh()).isSuccess());
+  host = new QWidget();
+  setProviderScope(host, container.get());
+  host->resize(420, 860);
+  auto* page = new ChatDetailPage(*container, 7, {}, false, host);
+  page->resize(420, 860);
+  host->show();
+  ASSERT_TRUE(pumpUntil([&] { return page->pageCase() == "chat"; }, 3000));
+  auto upload = page->uploadDiagnosticInfo();
+  ASSERT_TRUE(pumpUntil([&] { return !service->calls.empty() && page->diagnosticBubbleShown(); }, 3000));
+  pumpUntil([] { return false; }, 80);
+  EXPECT_TRUE(page->list()->findChild<QWidget*>("chat_diagnostic_upload"));
+  host->grab().save(QCoreApplication::applicationDirPath() + "/../png/ticket/chat_status_bubble_420x860_en.png");
+  service->succeed(42);
+  runTask(std::move(upload));
+  const auto replies = requestsTo("POST", "/api/v1/private/tickets/7/replies");
+  ASSERT_EQ(replies.size(), 1u);
+  const auto body = nlohmann::json::parse(replies[0]["body"].get<std::string>());
+  EXPECT_EQ(body["logAttachmentIds"], nlohmann::json({42}));
+  const QString content = QString::fromStdString(body["content"].get<std::string>());
+  EXPECT_EQ(content.split('\n').size(), 10) << content.toStdString();
+  EXPECT_TRUE(content.contains("07:30")) << content.toStdString();
+  ASSERT_FALSE(toastHost->shown.empty());
+  EXPECT_EQ(toastHost->shown.back().text, "Upload complete");
+  // The fetched reply carries the attachment: the status bubble goes.
+  ASSERT_TRUE(pumpUntil([&] { return !page->diagnosticBubbleShown(); }, 3000)) << logs->all().toStdString();
 }
 
 }  // namespace

@@ -25,10 +25,16 @@
 #include "feature/ticket/presentation/chat/chat_bubble.h"
 #include "feature/ticket/presentation/chat/chat_message_grouping.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
+#include "core/app_info/app_info.h"
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
+#include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_upload_status_card.h"
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
+#include "platform/state/async_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
@@ -245,6 +251,7 @@ void ChatDetailPage::replaceContent(QWidget* next) {
 void ChatDetailPage::build() {
   const auto t = watch(translationsProvider);
   const auto value = watch(ticketChatDetailControllerProvider(ticketId_));
+  const auto upload = watch(ticketDiagnosticUploadControllerProvider(diagnosticScope()));
   if (width() > 0 && isVisible()) desktop_ = width() >= kDesktopWidth;
   QPalette pal = palette();
   pal.setColor(QPalette::Window,
@@ -285,7 +292,20 @@ void ChatDetailPage::build() {
   preheat(*ticket);
   const QString title = ticket->getIssueTypeText(*t);
   if (!list_ || shellDesktop_ != desktop_ || shellTranslations_ != t.get() || shellTitle_ != title) buildShell(*t, title);
+  diagnosticBubble_ = shouldRenderDiagnosticUpload(*ticket, upload);
   fillList(*ticket, *t);
+}
+
+bool ChatDetailPage::shouldRenderDiagnosticUpload(const TicketModel& ticket,
+                                                  const TicketDiagnosticUploadState& state) const {
+  if (state.status == TicketDiagnosticUploadStatus::idle) return false;
+  if (!state.attachmentId) return true;
+  // Once a message carries the attachment, the message shows it.
+  for (const auto& m : ticket.messages)
+    if (m.logAttachments)
+      for (const auto& a : *m.logAttachments)
+        if (a.id == *state.attachmentId) return false;
+  return true;
 }
 
 void ChatDetailPage::buildShell(const Translations& t, const QString& title) {
@@ -331,7 +351,7 @@ QWidget* ChatDetailPage::compactShell(const Translations& t, const QString& titl
       assets::svg::moreHorizontal, 20,
       [self] {
         if (self) self->debouncer_.call([self] {
-          if (self && self->actions_.onMoreActions) self->actions_.onMoreActions();
+          if (self) runTicketActions(self);
         });
       },
       "chat_more_actions", t.pages().ticket().moreActions(), bar));
@@ -406,7 +426,7 @@ QWidget* ChatDetailPage::desktopShell(const Translations& t, const QString& titl
   more.showTooltip = true;
   more.onPressed = [self] {
     if (self) self->debouncer_.call([self] {
-      if (self && self->actions_.onMoreActions) self->actions_.onMoreActions();
+      if (self) runTicketActions(self);
     });
   };
   auto* moreButton = new ui::ZorvaIconButton(more, titleRow);
@@ -470,7 +490,7 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
     avatar = user.valueOrNull()->avatarPath;
   QPointer<ChatDetailPage> self(this);
   auto* translations = &t;
-  auto builder = [self, messages, offset, desktop, created, translations, avatar](int index, int width) -> QWidget* {
+  std::function<QWidget*(int, int)> builder = [self, messages, offset, desktop, created, translations, avatar](int index, int width) -> QWidget* {
     if (index < offset) {
       auto* header = new QWidget();
       header->setObjectName(QStringLiteral("chat_submission_header"));
@@ -522,7 +542,7 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
     bubble->setProperty("messageId", QVariant::fromValue<qlonglong>(m.id));
     return bubble;
   };
-  auto key = [messages, offset](int index) -> QString {
+  std::function<QString(int)> key = [messages, offset](int index) -> QString {
     if (index < offset) return QStringLiteral("header");
     const std::size_t i = std::size_t(index - offset);
     const auto& m = (*messages)[i];
@@ -532,7 +552,42 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
         .arg(ChatMessageGrouping::isFirstInGroup(*messages, i))
         .arg(ChatMessageGrouping::isLastInGroup(*messages, i));
   };
-  list_->setItems(int(messages->size()) + offset, builder, key);
+  const int messageItems = int(messages->size()) + offset;
+  int count = messageItems;
+  if (diagnosticBubble_) {
+    ++count;
+    const auto state = container().read(ticketDiagnosticUploadControllerProvider(diagnosticScope()));
+    const QString started = DateTimeFormatter::format(
+        diagnosticUploadStartedAt_.value_or(QDateTime::currentDateTime()), std::nullopt, true);
+    auto inner = builder;
+    builder = [inner, self, messageItems, state, started, translations, desktop, avatar](int index,
+                                                                                      int width) -> QWidget* {
+      if (index < messageItems) return inner(index, width);
+      ChatBubbleParams p;
+      p.isUser = true;
+      p.time = started;
+      p.desktop = desktop;
+      p.userAvatar = avatar;
+      p.availableWidth = width;
+      const auto status = presentationStatusOf(state.status);
+      std::function<void()> retry;
+      if (status == DiagnosticUploadPresentationStatus::failed)
+        retry = [self] {
+          if (self) runDiagnosticUpload(self);
+        };
+      p.attachment = new DiagnosticUploadStatusCard(DiagnosticUploadCopy::from(*translations), status, state.progress,
+                                                    {}, retry);
+      auto* bubble = new ChatBubble(std::move(p), *translations);
+      bubble->setObjectName(QStringLiteral("chat_diagnostic_upload"));
+      return bubble;
+    };
+    auto innerKey = key;
+    key = [innerKey, messageItems, state](int index) -> QString {
+      if (index < messageItems) return innerKey(index);
+      return QStringLiteral("diagnostic:%1").arg(int(state.status));
+    };
+  }
+  list_->setItems(count, builder, key);
 }
 
 void ChatDetailPage::preheat(const TicketModel& ticket) {
@@ -579,6 +634,62 @@ QCoro::Task<> ChatDetailPage::runImagePick(QPointer<ChatDetailPage> page) {
   if (!failed || !page) co_return;
   page->logger().error("pick Image Error", ErrorValue(failure));
   showErrorToast(t->pages().ticket().imageSelectError(), page);
+}
+
+QCoro::Task<> ChatDetailPage::showTicketActions() { return runTicketActions(QPointer(this)); }
+
+QCoro::Task<> ChatDetailPage::uploadDiagnosticInfo() { return runDiagnosticUpload(QPointer(this)); }
+
+QCoro::Task<> ChatDetailPage::runTicketActions(QPointer<ChatDetailPage> page) {
+  if (!page) co_return;
+  const auto value = page->container().read(ticketChatDetailControllerProvider(page->ticketId_));
+  if (!value.valueOrNull()) co_return;
+  const TicketModel ticket = *value.valueOrNull();
+  const auto t = page->container().read(translationsProvider);
+  const auto action = co_await showTicketDiagnosticActionBottomSheet(page, TicketDiagnosticActionCopy::from(*t));
+  if (!page || !action) co_return;
+  if (*action == TicketDiagnosticAction::uploadDiagnosticInfo) {
+    co_await runDiagnosticUpload(page);
+  } else if (page->actions_.onShowDetails) {
+    page->actions_.onShowDetails(ticket);
+  }
+}
+
+QCoro::Task<> ChatDetailPage::runDiagnosticUpload(QPointer<ChatDetailPage> page) {
+  if (!page) co_return;
+  ProviderContainer* container = &page->container();
+  const auto t = container->read(translationsProvider);
+  const auto info = co_await readFuture(*container, appInfoProvider);
+  if (!page) co_return;
+  const QString scope = page->diagnosticScope();
+  auto upload = container->read(ticketDiagnosticUploadControllerProvider(scope).notifier());
+  if (container->read(ticketDiagnosticUploadControllerProvider(scope)).isInProgress()) co_return;
+  page->diagnosticUploadStartedAt_ = QDateTime::currentDateTime();
+  page->requestBuild();
+  page->scrollToLatestMessage();
+  const auto id = co_await upload->start();
+  if (!page) co_return;
+  const auto state = container->read(ticketDiagnosticUploadControllerProvider(scope));
+  if (!id) {
+    if (state.failure) showErrorToast(t->pages().ticket().diagnostic().failed(), page);
+    co_return;
+  }
+  const QDateTime at = state.createdAt.value_or(QDateTime::currentDateTimeUtc());
+  TicketDiagnosticMessage message;
+  message.reference = TicketDiagnosticMessage::referenceFor(*id, at);
+  message.appVersion = info.presentVersion();
+  message.deviceAndSystem =
+      info.deviceModel + QStringLiteral(" · ") + info.operatingSystem + " " + info.operatingSystemVersion;
+  // Held in UTC; written in the device's zone.
+  message.generatedAt = DateTimeFormatter::format(at.toLocalTime(), std::nullopt, true);
+  const auto& d = t->pages().ticket().diagnostic();
+  const QString text = message.toMessage(d.metadata().appVersion(), d.metadata().deviceAndSystem(),
+                                         d.message().generatedAt(), d.message().reference(), d.message().title());
+  auto chat = container->read(ticketChatDetailControllerProvider(page->ticketId_).notifier());
+  const bool sent = co_await chat->replyLogAttachment(*id, text);
+  if (!page || !sent) co_return;
+  upload->dismissCompletedAfterDelay();
+  showSuccessToast(d.completed(), page);
 }
 
 void ChatDetailPage::scrollToLatestMessage() {

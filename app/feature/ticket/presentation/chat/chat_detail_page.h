@@ -15,6 +15,7 @@
 
 #include "core/logger/logger.h"
 #include "feature/ticket/presentation/chat/chat_image_fallbacks.h"
+#include "feature/ticket/presentation/model/ticket_diagnostic_upload_state.h"
 #include "platform/state/consumer_widget.h"
 #include "util/throttler.h"
 
@@ -30,8 +31,8 @@ struct ChatDetailActions {
   std::function<void()> onBack;
   std::function<void()> onHelpCentre;
   std::function<void()> onTicketList;
-  // The ticket actions of the more-actions button.
-  std::function<void()> onMoreActions;
+  // "View request details" of the ticket actions.
+  std::function<void(const TicketModel&)> onShowDetails;
   // The preview of picked images; the chosen paths, or none when left.
   std::function<QCoro::Task<std::optional<QStringList>>(QStringList)> openImageSender;
   // The full-screen gallery over a message's images.
@@ -62,6 +63,11 @@ class ChatDetailPage : public ConsumerWidget, public PresLogger<ChatDetailPage> 
   QCoro::Task<> handleImagePick();
   // After the frame, animated: the one automatic scroll of the list.
   void scrollToLatestMessage();
+  // The more-actions button: the action sheet, then details or an upload.
+  QCoro::Task<> showTicketActions();
+  QCoro::Task<> uploadDiagnosticInfo();
+  QString diagnosticScope() const { return QStringLiteral("ticket-") + QString::number(ticketId_); }
+  bool diagnosticBubbleShown() const { return diagnosticBubble_; }
 
  protected:
   void build() override;
@@ -76,6 +82,9 @@ class ChatDetailPage : public ConsumerWidget, public PresLogger<ChatDetailPage> 
   void preheat(const TicketModel& ticket);
   void replaceContent(QWidget* next);
   static QCoro::Task<> runImagePick(QPointer<ChatDetailPage> page);
+  static QCoro::Task<> runTicketActions(QPointer<ChatDetailPage> page);
+  static QCoro::Task<> runDiagnosticUpload(QPointer<ChatDetailPage> page);
+  bool shouldRenderDiagnosticUpload(const TicketModel& ticket, const TicketDiagnosticUploadState& state) const;
 
   std::int64_t ticketId_;
   ChatDetailActions actions_;
@@ -90,6 +99,8 @@ class ChatDetailPage : public ConsumerWidget, public PresLogger<ChatDetailPage> 
   QString shellTitle_;
   const Translations* shellTranslations_ = nullptr;
   bool shellDesktop_ = false;
+  std::optional<QDateTime> diagnosticUploadStartedAt_;
+  bool diagnosticBubble_ = false;
 };
 
 }  // namespace zorva

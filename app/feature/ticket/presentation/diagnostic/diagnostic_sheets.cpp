@@ -37,6 +37,39 @@ DiagnosticMetadataCopy DiagnosticMetadataCopy::from(const Translations& t) {
   return {m.title(), m.appVersion(), m.deviceAndSystem(), m.generatedAt(), m.privacyDescription()};
 }
 
+TicketDiagnosticActionCopy TicketDiagnosticActionCopy::from(const Translations& t) {
+  const auto& a = t.pages().ticket().diagnostic().ticketActions();
+  return {a.viewTicketDetails(), a.uploadDiagnosticInfo()};
+}
+
+TicketDiagnosticActionBottomSheet::TicketDiagnosticActionBottomSheet(
+    TicketDiagnosticActionCopy copy, std::function<void(TicketDiagnosticAction)> onSelected, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("ticket_action_sheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 42);
+  column->setSpacing(0);
+  const std::pair<QString, TicketDiagnosticAction> tiles[] = {
+      {copy.viewTicketDetails, TicketDiagnosticAction::viewTicketDetails},
+      {copy.uploadDiagnosticInfo, TicketDiagnosticAction::uploadDiagnosticInfo}};
+  int i = 0;
+  for (const auto& [text, action] : tiles) {
+    QeltButtonParams bp;
+    bp.text = text;
+    bp.type = ButtonType::outline;
+    bp.size = ButtonSize::large;
+    bp.textStyle = textOf(this).body.withColor(colorsOf(this).textPrimary);
+    const auto chosen = action;
+    bp.onPressed = [onSelected, chosen] {
+      if (onSelected) onSelected(chosen);
+    };
+    auto* tile = new QeltButton(bp, this);
+    tile->setObjectName(i++ == 0 ? QStringLiteral("ticket_action_details") : QStringLiteral("ticket_action_upload"));
+    tile->setAccessibleName(text);
+    column->addWidget(tile);
+  }
+}
+
 DiagnosticUploadInProgressBottomSheet::DiagnosticUploadInProgressBottomSheet(
     DiagnosticUploadInProgressCopy copy, std::function<void()> onSubmitWithout, std::function<void()> onKeepWaiting,
     std::function<void()>, QWidget* parent)
@@ -109,6 +142,19 @@ QCoro::Task<std::optional<DiagnosticUploadSubmitAction>> showDiagnosticUploadInP
   });
   if (!answer) co_return std::nullopt;
   co_return DiagnosticUploadSubmitAction(*answer);
+}
+
+QCoro::Task<std::optional<TicketDiagnosticAction>> showTicketDiagnosticActionBottomSheet(
+    QWidget* context, TicketDiagnosticActionCopy copy) {
+  const auto answer = co_await showSheetRoute<int>(context, [copy](ui::ZorvaDialogRoute* route) -> QWidget* {
+    QPointer<ui::ZorvaDialogRoute> sheet(route);
+    auto* content = new TicketDiagnosticActionBottomSheet(copy, [sheet](TicketDiagnosticAction a) {
+      if (sheet) sheet->pop(int(a));
+    });
+    return new QeltBottomSheetScaffold(content, false);
+  });
+  if (!answer) co_return std::nullopt;
+  co_return TicketDiagnosticAction(*answer);
 }
 
 QCoro::Task<> showDiagnosticMetadataBottomSheet(QWidget* context, DiagnosticMetadataCopy copy,

@@ -28,6 +28,18 @@ struct DiagnosticMetadata {
   QString appVersion, deviceAndSystem, generatedAt;
 };
 
+struct TicketDiagnosticActionCopy {
+  QString viewTicketDetails, uploadDiagnosticInfo;
+  static TicketDiagnosticActionCopy from(const Translations& t);
+};
+
+// The chat's ticket actions: request details, or a diagnostic upload.
+class TicketDiagnosticActionBottomSheet : public QWidget {
+ public:
+  TicketDiagnosticActionBottomSheet(TicketDiagnosticActionCopy copy, std::function<void(TicketDiagnosticAction)> onSelected,
+                                    QWidget* parent = nullptr);
+};
+
 class DiagnosticUploadInProgressBottomSheet : public QWidget {
  public:
   DiagnosticUploadInProgressBottomSheet(DiagnosticUploadInProgressCopy copy, std::function<void()> onSubmitWithout,
@@ -43,6 +55,8 @@ class DiagnosticMetadataBottomSheet : public QWidget {
 // The answer, or none when the sheet was closed any other way.
 QCoro::Task<std::optional<DiagnosticUploadSubmitAction>> showDiagnosticUploadInProgressBottomSheet(
     QWidget* context, DiagnosticUploadInProgressCopy copy);
+QCoro::Task<std::optional<TicketDiagnosticAction>> showTicketDiagnosticActionBottomSheet(
+    QWidget* context, TicketDiagnosticActionCopy copy);
 QCoro::Task<> showDiagnosticMetadataBottomSheet(QWidget* context, DiagnosticMetadataCopy copy,
                                                 DiagnosticMetadata metadata);
 

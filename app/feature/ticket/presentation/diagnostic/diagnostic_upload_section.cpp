@@ -1,5 +1,7 @@
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
 
+#include "feature/ticket/presentation/diagnostic/diagnostic_upload_status_card.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,45 +29,6 @@ QLabel* sectionLabel(const QString& text, const AppTextStyle& style, const QColo
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
 }
-
-// 8 high, rounded ends; indeterminate without a value.
-class UploadBar : public QWidget {
- public:
-  UploadBar(std::optional<double> value, bool failed, QWidget* parent)
-      : QWidget(parent), value_(value), failed_(failed) {
-    setObjectName(QStringLiteral("diagnostic_upload_bar"));
-    setFixedHeight(8);
-    if (!value_) startTimer(16);
-  }
-  std::optional<double> value() const { return value_; }
-
- protected:
-  void timerEvent(QTimerEvent*) override {
-    phase_ = (phase_ + 0.02) - int(phase_ + 0.02);
-    update();
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& c = colorsOf(this);
-    const QRectF r = rect();
-    p.setPen(Qt::NoPen);
-    p.setBrush(c.border);
-    p.drawRoundedRect(r, 4, 4);
-    p.setBrush(failed_ ? c.red500 : c.purple500);
-    if (value_) {
-      if (*value_ > 0) p.drawRoundedRect(QRectF(0, 0, r.width() * *value_, r.height()), 4, 4);
-    } else {
-      const double w = r.width() * 0.3;
-      p.drawRoundedRect(QRectF((r.width() + w) * phase_ - w, 0, w, r.height()), 4, 4);
-    }
-  }
-
- private:
-  std::optional<double> value_;
-  bool failed_;
-  double phase_ = 0;
-};
 
 }  // namespace
 
@@ -142,47 +105,7 @@ DiagnosticUploadSection::DiagnosticUploadSection(DiagnosticUploadSectionParams p
   setCursor(Qt::PointingHandCursor);
 
   if (p_.selected && p_.status != DiagnosticUploadPresentationStatus::idle) {
-    card_ = new QWidget(this);
-    card_->setObjectName(QStringLiteral("diagnostic_upload_card"));
-    auto* cardColumn = new QVBoxLayout(card_);
-    cardColumn->setContentsMargins(12, 10, 12, 12);
-    cardColumn->setSpacing(8);
-    auto* status = new QHBoxLayout();
-    status->setSpacing(4);
-    QString text;
-    if (p_.status == DiagnosticUploadPresentationStatus::uploading) text = p_.copy.uploading;
-    if (p_.status == DiagnosticUploadPresentationStatus::completed) text = p_.copy.completed;
-    if (p_.status == DiagnosticUploadPresentationStatus::failed) text = p_.copy.failed;
-    auto* statusText = sectionLabel(text, textOf(this).caption, c.textPrimary, card_);
-    statusText->setObjectName(QStringLiteral("diagnostic_upload_status"));
-    status->addWidget(statusText);
-    if (p_.status == DiagnosticUploadPresentationStatus::failed && p_.onRetry) {
-      QeltIconButtonParams rp;
-      rp.child.image = assets::svg::resend;
-      rp.backgroundColor = Qt::transparent;
-      rp.padding = ui::ZorvaInsets{};
-      rp.onTap = p_.onRetry;
-      auto* retry = new QeltIconButton(rp, card_);
-      retry->setObjectName(QStringLiteral("diagnostic_upload_retry"));
-      retry->setAccessibleName(p_.copy.retry);
-      retry->setToolTip(p_.copy.retry);
-      status->addWidget(retry);
-    }
-    status->addStretch(1);
-    auto* details = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>")
-                                   .arg(c.blue500.name(), p_.copy.viewDetails.toHtmlEscaped()),
-                               card_);
-    details->setObjectName(QStringLiteral("diagnostic_upload_view_details"));
-    details->setFont(textOf(this).caption.font());
-    details->setAccessibleName(p_.copy.viewDetails);
-    auto onView = p_.onViewDetails;
-    connect(details, &QLabel::linkActivated, details, [onView] {
-      if (onView) onView();
-    });
-    status->addWidget(details);
-    cardColumn->addLayout(status);
-    cardColumn->addWidget(new UploadBar(progressFor(p_.status, p_.progress),
-                                        p_.status == DiagnosticUploadPresentationStatus::failed, card_));
+    card_ = new DiagnosticUploadStatusCard(p_.copy, p_.status, p_.progress, p_.onViewDetails, p_.onRetry, this);
     column->addWidget(card_);
   }
 }
@@ -203,13 +126,6 @@ void DiagnosticUploadSection::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void DiagnosticUploadSection::paintEvent(QPaintEvent*) {
-  if (!card_) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colorsOf(this).backgroundGrey);
-  p.drawRoundedRect(QRectF(card_->geometry()), 8, 8);
-}
+void DiagnosticUploadSection::paintEvent(QPaintEvent*) {}
 
 }  // namespace zorva

@@ -111,10 +111,9 @@ QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
   a.onTicketList = [r] { DesktopContactCustomerServiceRoute{}.go(*r); };
   a.openImageSender = [r](QStringList paths) { return openImageSender(r, std::move(paths)); };
   // The request details of the ticket on screen.
-  a.onMoreActions = [container, page, ticketId] {
-    const auto value = container->read(ticketChatDetailControllerProvider(ticketId));
-    if (!*page || !value.valueOrNull()) return;
-    auto params = TicketDetailParams::fromTicket(*value.valueOrNull(), *container->read(translationsProvider));
+  a.onShowDetails = [container, page](const TicketModel& ticket) {
+    if (!*page) return;
+    auto params = TicketDetailParams::fromTicket(ticket, *container->read(translationsProvider));
     QPointer<QWidget> context = *page;
     params.onOpenGallery = [container, context](QStringList images, int at) {
       openGallery(container, context, std::move(images), at, {});
