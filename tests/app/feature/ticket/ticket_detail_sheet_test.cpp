@@ -23,7 +23,12 @@ TicketLogAttachmentModel attachment(std::int64_t id) {
   a.id = id;
   a.fileName = QStringLiteral("zorva-diagnostic-%1.zip").arg(id);
   a.sizeBytes = 48213;
+  a.createdAt = QDateTime(QDate(2024, 5, 1), QTime(2, 0), Qt::UTC);
   return a;
+}
+
+TicketLogAttachmentDisplayItem shown(std::int64_t id) {
+  return TicketLogAttachmentDisplayItem::make(id, attachment(id).createdAt, QString(), *buildTranslations(AppLocale::en));
 }
 
 TEST(TicketDetailParamsTest, TheFirstMessageGivesTextAndImagesEveryMessageItsAttachments) {
@@ -48,6 +53,11 @@ TEST(TicketDetailParamsTest, TheFirstMessageGivesTextAndImagesEveryMessageItsAtt
   EXPECT_FALSE(p.localImagesAllowed);
   ASSERT_EQ(p.diagnosticAttachments.size(), 2u);
   EXPECT_EQ(p.diagnosticAttachments[1].id, 8);
+  // The first reads its summary back; the second has none.
+  EXPECT_EQ(p.diagnosticAttachments[0].label, "ZORV-20240501-0007");
+  EXPECT_EQ(p.diagnosticAttachments[0].metadata.appVersion, "1.0.6");
+  EXPECT_EQ(p.diagnosticAttachments[1].label.left(5), "ZORV-");
+  EXPECT_EQ(p.diagnosticAttachments[1].metadata.appVersion, "Unavailable");
   // No message: empty texts.
   EXPECT_TRUE(TicketDetailParams::fromTicket(TicketModel{}, *t).description.isEmpty());
 }
@@ -101,9 +111,9 @@ TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMe
   p.images = {backend.baseUrl() + "/images/a.png", "http://127.0.0.1:9/broken.png", dir.filePath("mine.png"),
               dir.filePath("missing.png")};
   p.localImagesAllowed = true;
-  p.diagnosticAttachments = {attachment(7), attachment(8)};
+  p.diagnosticAttachments = {shown(7), shown(8)};
   p.onClose = [&] { order.push_back("close"); };
-  p.onOpenDiagnosticMetadata = [&](const TicketLogAttachmentModel& a) {
+  p.onOpenDiagnosticMetadata = [&](const TicketLogAttachmentDisplayItem& a) {
     order.push_back("metadata " + std::to_string(a.id));
   };
   int galleryAt = -1;

@@ -259,6 +259,14 @@ TEST_F(ChatDiagnosticUploadTest, TheStatusBubbleShowsUntilTheReplyCarriesTheAtta
   EXPECT_EQ(toastHost->shown.back().text, "Upload complete");
   // The fetched reply carries the attachment: the status bubble goes.
   ASSERT_TRUE(pumpUntil([&] { return !page->diagnosticBubbleShown(); }, 3000)) << logs->all().toStdString();
+  // ... and the reply shows its own attachment card, its text without the summary.
+  ASSERT_TRUE(pumpUntil([&] { return page->list()->findChild<QWidget*>("chat_attachment_cards") != nullptr; }, 3000));
+  pumpUntil([] { return false; }, 80);
+  host->grab().save(QCoreApplication::applicationDirPath() + "/../png/ticket/chat_attachment_card_420x860_en.png");
+  host->resize(1280, 800);
+  page->resize(1280, 800);
+  pumpUntil([] { return false; }, 120);
+  host->grab().save(QCoreApplication::applicationDirPath() + "/../png/ticket/chat_attachment_card_1280x800_en.png");
 }
 
 }  // namespace

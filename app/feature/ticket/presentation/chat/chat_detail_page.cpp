@@ -31,6 +31,7 @@
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_status_card.h"
+#include "feature/ticket/presentation/diagnostic/ticket_log_attachment_display_item.h"
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
@@ -538,6 +539,24 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
       TicketImageCache::precacheNetworkImages(images, std::nullopt);
       if (self->actions_.openGallery) self->actions_.openGallery(images, at);
     };
+    if (m.logAttachments && !m.logAttachments->empty()) {
+      auto* cards = new QWidget();
+      cards->setObjectName(QStringLiteral("chat_attachment_cards"));
+      auto* column = new QVBoxLayout(cards);
+      column->setContentsMargins(0, 0, 0, 0);
+      column->setSpacing(8);
+      for (const auto& a : *m.logAttachments) {
+        const auto item = TicketLogAttachmentDisplayItem::make(a.id, a.createdAt, m.content, *translations);
+        const DiagnosticMetadata metadata = item.metadata;
+        column->addWidget(new DiagnosticUploadStatusCard(DiagnosticUploadCopy::from(*translations),
+                                                         DiagnosticUploadPresentationStatus::completed, 1.0,
+                                                         [self, metadata] {
+                                                           if (self) self->showSavedDiagnosticMetadata(metadata);
+                                                         },
+                                                         {}, cards));
+      }
+      p.attachment = cards;
+    }
     auto* bubble = new ChatBubble(std::move(p), *translations);
     bubble->setProperty("messageId", QVariant::fromValue<qlonglong>(m.id));
     return bubble;
@@ -576,7 +595,10 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
           if (self) runDiagnosticUpload(self);
         };
       p.attachment = new DiagnosticUploadStatusCard(DiagnosticUploadCopy::from(*translations), status, state.progress,
-                                                    {}, retry);
+                                                    [self] {
+                                                      if (self) self->showCurrentDiagnosticMetadata();
+                                                    },
+                                                    retry);
       auto* bubble = new ChatBubble(std::move(p), *translations);
       bubble->setObjectName(QStringLiteral("chat_diagnostic_upload"));
       return bubble;
@@ -690,6 +712,28 @@ QCoro::Task<> ChatDetailPage::runDiagnosticUpload(QPointer<ChatDetailPage> page)
   if (!page || !sent) co_return;
   upload->dismissCompletedAfterDelay();
   showSuccessToast(d.completed(), page);
+}
+
+void ChatDetailPage::showSavedDiagnosticMetadata(DiagnosticMetadata metadata) {
+  QPointer<ChatDetailPage> self(this);
+  QTimer::singleShot(0, this, [self, metadata] {
+    if (!self) return;
+    const auto t = self->container().read(translationsProvider);
+    showDiagnosticMetadataBottomSheet(self, DiagnosticMetadataCopy::from(*t), metadata);
+  });
+}
+
+QCoro::Task<> ChatDetailPage::showCurrentDiagnosticMetadata() {
+  QPointer<ChatDetailPage> page(this);
+  const auto state = container().read(ticketDiagnosticUploadControllerProvider(diagnosticScope()));
+  const auto info = co_await readFuture(container(), appInfoProvider);
+  if (!page) co_return;
+  // The state's time is held in UTC; it is shown in the device's zone.
+  const QDateTime at = state.createdAt ? state.createdAt->toLocalTime() : QDateTime::currentDateTime();
+  page->showSavedDiagnosticMetadata(
+      {info.presentVersion(),
+       info.deviceModel + QStringLiteral(" · ") + info.operatingSystem + " " + info.operatingSystemVersion,
+       DateTimeFormatter::format(at, std::nullopt, true)});
 }
 
 void ChatDetailPage::scrollToLatestMessage() {

@@ -15,6 +15,7 @@
 
 #include "core/logger/logger.h"
 #include "feature/ticket/presentation/chat/chat_image_fallbacks.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_upload_state.h"
 #include "platform/state/consumer_widget.h"
 #include "util/throttler.h"
@@ -66,6 +67,9 @@ class ChatDetailPage : public ConsumerWidget, public PresLogger<ChatDetailPage> 
   // The more-actions button: the action sheet, then details or an upload.
   QCoro::Task<> showTicketActions();
   QCoro::Task<> uploadDiagnosticInfo();
+  // After the frame, while the page is shown: the metadata sheet.
+  void showSavedDiagnosticMetadata(DiagnosticMetadata metadata);
+  QCoro::Task<> showCurrentDiagnosticMetadata();
   QString diagnosticScope() const { return QStringLiteral("ticket-") + QString::number(ticketId_); }
   bool diagnosticBubbleShown() const { return diagnosticBubble_; }
 

@@ -53,22 +53,17 @@ QWidget* detailItem(const QString& label, const QString& value, const Translatio
 // One diagnostic attachment: one checkable-free, activatable row.
 class AttachmentRow : public QWidget {
  public:
-  AttachmentRow(const TicketLogAttachmentModel& a, std::function<void()> onTap, QWidget* parent)
+  AttachmentRow(const TicketLogAttachmentDisplayItem& a, std::function<void()> onTap, QWidget* parent)
       : QWidget(parent), onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("ticket_detail_attachment_%1").arg(a.id));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    const QString size = QLocale(QLocale::English).formattedDataSize(a.sizeBytes);
-    setAccessibleName(a.fileName + QStringLiteral(", ") + size);
+    setAccessibleName(a.label);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(2);
-    auto* name = sheetLabel(a.fileName, textOf(this).subtitle, colorsOf(this).textPrimary, this);
+    auto* name = sheetLabel(a.label, textOf(this).body, colorsOf(this).textPrimary, this);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(name);
-    auto* detail = sheetLabel(size, textOf(this).caption, colorsOf(this).textTertiary, this);
-    detail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    column->addWidget(detail);
   }
 
  protected:
@@ -110,7 +105,8 @@ TicketDetailParams TicketDetailParams::fromTicket(const TicketModel& ticket, con
   }
   for (const auto& m : ticket.messages)
     if (m.logAttachments)
-      for (const auto& a : *m.logAttachments) p.diagnosticAttachments.push_back(a);
+      for (const auto& a : *m.logAttachments)
+        p.diagnosticAttachments.push_back(TicketLogAttachmentDisplayItem::make(a.id, a.createdAt, m.content, t));
   return p;
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "feature/ticket/data/model/ticket_log_attachment_model.h"
+#include "feature/ticket/presentation/diagnostic/ticket_log_attachment_display_item.h"
 #include "feature/ticket/data/model/ticket_model.h"
 #include "platform/state/consumer_widget.h"
 
@@ -21,8 +21,8 @@ struct TicketDetailParams {
   // Entries that are not http(s) or assets may be read as files: only for a
   // first message written on this device.
   bool localImagesAllowed = false;
-  std::vector<TicketLogAttachmentModel> diagnosticAttachments;
-  std::function<void(const TicketLogAttachmentModel&)> onOpenDiagnosticMetadata;
+  std::vector<TicketLogAttachmentDisplayItem> diagnosticAttachments;
+  std::function<void(const TicketLogAttachmentDisplayItem&)> onOpenDiagnosticMetadata;
   std::function<void(QStringList, int)> onOpenGallery;
   // Pops the sheet's route.
   std::function<void()> onClose;

@@ -118,6 +118,9 @@ QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
     params.onOpenGallery = [container, context](QStringList images, int at) {
       openGallery(container, context, std::move(images), at, {});
     };
+    params.onOpenDiagnosticMetadata = [context](const TicketLogAttachmentDisplayItem& item) {
+      if (auto* chat = dynamic_cast<ChatDetailPage*>(context.data())) chat->showSavedDiagnosticMetadata(item.metadata);
+    };
     showSheetRoute(*page, [container, params](ui::ZorvaDialogRoute* route) -> QWidget* {
       TicketDetailParams p = params;
       QPointer<ui::ZorvaDialogRoute> sheet(route);
