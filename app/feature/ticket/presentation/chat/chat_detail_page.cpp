@@ -292,8 +292,16 @@ void ChatDetailPage::build() {
   fallbacks_.sync(*ticket);
   preheat(*ticket);
   const QString title = ticket->getIssueTypeText(*t);
-  if (!list_ || shellDesktop_ != desktop_ || shellTranslations_ != t.get() || shellTitle_ != title) buildShell(*t, title);
+  bool fresh = false;
+  if (!list_ || shellDesktop_ != desktop_ || shellTranslations_ != t.get() || shellTitle_ != title) {
+    buildShell(*t, title);
+    fresh = true;
+  }
   diagnosticBubble_ = shouldRenderDiagnosticUpload(*ticket, upload);
+  // A build that changes nothing the list shows keeps its items.
+  if (!fresh && shownTicket_ == *ticket && shownUpload_ == upload) return;
+  shownTicket_ = *ticket;
+  shownUpload_ = upload;
   fillList(*ticket, *t);
 }
 

@@ -105,6 +105,8 @@ class ChatDetailPage : public ConsumerWidget, public PresLogger<ChatDetailPage> 
   bool shellDesktop_ = false;
   std::optional<QDateTime> diagnosticUploadStartedAt_;
   bool diagnosticBubble_ = false;
+  std::optional<TicketModel> shownTicket_;
+  std::optional<TicketDiagnosticUploadState> shownUpload_;
 };
 
 }  // namespace zorva
