@@ -18,6 +18,7 @@ KINDS = [
     ("images", ".png", ".png", "images", "AssetGenImage"),
     ("icon/windows", ".ico", ".ico", "icon", "AssetGenImage"),
     ("markdown", ".md", ".md", "markdown", "TextGenAsset"),
+    ("markdown/faq", ".md", ".md", "markdown", "TextGenAsset"),
 ]
 
 

@@ -176,7 +176,10 @@ void QeltSnapScrollView::measureTitle() {
 void QeltSnapScrollView::resizeEvent(QResizeEvent*) { relayout(); }
 
 bool QeltSnapScrollView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::LayoutRequest) relayout();
+  if (watched == list_ && event->type() == QEvent::LayoutRequest) {
+    // After the layout's own handling, which this call precedes.
+    QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+  }
   return QWidget::eventFilter(watched, event);
 }
 

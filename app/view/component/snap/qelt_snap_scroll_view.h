@@ -77,6 +77,8 @@ class QeltSnapScrollView : public QWidget, public PresLogger<QeltSnapScrollView>
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  // Content that grows or shrinks (an opened panel) is measured again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent*) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

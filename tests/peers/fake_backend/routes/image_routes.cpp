@@ -33,11 +33,28 @@ const RouteRegistrar kImages([](BackendServer& server) {
               {"slowMs", body.value("slowMs", 0)},
               {"notFound", body.value("notFound", false)},
               {"notImage", body.value("notImage", false)},
-              {"served", images.is_object() ? images.value("served", 0) : 0}};
+              {"served", images.is_object() ? images.value("served", 0) : 0},
+              {"events", nlohmann::json::array()}};
     BackendServer::sendJson(res, 200, {{"ok", true}});
   });
+  // The order in which requests began and ended, for tests of how many
+  // loads run at once.
+  server.addRoute("GET", "/__control/images", [](const httplib::Request&, httplib::Response& res, BackendServer& s) {
+    std::lock_guard lock(s.mutex());
+    auto images = s.data()["images"];
+    BackendServer::sendJson(res, 200, images.is_object() ? images : nlohmann::json::object());
+  });
   server.addRoute("GET", R"(/images/([A-Za-z0-9_-]+)\.png)",
-                  [](const httplib::Request&, httplib::Response& res, BackendServer& s) {
+                  [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
+                    const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+                    auto note = [&s, &name](const char* what) {
+                      std::lock_guard lock(s.mutex());
+                      auto& images = s.data()["images"];
+                      if (!images.is_object()) images = nlohmann::json::object();
+                      if (!images["events"].is_array()) images["events"] = nlohmann::json::array();
+                      images["events"].push_back(std::string(what) + ":" + name);
+                    };
+                    note("start");
                     int slowMs = 0;
                     bool fail = false, notFound = false, notImage = false;
                     {
@@ -65,6 +82,7 @@ const RouteRegistrar kImages([](BackendServer& server) {
                       res.set_content(reinterpret_cast<const char*>(kCheckerboardPng), sizeof(kCheckerboardPng),
                                       "image/png");
                     }
+                    note("end");
                   });
 });
 

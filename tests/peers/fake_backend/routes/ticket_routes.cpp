@@ -202,7 +202,9 @@ const RouteRegistrar kTickets([](BackendServer& server) {
                     if (body.contains("imageAssetIds")) {
                       m["images"] = nlohmann::json::array();
                       for (const auto& i : body["imageAssetIds"])
-                        m["images"].push_back("https://img.example/" + std::to_string(i.get<long long>()) + ".png");
+                        // Served by this backend's image route, so clients load them locally.
+                        m["images"].push_back("http://" + req.get_header_value("Host") + "/images/asset" +
+                                              std::to_string(i.get<long long>()) + ".png");
                     }
                     if (body.contains("logAttachmentIds")) {
                       m["logAttachments"] = nlohmann::json::array();

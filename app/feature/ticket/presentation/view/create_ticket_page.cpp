@@ -11,7 +11,15 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/data/model/ticket_model.h"
+#include "feature/ticket/presentation/controller/image_upload_controller.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
+#include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
+#include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
+#include "core/app_info/app_info.h"
+#include "core/localization/date_time_formatter.h"
+#include "feature/ticket/presentation/image/ticket_image_uploader.h"
 #include "gen/translations.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/snap/qelt_snap_scroll_view.h"
@@ -99,6 +107,14 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   typeError_->setObjectName("create_ticket_type_error");
   column->addWidget(typeError_);
   column->addSpacing(12);
+  diagnosticHolder_ = new QWidget(form);
+  diagnosticHolder_->setObjectName("create_ticket_diagnostic");
+  auto* holderLayout = new QVBoxLayout(diagnosticHolder_);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  if (desktopDialog_) {
+    column->addWidget(diagnosticHolder_);
+    column->addSpacing(12);
+  }
 
   column->addWidget(formLabel(texts.description(), true, this));
   description_ = new QPlainTextEdit(form);
@@ -117,6 +133,13 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   descriptionError_ = errorLine(texts.descriptionHint(), this);
   descriptionError_->setObjectName("create_ticket_description_error");
   column->addWidget(descriptionError_);
+  if (!desktopDialog_) {
+    column->addSpacing(12);
+    column->addWidget(diagnosticHolder_);
+  }
+  column->addSpacing(12);
+  images_ = new TicketImageUploader(container, actions_.openGallery, form);
+  column->addWidget(images_);
   connect(description_, &QPlainTextEdit::textChanged, this, [this] {
     if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty())
       descriptionError_->hide();
@@ -179,7 +202,57 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   requestBuild();
 }
 
+void CreateTicketPage::refreshDiagnostic() {
+  const auto t = watch(translationsProvider);
+  const auto upload = watch(ticketDiagnosticUploadControllerProvider(kDiagnosticScope));
+  DiagnosticUploadSectionParams p;
+  p.copy = DiagnosticUploadCopy::from(*t);
+  p.selected = uploadDiagnostics_;
+  p.onChanged = [this](bool v) { onDiagnosticSelectionChanged(v); };
+  p.status = presentationStatusOf(upload.status);
+  p.progress = upload.progress;
+  p.onViewDetails = [this] { showDiagnosticMetadata(QPointer<CreateTicketPage>(this)); };
+  if (!submitting_) {
+    ProviderContainer* c = &container();
+    p.onRetry = [c] { c->read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->start(); };
+  }
+  const bool hadFocus = diagnosticSection_ && diagnosticSection_->hasFocus();
+  if (diagnosticSection_) {
+    diagnosticSection_->hide();
+    diagnosticSection_->deleteLater();
+  }
+  diagnosticSection_ = new DiagnosticUploadSection(std::move(p), diagnosticHolder_);
+  diagnosticHolder_->layout()->addWidget(diagnosticSection_);
+  if (hadFocus) diagnosticSection_->setFocus();
+}
+
+void CreateTicketPage::onDiagnosticSelectionChanged(bool selected) {
+  if (submitting_ || selected == uploadDiagnostics_) return;
+  uploadDiagnostics_ = selected;
+  auto controller = container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier());
+  if (selected)
+    controller->start();
+  else
+    controller->clear();
+  requestBuild();
+}
+
+QCoro::Task<> CreateTicketPage::showDiagnosticMetadata(QPointer<CreateTicketPage> page) {
+  if (!page) co_return;
+  const auto state = page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope));
+  const auto info = co_await readFuture(page->container(), appInfoProvider);
+  if (!page) co_return;
+  const auto t = page->container().read(translationsProvider);
+  // The state's time is held in UTC; it is shown in the device's zone.
+  const QDateTime at = state.createdAt ? state.createdAt->toLocalTime() : QDateTime::currentDateTime();
+  DiagnosticMetadata m{info.presentVersion(),
+                       info.deviceModel + QStringLiteral(" · ") + info.operatingSystem + " " + info.operatingSystemVersion,
+                       DateTimeFormatter::format(at, std::nullopt, true)};
+  co_await showDiagnosticMetadataBottomSheet(page, DiagnosticMetadataCopy::from(*t), m);
+}
+
 void CreateTicketPage::build() {
+  refreshDiagnostic();
   QeltButtonParams bp = submit_->qeltParams();
   bp.isLoading = submitting_;
   submit_->setParams(bp);
@@ -224,12 +297,63 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
   if (QWidget* focused = page->focusWidget()) focused->clearFocus();
   if (!page->validate()) co_return;
   const auto t = page->container().read(translationsProvider);
+  const auto images = page->container().read(imageUploadControllerProvider);
+  // The first image that is not done decides which message shows.
+  for (const auto& image : images) {
+    if (image.uploading()) {
+      showWarningToast(t->pages().ticket().waitForUpload(), page);
+      co_return;
+    }
+    if (image.failed()) {
+      showWarningToast(t->pages().ticket().someUploadFailed(), page);
+      co_return;
+    }
+  }
+  std::optional<std::int64_t> attachmentId;
+  std::optional<QDateTime> attachmentTime;
+  if (page->uploadDiagnostics_) {
+    auto upload = page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier());
+    const auto state = page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope));
+    if (state.isInProgress()) {
+      const auto answer =
+          co_await showDiagnosticUploadInProgressBottomSheet(page, DiagnosticUploadInProgressCopy::from(*t));
+      if (!page) co_return;
+      if (answer != DiagnosticUploadSubmitAction::submitWithoutDiagnostic) co_return;
+      upload->clear();
+      page->uploadDiagnostics_ = false;
+    } else if (state.status != TicketDiagnosticUploadStatus::completed || !state.attachmentId) {
+      showWarningToast(t->pages().ticket().diagnostic().failed(), page);
+      co_return;
+    } else {
+      attachmentId = state.attachmentId;
+      attachmentTime = state.createdAt;
+    }
+  }
   page->submitting_ = true;
   page->build();
   CreateTicketRequest request;
+  for (const auto& image : images) request.imageAssetIds.push_back(*image.backendAssetsID);
+  QString summary;
+  if (attachmentId) {
+    const auto info = co_await readFuture(page->container(), appInfoProvider);
+    if (!page) co_return;
+    const QDateTime at = attachmentTime ? *attachmentTime : QDateTime::currentDateTimeUtc();
+    TicketDiagnosticMessage message;
+    message.reference = TicketDiagnosticMessage::referenceFor(*attachmentId, at);
+    message.appVersion = info.presentVersion();
+    message.deviceAndSystem =
+        info.deviceModel + QStringLiteral(" · ") + info.operatingSystem + " " + info.operatingSystemVersion;
+    // Held in UTC; written in the device's zone.
+    message.generatedAt = DateTimeFormatter::format(at.toLocalTime(), std::nullopt, true);
+    const auto& d = t->pages().ticket().diagnostic();
+    summary = message.toMessage(d.metadata().appVersion(), d.metadata().deviceAndSystem(), d.message().generatedAt(),
+                                d.message().reference(), d.message().title());
+    request.logAttachmentIds = std::vector<std::int64_t>{*attachmentId};
+  }
   request.issueType = IssueTypeTexts::fromLocalizedText(*page->type_, *t);
   // Sent as typed: only the check trims.
   request.content = page->description_->toPlainText();
+  if (!summary.isEmpty()) request.content += QStringLiteral("\n\n") + summary;
   auto controller = page->container().read(ticketControllerProvider.notifier());
   const auto created = co_await controller->uploadTicket(std::move(request));
   if (!page) co_return;
@@ -239,6 +363,7 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
     showWarningToast(t->pages().ticket().submitFailed(), page);
     co_return;
   }
+  page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->clear();
   showSuccessToast(t->pages().ticket().submitSuccess(), page);
   if (page->actions_.onCreated) page->actions_.onCreated(page->route_.referenceType);
 }

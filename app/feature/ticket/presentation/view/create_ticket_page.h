@@ -2,6 +2,7 @@
 // The create-ticket form: category, description and the submit flow through
 // the ticket controller. A failed creation keeps every input and says so.
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,7 @@ class QPlainTextEdit;
 namespace zorva {
 
 class QeltButton;
+class TicketImageUploader;
 
 struct CreateTicketActions {
   // The page's back control, the dialog's close and Cancel.
@@ -23,6 +25,8 @@ struct CreateTicketActions {
   // After a successful creation: the ticket list in place of the form
   // (opened from the review prompt) or a pop back.
   std::function<void(CreateTicketReferenceType)> onCreated;
+  // The picked images full screen; the callback hears a deletion there.
+  std::function<void(QStringList, int, std::function<void(int)>)> openGallery;
 };
 
 class CreateTicketPage : public ConsumerWidget {
@@ -61,6 +65,21 @@ class CreateTicketPage : public ConsumerWidget {
   QLabel* typeError_ = nullptr;
   QLabel* descriptionError_ = nullptr;
   QeltButton* submit_ = nullptr;
+  TicketImageUploader* images_ = nullptr;
+  // The diagnostic option: ticked, and where its section is rebuilt.
+  bool uploadDiagnostics_ = false;
+  QWidget* diagnosticHolder_ = nullptr;
+  QWidget* diagnosticSection_ = nullptr;
+  void refreshDiagnostic();
+  static QCoro::Task<> showDiagnosticMetadata(QPointer<CreateTicketPage> page);
+
+ public:
+  TicketImageUploader* imageUploader() const { return images_; }
+  bool uploadDiagnostics() const { return uploadDiagnostics_; }
+  // The option's tick; ignored while submitting or when unchanged.
+  void onDiagnosticSelectionChanged(bool selected);
+  QWidget* diagnosticSection() const { return diagnosticSection_; }
+  static inline const QString kDiagnosticScope = QStringLiteral("create-ticket");
 };
 
 }  // namespace zorva

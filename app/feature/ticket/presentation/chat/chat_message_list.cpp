@@ -1,0 +1,152 @@
+#include "feature/ticket/presentation/chat/chat_message_list.h"
+
+#include <QEasingCurve>
+#include <QLayout>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace zorva {
+
+ChatMessageList::ChatMessageList(QWidget* parent) : QAbstractScrollArea(parent) {
+  setObjectName(QStringLiteral("chat_message_list"));
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  verticalScrollBar()->setSingleStep(24);
+  viewport()->setAutoFillBackground(false);
+  animation_.setDuration(300);
+  animation_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&animation_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
+}
+
+void ChatMessageList::setItems(int count, Builder builder, Key key) {
+  for (auto& [i, w] : built_) {
+    w->hide();
+    w->deleteLater();
+  }
+  built_.clear();
+  count_ = count;
+  builder_ = std::move(builder);
+  key_ = std::move(key);
+  heights_.assign(std::size_t(count_), kEstimatedHeight);
+  for (int i = 0; i < count_; ++i) {
+    const auto it = knownHeights_.constFind(key_(i));
+    if (it != knownHeights_.constEnd()) heights_[std::size_t(i)] = *it;
+  }
+  relayout();
+}
+
+void ChatMessageList::setBottomPadding(int padding) {
+  bottomPadding_ = padding;
+  relayout();
+}
+
+QWidget* ChatMessageList::item(int index) const {
+  const auto it = built_.find(index);
+  return it == built_.end() ? nullptr : it->second;
+}
+
+int ChatMessageList::contentHeight() const {
+  int total = bottomPadding_;
+  for (int h : heights_) total += h;
+  return total;
+}
+
+int ChatMessageList::cacheExtent() const {
+  const QWidget* w = window();
+  return 2 * (w ? w->height() : viewport()->height());
+}
+
+int ChatMessageList::measure(QWidget* w, int width) const {
+  if (QLayout* l = w->layout()) {
+    l->activate();
+    if (l->hasHeightForWidth()) return l->totalHeightForWidth(width);
+    return l->totalSizeHint().height();
+  }
+  return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
+
+void ChatMessageList::relayout() {
+  if (laying_) return;
+  laying_ = true;
+  const int width = viewport()->width();
+  if (width != lastWidth_) {
+    // Heights depend on the width: measure again as items get built.
+    if (lastWidth_ >= 0) knownHeights_.clear();
+    lastWidth_ = width;
+    for (auto& [i, w] : built_) {
+      w->hide();
+      w->deleteLater();
+    }
+    built_.clear();
+  }
+  const int viewHeight = viewport()->height();
+  const int extent = cacheExtent();
+  for (int pass = 0; pass < 4; ++pass) {
+    const int top = verticalScrollBar()->value();
+    const int from = top - extent, to = top + viewHeight + extent;
+    bool changed = false;
+    int y = 0;
+    std::map<int, QWidget*> keep;
+    for (int i = 0; i < count_; ++i) {
+      const int h = heights_[std::size_t(i)];
+      const bool near = y + h >= from && y <= to;
+      auto it = built_.find(i);
+      if (near) {
+        QWidget* w = it != built_.end() ? it->second : nullptr;
+        if (!w) {
+          w = builder_(i, width);
+          w->setParent(viewport());
+          const int measured = std::max(1, measure(w, width));
+          knownHeights_.insert(key_(i), measured);
+          if (measured != h) {
+            heights_[std::size_t(i)] = measured;
+            changed = true;
+          }
+        }
+        keep.emplace(i, w);
+      } else if (it != built_.end()) {
+        it->second->hide();
+        it->second->deleteLater();
+      }
+      y += heights_[std::size_t(i)];
+    }
+    built_ = std::move(keep);
+    verticalScrollBar()->setPageStep(viewHeight);
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewHeight));
+    if (!changed) break;
+  }
+  const int top = verticalScrollBar()->value();
+  int y = 0;
+  for (int i = 0; i < count_; ++i) {
+    const int h = heights_[std::size_t(i)];
+    if (auto it = built_.find(i); it != built_.end()) {
+      it->second->setGeometry(0, y - top, width, h);
+      if (!it->second->isVisible()) it->second->show();
+    }
+    y += h;
+  }
+  laying_ = false;
+}
+
+void ChatMessageList::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  relayout();
+}
+
+void ChatMessageList::scrollContentsBy(int, int) { relayout(); }
+
+bool ChatMessageList::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) relayout();
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+void ChatMessageList::scrollToEnd() {
+  animation_.stop();
+  animation_.setStartValue(verticalScrollBar()->value());
+  animation_.setEndValue(verticalScrollBar()->maximum());
+  animation_.start();
+}
+
+}  // namespace zorva

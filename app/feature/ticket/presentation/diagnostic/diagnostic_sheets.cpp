@@ -1,0 +1,169 @@
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/theme/theme_accessor.h"
+#include "gen/translations.h"
+#include "platform/ui/sheet_route.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
+
+namespace zorva {
+
+namespace {
+
+QLabel* sheetText(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, color);
+  label->setPalette(p);
+  return label;
+}
+
+}  // namespace
+
+DiagnosticUploadInProgressCopy DiagnosticUploadInProgressCopy::from(const Translations& t) {
+  const auto& u = t.pages().ticket().diagnostic().uploadInProgress();
+  return {u.title(), u.description(), u.submitWithoutDiagnostic(), u.keepWaiting()};
+}
+
+DiagnosticMetadataCopy DiagnosticMetadataCopy::from(const Translations& t) {
+  const auto& m = t.pages().ticket().diagnostic().metadata();
+  return {m.title(), m.appVersion(), m.deviceAndSystem(), m.generatedAt(), m.privacyDescription()};
+}
+
+TicketDiagnosticActionCopy TicketDiagnosticActionCopy::from(const Translations& t) {
+  const auto& a = t.pages().ticket().diagnostic().ticketActions();
+  return {a.viewTicketDetails(), a.uploadDiagnosticInfo()};
+}
+
+TicketDiagnosticActionBottomSheet::TicketDiagnosticActionBottomSheet(
+    TicketDiagnosticActionCopy copy, std::function<void(TicketDiagnosticAction)> onSelected, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("ticket_action_sheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 42);
+  column->setSpacing(0);
+  const std::pair<QString, TicketDiagnosticAction> tiles[] = {
+      {copy.viewTicketDetails, TicketDiagnosticAction::viewTicketDetails},
+      {copy.uploadDiagnosticInfo, TicketDiagnosticAction::uploadDiagnosticInfo}};
+  int i = 0;
+  for (const auto& [text, action] : tiles) {
+    QeltButtonParams bp;
+    bp.text = text;
+    bp.type = ButtonType::outline;
+    bp.size = ButtonSize::large;
+    bp.textStyle = textOf(this).body.withColor(colorsOf(this).textPrimary);
+    const auto chosen = action;
+    bp.onPressed = [onSelected, chosen] {
+      if (onSelected) onSelected(chosen);
+    };
+    auto* tile = new QeltButton(bp, this);
+    tile->setObjectName(i++ == 0 ? QStringLiteral("ticket_action_details") : QStringLiteral("ticket_action_upload"));
+    tile->setAccessibleName(text);
+    column->addWidget(tile);
+  }
+}
+
+DiagnosticUploadInProgressBottomSheet::DiagnosticUploadInProgressBottomSheet(
+    DiagnosticUploadInProgressCopy copy, std::function<void()> onSubmitWithout, std::function<void()> onKeepWaiting,
+    std::function<void()>, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("diagnostic_in_progress_sheet"));
+  const auto& c = colorsOf(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 24);
+  column->setSpacing(12);
+  column->addWidget(sheetText(copy.title, textOf(this).heading3, c.textPrimary, this));
+  column->addWidget(sheetText(copy.description, textOf(this).body, c.textSecondary, this));
+  column->addSpacing(12);
+  QeltButtonParams skip;
+  skip.text = copy.submitWithoutDiagnostic;
+  skip.size = ButtonSize::large;
+  skip.textStyle = textOf(this).title.withColor(c.textInverse);
+  skip.onPressed = std::move(onSubmitWithout);
+  auto* skipButton = new QeltButton(skip, this);
+  skipButton->setObjectName(QStringLiteral("diagnostic_in_progress_skip"));
+  skipButton->setAccessibleName(skip.text);
+  column->addWidget(skipButton);
+  QeltButtonParams wait;
+  wait.text = copy.keepWaiting;
+  wait.size = ButtonSize::large;
+  wait.type = ButtonType::outline;
+  wait.textStyle = textOf(this).title.withColor(c.textPrimary);
+  wait.onPressed = std::move(onKeepWaiting);
+  auto* waitButton = new QeltButton(wait, this);
+  waitButton->setObjectName(QStringLiteral("diagnostic_in_progress_wait"));
+  waitButton->setAccessibleName(wait.text);
+  column->addWidget(waitButton);
+}
+
+DiagnosticMetadataBottomSheet::DiagnosticMetadataBottomSheet(DiagnosticMetadata metadata, DiagnosticMetadataCopy copy,
+                                                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("diagnostic_metadata_sheet"));
+  const auto& c = colorsOf(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 24);
+  column->setSpacing(16);
+  column->addWidget(sheetText(copy.title, textOf(this).heading3, c.textPrimary, this));
+  const std::pair<QString, QString> items[] = {{copy.appVersion, metadata.appVersion},
+                                               {copy.deviceAndSystem, metadata.deviceAndSystem},
+                                               {copy.generatedAt, metadata.generatedAt}};
+  int i = 0;
+  for (const auto& [label, value] : items) {
+    auto* item = new QWidget(this);
+    auto* itemColumn = new QVBoxLayout(item);
+    itemColumn->setContentsMargins(0, 0, 0, 0);
+    itemColumn->setSpacing(4);
+    itemColumn->addWidget(sheetText(label, textOf(this).caption, c.textTertiary, item));
+    auto* v = sheetText(value, textOf(this).body, c.textPrimary, item);
+    v->setObjectName(QStringLiteral("diagnostic_metadata_value_%1").arg(i++));
+    itemColumn->addWidget(v);
+    column->addWidget(item);
+  }
+  column->addWidget(sheetText(copy.privacyDescription, textOf(this).caption, c.textTertiary, this));
+  column->addStretch(1);
+}
+
+QCoro::Task<std::optional<DiagnosticUploadSubmitAction>> showDiagnosticUploadInProgressBottomSheet(
+    QWidget* context, DiagnosticUploadInProgressCopy copy) {
+  const auto answer = co_await showSheetRoute<int>(context, [copy](ui::ZorvaDialogRoute* route) -> QWidget* {
+    QPointer<ui::ZorvaDialogRoute> sheet(route);
+    auto* content = new DiagnosticUploadInProgressBottomSheet(
+        copy, [sheet] { if (sheet) sheet->pop(int(DiagnosticUploadSubmitAction::submitWithoutDiagnostic)); },
+        [sheet] { if (sheet) sheet->pop(int(DiagnosticUploadSubmitAction::keepWaiting)); }, {});
+    return new QeltBottomSheetScaffold(content, false);
+  });
+  if (!answer) co_return std::nullopt;
+  co_return DiagnosticUploadSubmitAction(*answer);
+}
+
+QCoro::Task<std::optional<TicketDiagnosticAction>> showTicketDiagnosticActionBottomSheet(
+    QWidget* context, TicketDiagnosticActionCopy copy) {
+  const auto answer = co_await showSheetRoute<int>(context, [copy](ui::ZorvaDialogRoute* route) -> QWidget* {
+    QPointer<ui::ZorvaDialogRoute> sheet(route);
+    auto* content = new TicketDiagnosticActionBottomSheet(copy, [sheet](TicketDiagnosticAction a) {
+      if (sheet) sheet->pop(int(a));
+    });
+    return new QeltBottomSheetScaffold(content, false);
+  });
+  if (!answer) co_return std::nullopt;
+  co_return TicketDiagnosticAction(*answer);
+}
+
+QCoro::Task<> showDiagnosticMetadataBottomSheet(QWidget* context, DiagnosticMetadataCopy copy,
+                                                DiagnosticMetadata metadata) {
+  co_await showSheetRoute(context, [copy, metadata](ui::ZorvaDialogRoute*) -> QWidget* {
+    auto* scaffold = new QeltBottomSheetScaffold(new DiagnosticMetadataBottomSheet(metadata, copy), false);
+    scaffold->setFixedHeight(426);
+    return scaffold;
+  });
+}
+
+}  // namespace zorva

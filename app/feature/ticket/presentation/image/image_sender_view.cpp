@@ -1,0 +1,257 @@
+#include "feature/ticket/presentation/image/image_sender_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/localization/translations_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/image/ticket_image_cache.h"
+#include "gen/assets.gen.h"
+#include "gen/translations.h"
+#include "view/component/asset/svg_image.h"
+
+namespace zorva {
+
+namespace {
+
+const QColor kBrand(0x51, 0x31, 0xE8);
+const QColor kSendIdle(0x44, 0x41, 0x4C);
+const QColor kSendIdleText(0xA8, 0xA7, 0xB0);
+
+// One picked file, fitted inside the page; decoded on a worker.
+class SenderPicture : public QWidget {
+ public:
+  explicit SenderPicture(QWidget* parent) : QWidget(parent) { setObjectName("image_sender_picture"); }
+  void show(const QString& path) {
+    image_ = QImage();
+    update();
+    load(QPointer(this), path, ++generation_);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (image_.isNull()) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF s = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatio);
+    p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), image_);
+  }
+
+ private:
+  static QCoro::Task<> load(QPointer<SenderPicture> self, QString path, int generation) {
+    const QImage image = co_await TicketImageCache::local(path, 2048);
+    if (!self || self->generation_ != generation) co_return;
+    self->image_ = image;
+    self->update();
+  }
+  QImage image_;
+  int generation_ = 0;
+};
+
+// The round selection mark of the current image.
+class SelectionMark : public QWidget {
+ public:
+  SelectionMark(std::function<bool()> selected, std::function<void()> onTap, QWidget* parent)
+      : QWidget(parent), selected_(std::move(selected)), onTap_(std::move(onTap)) {
+    setObjectName("image_sender_mark");
+    setFixedSize(24, 24);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (selected_()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(kBrand);
+      p.drawEllipse(QRectF(rect()));
+      paintSvg(p, QRectF(4, 4, 16, 16), assets::svg::imageCheck);
+    } else {
+      p.setPen(QPen(Qt::white, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint())) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) onTap_();
+    else QWidget::keyPressEvent(e);
+  }
+
+ private:
+  std::function<bool()> selected_;
+  std::function<void()> onTap_;
+};
+
+// The white back arrow of the black bar.
+class BackArrow : public QWidget {
+ public:
+  BackArrow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+    setFixedSize(36, 36);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintSvg(p, QRectF(8, 8, 20, 20), assets::svg::back, QColor(Qt::white));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && onTap_) onTap_();
+    else QWidget::keyPressEvent(e);
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+class SendBox : public QWidget {
+ public:
+  SendBox(std::function<QString()> label, std::function<bool()> enabled, std::function<void()> onTap, QWidget* parent)
+      : QWidget(parent), label_(std::move(label)), enabled_(std::move(enabled)), onTap_(std::move(onTap)) {
+    setObjectName("image_sender_send");
+    setFixedHeight(36);
+    setMinimumWidth(88);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = enabled_();
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? kBrand : kSendIdle);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    p.setPen(on ? QColor(Qt::white) : kSendIdleText);
+    p.setFont(textOf(this).subtitle.font());
+    p.drawText(rect(), Qt::AlignCenter, label_());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint())) onTap_();
+  }
+
+ private:
+  std::function<QString()> label_;
+  std::function<bool()> enabled_;
+  std::function<void()> onTap_;
+};
+
+}  // namespace
+
+ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList imagePaths, ImageSenderActions actions,
+                                 QWidget* parent)
+    : ConsumerWidget(container, parent), paths_(imagePaths), selected_(imagePaths), actions_(std::move(actions)) {
+  setObjectName("image_sender_view");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setFocusPolicy(Qt::StrongFocus);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* bar = new QHBoxLayout();
+  bar->setContentsMargins(8, 8, 16, 8);
+  auto* backButton = new BackArrow([this] {
+    if (actions_.onBack) actions_.onBack();
+  }, this);
+  backButton->setObjectName("image_sender_back");
+  backButton->setAccessibleName("Back");
+  bar->addWidget(backButton);
+  title_ = new QLabel(this);
+  title_->setObjectName("image_sender_title");
+  title_->setAlignment(Qt::AlignCenter);
+  QPalette tp = title_->palette();
+  tp.setColor(QPalette::WindowText, Qt::white);
+  title_->setPalette(tp);
+  bar->addWidget(title_, 1);
+  mark_ = new SelectionMark([this] { return selected_.contains(paths_.value(index_)); },
+                            [this] { toggleSelection(); }, this);
+  bar->addWidget(mark_);
+  column->addLayout(bar);
+
+  picture_ = new SenderPicture(this);
+  column->addWidget(picture_, 1);
+
+  auto* bottom = new QHBoxLayout();
+  bottom->setContentsMargins(16, 8, 16, 16);
+  bottom->addStretch(1);
+  send_ = new SendBox([this] { return sendLabel(); }, [this] { return sendEnabled(); }, [this] { tapSend(); }, this);
+  bottom->addWidget(send_);
+  column->addLayout(bottom);
+  requestBuild();
+}
+
+void ImageSenderView::build() {
+  watch(translationsProvider);
+  refresh();
+  static_cast<SenderPicture*>(picture_)->show(paths_.value(index_));
+}
+
+QString ImageSenderView::sendLabel() const {
+  const auto t = container().read(translationsProvider);
+  const QString count = selected_.isEmpty() ? QString() : QStringLiteral("(%1)").arg(selected_.size());
+  return t->pages().ticket().sendImages(count);
+}
+
+void ImageSenderView::refresh() {
+  title_->setText(QStringLiteral("%1/%2").arg(index_ + 1).arg(paths_.size()));
+  const QString label = sendLabel();
+  send_->setAccessibleName(label);
+  send_->setMinimumWidth(send_->fontMetrics().horizontalAdvance(label) + 40);
+  mark_->setAccessibleName(selected_.contains(paths_.value(index_)) ? "Selected" : "Not selected");
+  mark_->update();
+  send_->update();
+}
+
+void ImageSenderView::showImage(int index) {
+  if (index < 0 || index >= paths_.size() || index == index_) return;
+  index_ = index;
+  refresh();
+  static_cast<SenderPicture*>(picture_)->show(paths_.value(index_));
+}
+
+void ImageSenderView::toggleSelection() {
+  const QString path = paths_.value(index_);
+  if (selected_.contains(path))
+    selected_.removeAll(path);
+  else
+    selected_.append(path);
+  refresh();
+}
+
+void ImageSenderView::tapSend() {
+  if (selected_.isEmpty()) return;
+  debouncer_.call([this] { handleSend(); });
+}
+
+void ImageSenderView::handleSend() {
+  if (selected_.isEmpty() || !actions_.onSend) return;
+  actions_.onSend(selected_);
+}
+
+void ImageSenderView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Left) showImage(index_ - 1);
+  else if (e->key() == Qt::Key_Right) showImage(index_ + 1);
+  else ConsumerWidget::keyPressEvent(e);
+}
+
+}  // namespace zorva

@@ -1,0 +1,218 @@
+#include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "components/display/zorva_card.h"
+#include "core/localization/translations_provider.h"
+#include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/image/ticket_image_cache.h"
+#include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
+#include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
+#include "gen/translations.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr int kThumb = 80;
+
+QLabel* sheetLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, color);
+  label->setPalette(p);
+  return label;
+}
+
+QWidget* detailItem(const QString& label, const QString& value, const Translations& t, QWidget* self,
+                    const char* name) {
+  auto* box = new QWidget();
+  box->setObjectName(QString::fromLatin1(name));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  const auto& c = colorsOf(self);
+  column->addWidget(sheetLabel(label, textOf(self).subtitle, c.textPrimary, box));
+  auto* v = value.isEmpty() ? sheetLabel(t.pages().ticket().detail().emptyContent(), textOf(self).body,
+                                         c.textTertiary, box)
+                            : sheetLabel(value, textOf(self).body, c.textPrimary, box);
+  v->setObjectName(QStringLiteral("ticket_detail_value"));
+  column->addWidget(v);
+  return box;
+}
+
+// One diagnostic attachment: one checkable-free, activatable row.
+class AttachmentRow : public QWidget {
+ public:
+  AttachmentRow(const TicketLogAttachmentDisplayItem& a, std::function<void()> onTap, QWidget* parent)
+      : QWidget(parent), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("ticket_detail_attachment_%1").arg(a.id));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(a.label);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    auto* name = sheetLabel(a.label, textOf(this).body, colorsOf(this).textPrimary, this);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(name);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colorsOf(this).border, 1));
+    p.setBrush(colorsOf(this).backgroundGrey);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
+      onTap_();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+}  // namespace
+
+TicketDetailParams TicketDetailParams::fromTicket(const TicketModel& ticket, const Translations& t) {
+  TicketDetailParams p;
+  p.category = ticket.getIssueTypeText(t);
+  if (!ticket.messages.empty()) {
+    const auto& first = ticket.messages.front();
+    const bool hasAttachments = first.logAttachments && !first.logAttachments->empty();
+    p.description = hasAttachments ? TicketDiagnosticMessage::withoutSummary(first.content) : first.content;
+    if (first.images)
+      for (const auto& entry : *first.images)
+        if (!entry.isEmpty()) p.images << entry;
+    p.localImagesAllowed = first.id < 0 && first.localStatus.has_value();
+  }
+  for (const auto& m : ticket.messages)
+    if (m.logAttachments)
+      for (const auto& a : *m.logAttachments)
+        p.diagnosticAttachments.push_back(TicketLogAttachmentDisplayItem::make(a.id, a.createdAt, m.content, t));
+  return p;
+}
+
+TicketDetailBottomSheet::TicketDetailBottomSheet(ProviderContainer& container, TicketDetailParams params,
+                                                 QWidget* parent)
+    : ConsumerWidget(container, parent), params_(std::move(params)) {
+  setObjectName(QStringLiteral("ticket_detail_sheet"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  requestBuild();
+}
+
+void TicketDetailBottomSheet::openAttachment(int index) {
+  if (index < 0 || index >= int(params_.diagnosticAttachments.size())) return;
+  // The sheet goes first, so the metadata view never lies under it.
+  const auto item = params_.diagnosticAttachments[std::size_t(index)];
+  auto open = params_.onOpenDiagnosticMetadata;
+  if (params_.onClose) params_.onClose();
+  if (open) open(item);
+}
+
+void TicketDetailBottomSheet::build() {
+  const auto t = watch(translationsProvider);
+  const auto& texts = t->pages().ticket();
+  const auto& c = colorsOf(this);
+  auto* body = new QWidget();
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 12, 0, 24);
+  column->setSpacing(0);
+  auto* title = sheetLabel(texts.detail().title(), textOf(this).heading2, c.textPrimary, body);
+  title->setObjectName(QStringLiteral("ticket_detail_title"));
+  column->addWidget(title);
+  column->addSpacing(12 + 16);
+  column->addWidget(detailItem(texts.detail().type(), params_.category, *t, this, "ticket_detail_category"));
+  column->addSpacing(16);
+  column->addWidget(detailItem(texts.detail().description(), params_.description, *t, this,
+                               "ticket_detail_description"));
+  column->addSpacing(16);
+  column->addWidget(sheetLabel(texts.detail().image(), textOf(this).subtitle, c.textPrimary, body));
+  column->addSpacing(8);
+  if (params_.images.isEmpty()) {
+    auto* none = sheetLabel(texts.detail().emptyImage(), textOf(this).body, c.textTertiary, body);
+    none->setObjectName(QStringLiteral("ticket_detail_no_images"));
+    column->addWidget(none);
+  } else {
+    auto* grid = new QWidget(body);
+    auto* g = new QGridLayout(grid);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(8);
+    const int perRow = 4;
+    for (int i = 0; i < params_.images.size(); ++i) {
+      TicketImageThumbnailParams tp;
+      tp.source = params_.images[i];
+      tp.size = QSize(kThumb, kThumb);
+      tp.allowLocalSource = params_.localImagesAllowed;
+      auto* thumb = new TicketImageThumbnail(tp);
+      ui::ZorvaCardParams cp;
+      cp.child = thumb;
+      const QStringList images = params_.images;
+      auto gallery = params_.onOpenGallery;
+      cp.onTap = [images, gallery, i] {
+        // Warm the cache with the network entries; not awaited.
+        TicketImageCache::precacheNetworkImages(images, std::nullopt);
+        if (gallery) gallery(images, i);
+      };
+      cp.semanticLabel = texts.detail().image() + QStringLiteral(" %1").arg(i + 1);
+      auto* card = new ui::ZorvaCard(std::move(cp), grid);
+      card->setObjectName(QStringLiteral("ticket_detail_image_%1").arg(i));
+      card->setFixedSize(kThumb, kThumb);
+      g->addWidget(card, i / perRow, i % perRow, Qt::AlignLeft);
+    }
+    g->setColumnStretch(perRow, 1);
+    column->addWidget(grid);
+  }
+  column->addSpacing(16);
+  column->addWidget(sheetLabel(texts.diagnostic().detail().title(), textOf(this).subtitle, c.textPrimary, body));
+  column->addSpacing(8);
+  if (params_.diagnosticAttachments.empty()) {
+    auto* none = sheetLabel(texts.diagnostic().detail().empty(), textOf(this).body, c.textTertiary, body);
+    none->setObjectName(QStringLiteral("ticket_detail_no_attachments"));
+    column->addWidget(none);
+  } else {
+    for (int i = 0; i < int(params_.diagnosticAttachments.size()); ++i) {
+      column->addWidget(new AttachmentRow(params_.diagnosticAttachments[std::size_t(i)], [this, i] {
+        openAttachment(i);
+      }, body));
+      column->addSpacing(8);
+    }
+  }
+  column->addStretch(1);
+  auto* scroll = new QScrollArea();
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(body);
+  // The sheet's own white shows through.
+  scroll->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  if (content_) {
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  content_ = scroll;
+  layout()->addWidget(scroll);
+}
+
+}  // namespace zorva
