@@ -80,7 +80,6 @@ class QeltSnapScrollView : public QWidget, public PresLogger<QeltSnapScrollView>
   // Content that grows or shrinks (an opened panel) is measured again.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Header;
