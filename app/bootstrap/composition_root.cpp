@@ -27,6 +27,7 @@
 #include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "feature/device/presentation/device_pages.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
@@ -167,6 +168,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerDevicePages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
