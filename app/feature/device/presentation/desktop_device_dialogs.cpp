@@ -104,10 +104,9 @@ QCoro::Task<> DesktopRemoveDeviceDialog::runRemove(QPointer<DesktopRemoveDeviceD
   // The dialog goes after the frame that drew it idle again.
   co_await sleepFor(Clock::system(), Milliseconds(0));
   if (!self) co_return;
-  QPointer<QWidget> window = self->window();
   popDialogOf(self);
   c->read(userControllerProvider.notifier())->refresh();
-  showSuccessToast(t->pages().deviceManagement().unbindToast(), window);
+  showSuccessToastNoContext(t->pages().deviceManagement().unbindToast());
 }
 
 DesktopEditDeviceDialog::DesktopEditDeviceDialog(ProviderContainer& container, DeviceModel device,
@@ -139,9 +138,15 @@ DesktopEditDeviceDialog::DesktopEditDeviceDialog(ProviderContainer& container, D
   cancel_->setObjectName("desktop_edit_device_dialog.cancel");
   save_ = dialogButton(dd.save(), true, [this] { runSave(QPointer<DesktopEditDeviceDialog>(this)); }, nullptr);
   save_->setObjectName("desktop_edit_device_dialog.save");
+  // Room for the label, the field and its clear button without scrolling.
+  auto* field = new QWidget();
+  auto* fieldColumn = new QVBoxLayout(field);
+  fieldColumn->setContentsMargins(0, 0, 0, 0);
+  fieldColumn->addWidget(input_);
+  field->setMinimumHeight(88);
   ui::ZorvaModalParams mp;
   mp.title = dd.editDeviceName();
-  mp.content = input_;
+  mp.content = field;
   mp.secondaryAction = cancel_;
   mp.primaryAction = save_;
   mp.onClose = [this] { close(); };
@@ -185,10 +190,9 @@ QCoro::Task<> DesktopEditDeviceDialog::runSave(QPointer<DesktopEditDeviceDialog>
     showErrorToast(result.failure().present(*t), self);
     co_return;
   }
-  QPointer<QWidget> window = self->window();
   self->saving_ = false;
   popDialogOf(self);
-  showSuccessToast(t->pages().desktopDevices().saveSuccess(), window);
+  showSuccessToastNoContext(t->pages().desktopDevices().saveSuccess());
 }
 
 QCoro::Task<> showRemoveDeviceDialog(QWidget* context, ProviderContainer& container, DeviceModel device,

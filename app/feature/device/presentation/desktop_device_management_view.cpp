@@ -49,7 +49,7 @@ class ElidedLabel : public QLabel {
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
     setMinimumWidth(20);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setText(full_);
   }
   QString fullText() const { return full_; }
@@ -92,6 +92,9 @@ class MoreButton : public QWidget {
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
+  // Taken here, so the press does not reach the row (where it would count as
+  // a press outside the menu).
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onPressed_) onPressed_();
   }
@@ -157,6 +160,7 @@ class MenuItem : public QWidget {
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && onPressed_) onPressed_();
   }
@@ -185,15 +189,14 @@ QString failureText(const AsyncError& error, const Translations& t) {
 
 }  // namespace
 
-DesktopDeviceActionMenu::DesktopDeviceActionMenu(const DeviceRowData& row, std::function<void()> onEdit,
+DesktopDeviceActionMenu::DesktopDeviceActionMenu(ProviderContainer& container, const DeviceRowData& row, std::function<void()> onEdit,
                                                  std::function<void()> onRemove, QWidget* parent)
     : QWidget(parent), deviceId_(row.device.id) {
   setObjectName("desktop_device_menu");
   setFixedWidth(kMenuWidth);
   setFocusPolicy(Qt::StrongFocus);
   const auto& c = colorsOf(this);
-  auto* container = providerScopeOf(parent);
-  const auto t = container->read(translationsProvider);
+  const auto t = container.read(translationsProvider);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 6, 0, 6);
   column->setSpacing(0);
@@ -275,9 +278,13 @@ void DesktopDeviceManagementView::build() {
   }
   std::optional<QString> current;
   if (const auto* info = appInfo.valueOrNull()) current = info->deviceIdentifier;
-  layout_ = deviceListLayout(*user.valueOrNull(), *devices.valueOrNull(), current);
+  auto layout = deviceListLayout(*user.valueOrNull(), *devices.valueOrNull(), current);
+  // A refresh that changes nothing keeps the rows (and an open menu).
+  const bool same = bodyCase_ == "list" && layout == layout_ && shownLocale_ == t->meta().locale;
+  layout_ = std::move(layout);
+  shownLocale_ = t->meta().locale;
   bodyCase_ = "list";
-  showBody(buildList());
+  if (!same) showBody(buildList());
 }
 
 QWidget* DesktopDeviceManagementView::buildError(const QString& text, bool userError) {
@@ -298,7 +305,7 @@ QWidget* DesktopDeviceManagementView::buildError(const QString& text, bool userE
   label->setText(shown);
   col->addWidget(label, 0, Qt::AlignHCenter);
   ui::ZorvaButtonParams bp;
-  bp.label = toolkitLabel(ToolkitLabel::refresh, this);
+  bp.label = toolkitLabel(ToolkitLabel::refresh, container().read(translationsProvider)->meta().locale);
   bp.size = ui::ZorvaButtonSize::medium;
   ProviderContainer* c = &container();
   bp.onPressed = [c, userError] {
@@ -371,11 +378,12 @@ QWidget* DesktopDeviceManagementView::buildList() {
       first->setSpacing(8);
       auto* name = new ElidedLabel(row.displayName, text.title, c.textPrimary);
       name->setObjectName("desktop_device_row.name");
-      first->addWidget(name, 1);
+      first->addWidget(name);
       if (row.isCurrent)
         first->addWidget(currentTag(layout_.unified ? t->pages().deviceManagement().thisDevice()
                                                     : t->pages().desktopDevices().currentDevice(),
                                     this));
+      first->addStretch(1);
       lines->addLayout(first);
       auto* model = new ElidedLabel(row.marketingName, text.body, c.textSecondary);
       model->setObjectName("desktop_device_row.model");
@@ -416,7 +424,7 @@ void DesktopDeviceManagementView::toggleMenu(std::int64_t deviceId) {
   const QString name = row->displayName;
   QPointer<DesktopDeviceManagementView> self(this);
   auto* menu = new DesktopDeviceActionMenu(
-      *row,
+      container(), *row,
       [self, device, name] {
         if (!self) return;
         self->closeMenu();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "feature/device/presentation/device_list_layout.h"
+#include "i18n/app_locale.h"
 #include "platform/state/consumer_widget.h"
 
 class QScrollArea;
@@ -39,6 +40,7 @@ class DesktopDeviceManagementView : public ConsumerWidget {
   QPointer<QWidget> body_;
   QString bodyCase_;
   DeviceListLayout layout_;
+  std::optional<AppLocale> shownLocale_;
   QPointer<DesktopDeviceActionMenu> menu_;
   std::optional<std::int64_t> menuDevice_;
 };
@@ -46,7 +48,7 @@ class DesktopDeviceManagementView : public ConsumerWidget {
 // The floating card under a row's more-actions button.
 class DesktopDeviceActionMenu : public QWidget {
  public:
-  DesktopDeviceActionMenu(const DeviceRowData& row, std::function<void()> onEdit, std::function<void()> onRemove,
+  DesktopDeviceActionMenu(ProviderContainer& container, const DeviceRowData& row, std::function<void()> onEdit, std::function<void()> onRemove,
                           QWidget* parent);
   std::int64_t deviceId() const { return deviceId_; }
 

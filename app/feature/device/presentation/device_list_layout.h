@@ -23,6 +23,7 @@ struct DeviceRowData {
   // Never true while this installation's identifier is unknown.
   bool isCurrent = false;
   bool isFirst = false;
+  bool operator==(const DeviceRowData&) const = default;
 };
 
 struct DeviceSectionData {
@@ -34,6 +35,7 @@ struct DeviceSectionData {
   QString title(const Translations& t) const;
   QString emptyTitle(const Translations& t) const;
   QString emptySubtitle(const Translations& t) const;
+  bool operator==(const DeviceSectionData&) const = default;
 };
 
 struct DeviceListLayout {
@@ -41,6 +43,7 @@ struct DeviceListLayout {
   std::vector<DeviceSectionData> sections;
   // Devices left once web sessions are dropped.
   int listedCount = 0;
+  bool operator==(const DeviceListLayout&) const = default;
 };
 
 DeviceListLayout deviceListLayout(const UserModel& user, const std::vector<DeviceModel>& devices,

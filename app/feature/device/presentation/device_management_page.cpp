@@ -191,7 +191,11 @@ void DeviceManagementPage::build() {
   }
   std::optional<QString> current;
   if (const auto* info = appInfo.valueOrNull()) current = info->deviceIdentifier;
-  layout_ = deviceListLayout(*u, *list, current);
+  auto layout = deviceListLayout(*u, *list, current);
+  const bool same = bodyCase_ == "list" && layout == layout_ && shownLocale_ == t->meta().locale;
+  layout_ = std::move(layout);
+  shownLocale_ = t->meta().locale;
+  if (same) return;
   if (layout_.listedCount == 0 && !standAlone_) {
     bodyCase_ = "empty";
     QeltEmptyStateParams ep;
@@ -341,15 +345,14 @@ QCoro::Task<> DeviceManagementPage::runUnbind(QPointer<DeviceManagementPage> sel
   QPointer<SheetRoute> sheet = openSheetRoute(
       routeHostFor(self, true), [title](ui::ZorvaDialogRoute*) { return new LoadingBottomSheet(title); }, so);
   if (sheet) sheet->setObjectName("device_unbinding_sheet");
-  QPointer<QWidget> window = self->window();
   co_await sleepFor(*c->read(deviceViewsClockProvider), kUnbindPause);
   const auto result = co_await c->read(deviceControllerProvider.notifier())->unbindOtherDevice(device.id);
   if (sheet && !sheet->isPopped()) sheet->pop();
   if (result.isError()) {
-    showErrorToast(result.failure().present(*t), window);
+    showErrorToastNoContext(result.failure().present(*t));
     co_return;
   }
-  showSuccessToast(t->pages().deviceManagement().unbindToast(), window);
+  showSuccessToastNoContext(t->pages().deviceManagement().unbindToast());
   if (self && self->actions_.onRemoved) co_await self->actions_.onRemoved();
 }
 
@@ -481,8 +484,9 @@ void DeviceNameFormBottomSheet::sync() {
   ip.enabled = !saving_;
   input_->setParams(ip);
   if (auto* route = ui::ZorvaDialogRoute::of(this)) route->setBarrierDismissible(!saving_);
-  if (auto* scaffold = findChild<QeltBottomSheetScaffold*>()) {
-    if (auto* close = scaffold->closeButton()) close->setEnabled(!saving_);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (auto* scaffold = dynamic_cast<QeltBottomSheetScaffold*>(w); scaffold && scaffold->closeButton())
+      scaffold->closeButton()->setEnabled(!saving_);
   }
 }
 
@@ -504,10 +508,9 @@ QCoro::Task<> DeviceNameFormBottomSheet::runSave(QPointer<DeviceNameFormBottomSh
     showErrorToast(result.failure().present(*t), self);
     co_return;
   }
-  QPointer<QWidget> window = self->window();
   self->saving_ = false;
   if (auto* route = ui::ZorvaDialogRoute::of(self)) route->pop();
-  showSuccessToast(t->pages().deviceManagement().deviceName().saveSuccess(), window);
+  showSuccessToastNoContext(t->pages().deviceManagement().deviceName().saveSuccess());
 }
 
 QCoro::Task<> showDeviceNameFormBottomSheet(QWidget* context, ProviderContainer& container, DeviceModel device,

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "feature/device/presentation/device_list_layout.h"
+#include "i18n/app_locale.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/state/provider.h"
 
@@ -58,6 +59,7 @@ class DeviceManagementPage : public ConsumerWidget {
   QPointer<QWidget> body_;
   QString bodyCase_;
   DeviceListLayout layout_;
+  std::optional<AppLocale> shownLocale_;
 };
 
 enum class DeviceAction { editName, unbind };

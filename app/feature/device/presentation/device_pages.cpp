@@ -1,5 +1,8 @@
 #include "feature/device/presentation/device_pages.h"
 
+#include <QResizeEvent>
+#include <QStackedLayout>
+
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/device/presentation/desktop_device_management_view.h"
@@ -15,8 +18,43 @@ QCoro::Task<> goHomeAndReload(Router* router, ProviderContainer* container) {
   co_await container->read(userControllerProvider.notifier())->refresh();
 }
 
+// Shows the desktop view from 960 wide and the compact page below, choosing
+// again whenever the window is resized; each form is built once.
+class ResponsiveDevicePage : public QWidget {
+ public:
+  ResponsiveDevicePage(ProviderContainer& container, bool standAlone, DeviceManagementActions actions, bool wide)
+      : container_(container), standAlone_(standAlone), actions_(std::move(actions)) {
+    setObjectName("device_management_responsive");
+    stack_ = new QStackedLayout(this);
+    show(wide);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    show(width() >= kDesktopWidth);
+  }
+
+ private:
+  static constexpr int kDesktopWidth = 960;
+  void show(bool wide) {
+    QWidget*& form = wide ? desktop_ : compact_;
+    if (!form) {
+      form = wide ? static_cast<QWidget*>(new DesktopDeviceManagementView(container_))
+                  : new DeviceManagementPage(container_, standAlone_, actions_);
+      stack_->addWidget(form);
+    }
+    stack_->setCurrentWidget(form);
+  }
+  ProviderContainer& container_;
+  bool standAlone_;
+  DeviceManagementActions actions_;
+  QStackedLayout* stack_;
+  QWidget* desktop_ = nullptr;
+  QWidget* compact_ = nullptr;
+};
+
 QWidget* devicePage(const PageContext& c, bool standAlone) {
-  if (c.desktopWidth) return new DesktopDeviceManagementView(c.container);
   Router* r = &c.router;
   ProviderContainer* container = &c.container;
   DeviceManagementActions a;
@@ -25,7 +63,7 @@ QWidget* devicePage(const PageContext& c, bool standAlone) {
   };
   a.onUpgrade = [r] { PurchaseBottomSheetRoute{}.push(*r); };
   if (standAlone) a.onRemoved = [r, container] { return goHomeAndReload(r, container); };
-  return new DeviceManagementPage(c.container, standAlone, std::move(a));
+  return new ResponsiveDevicePage(c.container, standAlone, std::move(a), c.desktopWidth);
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "core/localization/translations_provider.h"
-#include "gen/translations.h"
-#include "platform/ui/provider_scope.h"
 
 namespace zorva {
 
@@ -56,9 +53,7 @@ QCoro::Task<QVariant> showAccountDialog(QWidget* context, RouteContentBuilder bu
   co_return co_await routeResult(popped);
 }
 
-QString toolkitLabel(ToolkitLabel label, QWidget* context) {
-  AppLocale locale = AppLocale::en;
-  if (auto* c = providerScopeOf(context)) locale = c->read(translationsProvider)->meta().locale;
+QString toolkitLabel(ToolkitLabel label, AppLocale locale) {
   const bool zh = locale == AppLocale::zhHans, zht = locale == AppLocale::zhHant, ru = locale == AppLocale::ru;
   switch (label) {
     case ToolkitLabel::refresh: return zh ? "刷新" : zht ? "重新整理" : ru ? "Обновить" : "Refresh";

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "i18n/app_locale.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -31,6 +32,6 @@ QCoro::Task<QVariant> showAccountDialog(QWidget* context, RouteContentBuilder bu
 // The toolkit's own labels (refresh, back, close, dismiss) in the app's
 // language, which the app's tables lack.
 enum class ToolkitLabel { refresh, back, close, dismiss };
-QString toolkitLabel(ToolkitLabel label, QWidget* context);
+QString toolkitLabel(ToolkitLabel label, AppLocale locale);
 
 }  // namespace zorva
