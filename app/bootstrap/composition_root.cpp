@@ -28,6 +28,7 @@
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/device/presentation/device_pages.h"
+#include "feature/user/presentation/user_pages.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
@@ -169,6 +170,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
   registerDevicePages(*registry);
+  registerUserPages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
