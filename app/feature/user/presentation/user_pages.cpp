@@ -3,6 +3,8 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/user/presentation/avatar_edit_page.h"
+#include "feature/user/presentation/logout_bottom_sheet.h"
+#include "feature/user/presentation/user_name_form_bottom_sheet.h"
 
 namespace zorva {
 
@@ -14,6 +16,21 @@ void registerUserPages(RoutePageRegistry& registry) {
       if (r->canPop()) r->pop();
     };
     return new AvatarEditPage(c.container, route.avatarPath, std::move(a));
+  });
+  registerPage<UserNameEditFormRoute>(registry, [](const UserNameEditFormRoute&, const PageContext& c) -> QWidget* {
+    Router* r = &c.router;
+    return new UserNameFormBottomSheet(c.container, [r] {
+      if (r->canPop()) r->pop();
+    });
+  });
+  registerPage<LogoutBottomSheetRoute>(registry, [](const LogoutBottomSheetRoute&, const PageContext& c) -> QWidget* {
+    Router* r = &c.router;
+    LogoutSheetActions a;
+    a.onClose = [r] {
+      if (r->canPop()) r->pop();
+    };
+    a.onSignedOut = [r] { HomeRoute{}.go(*r); };
+    return new LogoutBottomSheet(c.container, std::move(a));
   });
 }
 

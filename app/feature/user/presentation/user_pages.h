@@ -4,7 +4,8 @@ namespace zorva {
 
 class RoutePageRegistry;
 
-// The account pages of the narrow layout: the avatar editor.
+// The account pages: the narrow avatar editor, the user-name and sign-out
+// sheets.
 void registerUserPages(RoutePageRegistry& registry);
 
 }  // namespace zorva
