@@ -246,7 +246,10 @@ DesktopDeviceManagementView::~DesktopDeviceManagementView() { qApp->removeEventF
 
 void DesktopDeviceManagementView::showBody(QWidget* body) {
   closeMenu();
-  if (body_) body_->deleteLater();
+  if (body_) {
+    body_->hide();
+    body_->deleteLater();
+  }
   body_ = body;
   column_->addWidget(body);
 }

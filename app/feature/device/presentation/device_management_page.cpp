@@ -151,7 +151,10 @@ void DeviceManagementPage::showBody(QWidget* body) {
   ProviderContainer* c = &container();
   sp.onRefresh = [c]() -> QCoro::Task<> { return c->read(deviceControllerProvider.notifier())->refresh(); };
   auto* scroll = new QeltSnapScrollView(std::move(sp));
-  if (body_) body_->deleteLater();
+  if (body_) {
+    body_->hide();
+    body_->deleteLater();
+  }
   body_ = scroll;
   column_->addWidget(scroll);
 }

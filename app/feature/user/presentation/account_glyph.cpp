@@ -92,6 +92,10 @@ void AccountGlyph::paintGlyph(QPainter& p, AccountGlyphKind kind, const QRectF& 
       p.drawLine(QPointF(c.x() - 0.1 * s, c.y() - 0.25 * s), QPointF(c.x() + 0.15 * s, c.y()));
       p.drawLine(QPointF(c.x() + 0.15 * s, c.y()), QPointF(c.x() - 0.1 * s, c.y() + 0.25 * s));
       break;
+    case AccountGlyphKind::arrowLeft:
+      p.drawLine(QPointF(c.x() + 0.1 * s, c.y() - 0.25 * s), QPointF(c.x() - 0.15 * s, c.y()));
+      p.drawLine(QPointF(c.x() - 0.15 * s, c.y()), QPointF(c.x() + 0.1 * s, c.y() + 0.25 * s));
+      break;
     case AccountGlyphKind::brokenImage:
       p.drawRect(r(-0.38, -0.3, 0.76, 0.6));
       p.drawLine(QPointF(c.x() - 0.38 * s, c.y() + 0.1 * s), QPointF(c.x() - 0.1 * s, c.y() - 0.1 * s));

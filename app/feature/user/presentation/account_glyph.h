@@ -18,6 +18,7 @@ enum class AccountGlyphKind {
   eyeClosed,
   camera,
   arrowRight,
+  arrowLeft,
   brokenImage,
   edit,
   remove,

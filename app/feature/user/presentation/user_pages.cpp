@@ -4,6 +4,7 @@
 #include "core/router/route_page_registry.h"
 #include "feature/user/presentation/avatar_edit_page.h"
 #include "feature/user/presentation/logout_bottom_sheet.h"
+#include "feature/user/presentation/user_center_page.h"
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
 
 namespace zorva {
@@ -16,6 +17,22 @@ void registerUserPages(RoutePageRegistry& registry) {
       if (r->canPop()) r->pop();
     };
     return new AvatarEditPage(c.container, route.avatarPath, std::move(a));
+  });
+  registerPage<UserCenterRoute>(registry, [](const UserCenterRoute&, const PageContext& c) -> QWidget* {
+    Router* r = &c.router;
+    UserCenterActions a;
+    a.onBack = [r] {
+      if (r->canPop()) r->pop();
+    };
+    a.onEditName = [r] { UserNameEditFormRoute{}.push(*r); };
+    a.onDeleteAccount = [r] { AccountDeletionReasonRoute{}.push(*r); };
+    a.onMembership = [r] { PurchaseBottomSheetRoute{}.push(*r); };
+    a.onEditAvatar = [r](QString path) {
+      AvatarEditRoute route;
+      route.avatarPath = std::move(path);
+      route.push(*r);
+    };
+    return new UserCenterPage(c.container, std::move(a));
   });
   registerPage<UserNameEditFormRoute>(registry, [](const UserNameEditFormRoute&, const PageContext& c) -> QWidget* {
     Router* r = &c.router;
