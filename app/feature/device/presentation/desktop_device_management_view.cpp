@@ -252,6 +252,7 @@ void DesktopDeviceManagementView::showBody(QWidget* body) {
   }
   body_ = body;
   column_->addWidget(body);
+  if (isVisible()) body->show();
 }
 
 void DesktopDeviceManagementView::build() {

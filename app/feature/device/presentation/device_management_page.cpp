@@ -19,6 +19,7 @@
 #include "feature/device/presentation/device_name_limit.h"
 #include "feature/device/presentation/device_names.h"
 #include "feature/device/presentation/device_unbind_dialog.h"
+#include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
@@ -50,14 +51,15 @@ QLabel* line(const QString& text, const AppTextStyle& style, QColor color) {
   return l;
 }
 
-QString asyncFailureText(const AsyncError& error) {
+// The failure as the user reads it, never its debugging text.
+QString asyncFailureText(const AsyncError& error, const Translations& t) {
   try {
     if (error.exception) std::rethrow_exception(error.exception);
   } catch (const FailureException& f) {
-    return f.failure()->toString();
+    return f.failure()->present(t);
   } catch (...) {
   }
-  return QString::fromStdString(error.message);
+  return t.text(QStringLiteral("errors.unexpected"));
 }
 
 // Made-up devices drawn under the skeleton while the real ones load.
@@ -157,6 +159,7 @@ void DeviceManagementPage::showBody(QWidget* body) {
   }
   body_ = scroll;
   column_->addWidget(scroll);
+  if (isVisible()) scroll->show();
 }
 
 void DeviceManagementPage::build() {
@@ -164,18 +167,35 @@ void DeviceManagementPage::build() {
   const auto user = watch(userControllerProvider);
   const auto devices = watch(deviceControllerProvider);
   const auto appInfo = watch(appInfoProvider);
-  const auto errorBody = [&](const AsyncError& e) {
-    auto* l = line(QStringLiteral("Error: ") + asyncFailureText(e), textOf(this).body, colorsOf(this).textPrimary);
+  ProviderContainer* c = &container();
+  const auto errorBody = [&](const AsyncError& e, bool userError) -> QWidget* {
+    auto* box = new QWidget();
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 48, 16, 16);
+    auto* l = line(QStringLiteral("Error: ") + asyncFailureText(e, *t), textOf(this).body, colorsOf(this).textPrimary);
     l->setObjectName("device_management_error");
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    return l;
+    col->addWidget(l);
+    QeltButtonParams rp;
+    rp.text = toolkitLabel(ToolkitLabel::refresh, t->meta().locale);
+    rp.onPressed = [c, userError] {
+      if (userError)
+        c->read(userControllerProvider.notifier())->refresh();
+      else
+        c->read(deviceControllerProvider.notifier())->refresh();
+    };
+    auto* refresh = new QeltButton(rp);
+    refresh->setObjectName("device_management_error.refresh");
+    refresh->setAccessibleName(rp.text);
+    col->addWidget(refresh, 0, Qt::AlignHCenter);
+    return box;
   };
   const UserModel* u = user.valueOrNull();
   if (!u) {
     if (user.hasError() && !user.isLoading()) {
       bodyCase_ = "userError";
-      return showBody(errorBody(*user.errorOrNull()));
+      return showBody(errorBody(*user.errorOrNull(), true));
     }
     bodyCase_ = "loading";
     return showBody(buildRows(skeletonLayout(false), true));
@@ -187,7 +207,7 @@ void DeviceManagementPage::build() {
   if (!list || reloading) {
     if (devices.hasError() && !devices.isLoading()) {
       bodyCase_ = "deviceError";
-      return showBody(errorBody(*devices.errorOrNull()));
+      return showBody(errorBody(*devices.errorOrNull(), false));
     }
     bodyCase_ = "loading";
     return showBody(buildRows(skeletonLayout(premium), true));

@@ -225,6 +225,7 @@ void UserCenterPage::build() {
   }
   body_ = scroll;
   column_->addWidget(scroll);
+  if (isVisible()) scroll->show();
 }
 
 QCoro::Task<> UserCenterPage::pickImage() { return runPick(QPointer<UserCenterPage>(this)); }

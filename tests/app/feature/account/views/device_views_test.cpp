@@ -273,6 +273,7 @@ TEST_F(DeviceViewsTest, DesktopRenameStartsWithTheDisplayNameSendsItTrimmedAndGu
             json({{"deviceName", "Phone"}}));
   EXPECT_TRUE(toastShown("Saved successfully"));
   // After a failure the dialog closes again by the barrier.
+  ASSERT_TRUE(waitFor([&] { return more(3) != nullptr; }));
   click(more(3));
   click(findShown<QWidget>(app.get(), "desktop_device_menu.edit"));
   ASSERT_NE(findShown<DesktopEditDeviceDialog>(app.get()), nullptr);
@@ -379,6 +380,11 @@ TEST_F(DeviceErrorViewTest, CompactPageShowsTheErrorLine) {
   mount(QSize(420, 860));
   router().go("/DeviceManagementPage");
   ASSERT_TRUE(waitFor([&] { return compactPage() && compactPage()->bodyCase() == "deviceError"; }));
+  settle();
+  auto* text = findShown<QLabel>(app.get(), "device_management_error");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Error: " + buildTranslations(AppLocale::en)->text("errors.connection.noNetwork"));
+  EXPECT_NE(findShown<QWidget>(app.get(), "device_management_error.refresh"), nullptr);
   grab("compact_devices_error_420x860", AppLocale::en);
 }
 
