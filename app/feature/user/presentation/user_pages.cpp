@@ -2,6 +2,7 @@
 
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
+#include "feature/user/presentation/account_deletion_pages.h"
 #include "feature/user/presentation/avatar_edit_page.h"
 #include "feature/user/presentation/logout_bottom_sheet.h"
 #include "feature/user/presentation/user_center_page.h"
@@ -9,7 +10,39 @@
 
 namespace zorva {
 
+namespace {
+
+std::optional<AccountDeletionFlowData> flowOf(const std::any& extra) {
+  if (const auto* f = std::any_cast<AccountDeletionFlowData>(&extra)) return *f;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void registerUserPages(RoutePageRegistry& registry) {
+  registerPage<AccountDeletionReasonRoute>(
+      registry, [](const AccountDeletionReasonRoute&, const PageContext& c) -> QWidget* {
+        Router* r = &c.router;
+        return new AccountDeletionReasonPage(c.container, [r](AccountDeletionFlowData flow) {
+          r->push(AccountDeletionConfirmRoute::kPath, std::any(flow));
+        });
+      });
+  registerPage<AccountDeletionConfirmRoute>(
+      registry, [](const AccountDeletionConfirmRoute& route, const PageContext& c) -> QWidget* {
+        Router* r = &c.router;
+        return new AccountDeletionConfirmPage(c.container, flowOf(route.extra),
+                                              [r](std::optional<AccountDeletionFlowData> flow) {
+                                                r->push(AccountDeletionVerificationRoute::kPath,
+                                                        flow ? std::any(*flow) : std::any());
+                                              });
+      });
+  registerPage<AccountDeletionVerificationRoute>(
+      registry, [](const AccountDeletionVerificationRoute& route, const PageContext& c) -> QWidget* {
+        Router* r = &c.router;
+        const auto flow = flowOf(route.extra).value_or(AccountDeletionFlowData{});
+        return new AccountDeletionVerificationPage(c.container, flow.reason, flow.reasonText,
+                                                   [r] { HomeRoute{}.go(*r); });
+      });
   registerPage<AvatarEditRoute>(registry, [](const AvatarEditRoute& route, const PageContext& c) -> QWidget* {
     Router* r = &c.router;
     AvatarEditActions a;
