@@ -5,13 +5,23 @@
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
+#include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
+#include "feature/desktop/window_wrapper.h"
 #include "view/app.h"
 
 namespace zorva {
 namespace {
 
-// The root view installs the toast layer on the router's root navigator.
-QWidget* rootView(ProviderContainer& container) { return new App(container); }
+// The root view installs the toast layer on the router's root navigator; the
+// update host shows the reminder sheets; the window wrapper shows the window
+// after the first frame.
+QWidget* rootView(ProviderContainer& container) {
+  RootViewHosts hosts;
+  ProviderContainer* c = &container;
+  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* { return new UpdateReminderPresentationHost(*c, routed); };
+  hosts.windowWrapper = [c](QWidget* child) -> QWidget* { return new WindowWrapper(*c, child); };
+  return new App(container, std::move(hosts));
+}
 
 QCoro::Task<> start(EngineHost* host, Environment environment) {
   Bootstrap::Hooks hooks;

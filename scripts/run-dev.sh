@@ -17,7 +17,8 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 log="$(mktemp)"
-"$bin/fake_backend" >"$log" 2>&1 &
+# The downloadable map themes, built next to the program (map_tiles.cmake).
+FAKE_BACKEND_MAP_THEMES="$build/map_themes" "$bin/fake_backend" >"$log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do grep -q 'listening on' "$log" && break; sleep 0.1; done
 port="$(sed -n 's/.*listening on \([0-9]*\).*/\1/p' "$log" | head -n1)"
@@ -27,6 +28,7 @@ echo "fake backend on 127.0.0.1:$port (log: $log)"
 tail -n +1 -F --pid=$$ "$log" 2>/dev/null | grep --line-buffered 'sign-in code for ' &
 pids+=($!)
 export ZORVA_API_BASE_URL="http://127.0.0.1:$port"
+export ZORVA_STATIC_BASE_URL="http://127.0.0.1:$port/static/app"
 # Start at log-on writes its autostart entry inside the build tree.
 export XDG_CONFIG_HOME="$bin/../xdg-config"
 

@@ -12,7 +12,5 @@ std::function<QCoro::Task<T>(Ref)> absentAsync(const char* what) {
 }
 }  // namespace
 
-const FutureProvider<Unit> mapThemeControllerProvider("mapThemeControllerProvider",
-                                                      absentAsync<Unit>("the map theme controller"));
 
 }  // namespace zorva

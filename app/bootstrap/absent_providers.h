@@ -16,7 +16,5 @@
 
 namespace zorva {
 
-// Home screen and map.
-extern const FutureProvider<Unit> mapThemeControllerProvider;
 
 }  // namespace zorva

@@ -12,8 +12,12 @@
 #include "core/preferences/preferences.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/app_update/presentation/update_reminder_controller.h"
+#include "feature/app_update/presentation/view/app_update_pages.h"
+#include "feature/notification/presentation/notification_tap_hooks.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/offline_map/presentation/ui/appearance_views.h"
 #include "feature/notification/application/notification_service.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
@@ -25,14 +29,27 @@
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/notification/presentation/ui/notification_pages.h"
+#include "feature/referral/presentation/ui/referral_pages.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/device/presentation/device_pages.h"
+#include "feature/user/presentation/desktop_account_deletion_dialog.h"
+#include "feature/user/presentation/desktop_avatar_edit_dialog.h"
+#include "feature/user/presentation/desktop_review_dialog.h"
 #include "feature/user/presentation/user_pages.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
+#include "feature/lucky_wheel/presentation/ui/lucky_wheel_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
 #include "view/document/legal_document_page.h"
 #include "view/component/shell/shell_scaffold.h"
+#include "feature/feature_test/feature_test_page.h"
+#include "feature/localization/presentation/language_settings_page.h"
+#include "feature/markdown_terms/about_page.h"
+#include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
+#include "view/page/profile_pages.h"
+#include "util/uri_utils.h"
+#include "view/page/profile_services.h"
 #include "view/shell/shell_views.h"
 
 namespace zorva {
@@ -166,11 +183,21 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
       [c](NavigationShell& shell) -> QWidget* { return new ShellScaffold(shell, ShellServices::fromContainer(*c)); });
   registerSignUpViews(*registry);
   registerHomeViews(*registry);
+  registerAppearanceViews(*registry);
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
   registerDevicePages(*registry);
   registerUserPages(*registry);
+  registerLuckyWheelPages(*registry);
+  registerNotificationPages(*registry);
+  registerReferralPages(*registry);
+  registerProfilePages(*registry);
+  registerAboutPage(*registry);
+  registerLanguageSettingsPage(*registry);
+  registerFeatureTestPage(*registry);
+  registerSplitTunnelingPage(*registry);
+  registerAppUpdatePages(*registry);
   registerShellViews(*registry, ref.container());
   registerAppComponentsGallery();
   return registry;
@@ -181,14 +208,67 @@ AppIconSyncForUser appIconSyncForUser(Ref ref) {
   return [c](std::optional<UserModel> user) { return c->read(appIconServiceProvider)->syncForUser(std::move(user)); };
 }
 
+// A tap on an update notification goes to the update reminder; errors are
+// the receiver's to log.
+QCoro::Task<> handleUpdateTap(ProviderContainer* c, std::optional<QString> actionId,
+                              std::optional<std::int64_t> versionCode) {
+  co_await c->read(updateReminderControllerProvider.notifier())->handleUpdateNotification(actionId, versionCode);
+}
+
+NotificationTapHooks notificationTapHooks(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  NotificationTapHooks h;
+  h.pushLocation = [](const QString&) { return false; };
+  h.handleUpdateNotification = [c](std::optional<QString> actionId, std::optional<std::int64_t> versionCode) {
+    return handleUpdateTap(c, std::move(actionId), versionCode);
+  };
+  return h;
+}
+
+AppUpdateLifecycleHooks appUpdateLifecycleHooks(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  AppUpdateLifecycleHooks h;
+  h.onAppResumed = [c] { c->read(updateReminderControllerProvider.notifier())->resumeDetached(); };
+  h.onAppBackgrounded = [c] {
+    c->read(updateReminderControllerProvider.notifier())->onAppBackgrounded();
+    c->read(apkDownloadControllerProvider.notifier())->onAppBackgrounded();
+  };
+  return h;
+}
+
+// The account dialogs the desktop profile opens; the update check and the
+// FAQ stay "not available" until their features bind them.
+ProfileServices profileServices(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  ProfileServices s;
+  s.showDesktopAvatarEditDialog = [c](QString path, QWidget* context) {
+    return showDesktopAvatarEditDialog(std::move(path), context, *c);
+  };
+  s.showDesktopAccountDeletionDialog = [c](QWidget* context) { showDesktopAccountDeletionDialog(context, *c); };
+  s.showDesktopReviewDialog = [c](QWidget* context) { showDesktopReviewDialog(context, *c); };
+  s.checkForUpdates = [](QWidget* context) -> QCoro::Task<> {
+    showServiceNotAvailableToast(context);
+    co_return;
+  };
+  s.loadFaqCategories = []() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
+    throw FeatureNotAvailable("the FAQ");
+    co_return {};
+  };
+  s.openReviewStoreListing = [](QWidget*) { return openReviewStoreListing(); };
+  return s;
+}
+
 }  // namespace
 
 std::vector<ProviderOverride> compositionRootOverrides() {
   return {
+      profileServicesProvider.overrideWith(profileServices),
       sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith(appIconSyncForUser),
       cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
+      notificationTapHooksProvider.overrideWith(notificationTapHooks),
+      appUpdateLifecycleHooksProvider.overrideWith(appUpdateLifecycleHooks),
       routePageRegistryProvider.overrideWith(routePageRegistry),
       routerSplitTunnelingAvailableProvider.overrideWith(
           [](Ref ref) { return ref.read(splitTunnelingAvailableProvider); }),

@@ -1,7 +1,9 @@
 #include "view/app.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/localization/locale_preferences.h"
@@ -32,7 +34,24 @@ App::App(ProviderContainer& container, RootViewHosts hosts, QWidget* parent)
     router_->push(location);
     return true;
   });
+  qApp->installEventFilter(this);
   requestBuild();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  bool back = false;
+  if (event->type() == QEvent::MouseButtonPress) {
+    back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    back = key->key() == Qt::Key_Back ||
+           (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+  }
+  if (!back || !router_) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != window()) return false;
+  router_->maybePop();
+  return true;
 }
 
 App::~App() {

@@ -37,6 +37,8 @@ class App : public ConsumerWidget {
  protected:
   void build() override;
   void resizeEvent(QResizeEvent* e) override;
+  // The mouse's back button and Alt+Left go back politely anywhere in the window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void mountRouter(std::shared_ptr<Router> router);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "apk_install_channel_handler.h"
 #include "app_icon_channel_handler.h"
 #include "runner_names.h"
 #include "shortcut_icons.h"
@@ -23,6 +24,7 @@ HostWindow::HostWindow(QStringList arguments, QWidget* parent)
 HostWindow::~HostWindow() {
   // The channel goes before the view it might reach.
   appIcon_.reset();
+  apkInstall_.reset();
 }
 
 bool HostWindow::create(const AppEntry& entry) {
@@ -36,6 +38,7 @@ bool HostWindow::create(const AppEntry& entry) {
   appIcon_ = std::make_unique<AppIconChannelHandler>(
       channels_, *this, &AppIconChannelHandler::builtInIcon,
       [](int iconId) { updateShortcutIcons(iconId, currentProgramPath()); });
+  apkInstall_ = std::make_unique<ApkInstallChannelHandler>(channels_, ApkInstallChannelHandler::defaultUpdateDir());
 
   try {
     if (entry) entry(*this);

@@ -12,6 +12,7 @@
 namespace zorva::runner {
 
 class AppIconChannelHandler;
+class ApkInstallChannelHandler;
 
 // The program's one top-level window: it hosts the application's root view,
 // serves the runner's channels and wakes up when a later start hands off.
@@ -61,6 +62,7 @@ class HostWindow : public QWidget, public EngineHost {
   QStringList arguments_;
   channel::MethodChannelRegistry channels_;
   std::unique_ptr<AppIconChannelHandler> appIcon_;
+  std::unique_ptr<ApkInstallChannelHandler> apkInstall_;
   QPointer<QWidget> rootView_;
   std::function<void(const QStringList&)> launchHandler_;
   QList<QStringList> pendingLaunches_;

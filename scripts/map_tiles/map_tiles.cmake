@@ -19,7 +19,9 @@ target_compile_options(render_map_tiles PRIVATE -O2 -fno-sanitize=all)
 target_link_options(render_map_tiles PRIVATE -fno-sanitize=all)
 set_target_properties(render_map_tiles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
-file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp _zorva_tool_hash)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp _zorva_tool_hash_cpp)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/map_render.h _zorva_tool_hash_h)
+set(_zorva_tool_hash "${_zorva_tool_hash_cpp}${_zorva_tool_hash_h}")
 file(SHA256 ${_zorva_ne_shp} _zorva_shp_hash)
 string(SHA256 _zorva_tiles_key "${_zorva_tool_hash}${_zorva_shp_hash}")
 string(SUBSTRING ${_zorva_tiles_key} 0 16 _zorva_tiles_key)
@@ -31,11 +33,58 @@ add_custom_command(OUTPUT ${_zorva_tiles_qrc}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/map_tiles
   COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --cache ${ZORVA_TILE_CACHE}
           --theme mapDynamicSummer --qrc ${_zorva_tiles_qrc} --jobs 3
-  DEPENDS render_map_tiles ${_zorva_ne_shp}
+  DEPENDS render_map_tiles ${_zorva_ne_shp} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
   COMMENT "Map tiles (rendered once into ${ZORVA_TILE_CACHE})" VERBATIM)
 add_custom_command(OUTPUT ${ZORVA_MAP_TILES_RCC}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
   COMMAND Qt6::rcc --binary --no-compress -o ${ZORVA_MAP_TILES_RCC} ${_zorva_tiles_qrc}
   DEPENDS ${_zorva_tiles_qrc}
   COMMENT "Packing the map tiles" VERBATIM)
-add_custom_target(map_tiles DEPENDS ${ZORVA_MAP_TILES_RCC})
+
+# The downloadable themes as the static host serves them (the fake backend
+# serves these in `./dev run`): tiles in each theme's palette, one zip each.
+set(ZORVA_MAP_THEME_ARCHIVES ${CMAKE_BINARY_DIR}/map_themes CACHE INTERNAL "")
+set(_zorva_theme_zips)
+foreach(entry "mapDark:#101418,#2A2F36,#4A525C" "mapIsland:#2EC4E6,#FFD166,#EF476F"
+              "mapLeisurelySummer:#DDEEFF,#FFFFFF,#8FB8E8")
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 theme)
+  list(GET parts 1 palette)
+  set(zip ${ZORVA_MAP_THEME_ARCHIVES}/${theme}.zip)
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVA_MAP_THEME_ARCHIVES}
+    COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --cache ${ZORVA_TILE_CACHE}
+            --theme ${theme} --palette ${palette} --qrc ${CMAKE_BINARY_DIR}/map_tiles/${theme}.qrc --jobs 3
+    COMMAND ${CMAKE_COMMAND} -E chdir ${ZORVA_TILE_CACHE}/assets/maps
+            ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${theme}
+    DEPENDS render_map_tiles ${_zorva_ne_shp} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
+    COMMENT "Map theme archive ${theme}" VERBATIM)
+  list(APPEND _zorva_theme_zips ${zip})
+endforeach()
+
+# Theme cards, per-locale previews and the app icon pictures, drawn by our
+# own tool, packed like the tiles into a resource next to the program.
+add_executable(render_theme_art ${CMAKE_CURRENT_LIST_DIR}/render_theme_art.cpp)
+target_link_libraries(render_theme_art PRIVATE Qt6::Gui PkgConfig::SHAPELIB)
+target_compile_options(render_theme_art PRIVATE -O2 -fno-sanitize=all)
+target_link_options(render_theme_art PRIVATE -fno-sanitize=all)
+set_target_properties(render_theme_art PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(_zorva_art_dir ${CMAKE_BINARY_DIR}/map_theme_art)
+set(_zorva_art_qrc ${_zorva_art_dir}/map_theme_art.qrc)
+set(ZORVA_MAP_THEME_ART_RCC ${CMAKE_BINARY_DIR}/bin/map_theme_art.rcc)
+file(GLOB _zorva_runner_icons ${PROJECT_SOURCE_DIR}/runner/resources/*.ico)
+add_custom_command(OUTPUT ${_zorva_art_qrc}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_zorva_art_dir}
+  COMMAND render_theme_art --shapefile ${_zorva_ne_shp} --i18n ${PROJECT_SOURCE_DIR}/app/i18n
+          --icons ${PROJECT_SOURCE_DIR}/runner/resources --out ${_zorva_art_dir} --qrc ${_zorva_art_qrc}
+  DEPENDS render_theme_art ${_zorva_ne_shp} ${_zorva_runner_icons}
+          ${PROJECT_SOURCE_DIR}/app/i18n/en.json ${PROJECT_SOURCE_DIR}/app/i18n/zh_hans.json
+          ${PROJECT_SOURCE_DIR}/app/i18n/ru.json ${PROJECT_SOURCE_DIR}/app/i18n/zh_hant.json
+  COMMENT "Map theme pictures and app icon pictures" VERBATIM)
+add_custom_command(OUTPUT ${ZORVA_MAP_THEME_ART_RCC}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
+  COMMAND Qt6::rcc --binary --no-compress -o ${ZORVA_MAP_THEME_ART_RCC} ${_zorva_art_qrc}
+  DEPENDS ${_zorva_art_qrc}
+  COMMENT "Packing the map theme pictures" VERBATIM)
+
+add_custom_target(map_tiles DEPENDS ${ZORVA_MAP_TILES_RCC} ${ZORVA_MAP_THEME_ART_RCC} ${_zorva_theme_zips})

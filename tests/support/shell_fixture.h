@@ -73,6 +73,7 @@ class MemoryLocaleStore : public LocalePreferenceStore {
     return *it;
   }
   QCoro::Task<void> writeString(const QString& key, const QString& value) override {
+    if (failWrites) throw std::runtime_error("the locale store refused the write");
     values[key] = value;
     co_return;
   }
@@ -81,6 +82,7 @@ class MemoryLocaleStore : public LocalePreferenceStore {
     co_return;
   }
   QHash<QString, QString> values;
+  bool failWrites = false;
 };
 
 class FixedUser : public UserController {
@@ -169,6 +171,7 @@ class ShellFixture {
     return *router_;
   }
   ScriptedAuth& auth() { return *auth_; }
+  MemoryLocaleStore& localeStore() { return *localeStore_; }
 
   static void settle() {
     for (int i = 0; i < 5; ++i) {

@@ -1,12 +1,12 @@
 #include "core/app_info/feature_test_gate.h"
 
-#ifndef ZORVA_FEATURE_TEST_IN_PROD
-#define ZORVA_FEATURE_TEST_IN_PROD 0
+#ifndef ZORVA_FEATURE_TEST_PAGE
+#define ZORVA_FEATURE_TEST_PAGE 0
 #endif
 
 namespace zorva {
 
-bool featureTestPageEnabledInProdBuild() { return ZORVA_FEATURE_TEST_IN_PROD != 0; }
+bool featureTestPageEnabledInProdBuild() { return ZORVA_FEATURE_TEST_PAGE != 0; }
 
 bool featureTestPageAllowed(DistributionChannel channel, Environment environment, bool enabledInProd) {
   if (!allowsFeatureTestPage(channel)) return false;

@@ -40,6 +40,9 @@ void AppResumeRefreshes::requireAllBound() const {
 const Provider<AppResumeRefreshes> appResumeRefreshesProvider(
     "appResumeRefreshesProvider", unboundHook<AppResumeRefreshes>("appResumeRefreshesProvider"));
 
+const Provider<AppUpdateLifecycleHooks> appUpdateLifecycleHooksProvider(
+    "appUpdateLifecycleHooksProvider", [](Ref) { return AppUpdateLifecycleHooks{}; });
+
 const Provider<std::shared_ptr<AppLifecycleObserver>> appLifecycleObserverProvider(
     "appLifecycleObserverProvider", [](Ref ref) {
       auto observer = std::make_shared<AppLifecycleObserver>(ref);
@@ -77,7 +80,13 @@ void AppLifecycleObserver::flushRemoteLogs() {
 }
 
 void AppLifecycleObserver::onAppBackgrounded() {
-  // The update reminder and the update download pause here once they exist.
+  if (!ref_.mounted()) return;
+  try {
+    const auto hooks = ref_.read(appUpdateLifecycleHooksProvider);
+    if (hooks.onAppBackgrounded) hooks.onAppBackgrounded();
+  } catch (...) {
+    logger_.error("Update reminder background handling failed", std::current_exception());
+  }
 }
 
 QCoro::Task<> AppLifecycleObserver::onAppResumed() {
@@ -85,6 +94,12 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
   logger_.info("App resumed, checking for updates...");
   flushRemoteLogs();
   ProviderContainer* c = &ref_.container();
+  try {
+    const auto hooks = c->read(appUpdateLifecycleHooksProvider);
+    if (hooks.onAppResumed) hooks.onAppResumed();
+  } catch (...) {
+    logger_.error("Update reminder resume failed", std::current_exception());
+  }
   const auto auth = c->read(authNotifierProvider);
   if (!auth.hasValue() || !auth.valueOrNull()->isAuthenticated) {
     logger_.info("App resumed without an authenticated user; skipping authenticated refresh.");

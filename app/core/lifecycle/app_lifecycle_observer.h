@@ -32,6 +32,18 @@ struct AppResumeRefreshes {
 // Unbound until the composition root overrides it: reading it throws.
 extern const Provider<AppResumeRefreshes> appResumeRefreshesProvider;
 
+// The update reminder's lifecycle calls (it lives in a feature, so the
+// composition root binds them). Both are fire-and-forget and never throw;
+// empty ones are skipped (a container without the update reminder).
+struct AppUpdateLifecycleHooks {
+  // Starts the reminder's foreground return without waiting for it.
+  std::function<void()> onAppResumed;
+  // The reminder's, then the package download controller's.
+  std::function<void()> onAppBackgrounded;
+};
+
+extern const Provider<AppUpdateLifecycleHooks> appUpdateLifecycleHooksProvider;
+
 // Catches up when the window returns to the foreground; pauses downloads when it leaves.
 class AppLifecycleObserver {
  public:

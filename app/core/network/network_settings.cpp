@@ -44,6 +44,22 @@ NetworkSettings NetworkSettings::resolve(Environment environment, const QString&
   return s;
 }
 
+QString staticDownloadBaseFromEnvironment(Environment environment, const QProcessEnvironment& process) {
+  if (environment != Environment::dev) return {};
+  const QString value = process.value("ZORVA_STATIC_BASE_URL").trimmed();
+  if (value.isEmpty()) return {};
+  const QUrl url(value, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    throw std::invalid_argument("The static download base must be an http or https address.");
+  return value;
+}
+
+const Provider<QString> staticDownloadBaseProvider("staticDownloadBaseProvider", [](Ref ref) {
+  return staticDownloadBaseFromEnvironment(ref.read(environmentProvider));
+});
+
 const Provider<NetworkSettings> networkSettingsProvider("networkSettingsProvider", [](Ref ref) {
   return NetworkSettings::fromBuild(ref.read(environmentProvider));
 });

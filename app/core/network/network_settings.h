@@ -30,6 +30,13 @@ struct NetworkSettings {
                                  const QString& buildClientKey, const QProcessEnvironment& process);
 };
 
+// The static download base (host + "/static/app") when the dev environment
+// sets ZORVA_STATIC_BASE_URL, else "" (the build's). Throws
+// std::invalid_argument for a value that is not an http or https address.
+QString staticDownloadBaseFromEnvironment(Environment environment,
+                                          const QProcessEnvironment& process = QProcessEnvironment::systemEnvironment());
+extern const Provider<QString> staticDownloadBaseProvider;
+
 // The build's settings for the current environment; start-up reads it early
 // so that refused settings stop the start.
 extern const Provider<NetworkSettings> networkSettingsProvider;

@@ -106,6 +106,7 @@ RouteTable appRouteTable() {
       route<OnboardingBottomSheetRoute>("/OnboardingBottomSheet", fullScreen),
       route<AboutRoute>("/About", page, whenWide(DesktopProfileAboutRoute{}.location())),
       route<FeatureTestPageRoute>("/FeatureTestPage", page),
+      route<TokenTestRoute>("/TokenTest", page),
       route<ChatDetailRoute>("/ChatDetail/:ticketId", page, whenWide([](const RouterState& s) {
                                DesktopChatDetailRoute r;
                                r.ticketId = ChatDetailRoute::fromState(s).ticketId;

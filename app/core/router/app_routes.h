@@ -72,6 +72,8 @@ ZORVA_PLAIN_ROUTE(OnboardingBottomSheetRoute, "/OnboardingBottomSheet", "Onboard
                   RoutePush<OnboardingBottomSheetRoute>)
 ZORVA_PLAIN_ROUTE(AboutRoute, "/About", "About", RoutePush<AboutRoute>)
 ZORVA_PLAIN_ROUTE(FeatureTestPageRoute, "/FeatureTestPage", "FeatureTestPage", RoutePush<FeatureTestPageRoute>)
+// The developer token page, pushed by the feature-test page; same gate.
+ZORVA_PLAIN_ROUTE(TokenTestRoute, "/TokenTest", "TokenTest", RoutePush<TokenTestRoute>)
 
 struct ChatDetailRoute : RoutePush<ChatDetailRoute> {
   static inline const QString kName = QStringLiteral("ChatDetail");

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/async/platform_error.h"
 
@@ -21,6 +22,8 @@ class CancelledError : public std::runtime_error {
 class CancellationToken {
   struct State {
     bool cancelled = false;
+    // Why the owner cancelled; empty when no reason was given.
+    std::string reason;
     int nextId = 0;
     std::map<int, std::function<void()>> callbacks;
   };
@@ -30,6 +33,9 @@ class CancellationToken {
   CancellationToken() : state_(std::make_shared<State>()) {}
 
   bool isCancelled() const { return state_->cancelled; }
+  // Both tokens come from the same source.
+  bool sameAs(const CancellationToken& other) const { return state_ == other.state_; }
+  const std::string& reason() const { return state_->reason; }
   void throwIfCancelled() const {
     if (state_->cancelled) throw CancelledError();
   }
@@ -59,10 +65,12 @@ class CancellationSource {
   CancellationSource() : token_(std::make_shared<CancellationToken::State>()) {}
   CancellationToken token() const { return token_; }
   bool isCancelled() const { return token_.isCancelled(); }
-  void cancel() {
+  // The first cancellation's reason stays; later calls change nothing.
+  void cancel(std::string reason = {}) {
     auto& s = *token_.state_;
     if (s.cancelled) return;
     s.cancelled = true;
+    s.reason = std::move(reason);
     auto callbacks = std::move(s.callbacks);
     s.callbacks.clear();
     // Every callback runs, even when an earlier one throws.

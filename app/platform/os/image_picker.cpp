@@ -1,7 +1,7 @@
 #include "platform/os/image_picker.h"
 
 #include <QFileDialog>
-#include <QPointer>
+#include <QWidget>
 
 #include <qcoro/qcorosignal.h>
 
@@ -11,7 +11,8 @@ QCoro::Task<std::optional<QString>> FileDialogImagePicker::pickImage(QWidget* co
   QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+  dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp)"));
+  dialog->setWindowModality(Qt::WindowModal);
   dialog->open();
   const int result = co_await qCoro(dialog.data(), &QDialog::finished);
   if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return std::nullopt;

@@ -1,8 +1,9 @@
 #pragma once
-// Lets the user pick one picture from the file system. The desktop form is a
-// file dialog that does not block the event loop; tests script the answer.
+// The platform's picker of one image file. The desktop form is a file dialog
+// opened window-modal (the event loop keeps running); the answer is the
+// chosen file's path, or none when the user cancels.
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -10,12 +11,13 @@
 
 #include "platform/state/provider.h"
 
+class QWidget;
+
 namespace zorva {
 
 class ImagePicker {
  public:
   virtual ~ImagePicker() = default;
-  // The picked file's path, or none when the user cancelled.
   virtual QCoro::Task<std::optional<QString>> pickImage(QWidget* context) = 0;
 };
 

@@ -110,11 +110,17 @@ RestResponse responseOf(QNetworkReply* reply, const RequestOptions& options) {
 
 }  // namespace
 
+RestErrorPtr cancelledError(const RequestOptions& options) {
+  const std::string& reason = options.cancelToken.reason();
+  return makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"),
+                       reason.empty() ? QVariant() : QVariant(QString::fromStdString(reason)));
+}
+
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
                                              std::optional<QSslConfiguration> ssl) {
   ExchangeOutcome out;
   if (options.cancelToken.isCancelled()) {
-    out.error = makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"));
+    out.error = cancelledError(options);
     co_return out;
   }
   QNetworkRequest request(options.uri());
@@ -169,7 +175,7 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
   const bool finished = reply->isFinished();
   const auto netError = reply->error();
   if (cancelled) {
-    out.error = makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"));
+    out.error = cancelledError(options);
   } else if (watch->timedOut) {
     out.error = makeRestError(options, *watch->timedOut, timeoutText(*watch->timedOut));
   } else if (status.isValid()) {
@@ -178,6 +184,8 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
       if (!finished) co_await qCoro(reply.get(), &QNetworkReply::finished);
       r.body = reply->readAll();
       r.data = decodeBody(r.body);
+      if (reply->error() != QNetworkReply::NoError && options.streamResponse)
+        out.bodyError = makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
     } else {
       out.reply = reply;
       registration.reset();

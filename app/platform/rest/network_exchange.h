@@ -20,7 +20,14 @@ struct ExchangeOutcome {
   std::optional<RestResponse> response;  // any status
   RestErrorPtr error;                    // transport failure
   std::shared_ptr<QNetworkReply> reply;  // kept open for streamed answers
+  // A streamed answer that ended before it was handed over, with a transport
+  // error after its headers (the connection closed inside the body).
+  RestErrorPtr bodyError;
 };
+
+// The cancellation error of a request; its `error` holds the token's reason
+// as text, when one was given.
+RestErrorPtr cancelledError(const RequestOptions& options);
 
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
                                              std::optional<QSslConfiguration> ssl);

@@ -1,6 +1,7 @@
 #include "platform/rest/rest_client.h"
 
 #include <QNetworkReply>
+#include <algorithm>
 
 #include "platform/rest/network_exchange.h"
 
@@ -57,7 +58,7 @@ QCoro::Task<RestResponse> RestClient::fetch(RequestOptions options) {
   co_return co_await runErrorSteps(error, 0);
 }
 
-QCoro::Task<StreamedResponse> RestClient::openStream(RequestOptions options) {
+QCoro::Task<StreamedResponse> RestClient::openStream(RequestOptions options, std::vector<int> alsoAccepted) {
   options = prepare(std::move(options));
   options.streamResponse = true;
   auto chain = interceptors_;
@@ -67,7 +68,13 @@ QCoro::Task<StreamedResponse> RestClient::openStream(RequestOptions options) {
   }
   auto outcome = co_await performExchange(manager_.get(), options, ssl_);
   if (outcome.error) throw RestException(outcome.error);
-  if (outcome.response->statusCode < 200 || outcome.response->statusCode > 299 || !outcome.reply) {
+  const int status = outcome.response->statusCode;
+  const bool accepted = std::find(alsoAccepted.begin(), alsoAccepted.end(), status) != alsoAccepted.end();
+  const bool ok = status >= 200 && status <= 299;
+  if ((accepted && !ok) || (ok && !outcome.reply && !alsoAccepted.empty())) {
+    co_return StreamedResponse{std::move(*outcome.response), nullptr};
+  }
+  if (status < 200 || status > 299 || !outcome.reply) {
     throw RestException(makeBadResponse(*outcome.response));
   }
   co_return StreamedResponse{std::move(*outcome.response), std::move(outcome.reply)};

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/rest/file_download.h"
 #include "platform/rest/interceptor.h"
 
 class QNetworkReply;
@@ -51,9 +52,19 @@ class RestClient {
 
   // Throws RestException.
   QCoro::Task<RestResponse> fetch(RequestOptions options);
-  // Like fetch, but completes when the headers arrive; non-2xx answers fail.
-  // Only request steps run (the caller owns the stream's errors).
-  QCoro::Task<StreamedResponse> openStream(RequestOptions options);
+  // Like fetch, but completes when the headers arrive; non-2xx answers fail
+  // unless `alsoAccepted` names their status. Such an answer is read whole
+  // and comes without a reply, and so does (when `alsoAccepted` is given) a
+  // 2xx answer that had already ended: its body is in `response.body`. Only
+  // request steps run (the caller owns the stream's errors).
+  QCoro::Task<StreamedResponse> openStream(RequestOptions options, std::vector<int> alsoAccepted = {});
+
+  // Streams the body of a GET into download.savePath. Request steps run as
+  // for fetch; errors before the body run the error steps (never a re-send:
+  // the body must not be fetched into memory). A cancelled token ends it with
+  // an error of the cancel kind. Throws RestException, DownloadTooLarge or
+  // DownloadFileError; a failed download leaves a partial file to the caller.
+  QCoro::Task<RestResponse> download(FileDownload download);
 
   QCoro::Task<RestResponse> get(QString path, QVariantMap extra = {});
   QCoro::Task<RestResponse> post(QString path, QByteArray body, QVariantMap extra = {});

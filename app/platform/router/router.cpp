@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "platform/router/pop_guard.h"
 #include "platform/router/route_matcher.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/overlay_host.h"
@@ -488,6 +489,22 @@ bool Router::pop(QVariant result) {
   if (config_.didPop) config_.didPop(popped, currentState().name());
   notifyChanged();
   return true;
+}
+
+QWidget* Router::topRouteWidget() const {
+  if (d_->root.empty()) return nullptr;
+  const Entry& top = d_->root.back();
+  if (top.overlay) return top.overlay;
+  if (top.isShell && d_->shell && d_->shell->currentIndex() >= 0) {
+    const auto& pages = d_->shell->branches()[d_->shell->currentIndex()].pages;
+    if (!pages.empty()) return pages.back().widget;
+  }
+  return top.widget;
+}
+
+bool Router::maybePop() {
+  if (!canPop() || !mayPopRoute(topRouteWidget())) return false;
+  return pop();
 }
 
 void Router::refresh() {

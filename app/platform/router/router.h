@@ -85,6 +85,10 @@ class Router : public QObject {
   bool canPop() const;
   // Pops the topmost sheet, dialog or page; false when there is nothing to pop.
   bool pop(QVariant result = {});
+  // A polite back: pops only when the topmost route lets it (mayPopRoute).
+  bool maybePop();
+  // The view of the topmost sheet, dialog or page.
+  QWidget* topRouteWidget() const;
   // Resolves the current location again (redirects included).
   void refresh();
 

@@ -3,30 +3,28 @@
 #include <QCoreApplication>
 #include <QResource>
 
-#include "core/logger/logger.h"
-#include "core/preferences/preferences.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
 
 namespace zorva {
 
 bool registerBuiltInMapTiles() {
   static const bool registered = [] {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/map_tiles.rcc");
-    return QResource::registerResource(file);
+    const QString dir = QCoreApplication::applicationDirPath();
+    // The theme pictures ride along; a missing file only leaves them blank.
+    QResource::registerResource(dir + QStringLiteral("/map_theme_art.rcc"));
+    return QResource::registerResource(dir + QStringLiteral("/map_tiles.rcc"));
   }();
   return registered;
 }
 
 const Provider<std::vector<MapTileLayer>> activeMapTileLayersProvider(
-    "activeMapTileLayersProvider", [](Ref ref) -> std::vector<MapTileLayer> {
-      QString theme;
-      try {
-        theme = ref.watch(Preferences::mapTheme);
-      } catch (const std::exception&) {
-        return {};
-      }
-      if (theme != QLatin1String(kBuiltInMapTheme)) return {};
+    "activeMapTileLayersProvider",
+    [](Ref ref) -> std::vector<MapTileLayer> {
+      const AsyncValue<AppearanceMapModel> active = ref.watch(mapThemeControllerProvider);
+      if (active.hasError() || !active.hasValue()) return {};
       registerBuiltInMapTiles();
-      return {MapTileLayer{QStringLiteral("assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp")}};
-    });
+      return active.valueOrNull()->tileLayers;
+    },
+    Lifetime::autoDispose);
 
 }  // namespace zorva

@@ -1,8 +1,6 @@
 #pragma once
 // The tile layers the home map draws: those of the active map theme entry,
-// none while the theme controller loads or failed. Until the theme
-// controller exists this gives the built-in theme's layers when "map_theme"
-// is "mapDynamicSummer", and none for any other theme.
+// none while the theme controller loads or failed.
 #include <vector>
 
 #include "platform/map/map_tile_layer.h"
@@ -14,7 +12,8 @@ inline constexpr const char* kBuiltInMapTheme = "mapDynamicSummer";
 
 extern const Provider<std::vector<MapTileLayer>> activeMapTileLayersProvider;
 
-// The built-in theme's tiles, rendered at build time into map_tiles.rcc next
+// The built-in theme's tiles (map_tiles.rcc) and the theme and app icon
+// pictures (map_theme_art.rcc), rendered at build time next
 // to the program; registered on first use. False when the file is missing.
 bool registerBuiltInMapTiles();
 

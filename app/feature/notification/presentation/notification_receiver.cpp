@@ -30,10 +30,7 @@ const Provider<NotificationTapHooks> notificationTapHooksProvider(
     "notificationTapHooksProvider", [](Ref) -> NotificationTapHooks {
       NotificationTapHooks h;
       h.pushLocation = [](const QString&) { return false; };
-      h.handleUpdateNotification = [](std::optional<QString>, std::optional<std::int64_t>) -> QCoro::Task<> {
-        throw FeatureNotAvailable("the update reminder");
-        co_return;
-      };
+      // The composition root binds the update reminder's tap handler.
       return h;
     });
 

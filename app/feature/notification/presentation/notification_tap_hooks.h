@@ -20,8 +20,8 @@ struct NotificationTapHooks {
       handleUpdateNotification;
 };
 
-// Until the router and the update reminder bind theirs: no navigator, and
-// update taps fail as not available.
+// Until the router binds its own: no navigator. The composition root binds
+// the update reminder's tap handler.
 extern const Provider<NotificationTapHooks> notificationTapHooksProvider;
 
 }  // namespace zorva

@@ -49,6 +49,7 @@ ui::ZorvaTextButtonParams QeltTextButton::designParams() const {
   d.disabledForegroundColor = c.textTertiary;
   d.borderRadius = radiusOf(this).full;
   d.minimumSize = QSizeF(0, 0);
+  d.paintOffset = q_.offset.value_or(QPointF());
   return d;
 }
 

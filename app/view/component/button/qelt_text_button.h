@@ -20,6 +20,7 @@ struct QeltTextButtonParams {
   std::optional<QColor> backgroundColor, pressedColor;
   std::optional<AppTextStyle> textStyle;
   std::optional<ui::ZorvaInsets> padding;
+  std::optional<QPointF> offset;  // paint shift
 };
 
 class QeltTextButton : public ui::ZorvaTextButton {

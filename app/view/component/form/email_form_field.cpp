@@ -1,6 +1,7 @@
 #include "view/component/form/email_form_field.h"
 
 #include "feature/sign_up/presentation/sign_up_controller.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/provider_scope.h"
@@ -34,12 +35,18 @@ bool EmailFormField::validate() {
   return !error;
 }
 
+std::optional<QString> EmailFormField::errorInNewTexts() {
+  if (!errorText()) return std::nullopt;
+  return validator(controller() ? controller()->text() : QString(), texts());
+}
+
 ui::ZorvaInputParams EmailFormField::inputParams() {
   const auto& t = texts();
   ui::ZorvaInputParams ip;
   ip.label = t.pages().signUp().email();
   ip.hint = t.pages().signUp().placeHolderEmail();
   ip.enabled = !p_.disabled;
+  ip.errorIcon = ui::SvgGenImage{assets::svg::inputErrorText.resource()};
   ip.onSubmitted = [this](const QString& text) {
     if (auto cb = p_.onSubmitted) cb(text);
   };

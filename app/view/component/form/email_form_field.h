@@ -31,6 +31,7 @@ class EmailFormField : public QeltFormField, public PresLogger<EmailFormField> {
   ui::ZorvaInputParams inputParams() override;
   void onEdited(const QString& text) override;
   void onControllerChanged() override;
+  std::optional<QString> errorInNewTexts() override;
 
  private:
   EmailFormFieldParams p_;

@@ -34,6 +34,19 @@ QeltFormField::QeltFormField(TextController* controller, QWidget* parent, Clock&
   }
 }
 
+void QeltFormField::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (textsChanged_.isActive()) return;
+  if (ProviderContainer* c = providerScopeOf(this)) {
+    QPointer<QeltFormField> self(this);
+    textsChanged_ = translationsProvider.subscribeIn(*c, [self] {
+      if (!self) return;
+      self->error_ = self->errorInNewTexts();
+      self->rebuild();
+    });
+  }
+}
+
 const Translations& QeltFormField::texts() const {
   if (ProviderContainer* c = providerScopeOf(this)) {
     if (auto t = c->read(translationsProvider)) return *t;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "components/input/zorva_input.h"
+#include "platform/stream/subscription.h"
 #include "platform/time/clock.h"
 #include "util/throttler.h"
 #include "view/component/form/text_controller.h"
@@ -31,6 +32,9 @@ class QeltFormField : public QWidget {
   // A user's edit, after the controller has the new text.
   virtual void onEdited(const QString&) {}
   virtual void onControllerChanged() {}
+  // The texts changed language: a shown error is worded again.
+  virtual std::optional<QString> errorInNewTexts() { return error_; }
+  void showEvent(QShowEvent* e) override;
   // Text filters of typing and pasting: the text to keep.
   virtual QString filter(const QString& before, const QString& after) {
     return after;
@@ -51,6 +55,8 @@ class QeltFormField : public QWidget {
   std::optional<QString> error_;
   QString lastText_;
   bool syncing_ = false;
+  // Follows the texts of the scope the field is shown in.
+  Subscription textsChanged_;
 };
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -41,6 +42,11 @@ bool ReferCodeFormField::validate() {
   return !error;
 }
 
+std::optional<QString> ReferCodeFormField::errorInNewTexts() {
+  if (!errorText()) return std::nullopt;
+  return validator(controller() ? controller()->text() : QString(), texts());
+}
+
 ui::ZorvaInputParams ReferCodeFormField::inputParams() {
   const auto& t = texts();
   ui::ZorvaInputParams ip;
@@ -48,6 +54,7 @@ ui::ZorvaInputParams ReferCodeFormField::inputParams() {
   ip.isRequired = true;
   ip.hint = t.pages().signUp().placeHolderReferCode();
   ip.enabled = !p_.disabled;
+  ip.errorIcon = ui::SvgGenImage{assets::svg::inputErrorText.resource()};
   ip.trailing = clearButton();
   return ip;
 }

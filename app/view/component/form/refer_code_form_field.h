@@ -28,6 +28,7 @@ class ReferCodeFormField : public QeltFormField, public PresLogger<ReferCodeForm
   ui::ZorvaInputParams inputParams() override;
   void onEdited(const QString& text) override;
   void onControllerChanged() override;
+  std::optional<QString> errorInNewTexts() override;
   QString filter(const QString& before, const QString& after) override { return filterCode(before, after); }
 
  private:

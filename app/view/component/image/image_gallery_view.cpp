@@ -10,6 +10,7 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kGalleryBar = 56;
 constexpr int kNavInset = 16;
 constexpr auto kSpringDelay = std::chrono::milliseconds(150);
+constexpr int kSpringBackMs = 200;
+constexpr int kSlideMs = 300;
 
 // The outlined error mark, white.
 class GalleryErrorIcon : public QWidget {
@@ -76,6 +79,13 @@ GalleryImagePage::GalleryImagePage(ProviderContainer& container, QString path, Q
   spring_.setSingleShot(true);
   spring_.setInterval(kSpringDelay);
   QObject::connect(&spring_, &QTimer::timeout, this, [this] { springBack(); });
+  springAnimation_.setDuration(kSpringBackMs);
+  springAnimation_.setEasingCurve(QEasingCurve::OutCubic);
+  QObject::connect(&springAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    scale_ = v.toDouble();
+    clampPan();
+    update();
+  });
   auto* l = new QVBoxLayout(this);
   if (GalleryImageSource::isNetworkPath(path_)) {
     overlay_ = new RotatingSpinner(24, 24, std::nullopt, 2, true, this);
@@ -130,9 +140,18 @@ void GalleryImagePage::zoomBy(double factor) {
 }
 
 void GalleryImagePage::springBack() {
-  scale_ = std::clamp(scale_, kMinScale, kMaxScale);
-  clampPan();
-  update();
+  const double target = std::clamp(scale_, kMinScale, kMaxScale);
+  if (target == scale_) return;
+  if (ui::ZorvaThemeHost::instance().disableAnimations()) {
+    scale_ = target;
+    clampPan();
+    update();
+    return;
+  }
+  springAnimation_.stop();
+  springAnimation_.setStartValue(scale_);
+  springAnimation_.setEndValue(target);
+  springAnimation_.start();
 }
 
 void GalleryImagePage::clampPan() {
@@ -151,7 +170,7 @@ void GalleryImagePage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * scale_;
-  const QPointF centre = QPointF(width() / 2.0 + swipe_, height() / 2.0) + pan_;
+  const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + pan_;
   p.drawImage(QRectF(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image_);
 }
 
@@ -173,16 +192,20 @@ bool GalleryImagePage::event(QEvent* e) {
 }
 
 void GalleryImagePage::mousePressEvent(QMouseEvent* e) {
-  if (scale_ > 1.0)
+  springAnimation_.stop();
+  if (scale_ > 1.0) {
     dragFrom_ = e->position() - pan_;
-  else
-    swipeFrom_ = e->position().x();
+  } else {
+    // In window terms: the page itself moves while it is dragged.
+    swipeFrom_ = e->globalPosition().x();
+    swipe_ = 0;
+  }
 }
 
 void GalleryImagePage::mouseMoveEvent(QMouseEvent* e) {
   if (swipeFrom_) {
-    swipe_ = e->position().x() - *swipeFrom_;
-    update();
+    swipe_ = e->globalPosition().x() - *swipeFrom_;
+    if (onSwipeMove) onSwipeMove(swipe_);
     return;
   }
   if (!dragFrom_) return;
@@ -191,15 +214,12 @@ void GalleryImagePage::mouseMoveEvent(QMouseEvent* e) {
   update();
 }
 
-void GalleryImagePage::mouseReleaseEvent(QMouseEvent*) {
+void GalleryImagePage::mouseReleaseEvent(QMouseEvent* e) {
   dragFrom_.reset();
   if (!swipeFrom_) return;
+  swipe_ = e->globalPosition().x() - *swipeFrom_;
   swipeFrom_.reset();
-  const double moved = swipe_;
-  swipe_ = 0;
-  update();
-  // Past half the width the neighbour is more in view than this page.
-  if (std::abs(moved) > width() / 2.0 && onSwipe) onSwipe(moved < 0 ? 1 : -1);
+  if (onSwipeEnd) onSwipeEnd(swipe_);
 }
 
 ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
@@ -228,7 +248,6 @@ ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList ima
     return b;
   };
   close_ = iconButton(assets::svg::close, [this] { popCurrentRoute(this); }, "image_gallery.close");
-  close_->setAccessibleName(QStringLiteral("Close"));
   row->addWidget(close_);
   row->addStretch(1);
   title_ = new AppText(QString(), textOf(themed).body.withColor(colors.textInverse), bar_);
@@ -238,11 +257,19 @@ ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList ima
   row->addStretch(1);
   if (onDelete_) {
     delete_ = iconButton(assets::svg::imageDelete, [this] { handleDelete(currentIndex_); }, "image_gallery.delete");
-    delete_->setAccessibleName(QStringLiteral("Delete"));
     row->addWidget(delete_);
   } else {
     row->addSpacing(40);
   }
+  slide_.setEasingCurve(QEasingCurve::InOutCubic);
+  connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    offset_ = v.toDouble();
+    placePages();
+    followOffset();
+  });
+  connect(&slide_, &QVariantAnimation::finished, this, [this] {
+    if (auto done = std::exchange(slideDone_, nullptr)) done();
+  });
   showPage();
 }
 
@@ -250,25 +277,50 @@ QString ImageGalleryView::positionText() const {
   return QStringLiteral("%1/%2").arg(currentIndex_ + 1).arg(paths_.size());
 }
 
+GalleryImagePage* ImageGalleryView::makePage(int index) {
+  // A new page each time: the zoom of a page left behind is not kept.
+  auto* page = new GalleryImagePage(*container_, paths_[index], this);
+  page->onSwipeMove = [this](double dx) { dragTo(dx); };
+  page->onSwipeEnd = [this](double dx) { releaseAt(dx); };
+  page->show();
+  return page;
+}
+
 void ImageGalleryView::showPage() {
-  if (page_) {
-    page_->deleteLater();
-    page_->hide();
-    page_ = nullptr;
+  slide_.stop();
+  slideDone_ = nullptr;
+  for (QWidget* old : {static_cast<QWidget*>(page_), static_cast<QWidget*>(neighbour_.data())}) {
+    if (!old) continue;
+    old->hide();
+    old->deleteLater();
   }
+  page_ = nullptr;
+  neighbour_ = nullptr;
+  neighbourIndex_ = -1;
+  offset_ = 0;
   if (paths_.isEmpty()) return;
-  // A new page each time: the zoom of the page left behind is not kept.
-  page_ = new GalleryImagePage(*container_, paths_[currentIndex_], this);
-  page_->onSwipe = [this](int step) { navigateToImage(currentIndex_ + step); };
-  page_->show();
+  page_ = makePage(currentIndex_);
+  pageIndex_ = currentIndex_;
+  refreshChrome();
+}
+
+void ImageGalleryView::refreshChrome() {
   title_->setText(positionText());
   const auto& colors = colorsOf(this);
+  const auto t = container_->read(translationsProvider);
   const bool many = paths_.size() > 1;
+  close_->setAccessibleName(t->pages().imageGallery().close());
+  if (delete_) delete_->setAccessibleName(t->pages().imageGallery().delete_());
   auto navButton = [&](QeltIconButton*& slot, SvgGenImage svg, bool enabled, int step, const char* name,
-                       const char* label) {
-    delete slot;
-    slot = nullptr;
-    if (!many) return;
+                       const QString& label) {
+    if (!many) {
+      if (slot) {
+        slot->hide();
+        slot->deleteLater();
+        slot = nullptr;
+      }
+      return;
+    }
     QeltIconButtonParams p;
     p.child = IconSpec{svg, QSizeF(24, 24), enabled ? colors.textInverse : withAlpha(colors.textInverse, 0.3)};
     p.backgroundColor = withAlpha(colors.grey900, 0.5);
@@ -276,22 +328,116 @@ void ImageGalleryView::showPage() {
     p.pressedColor = withAlpha(colors.grey900, 0.8);
     p.padding = ui::ZorvaInsets::all(8);
     if (enabled) p.onTap = [this, step] { navigateToImage(currentIndex_ + step); };
-    slot = new QeltIconButton(p, this);
-    slot->setObjectName(name);
-    slot->setAccessibleName(QString::fromLatin1(label));
-    slot->show();
+    if (slot) {
+      slot->setParams(p);
+    } else {
+      slot = new QeltIconButton(p, this);
+      slot->setObjectName(name);
+      slot->show();
+    }
+    slot->setAccessibleName(label);
   };
   navButton(previous_, assets::svg::galleryChevronLeft, currentIndex_ >= 1, -1, "image_gallery.previous",
-            "Previous image");
+            t->pages().imageGallery().previous());
   navButton(next_, assets::svg::galleryChevronRight, currentIndex_ < paths_.size() - 1, 1, "image_gallery.next",
-            "Next image");
+            t->pages().imageGallery().next());
   placeControls();
 }
 
+void ImageGalleryView::ensureNeighbour(int index) {
+  if (index == neighbourIndex_ && neighbour_) return;
+  if (neighbour_) {
+    neighbour_->hide();
+    neighbour_->deleteLater();
+  }
+  neighbour_ = nullptr;
+  neighbourIndex_ = index;
+  if (index >= 0 && index < paths_.size() && index != pageIndex_) neighbour_ = makePage(index);
+}
+
+void ImageGalleryView::dragTo(double dx) {
+  if (!page_) return;
+  slide_.stop();
+  slideDone_ = nullptr;
+  const double w = width();
+  const int target = pageIndex_ + (dx < 0 ? 1 : -1);
+  if (dx == 0 || target < 0 || target >= paths_.size()) {
+    // No page beyond the ends: the page stays put.
+    offset_ = 0;
+  } else {
+    ensureNeighbour(target);
+    offset_ = std::clamp(dx, -w, w);
+  }
+  placePages();
+  followOffset();
+}
+
+void ImageGalleryView::releaseAt(double dx) {
+  dragTo(dx);
+  const double w = width();
+  if (neighbour_ && std::abs(offset_) > w / 2.0) {
+    const double end = offset_ < 0 ? -w : w;
+    const int ms = std::max(100, int(kSlideMs * std::abs(end - offset_) / std::max(1.0, w)));
+    slideTo(end, ms, [this] { settleOnNeighbour(); });
+  } else {
+    // A shorter drag springs back.
+    slideTo(0, kSpringBackMs, {});
+  }
+}
+
+void ImageGalleryView::slideTo(double end, int durationMs, std::function<void()> done) {
+  slide_.stop();
+  if (ui::ZorvaThemeHost::instance().disableAnimations() || offset_ == end) {
+    slideDone_ = nullptr;
+    offset_ = end;
+    placePages();
+    followOffset();
+    if (done) done();
+    return;
+  }
+  slideDone_ = std::move(done);
+  slide_.setStartValue(offset_);
+  slide_.setEndValue(end);
+  slide_.setDuration(durationMs);
+  slide_.start();
+}
+
+void ImageGalleryView::followOffset() {
+  const int shown = neighbour_ && std::abs(offset_) > width() / 2.0 ? neighbourIndex_ : pageIndex_;
+  if (shown == currentIndex_) return;
+  currentIndex_ = shown;
+  refreshChrome();
+}
+
+void ImageGalleryView::settleOnNeighbour() {
+  if (!neighbour_) return;
+  page_->hide();
+  page_->deleteLater();
+  page_ = neighbour_;
+  pageIndex_ = neighbourIndex_;
+  neighbour_ = nullptr;
+  neighbourIndex_ = -1;
+  offset_ = 0;
+  placePages();
+  followOffset();
+}
+
 void ImageGalleryView::navigateToImage(int target) {
-  if (target < 0 || target >= paths_.size() || target == currentIndex_) return;
-  currentIndex_ = target;
-  showPage();
+  if (target < 0 || target >= paths_.size() || target == currentIndex_ || !page_) return;
+  if (isSliding()) {
+    // A slide under way lands first; the new one starts from there.
+    slide_.stop();
+    if (auto done = std::exchange(slideDone_, nullptr); done && std::abs(offset_) > width() / 2.0)
+      done();
+    else
+      offset_ = 0;
+  }
+  if (target == pageIndex_) {
+    slideTo(0, kSlideMs, {});
+    return;
+  }
+  ensureNeighbour(target);
+  slideTo(target > pageIndex_ ? -width() : width(), kSlideMs, [this] { settleOnNeighbour(); });
 }
 
 void ImageGalleryView::handleDelete(int index) {
@@ -327,10 +473,23 @@ void ImageGalleryView::showEvent(QShowEvent* e) {
   setFocus(Qt::OtherFocusReason);
 }
 
+void ImageGalleryView::placePages() {
+  const QRect body(0, kGalleryBar, width(), height() - kGalleryBar);
+  const int shift = int(std::lround(offset_));
+  if (page_) page_->setGeometry(body.translated(shift, 0));
+  if (neighbour_) {
+    const int side = neighbourIndex_ > pageIndex_ ? width() : -width();
+    neighbour_->setGeometry(body.translated(shift + side, 0));
+  }
+  bar_->raise();
+  for (QWidget* b : {static_cast<QWidget*>(previous_), static_cast<QWidget*>(next_)})
+    if (b) b->raise();
+}
+
 void ImageGalleryView::placeControls() {
   bar_->setGeometry(0, 0, width(), kGalleryBar);
   const QRect body(0, kGalleryBar, width(), height() - kGalleryBar);
-  if (page_) page_->setGeometry(body);
+  placePages();
   for (auto [button, left] : {std::pair{previous_, true}, std::pair{next_, false}}) {
     if (!button) continue;
     const QSize s = button->sizeHint();

@@ -1,12 +1,14 @@
 #pragma once
 // A full-window black page that shows images one at a time: arrows, the
-// arrow keys, zoom (0.8 to 5, elastic 0.6 to 6) by wheel and pinch, panning
-// while zoomed, and with `onDelete` a delete button. Deletions change only
-// the page's own copy of the list; the opener's callback hears the index.
+// arrow keys and horizontal drags slide to the neighbour (300 ms), zoom (0.8
+// to 5, elastic 0.6 to 6, springing back) by wheel and pinch, panning while
+// zoomed, and with `onDelete` a delete button. Deletions change only the
+// page's own copy of the list; the opener's callback hears the index.
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -31,9 +33,10 @@ class GalleryImagePage : public QWidget {
   // Scales by `factor` around the centre; beyond the limits it gives way up
   // to the elastic bounds and springs back.
   void zoomBy(double factor);
-  // Unzoomed, a horizontal drag past half the width asks for the next (-1:
-  // previous) page; a shorter one springs back.
-  std::function<void(int step)> onSwipe;
+  // Unzoomed, a horizontal drag moves the pages: the distance dragged so far,
+  // and at release the distance of the whole drag.
+  std::function<void(double dx)> onSwipeMove;
+  std::function<void(double dx)> onSwipeEnd;
   double swipeOffset() const { return swipe_; }
 
  protected:
@@ -61,6 +64,7 @@ class GalleryImagePage : public QWidget {
   std::optional<double> swipeFrom_;
   double swipe_ = 0;
   QTimer spring_;
+  QVariantAnimation springAnimation_;
 };
 
 class ImageGalleryView : public QWidget {
@@ -77,8 +81,13 @@ class ImageGalleryView : public QWidget {
   QeltIconButton* previousButton() const { return previous_; }
   QeltIconButton* nextButton() const { return next_; }
 
+  // Slides to `target` over 300 ms (ease in and out); the index follows as
+  // soon as the new page is more than half in view.
   void navigateToImage(int target);
   void handleDelete(int index);
+  // The current page's place while a drag or a slide moves it (0 at rest).
+  double pageOffset() const { return offset_; }
+  bool isSliding() const { return slide_.state() == QAbstractAnimation::Running; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -88,7 +97,16 @@ class ImageGalleryView : public QWidget {
 
  private:
   void showPage();
+  void refreshChrome();
   void placeControls();
+  void placePages();
+  GalleryImagePage* makePage(int index);
+  void ensureNeighbour(int index);
+  void dragTo(double dx);
+  void releaseAt(double dx);
+  void slideTo(double end, int durationMs, std::function<void()> done);
+  void followOffset();
+  void settleOnNeighbour();
 
   ProviderContainer* container_;
   QStringList paths_;
@@ -101,6 +119,12 @@ class ImageGalleryView : public QWidget {
   QeltIconButton* previous_ = nullptr;
   QeltIconButton* next_ = nullptr;
   GalleryImagePage* page_ = nullptr;
+  int pageIndex_ = 0;  // the image `page_` shows
+  QPointer<GalleryImagePage> neighbour_;
+  int neighbourIndex_ = -1;
+  double offset_ = 0;
+  QVariantAnimation slide_;
+  std::function<void()> slideDone_;
 };
 
 }  // namespace zorva

@@ -1,8 +1,12 @@
 #include "view/component/scaffold/qelt_app_bar.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QVariantAnimation>
+#include <typeinfo>
 
 #include "core/theme/theme_accessor.h"
+#include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/scaffold/route_pop.h"
@@ -37,13 +41,42 @@ QeltAppBar::QeltAppBar(QeltAppBarParams params, QWidget* parent, Clock& clock)
 }
 
 void QeltAppBar::setTitle(QWidget* title) {
-  delete p_.title;
+  QWidget* old = p_.title;
+  const bool otherKind = old && title &&
+                         (typeid(*old) != typeid(*title) || old->objectName() != title->objectName());
+  delete fading_.data();
   p_.title = title;
   if (title) {
     title->setParent(this);
     title->show();
   }
   resizeEvent(nullptr);
+  if (!old) return;
+  if (!otherKind || ui::ZorvaThemeHost::instance().disableAnimations()) {
+    delete old;
+    return;
+  }
+  fading_ = old;
+  auto* outgoing = new QGraphicsOpacityEffect(old);
+  old->setGraphicsEffect(outgoing);
+  auto* incoming = new QGraphicsOpacityEffect(title);
+  incoming->setOpacity(0);
+  title->setGraphicsEffect(incoming);
+  auto* fade = new QVariantAnimation(old);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setDuration(200);
+  QPointer<QWidget> in(title);
+  connect(fade, &QVariantAnimation::valueChanged, old, [outgoing, in, incoming](const QVariant& v) {
+    outgoing->setOpacity(1 - v.toDouble());
+    if (in) incoming->setOpacity(v.toDouble());
+  });
+  connect(fade, &QVariantAnimation::finished, old, [this, old, in] {
+    if (in) in->setGraphicsEffect(nullptr);
+    if (fading_ == old) fading_ = nullptr;
+    old->deleteLater();
+  });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QSize QeltAppBar::sizeHint() const { return QSize(360, static_cast<int>(preferredHeight())); }

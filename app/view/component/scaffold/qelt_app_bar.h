@@ -2,6 +2,7 @@
 // The application's top bar: a leading control at its natural size (the back
 // button by default), a centred title, trailing actions; flat, white.
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -28,8 +29,11 @@ class QeltAppBar : public QWidget {
   double preferredHeight() const { return p_.height.value_or(kDefaultHeight); }
   QWidget* leading() const { return leading_; }
   QWidget* title() const { return p_.title; }
-  // Replaces the title; the old one goes.
+  // Replaces the title; the old one goes. A title of another kind (class or
+  // object name) cross-fades in over 200 ms.
   void setTitle(QWidget* title);
+  // The title on its way out while a cross-fade runs.
+  QWidget* fadingTitle() const { return fading_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return QSize(0, static_cast<int>(preferredHeight())); }
 
@@ -43,6 +47,7 @@ class QeltAppBar : public QWidget {
  private:
   QeltAppBarParams p_;
   QWidget* leading_ = nullptr;
+  QPointer<QWidget> fading_;
 };
 
 }  // namespace zorva

@@ -4,17 +4,14 @@
 // buttons) is never refused; a polite one asks mayPopRoute first.
 #include <functional>
 
+#include "platform/router/pop_guard.h"
+
 class QWidget;
 
 namespace zorva {
 
 bool popCurrentRoute(const QWidget* context);
-// False while a loading overlay inside the route refuses to let it go.
-bool mayPopRoute(const QWidget* route);
 // Tests and hosts without a router replace the router step.
 void setRoutePopHandler(std::function<bool(const QWidget*)> handler);
-
-// The property a view sets on itself while it refuses a polite pop.
-inline constexpr const char* kRefusesPopProperty = "zorvaRefusesPop";
 
 }  // namespace zorva

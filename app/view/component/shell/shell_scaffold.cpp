@@ -11,6 +11,7 @@
 #include "core/router/router_provider.h"
 #include "core/router/switch_tab.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/user/presentation/desktop_logout_dialog.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "platform/state/provider_container.h"
@@ -87,6 +88,7 @@ ShellServices ShellServices::fromContainer(ProviderContainer& c) {
     NotificationCenterRoute{}.push(*container->read(routerProvider));
   };
   s.goHome = [container] { container->read(routerProvider)->go(HomeRoute{}.location()); };
+  s.showLogoutDialog = [](QWidget* context) { return showDesktopLogoutDialog(context); };
   s.haptic = [container](HapticFeedbackType t) { HapticTap::play(container, t); };
   s.makeRail = [container] { return makeAppShellRail(*container); };
   s.onChange = [container](std::function<void()> changed) {

@@ -1,5 +1,6 @@
 #include "view/component/snap/qelt_snap_scroll_view.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -92,6 +93,8 @@ QeltSnapScrollView::QeltSnapScrollView(QeltSnapScrollViewParams params, QWidget*
   for (QWidget* w : p_.children) l->addWidget(w);
   for (QWidget* w : p_.extraSections) l->addWidget(w);
   l->addStretch(1);
+  // Children that change their content change the scroll extent.
+  list_->installEventFilter(this);
   header_ = new Header(this);
   if (p_.onBack) {
     QeltIconButtonParams bp;
@@ -171,6 +174,11 @@ void QeltSnapScrollView::measureTitle() {
 }
 
 void QeltSnapScrollView::resizeEvent(QResizeEvent*) { relayout(); }
+
+bool QeltSnapScrollView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::LayoutRequest) relayout();
+  return QWidget::eventFilter(watched, event);
+}
 
 void QeltSnapScrollView::relayout() {
   measureTitle();

@@ -78,6 +78,7 @@ class QeltSnapScrollView : public QWidget, public PresLogger<QeltSnapScrollView>
  protected:
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Header;

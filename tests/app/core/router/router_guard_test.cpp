@@ -129,6 +129,10 @@ TEST(RouterFeatureTestGuard, ChannelAndEnvironment) {
     ShellFixture f(s);
     EXPECT_EQ(f.goTo("/FeatureTestPage"), c.expected)
         << enumName(c.channel).toStdString() << "/" << enumName(c.environment).toStdString();
+    // The token page plants unsigned tokens: it follows the same gate.
+    ShellFixture tokens(s);
+    EXPECT_EQ(tokens.goTo("/TokenTest"), c.expected == "/Home" ? QString("/Home") : QString("/TokenTest"))
+        << enumName(c.channel).toStdString() << "/" << enumName(c.environment).toStdString();
   }
 }
 

@@ -13,8 +13,16 @@
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/home_page.h"
+#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
+#include <QRegularExpression>
+#include "view/component/text/app_text.h"
+#include "feature/user/presentation/user_controller.h"
+#include "feature/node/data/models/node_group.h"
+#include "feature/connection/presentation/ui/node_status_icons.h"
+#include "feature/connection/presentation/ui/desktop_server_pane.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
-#include "feature/connection/presentation/ui/quota_navigation_helper.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
@@ -46,13 +54,12 @@ class GroupNodes : public NodeService {
   StreamController<Result<std::vector<NodeGroup>>> countries{StreamKind::latestValue};
 };
 
-class RecordingQuota : public QuotaNavigationHelper {
+class RecordingQuota : public ConnectGate {
  public:
   bool checkAndBlockForPurchaseSync(QWidget*, const std::optional<UserModel>&) override {
     ++checks;
     return block;
   }
-  void handleQuotaStatus(QWidget*, const UserModel&) override {}
   int checks = 0;
   bool block = false;
 };
@@ -65,15 +72,34 @@ NodeModel at(std::int64_t id, const QString& country, double lat, double lng, No
   return n;
 }
 
+std::vector<ProviderOverride> withExtra(std::vector<ProviderOverride> base, std::vector<ProviderOverride> extra) {
+  for (auto& o : extra) base.push_back(std::move(o));
+  return base;
+}
+
+// The user controller with one fixed answer (none: a failure).
+class FixedUserController : public UserController {
+ public:
+  explicit FixedUserController(std::optional<UserModel> user) : user_(std::move(user)) {}
+  QCoro::Task<UserModel> build() override {
+    if (!user_) throw std::runtime_error("no user");
+    co_return *user_;
+  }
+
+ private:
+  std::optional<UserModel> user_;
+};
+
 struct HomeWorld {
   explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en,
-                     std::function<void(ProviderContainer&)> beforePage = {})
-      : world({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
+                     std::function<void(ProviderContainer&)> beforePage = {}, std::vector<ProviderOverride> extra = {})
+      : world(withExtra({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
                nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
-               quotaNavigationHelperProvider.overrideWithValue(std::static_pointer_cast<QuotaNavigationHelper>(quota)),
+               connectGateProvider.overrideWithValue(std::static_pointer_cast<ConnectGate>(quota)),
                singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(singbox)),
                // No navigator here: sign-up is recorded, not shown.
                routerProvider.overrideWith([](Ref) { return std::shared_ptr<Router>(); })},
+                        std::move(extra)),
               signedIn) {
     singbox->answerAtOnce = true;
     singbox->status.add(CoreStatus::disconnected);
@@ -264,6 +290,221 @@ TEST(HomePageTest, TapOpensTheMenuOnlyForGroupsOfTwoOrMoreInTheDesktopLayout) {
   w.page->markers()->tapGroup(1);  // JP, one node: the node list, filtered
   EXPECT_FALSE(w.page->expandedLocation());
   EXPECT_EQ(w.world.container->read(countryFilterProvider), std::optional<QString>("JP"));
+}
+
+// The rows of the server pane, top to bottom.
+QStringList paneRows(HomePage* page) {
+  QStringList names;
+  QList<QWidget*> rows = page->serverPane()->findChildren<QWidget*>(QRegularExpression("^desktop_server_row\\."));
+  std::sort(rows.begin(), rows.end(), [page](QWidget* a, QWidget* b) {
+    return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+  });
+  for (QWidget* r : rows) {
+    const QString name = r->objectName();
+    if (!r->isVisibleTo(page) || name.endsWith(".title") || name.endsWith(".subtitle")) continue;
+    names << name.mid(QString("desktop_server_row.").size());
+  }
+  return names;
+}
+
+QString rowText(HomePage* page, const QString& row, const char* part) {
+  auto* t = page->serverPane()->findChild<AppText*>("desktop_server_row." + row + "." + part);
+  return t ? t->text() : QStringLiteral("<none>");
+}
+
+void clickRow(HomePage* page, const QString& row) {
+  auto* r = page->serverPane()->findChild<QWidget*>("desktop_server_row." + row);
+  ASSERT_TRUE(r) << row.toStdString();
+  QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+  test::settle();
+}
+
+TEST(DesktopServerPaneTest, CountriesInStoredOrderOpenInPlaceAndFollowTheMapMenu) {
+  HomeWorld w;
+  HomePage* page = w.page;
+  ASSERT_TRUE(page->serverPane()->isVisible());
+  EXPECT_EQ(page->serverPane()->width(), 250);
+  EXPECT_EQ(page->map()->geometry().left(), 274);
+  // US-1, JP-1, US-2, DE-1: the US group takes the place of its first node.
+  EXPECT_EQ(paneRows(page), (QStringList{"USA", "Japan", "Germany"}));
+  EXPECT_EQ(rowText(page, "USA", "subtitle"), "2 nodes");
+  EXPECT_TRUE(page->serverPane()->findChild<QWidget*>("desktop_server_expansion.US"));
+  EXPECT_FALSE(page->serverPane()->findChild<QWidget*>("desktop_server_expansion.JP"));
+  EXPECT_TRUE(page->serverPane()->findChild<QWidget*>("desktop_server_flag.JP"));
+  // Opening a country opens its menu on the map too; a second click closes both.
+  clickRow(page, "USA");
+  EXPECT_EQ(paneRows(page), (QStringList{"USA", "node.21", "node.22", "Japan", "Germany"}));
+  ASSERT_TRUE(page->expandedLocation());
+  EXPECT_EQ(page->expandedLocation()->country, "US");
+  EXPECT_TRUE(page->markers()->locationMenu());
+  EXPECT_EQ(rowText(page, "node.21", "title"), "USA");
+  clickRow(page, "USA");
+  EXPECT_EQ(paneRows(page), (QStringList{"USA", "Japan", "Germany"}));
+  EXPECT_FALSE(page->expandedLocation());
+  // The map's menu opening a country opens it here.
+  page->markers()->tapGroup(0);
+  test::settle();
+  EXPECT_EQ(paneRows(page), (QStringList{"USA", "node.21", "node.22", "Japan", "Germany"}));
+  // Enter on a focused row works as a click.
+  auto* usa = page->serverPane()->findChild<QWidget*>("desktop_server_row.USA");
+  usa->setFocus();
+  QTest::keyClick(usa, Qt::Key_Return);
+  test::settle();
+  EXPECT_EQ(paneRows(page), (QStringList{"USA", "Japan", "Germany"}));
+}
+
+TEST(DesktopServerPaneTest, AClickConnectsAskingSignInBusyAndQuotaFirst) {
+  {
+    HomeWorld w;
+    clickRow(w.page, "Germany");  // grey: nothing, not even the quota
+    EXPECT_EQ(w.quota->checks, 0);
+    EXPECT_FALSE(w.singbox->calls.contains("start"));
+    w.quota->block = true;
+    clickRow(w.page, "Japan");
+    EXPECT_EQ(w.quota->checks, 1);
+    EXPECT_FALSE(w.singbox->calls.contains("start"));
+    w.quota->block = false;
+    clickRow(w.page, "Japan");
+    QTest::qWait(50);
+    test::settle();
+    EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
+    w.singbox->status.add(CoreStatus::connected);
+    for (int i = 0; i < 50 && !w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.JP"); ++i) {
+      test::settle();
+      QTest::qWait(10);
+    }
+    EXPECT_TRUE(w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.JP"));
+    EXPECT_FALSE(w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.US"));
+    w.grab("home_desktop_server_pane_connected_1280x800_en");
+  }
+  {
+    HomeWorld w(false);
+    clickRow(w.page, "Japan");
+    EXPECT_EQ(w.quota->checks, 0) << "signed out goes to sign-up first";
+    // A country of several nodes still opens.
+    clickRow(w.page, "USA");
+    EXPECT_EQ(paneRows(w.page), (QStringList{"USA", "node.21", "node.22", "Japan", "Germany"}));
+  }
+}
+
+TEST(DesktopServerPaneTest, SubtitlesAndTheBestStatusOfAGroup) {
+  NodeModel a = test::tokyo(41, NodeStatusColor::yellow), b = test::tokyo(42, NodeStatusColor::grey);
+  a.countryCode = b.countryCode = "FR";
+  a.tags = {NodeTag::netflix, NodeTag::chatGpt};
+  EXPECT_EQ(nodeSubtitle(a), tagDescription(NodeTag::netflix) + " " + tagDescription(NodeTag::chatGpt));
+  EXPECT_EQ(nodeSubtitle(b), "");
+  struct Case {
+    std::vector<NodeStatusColor> colours;
+    NodeStatusColor best;
+  };
+  for (const Case& c : {Case{{NodeStatusColor::grey, NodeStatusColor::yellow}, NodeStatusColor::yellow},
+                        Case{{NodeStatusColor::grey, NodeStatusColor::grey}, NodeStatusColor::grey},
+                        Case{{NodeStatusColor::yellow, NodeStatusColor::green}, NodeStatusColor::green}}) {
+    std::vector<NodeModel> nodes;
+    for (NodeStatusColor colour : c.colours) nodes.push_back(test::tokyo(50 + int(nodes.size()), colour));
+    EXPECT_EQ(bestNodeStatus(nodes), c.best);
+  }
+  EXPECT_TRUE(CountryFlag::hasFlag("us"));
+  EXPECT_TRUE(CountryFlag::hasFlag("JP"));
+  for (const char* bad : {"", "XX", "../us", "u", "usa", "1a"}) EXPECT_FALSE(CountryFlag::hasFlag(bad)) << bad;
+}
+
+TEST(DesktopServerPaneTest, UnlockBenefitsOnlyForASignedInUserWithoutMembership) {
+  struct Case {
+    const char* name;
+    bool signedIn;
+    std::optional<std::optional<LineType>> line;  // none: the user failed to load
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {"no membership", true, std::optional<LineType>(), true},
+      {"a member", true, std::optional<LineType>(LineType::pro), false},
+      {"user failed", true, std::nullopt, false},
+      {"signed out", false, std::optional<LineType>(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<UserModel> user;
+    if (c.line) {
+      user = UserModel{};
+      user->currMembershipLineType = *c.line;
+    }
+    HomeWorld w(c.signedIn, AppLocale::en, {},
+                {userControllerProvider.overrideWith([user] { return std::make_shared<FixedUserController>(user); })});
+    EXPECT_EQ(w.page->unlockBenefitsButton()->isVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(w.page->unlockBenefitsButton()->accessibleName(), "Unlock benefits");
+      EXPECT_EQ(w.page->unlockBenefitsButton()->geometry().topLeft(), QPoint(274 + 24, 24));
+      w.grab("home_desktop_unlock_1280x800_en");
+    }
+  }
+}
+
+TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
+  using V = ConnectionButtonVisual;
+  using A = ConnectionHeaderAction;
+  struct Case {
+    A action;
+    std::optional<CoreStatus> status;
+    V visual;
+  };
+  for (const Case& c : {Case{A::connect, CoreStatus::disconnected, V::primary}, Case{A::retry, std::nullopt, V::primary},
+                        Case{A::disconnect, CoreStatus::connected, V::secondary},
+                        Case{A::loading, CoreStatus::connecting, V::primaryLoading},
+                        Case{A::loading, std::nullopt, V::primaryLoading},
+                        Case{A::loading, CoreStatus::disconnecting, V::secondaryLoading}})
+    EXPECT_EQ(connectionButtonVisual(c.action, c.status), c.visual) << int(c.action);
+
+  HomeWorld w;
+  ConnectionCard* card = w.page->card();
+  ASSERT_TRUE(card->isDesktop());
+  EXPECT_EQ(card->geometry(), QRect(274 + 24, 800 - 24 - 112, 1280 - 274 - 48, 112));
+  EXPECT_TRUE(card->findChild<QWidget*>("desktop_connection_illustration")->isVisible());
+  QeltButton* button = card->button();
+  EXPECT_EQ(button->objectName(), "desktop_connection_action");
+  EXPECT_EQ(card->visual(), V::primary);
+  EXPECT_EQ(button->width(), 88);
+  EXPECT_EQ(button->qeltParams().text, "Connect");
+  EXPECT_EQ(button->qeltParams().backgroundColor, ui::argb(0xFF5131E8));
+  w.page->resize(900, 800);
+  test::settle();
+  EXPECT_FALSE(card->isDesktop());
+  EXPECT_EQ(button->width(), 120);
+}
+
+TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplitTunnellingIsOffered) {
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "offered" : "not offered");
+    HomeWorld w(true, AppLocale::en, {}, {splitTunnelingAvailableProvider.overrideWithValue(available)});
+    DesktopSplitTunnelingReminder* reminder = w.page->splitTunnelingReminder();
+    EXPECT_FALSE(reminder->isVisible()) << "disconnected";
+    auto connectedState = [&](CoreStatus status) {
+      w.singbox->status.add(status);
+      for (int i = 0; i < 30; ++i) {
+        test::settle();
+        QTest::qWait(5);
+      }
+    };
+    connectedState(CoreStatus::connected);
+    EXPECT_EQ(reminder->isVisible(), available);
+    if (!available) continue;
+    EXPECT_EQ(reminder->geometry().topLeft(), QPoint(274 + 24, 800 - 134 - 40));
+    EXPECT_LE(reminder->width(), 430);
+    EXPECT_EQ(reminder->findChild<AppText*>("desktop_split_tunneling_reminder.question")->text(),
+              "Need domains or IPs to bypass VPN?");
+    w.grab("home_desktop_split_tunneling_reminder_1280x800_en");
+    connectedState(CoreStatus::disconnected);
+    EXPECT_FALSE(reminder->isVisible()) << "it goes with the connection";
+    connectedState(CoreStatus::connected);
+    EXPECT_TRUE(reminder->isVisible()) << "and comes back with it";
+    auto* close = reminder->findChild<QWidget*>("desktop_split_tunneling_reminder.close");
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    connectedState(CoreStatus::connected);
+    EXPECT_FALSE(reminder->isVisible());
+    connectedState(CoreStatus::disconnected);
+    connectedState(CoreStatus::connected);
+    EXPECT_FALSE(reminder->isVisible()) << "closed stays closed";
+  }
 }
 
 }  // namespace

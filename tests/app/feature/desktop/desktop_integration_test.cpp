@@ -18,6 +18,7 @@
 #include "feature/desktop/menu_handler.h"
 #include "feature/desktop/system_tray_notifier.h"
 #include "feature/desktop/window_notifier.h"
+#include "feature/desktop/window_wrapper.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "gen/asset_refs.h"
@@ -249,6 +250,47 @@ TEST_F(WindowNotifierTest, OpenShowsThenFocusesAndCloseHides) {
   // Hiding rebuilds the tray menu.
   EXPECT_GE(tray->menus, 1);
   EXPECT_TRUE(printer->lines.contains("Prevent close: true"));
+}
+
+TEST_F(WindowNotifierTest, TheWrapperOpensTheWindowAfterTheFirstFrame) {
+  struct Case {
+    const char* name;
+    bool startUpFails;
+    bool wrapperGoesFirst;
+    QStringList events;
+    QString line;
+  };
+  const std::vector<Case> cases = {
+      {"start-up done", false, false, {"show", "focus"}, ""},
+      {"start-up failed", true, false, {"show", "focus"},
+       "Window initialization failed; attempting to show it with native defaults"},
+      {"wrapper gone", false, true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Failing : RecordingWindow {
+      using RecordingWindow::RecordingWindow;
+      void setResizable(bool) override { throw std::runtime_error("no window manager"); }
+    };
+    std::shared_ptr<RecordingWindow> manager =
+        c.startUpFails ? std::make_shared<Failing>(&events) : std::make_shared<RecordingWindow>(&events);
+    start(manager);
+    printer->lines.clear();
+    auto* child = new QWidget();
+    auto wrapper = std::make_unique<WindowWrapper>(*container, child);
+    EXPECT_EQ(child->parentWidget(), wrapper.get());
+    // Nothing happens before the first frame.
+    events.clear();
+    if (c.wrapperGoesFirst) wrapper.reset();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QStringList opened;
+    for (const QString& e : events)
+      if (e == "show" || e == "focus") opened << e;
+    EXPECT_EQ(opened, c.events);
+    if (!c.line.isEmpty()) EXPECT_TRUE(printer->lines.contains(c.line));
+    wrapper.reset();
+    container.reset();
+  }
 }
 
 TEST_F(WindowNotifierTest, TheCloseButtonOfARealWindowHidesItAndTheLoopRunsOn) {

@@ -5,10 +5,13 @@
 
 #include "controller_fixture.h"
 #include "core/preferences/preferences.h"
+#include "feature/desktop/system_tray_notifier.h"
 #include "feature/tunnel/data/desktop_singbox_service.h"
 #include "feature/tunnel/data/leaf_config_source.h"
 #include "feature/tunnel/data/leaf_core_config.h"
 #include "leaf_service_process.h"
+#include "platform/os/launch_at_startup.h"
+#include "platform/os/tray_icon.h"
 #include "platform/time/fake_clock.h"
 
 namespace zorva {
@@ -83,6 +86,68 @@ TEST_F(ConnectionControllerEndToEndTest, ConnectReachesConnectedWithTheTextTheSe
   ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
   EXPECT_EQ(leaf.countFrames("stop"), 1);
   EXPECT_TRUE(world.recorder->toasts.empty());
+}
+
+// The tray's menu, as the tray platform receives it.
+class MenuTray : public TrayIcon {
+ public:
+  void setIcon(const QString& path) override { icon = path; }
+  void setContextMenu(std::vector<TrayMenuItem> items) override { menu = std::move(items); }
+  void popUpContextMenu() override {}
+  void destroy() override {}
+  void addListener(TrayListener*) override {}
+  void removeListener(TrayListener*) override {}
+  const TrayMenuItem* item(const QString& key) const {
+    for (const TrayMenuItem& i : menu)
+      if (i.key == key) return &i;
+    return nullptr;
+  }
+  QString icon;
+  std::vector<TrayMenuItem> menu;
+};
+
+class NoLaunchAtStartup : public LaunchAtStartup {
+ public:
+  void setup(QString, QString) override {}
+  bool isEnabled() override { return false; }
+  void enable() override {}
+  void disable() override {}
+};
+
+TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
+  LeafServiceProcess leaf;
+  ASSERT_TRUE(leaf.start());
+  qputenv("LEAF_ASSET_LOCATION", "D:/ZorvaVPN/core");
+  auto tray = std::make_shared<MenuTray>();
+  ControllerWorld world({leafConfigSourceProvider.overrideWithValue(LeafConfigSource(tokyoConfig)),
+                         trayIconProvider.overrideWithValue(std::static_pointer_cast<TrayIcon>(tray)),
+                         launchAtStartupProvider.overrideWithValue(
+                             std::static_pointer_cast<LaunchAtStartup>(std::make_shared<NoLaunchAtStartup>()))});
+  world.nodes->active = Success(test::tokyo());
+  world.awaitBuilt();
+  // As start-up does: the tray fills its menu at the tunnel's first status.
+  Subscription kept = systemTrayNotifierProvider.subscribeIn(*world.container, [] {});
+  world.container->read(systemTrayNotifierProvider);
+  auto status = [&] { return world.state().connectionStatus; };
+  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.connect") != nullptr; }));
+  const TrayMenuItem* connect = tray->item("tray.connect");
+  ASSERT_TRUE(connect->action);
+  const auto press = connect->action;
+  press();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  EXPECT_EQ(leaf.countFrames("start"), 1);
+  ASSERT_EQ(leaf.configs().size(), 1);
+  EXPECT_EQ(leaf.configs().at(0), kExpectedText);
+  // The menu and the icon follow the tunnel.
+  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.disconnect") != nullptr; }));
+  EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::connected));
+  const auto stop = tray->item("tray.disconnect")->action;
+  stop();
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
+  EXPECT_EQ(leaf.countFrames("stop"), 1);
+  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.connect") != nullptr; }));
+  EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::disconnected));
+  qunsetenv("LEAF_ASSET_LOCATION");
 }
 
 TEST_F(ConnectionControllerEndToEndTest, AStartTheServiceNeverAnswersEndsDisconnected) {

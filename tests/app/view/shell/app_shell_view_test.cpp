@@ -9,6 +9,7 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "core/theme/theme_preferences.h"
+#include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "platform/ui/screen_adaptation.h"
 #include "shell_fixture.h"
@@ -176,6 +177,39 @@ TEST(AppShellView, SignedOutDestinationsPushSignUpAndSignedInSwitch) {
       m.go("/Home");
       EXPECT_EQ(m.router().currentLocation(), "/Home");
     }
+  }
+}
+
+TEST(AppShellView, TheBackButtonAndAltLeftGoBackUnlessThePageRefuses) {
+  MountedApp m(setupFor(AppLocale::en), {1280, 800});
+  m.go("/Home");
+  auto back = [&](bool mouse) {
+    QWidget* target = m.router().topRouteWidget();
+    ASSERT_NE(target, nullptr);
+    if (mouse) {
+      QTest::mouseClick(target, Qt::BackButton, {}, target->rect().center());
+    } else {
+      QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+    }
+    m.settle();
+  };
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "back button" : "Alt+Left");
+    InviteRecordRoute{}.push(m.router());
+    m.settle();
+    ASSERT_EQ(m.router().currentLocation(), "/InviteRecord");
+    // A page busy with its loading overlay keeps the back.
+    QWidget* page = m.router().topRouteWidget();
+    page->setProperty(kRefusesPopProperty, true);
+    back(mouse);
+    EXPECT_EQ(m.router().currentLocation(), "/InviteRecord");
+    EXPECT_FALSE(m.router().maybePop());
+    page->setProperty(kRefusesPopProperty, false);
+    back(mouse);
+    EXPECT_EQ(m.router().currentLocation(), "/Home");
+    // Nothing to go back to: nothing happens.
+    back(mouse);
+    EXPECT_EQ(m.router().currentLocation(), "/Home");
   }
 }
 

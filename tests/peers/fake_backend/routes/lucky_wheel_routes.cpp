@@ -4,9 +4,12 @@
 //    "streak", "maxStreak", "coins", "temp", "balance", "watch",
 //    "beatPercent", "checkInCoins", "prizes": [rewards, the first taken per
 //    draw, the last one kept], "badGiftType": bool (rewards go out with an
-//    unknown gift type), "nextRecoveryAt", "coinMembershipBalanceChangeId"}.
+//    unknown gift type), "nextRecoveryAt", "coinMembershipBalanceChangeId",
+//    "lotteryDelayMs": a draw answers after this long}.
 // Every call needs "tzid": in the body (POST) or the query (GET).
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 #include "account_state.h"
@@ -132,6 +135,12 @@ const RouteRegistrar kLuckyWheel([](BackendServer& server) {
       "POST", "/api/v1/private/lotteries",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
         const std::string zone = bodyZone(req);
+        int delayMs = 0;
+        {
+          std::lock_guard lock(s.mutex());
+          delayMs = wheelState(s).value("lotteryDelayMs", 0);
+        }
+        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         if (zone.empty()) return missingZone(res);

@@ -3,8 +3,10 @@
 //   {"count": N seeded records, "avatars": [paths cycled over the records,
 //    null for none], "totalCount", "totalMonths", "failPage": a page number
 //    answered with 500, "failStats": bool, "failDubLink": bool,
-//    "dubLink": text, "delayMs": wait before every answer}.
-// Record i (from 1) is friend<i>@example.com with referredId 1000 + i.
+//    "dubLink": text, "delayMs": wait before every answer, "months": reward
+//    months cycled over the records, "emails": addresses cycled likewise}.
+// Record i (from 1) is friend<i>@example.com with referredId 1000 + i and
+// i % 3 reward months unless "emails" or "months" say otherwise.
 #include <chrono>
 #include <thread>
 
@@ -34,6 +36,13 @@ nlohmann::json record(const nlohmann::json& state, int i) {
                       {"referredId", 1000 + i},
                       {"referrerId", 42},
                       {"totalRewardMonths", i % 3}};
+  const auto cycled = [&](const char* key) -> const nlohmann::json* {
+    const auto it = state.find(key);
+    if (it == state.end() || !it->is_array() || it->empty()) return nullptr;
+    return &(*it)[static_cast<std::size_t>(i - 1) % it->size()];
+  };
+  if (const auto* m = cycled("months")) r["totalRewardMonths"] = *m;
+  if (const auto* e = cycled("emails")) r["referredEmail"] = *e;
   const auto& avatars = state["avatars"];
   if (avatars.is_array() && !avatars.empty()) {
     const auto& a = avatars[static_cast<std::size_t>(i - 1) % avatars.size()];

@@ -2,13 +2,20 @@
 // The strip that tells the tunnel's state and offers its one action: the
 // desktop connection card, and the header of the narrow layout's sheet.
 #include <QPointer>
+#include <optional>
 
 #include "feature/connection/presentation/ui/connection_header_content.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {
 
+class LottieAnimation;
 class QeltButton;
+
+// The desktop card's button looks: by action, and for a running operation by
+// the way the tunnel is going.
+enum class ConnectionButtonVisual { primary, primaryLoading, secondary, secondaryLoading };
+ConnectionButtonVisual connectionButtonVisual(ConnectionHeaderAction action, std::optional<CoreStatus> status);
 
 class ConnectionCard : public ConsumerWidget {
  public:
@@ -16,6 +23,10 @@ class ConnectionCard : public ConsumerWidget {
   const ConnectionHeaderContent& content() const { return content_; }
   QeltButton* button() const { return button_; }
   QSize sizeHint() const override { return {360, 112}; }
+  // The desktop card: illustration, one-line texts and the look of its button.
+  void setDesktop(bool desktop);
+  bool isDesktop() const { return desktop_; }
+  ConnectionButtonVisual visual() const { return visual_; }
 
  protected:
   void build() override;
@@ -27,6 +38,11 @@ class ConnectionCard : public ConsumerWidget {
 
   ConnectionHeaderContent content_;
   QeltButton* button_;
+  LottieAnimation* illustration_ = nullptr;
+  QWidget* illustrationBox_ = nullptr;
+  bool desktop_ = false;
+  std::optional<CoreStatus> status_;
+  ConnectionButtonVisual visual_ = ConnectionButtonVisual::primaryLoading;
 };
 
 }  // namespace zorva

@@ -4,17 +4,26 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
+#include "core/network/auth_notifier.h"
 #include "core/preferences/preferences.h"
+#include "core/router/app_routes.h"
+#include "core/router/router_provider.h"
+#include "core/theme/theme_accessor.h"
 #include "core/sheet/modal_sheets.h"
 #include "feature/connection/presentation/ui/camera_persistence.h"
 #include "feature/connection/presentation/ui/connection_card.h"
+#include "feature/connection/presentation/ui/desktop_server_pane.h"
+#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/connection/presentation/ui/home_layout.h"
 #include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
+#include "feature/user/presentation/user_controller.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/router/router.h"
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
 #include "view/component/button/qelt_button.h"
@@ -58,6 +67,11 @@ MapOptions homeMapOptions(ProviderContainer& c) {
 HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent), clock_(&clock), cache_(container.read(mapTileCacheProvider)) {
   setObjectName(QStringLiteral("home_page"));
+  // The gap between the pane and the map shows the surface.
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
   logger().info(QStringLiteral("HomePage initState"));
   map_ = new MapView(homeMapOptions(container), *cache_, this);
   markers_ = new QeltMarkersLayer(container, *map_);
@@ -66,6 +80,25 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
     if (self) self->openNodeList();
   };
   card_ = new ConnectionCard(container, this);
+  pane_ = new DesktopServerPane(container, this);
+
+  QeltButtonParams unlock;
+  unlock.type = ButtonType::fulfill;
+  unlock.size = ButtonSize::medium;
+  unlock.backgroundColor = ui::argb(0xFFFC1482);
+  unlock.icon = assets::svg::desktopUnlockBenefits;
+  unlock.onPressed = [self] {
+    if (!self) return;
+    if (auto router = self->container().read(routerProvider)) PurchaseBottomSheetRoute{}.push(*router);
+  };
+  unlock_ = new QeltButton(std::move(unlock), this);
+  unlock_->setObjectName(QStringLiteral("desktop_unlock_benefits"));
+  unlock_->hide();
+  reminder_ = new DesktopSplitTunnelingReminder(container, this);
+  reminder_->hide();
+  reminder_->onWantedChanged = [self] {
+    if (self) self->layoutOverlay();
+  };
 
   QeltButtonParams in;
   in.text = QStringLiteral("+");
@@ -123,6 +156,18 @@ void HomePage::mapReady() {
 void HomePage::build() {
   map_->setTileLayers(watch(activeMapTileLayersProvider));
   const auto t = watch(translationsProvider);
+  // Only a signed-in user known to hold no membership is offered the plans.
+  const auto auth = watch(authNotifierProvider);
+  const auto user = watch(userControllerProvider);
+  const bool signedIn = auth.valueOrNull() && !auth.isLoading() && auth.valueOrNull()->isAuthenticated;
+  showUnlock_ = signedIn && user.valueOrNull() && !user.isLoading() && !user.hasError() &&
+                !user.valueOrNull()->currMembershipLineType.has_value();
+  auto* unlock = static_cast<QeltButton*>(unlock_);
+  QeltButtonParams up = unlock->qeltParams();
+  up.text = t->text(QStringLiteral("pages.desktopConnection.unlockBenefits"));
+  unlock->setParams(std::move(up));
+  unlock->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.unlockBenefits")));
+  layoutOverlay();
   zoomIn_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomIn")));
   zoomOut_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomOut")));
   zoomIn_->setToolTip(zoomIn_->accessibleName());
@@ -143,6 +188,10 @@ void HomePage::passExpandedLocation() {
     return;
   }
   QPointer<HomePage> self(this);
+  pane_->setExpandedCountry(expanded_ ? std::optional<QString>(expanded_->country) : std::nullopt,
+                            [self](std::optional<QString> country) {
+                              if (self) self->setExpandedDesktopCountry(std::move(country));
+                            });
   markers_->setExpandedLocation(expanded_, [self](std::optional<ExpandedLocation> l) {
     if (self) self->setExpandedDesktopLocation(std::move(l));
   });
@@ -172,17 +221,34 @@ void HomePage::resizeEvent(QResizeEvent* e) {
 }
 
 void HomePage::layoutOverlay() {
-  map_->setGeometry(rect());
   zoomIn_->setVisible(desktop_);
   zoomOut_->setVisible(desktop_);
+  pane_->setVisible(desktop_);
+  card_->setDesktop(desktop_);
+  unlock_->setVisible(desktop_ && showUnlock_);
+  reminder_->setVisible(desktop_ && reminder_->wanted());
   if (desktop_) {
-    card_->setGeometry(24, height() - 24 - 112, 380, 112);
-    zoomIn_->setGeometry(width() - 24 - 44, height() - 24 - 96, 44, 44);
-    zoomOut_->setGeometry(width() - 24 - 44, height() - 24 - 44, 44, 44);
+    // The pane, a gap of 24, then the map area with its overlay.
+    const int left = DesktopServerPane::kWidth + 24;
+    const QRect area(left, 0, std::max(0, width() - left), height());
+    pane_->setGeometry(0, 0, DesktopServerPane::kWidth, height());
+    map_->setGeometry(area);
+    card_->setGeometry(area.left() + 24, height() - 24 - 112, std::max(0, area.width() - 48), 112);
+    zoomOut_->setGeometry(width() - 24 - 44, height() - 146 - 44, 44, 44);
+    zoomIn_->setGeometry(width() - 24 - 44, height() - 146 - 44 - 8 - 44, 44, 44);
+    const QSize u = unlock_->sizeHint();
+    unlock_->setGeometry(area.left() + 24, 24, u.width(), 36);
+    // Just above the card, clear of the zoom buttons on the right.
+    const int reminderWidth = std::min(reminder_->sizeHint().width(), std::max(0, area.width() - 48 - 44 - 24));
+    reminder_->setGeometry(area.left() + 24, height() - 134 - DesktopSplitTunnelingReminder::kHeight, reminderWidth,
+                           DesktopSplitTunnelingReminder::kHeight);
   } else {
+    map_->setGeometry(rect());
     card_->setGeometry(0, height() - 124, width(), 124);
   }
-  card_->raise();
+  for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_,
+                     static_cast<QWidget*>(reminder_), static_cast<QWidget*>(card_)})
+    w->raise();
 }
 
 }  // namespace zorva

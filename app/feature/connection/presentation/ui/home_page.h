@@ -1,7 +1,8 @@
 #pragma once
-// The page of the home route: the world map with its markers fills the body;
-// from 960 wide the desktop overlay (connection card, zoom buttons) lies over
-// it, below that the narrow stack with the connection header at the bottom.
+// The page of the home route: the world map with its markers. From 960 wide
+// the server pane takes the left 250 and the desktop overlay (unlock button,
+// zoom buttons, connection card) lies over the map beside it; below that the
+// map fills the body with the connection header at the bottom.
 // The camera lives in memory and reaches the preferences when it settles.
 #include <QPointer>
 #include <memory>
@@ -16,6 +17,8 @@ namespace zorva {
 
 class CameraPersistence;
 class ConnectionCard;
+class DesktopServerPane;
+class DesktopSplitTunnelingReminder;
 class MapTileCache;
 class MapView;
 class QeltButton;
@@ -30,6 +33,9 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   MapView* map() const { return map_; }
   QeltMarkersLayer* markers() const { return markers_; }
   ConnectionCard* card() const { return card_; }
+  DesktopServerPane* serverPane() const { return pane_; }
+  QWidget* unlockBenefitsButton() const { return unlock_; }
+  DesktopSplitTunnelingReminder* splitTunnelingReminder() const { return reminder_; }
   const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
   void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
   void setExpandedDesktopCountry(std::optional<QString> country);
@@ -49,6 +55,10 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   MapView* map_;
   QeltMarkersLayer* markers_;
   ConnectionCard* card_;
+  DesktopServerPane* pane_;
+  QWidget* unlock_ = nullptr;
+  DesktopSplitTunnelingReminder* reminder_ = nullptr;
+  bool showUnlock_ = false;
   QeltButton* zoomIn_;
   QeltButton* zoomOut_;
   std::unique_ptr<CameraPersistence> camera_;

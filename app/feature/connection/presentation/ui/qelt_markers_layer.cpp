@@ -8,7 +8,7 @@
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "core/network/auth_notifier.h"
 #include "core/toast/toasts.h"
-#include "feature/connection/presentation/ui/quota_navigation_helper.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
@@ -108,7 +108,7 @@ void QeltMarkersLayer::tapMenuNode(const NodeModel& node) {
     const auto user = container().read(userControllerProvider);
     std::optional<UserModel> current;
     if (user.valueOrNull()) current = *user.valueOrNull();
-    if (container().read(quotaNavigationHelperProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+    if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
     container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
   }
   if (onExpanded_) onExpanded_(std::nullopt);
@@ -257,7 +257,7 @@ void QeltMarkersLayer::connectGroup(int index) {
   const auto user = container().read(userControllerProvider);
   std::optional<UserModel> current;
   if (user.valueOrNull()) current = *user.valueOrNull();
-  if (container().read(quotaNavigationHelperProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+  if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
   const auto best = pickBestNode(group.nodes());
   if (!best) {
     toast(city ? "pages.home.connection.marker.cityAllBusy" : "pages.home.connection.marker.countryAllBusy");

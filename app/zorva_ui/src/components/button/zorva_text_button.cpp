@@ -108,13 +108,14 @@ void ZorvaTextButton::resizeEvent(QResizeEvent*) {
   else
     r.moveLeft(inner.left() + (inner.width() - s.width()) / 2);
   r.moveTop(inner.top() + (inner.height() - s.height()) / 2);
-  p_.child->setGeometry(r);
+  p_.child->setGeometry(r.translated(p_.paintOffset.toPoint()));
 }
 
 void ZorvaTextButton::paintEvent(QPaintEvent*) {
   const auto& t = ZorvaTextButtonThemeData::of(this);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  p.translate(p_.paintOffset);
   QRectF box = rect();
   double radius = std::min(p_.borderRadius.value_or(t.borderRadius), std::min(box.width(), box.height()) / 2);
   QPainterPath shape;

@@ -1,5 +1,6 @@
 #pragma once
 // A text-only button whose hover and press surface fades in and out.
+#include <QPointF>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ struct ZorvaTextButtonParams {
   Qt::Alignment alignment = Qt::AlignCenter;
   QWidget* child = nullptr;  // replaces the label; owned once set
   std::optional<double> borderRadius;
+  // Shifts what is drawn (within the button's own area); presses are taken where it lies.
+  QPointF paintOffset;
 };
 
 class ZorvaTextButton : public QWidget {

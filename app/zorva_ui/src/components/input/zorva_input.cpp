@@ -186,7 +186,12 @@ void ZorvaInput::refresh() {
   clear_->setVisible(clearShown());
   trailingGroup_->setEnabled(p_.enabled);
   trailingGroup_->setVisible(clearShown() || p_.trailing);
-  errorIcon_->setColor(c.error);
+  if (p_.errorIcon) {
+    errorIcon_->setIcon({*p_.errorIcon}, false);
+  } else {
+    errorIcon_->setIcon({{"assets/icons/input_error.svg"}});
+    errorIcon_->setColor(c.error);
+  }
   errorIcon_->setVisible(hasError());
   updateGeometry();
   layoutParts();

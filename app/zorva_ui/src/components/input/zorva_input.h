@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "components/input/zorva_input_line_edit.h"
+#include "foundation/icons/zorva_svg.h"
 #include "foundation/interaction/zorva_transition.h"
 #include "foundation/theme/zorva_input_theme_data.h"
 
@@ -32,6 +33,8 @@ struct ZorvaInputParams {
   std::optional<QColor> activeColor;
   bool showClearAction = true;
   QString clearActionLabel = "Clear input";
+  // The error line's picture in its own colours; none: the package's icon in the error colour.
+  std::optional<SvgGenImage> errorIcon;
 };
 
 class ZorvaInput : public QWidget {

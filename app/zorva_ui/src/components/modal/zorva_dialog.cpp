@@ -91,7 +91,7 @@ bool ZorvaDialogRoute::barrierTap() {
 bool ZorvaDialogRoute::isPopped() const { return state_->done; }
 
 void ZorvaDialogRoute::pop(QVariant result) {
-  if (state_->done) return;
+  if (state_->done || closingBlocked_) return;
   state_->done = true;
   const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
   hide();

@@ -39,8 +39,12 @@ class ZorvaDialogRoute : public QWidget {
   // What a tap on the barrier (or Escape) does: pops without a result when
   // the barrier is dismissible, else nothing. Returns whether it popped.
   bool barrierTap();
-  // Closes the dialog with `result` (an invalid variant when none).
+  // Closes the dialog with `result` (an invalid variant when none); nothing
+  // while closing is blocked.
   void pop(QVariant result = {});
+  // While blocked, no request closes the dialog (its content is busy).
+  void setClosingBlocked(bool blocked) { closingBlocked_ = blocked; }
+  bool closingBlocked() const { return closingBlocked_; }
   bool isPopped() const;
   QFuture<QVariant> result() const;
 
@@ -61,6 +65,7 @@ class ZorvaDialogRoute : public QWidget {
   QColor barrier_;
   bool dismissible_;
   bool barrierPressed_ = false;
+  bool closingBlocked_ = false;
   ZorvaModal* modal_ = nullptr;
   QWidget* content_ = nullptr;
   struct State;

@@ -52,9 +52,16 @@ QSize ZorvaIcon::sizeHint() const {
   return {s, s};
 }
 
+void ZorvaIcon::setIcon(const ZorvaIconData& icon, bool tinted) {
+  if (icon == icon_ && tinted == tinted_) return;
+  icon_ = icon;
+  tinted_ = tinted;
+  update();
+}
+
 void ZorvaIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  auto c = color_ ? color_ : ambientIconColor(parentWidget());
+  const std::optional<QColor> c = !tinted_ ? std::nullopt : color_ ? color_ : ambientIconColor(parentWidget());
   // Drawn at its own size unless an owner resized it to fit a box of its own.
   QRectF box = size() == sizeHint() ? QRectF(0, 0, size_, size_) : QRectF(rect());
   paintSvg(p, box, icon_.image, c);

@@ -33,6 +33,8 @@ class ZorvaIcon : public QWidget {
   ZorvaIcon(const ZorvaIconData& icon, double size, std::optional<QColor> color = std::nullopt,
             QWidget* parent = nullptr);
   void setColor(std::optional<QColor> color);
+  // Replaces the picture; an untinted one keeps its own colours.
+  void setIcon(const ZorvaIconData& icon, bool tinted = true);
   QSize sizeHint() const override;
 
  protected:
@@ -42,6 +44,7 @@ class ZorvaIcon : public QWidget {
   ZorvaIconData icon_;
   double size_;
   std::optional<QColor> color_;
+  bool tinted_ = true;
 };
 
 }  // namespace zorva::ui

@@ -13,7 +13,8 @@ QSvgRenderer* rendererFor(const QString& path) {
   auto it = cache.find(path);
   if (it != cache.end()) return *it;
   ensureZorvaResources();
-  auto* r = new QSvgRenderer(":/zorva_ui/" + path);
+  // A resource path of the application's own (":/...") is taken as it is.
+  auto* r = new QSvgRenderer(path.startsWith(QLatin1String(":/")) ? path : ":/zorva_ui/" + path);
   cache.insert(path, r);
   return r;
 }

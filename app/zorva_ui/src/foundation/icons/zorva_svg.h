@@ -9,7 +9,7 @@
 namespace zorva::ui {
 
 struct SvgGenImage {
-  QString path;  // for example "assets/icons/plus.svg"
+  QString path;  // for example "assets/icons/plus.svg"; or a resource path of its own, ":/..."
   bool operator==(const SvgGenImage&) const = default;
 };
 

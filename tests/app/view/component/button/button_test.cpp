@@ -220,6 +220,34 @@ TEST_F(ButtonTest, TextButtonTakesPressesAroundItAndIsInertWithoutAction) {
   EXPECT_EQ(b->drawnForeground(), colorsOf(host_).textTertiary);
 }
 
+TEST_F(ButtonTest, TextButtonOffsetShiftsOnlyWhatIsDrawn) {
+  auto* parent = show(new QWidget(), QSize(300, 100));
+  auto leftmostInk = [](const QImage& image) {
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 128) return x;
+    return -1;
+  };
+  QeltTextButtonParams p;
+  p.text = "Retry";
+  p.textStyle = textOf(host_).link.withColor(Qt::black);
+  p.backgroundColor = Qt::white;
+  p.onTap = [] {};
+  auto* plain = new QeltTextButton(p, parent, clock_);
+  p.offset = QPointF(6, 0);
+  auto* shifted = new QeltTextButton(p, parent, clock_);
+  for (auto* b : {plain, shifted}) {
+    b->resize(b->sizeHint());
+    b->show();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(shifted->size(), plain->size());
+  const int a = leftmostInk(plain->grab().toImage());
+  const int b = leftmostInk(shifted->grab().toImage());
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(b - a, 6);
+}
+
 TEST_F(ButtonTest, IconButtonInteractivityCursorAndHover) {
   QeltIconButtonParams p;
   p.child = {assets::svg::back, {20, 20}, {}};

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../view_test_support.h"
+#include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
+#include "core/localization/translations_provider.h"
+#include "gen/translations.h"
+#include "run_task.h"
 #include "core/logger/logger.h"
 #include "recording_logs.h"
 #include "util/email_validator.h"
@@ -74,6 +78,13 @@ TEST_F(FormFieldTest, EmailSpacesEnableContinueButFailAndTheClearButtonDisablesA
   EXPECT_FALSE(f->validate());
   EXPECT_EQ(f->errorText(), kInvalidEmail);
   EXPECT_EQ(f->input()->params().errorText, kInvalidEmail);
+  // The field's own error picture, in its own red, beside the error line.
+  auto* icon = f->input()->findChild<QWidget*>("zorva_input.error_icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_EQ(f->input()->params().errorIcon->path, ":/assets/svg/input_error_text.svg");
+  const QImage drawn = icon->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(drawn.width() / 4, drawn.height() / 2).rgb(), QColor(0xFF1D14).rgb());
   // The clear button: continue off at once, no validation, the error stays.
   ASSERT_TRUE(f->clearButton()->isShown());
   click(f->clearButton()->button());
@@ -83,6 +94,33 @@ TEST_F(FormFieldTest, EmailSpacesEnableContinueButFailAndTheClearButtonDisablesA
   clock_.advance(Milliseconds(200));
   EXPECT_TRUE(validCalls.isEmpty());
   EXPECT_EQ(f->errorText(), kInvalidEmail);
+}
+
+TEST_F(FormFieldTest, LabelsAndAShownErrorFollowALanguageChange) {
+  TextController controller;
+  EmailFormFieldParams p;
+  p.controller = &controller;
+  p.setButtonDisabled = [](bool) {};
+  auto* email = show(new EmailFormField(p, nullptr, clock_), QSize(360, 120));
+  TextController codeController;
+  ReferCodeFormFieldParams cp;
+  cp.controller = &codeController;
+  auto* code = show(new ReferCodeFormField(cp, nullptr, clock_), QSize(360, 120));
+  type(email, "nope");
+  EXPECT_FALSE(email->validate());
+  const QString englishLabel = email->input()->params().label.value_or("");
+  const QString englishCodeLabel = code->input()->params().label.value_or(code->input()->params().hint.value_or(""));
+  test::runTask(container_->read(localePreferencesProvider.notifier())->setLocale(AppLocale::zhHans));
+  QApplication::processEvents();
+  const auto zh = buildTranslations(AppLocale::zhHans);
+  EXPECT_EQ(email->errorText(), zh->pages().validation().invalidEmail());
+  EXPECT_EQ(email->input()->params().errorText, zh->pages().validation().invalidEmail());
+  EXPECT_EQ(email->input()->params().label, zh->pages().signUp().email());
+  EXPECT_NE(email->input()->params().label.value_or(""), englishLabel);
+  EXPECT_NE(code->input()->params().label.value_or(code->input()->params().hint.value_or("")), englishCodeLabel);
+  // A field without an error gets none from the change.
+  EXPECT_EQ(code->errorText(), std::nullopt);
+  test::runTask(container_->read(localePreferencesProvider.notifier())->setLocale(AppLocale::en));
 }
 
 TEST_F(FormFieldTest, TypedAddressesNeverReachTheLog) {

@@ -8,6 +8,8 @@
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "fake_backend.h"
+#include "foundation/theme/zorva_theme.h"
+#include "run_task.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/image/gallery_image_source.h"
 #include "view/component/image/image_gallery_view.h"
@@ -115,19 +117,69 @@ TEST_F(ImageGalleryViewTest, ASwipePastHalfTheWidthTurnsThePage) {
     SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
     ImageGalleryView* v = open(3, 1);
     GalleryImagePage* page = v->page();
-    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(c.from, 300));
-    QTest::mouseMove(page, QPoint(c.to, 300));
+    // Points in the view's terms: the page moves under the pointer.
+    auto at = [&](int x) { return page->mapFrom(v, QPoint(x, 300 + 56)); };
+    QTest::mousePress(page, Qt::LeftButton, {}, at(c.from));
+    QTest::mouseMove(page, at(c.to));
     EXPECT_DOUBLE_EQ(page->swipeOffset(), c.to - c.from);
-    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(c.to, 300));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at(c.to));
     EXPECT_EQ(v->currentIndex(), c.expected);
+    EXPECT_EQ(v->pageOffset(), 0);
+    EXPECT_EQ(v->page()->geometry().left(), 0);
     delete v;
   }
   ImageGalleryView* v = open(2, 1);
   QTest::mousePress(v->page(), Qt::LeftButton, {}, QPoint(300, 300));
   QTest::mouseMove(v->page(), QPoint(20, 300));
+  EXPECT_EQ(v->pageOffset(), 0) << "the last page does not move towards nothing";
   QTest::mouseRelease(v->page(), Qt::LeftButton, {}, QPoint(20, 300));
   EXPECT_EQ(v->currentIndex(), 1) << "no page after the last";
   delete v;
+}
+
+TEST_F(ImageGalleryViewTest, PagesSlideOver300MsAndAShortDragSpringsBack) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  ImageGalleryView* v = open(3, 0);
+  QPointer<GalleryImagePage> first = v->page();
+  QTest::keyClick(v, Qt::Key_Right);
+  EXPECT_TRUE(v->isSliding());
+  EXPECT_EQ(v->currentIndex(), 0) << "the index follows only past half way";
+  QTest::qWait(60);
+  EXPECT_LT(v->pageOffset(), 0);
+  EXPECT_GT(v->pageOffset(), -210);
+  ASSERT_TRUE(waitFor([&] { return v->currentIndex() == 1; }, 1000));
+  EXPECT_TRUE(v->isSliding() || v->pageOffset() == 0);
+  EXPECT_EQ(title(v), "2/3");
+  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
+  EXPECT_EQ(v->pageOffset(), 0);
+  EXPECT_TRUE(waitFor([&] { return first.isNull(); }, 500)) << "the page left behind goes";
+  // A drag of a third springs back, in steps rather than at once.
+  GalleryImagePage* page = v->page();
+  auto at = [&](int x) { return page->mapFrom(v, QPoint(x, 356)); };
+  QTest::mousePress(page, Qt::LeftButton, {}, at(300));
+  QTest::mouseMove(page, at(160));
+  EXPECT_EQ(v->pageOffset(), -140);
+  QTest::mouseRelease(page, Qt::LeftButton, {}, at(160));
+  EXPECT_TRUE(v->isSliding());
+  QTest::qWait(50);
+  EXPECT_LT(v->pageOffset(), 0);
+  EXPECT_GT(v->pageOffset(), -140);
+  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
+  EXPECT_EQ(v->pageOffset(), 0);
+  EXPECT_EQ(v->currentIndex(), 1);
+  delete v;
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+}
+
+TEST_F(ImageGalleryViewTest, ButtonNamesFollowTheLanguage) {
+  test::runTask(container_->read(localePreferencesProvider.notifier())->setLocale(AppLocale::zhHans));
+  ImageGalleryView* v = open(3, 1, [](int) {});
+  EXPECT_EQ(v->previousButton()->accessibleName(), "上一张");
+  EXPECT_EQ(v->nextButton()->accessibleName(), "下一张");
+  EXPECT_EQ(v->closeButton()->accessibleName(), "关闭");
+  EXPECT_EQ(v->deleteButton()->accessibleName(), "删除");
+  delete v;
+  test::runTask(container_->read(localePreferencesProvider.notifier())->setLocale(AppLocale::en));
 }
 
 TEST_F(ImageGalleryViewTest, DeletingTellsTheOpenerAndKeepsTheRightImage) {

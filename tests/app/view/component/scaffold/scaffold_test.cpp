@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "../view_test_support.h"
@@ -65,6 +69,39 @@ TEST_F(ScaffoldTest, AppBarHeights) {
   p.height = 60;
   EXPECT_EQ(QeltAppBar(p, host_, clock_).preferredHeight(), 60);
   EXPECT_EQ(QeltAppBar(p, host_, clock_).sizeHint().height(), 60);
+}
+
+TEST_F(ScaffoldTest, ATitleOfAnotherKindCrossFadesAndTheSameKindSwapsAtOnce) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  auto* bar = show(new QeltAppBar({}, nullptr, clock_), QSize(420, 44));
+  auto label = [](const char* name, const char* text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    return l;
+  };
+  bar->setTitle(label("title", "Devices"));
+  EXPECT_EQ(bar->fadingTitle(), nullptr);
+  // Same kind and key: the text changes without a fade.
+  bar->setTitle(label("title", "Devices (2)"));
+  EXPECT_EQ(bar->fadingTitle(), nullptr);
+  QPointer<QWidget> before = bar->title();
+  // Another key: the old title fades out while the new one comes in.
+  bar->setTitle(label("title.search", "Search"));
+  EXPECT_EQ(bar->fadingTitle(), before.data());
+  QTest::qWait(80);
+  auto* in = qobject_cast<QGraphicsOpacityEffect*>(bar->title()->graphicsEffect());
+  ASSERT_NE(in, nullptr);
+  EXPECT_GT(in->opacity(), 0.0);
+  EXPECT_LT(in->opacity(), 1.0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 1000));
+  EXPECT_EQ(bar->fadingTitle(), nullptr);
+  EXPECT_EQ(bar->title()->graphicsEffect(), nullptr);
+  // Another class during a fade: the first leaver goes at once.
+  bar->setTitle(new QWidget());
+  QPointer<QWidget> leaving = bar->fadingTitle();
+  bar->setTitle(label("title", "Back again"));
+  EXPECT_TRUE(leaving.isNull());
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
 }
 
 TEST_F(ScaffoldTest, SheetCloseButtonIsShownButInertWhileDisabled) {

@@ -1,0 +1,26 @@
+#include "feature/app_update/data/app_version_api.h"
+
+#include "core/network/http_client_provider.h"
+#include "shared/data/json_request.h"
+
+namespace zorva {
+
+QCoro::Task<AppVersionsResponseDto> AppVersionApi::getAppVersions(AppVersionsRequestDto request) {
+  auto client = client_;
+  const QString path = QStringLiteral("/api/v1/public/app/versions?versionCode=%1&channel=%2")
+                           .arg(request.versionCode)
+                           .arg(appVersionChannelWire(request.channel));
+  const auto response = co_await client->fetch(jsonRequest("GET", path));
+  co_return AppVersionsResponseDto::fromJsonText(response.body);
+}
+
+QCoro::Task<> AppVersionApi::createAppVersionDismissal(AppVersionDismissalRequest request) {
+  auto client = client_;
+  co_await client->fetch(jsonRequest("POST", "/api/v1/private/devices/app-version-dismissals", request.toJson()));
+}
+
+const Provider<std::shared_ptr<AppVersionApi>> appVersionApiProvider(
+    "appVersionApiProvider", [](Ref ref) { return std::make_shared<AppVersionApi>(ref.watch(httpClientProvider)); },
+    Lifetime::autoDispose);
+
+}  // namespace zorva

@@ -1,0 +1,39 @@
+#include "feature/connection/presentation/ui/connect_gate.h"
+
+#include "core/router/app_routes.h"
+#include "core/router/router_provider.h"
+#include "feature/membership/presentation/quota_navigation_helper.h"
+#include "platform/router/router.h"
+#include "platform/state/provider_container.h"
+
+namespace zorva {
+
+namespace {
+class QuotaConnectGate : public ConnectGate {
+ public:
+  explicit QuotaConnectGate(ProviderContainer& container) : container_(&container) {}
+  bool checkAndBlockForPurchaseSync(QWidget*, const std::optional<UserModel>& user) override {
+    std::shared_ptr<Router> router;
+    try {
+      router = container_->read(routerProvider);
+    } catch (...) {
+      // No router: the purchase sheet cannot open, but the quota still blocks.
+    }
+    return QuotaNavigationHelper::checkAndBlockForPurchaseSync(router.get(), user);
+  }
+
+ private:
+  ProviderContainer* container_;
+};
+}  // namespace
+
+const Provider<std::shared_ptr<ConnectGate>> connectGateProvider(
+    "connectGateProvider",
+    [](Ref ref) -> std::shared_ptr<ConnectGate> { return std::make_shared<QuotaConnectGate>(ref.container()); });
+
+void handleUnauthorized(ProviderContainer& container) {
+  auto router = container.read(routerProvider);
+  if (router) SignUpRoute{}.push(*router);
+}
+
+}  // namespace zorva

@@ -1,0 +1,140 @@
+#include "feature/markdown_terms/about_page.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "core/app_info/app_info.h"
+#include "core/localization/translations_provider.h"
+#include "core/router/app_routes.h"
+#include "core/router/route_page_registry.h"
+#include "core/theme/theme_accessor.h"
+#include "gen/assets.gen.h"
+#include "gen/translations.h"
+#include "platform/router/router.h"
+#include "view/component/asset/svg_image.h"
+#include "view/component/row/qelt_list_item_warp.h"
+#include "view/component/snap/qelt_snap_scroll_view.h"
+#include "view/page/profile_page_widgets.h"
+#include "view/page/profile_services.h"
+
+namespace zorva {
+
+QString compactVersionLine(const AppInfoEntity& info) {
+  return QStringLiteral("Version ") + info.version + " " + info.buildNumber + info.buildSourceSuffix();
+}
+
+namespace {
+
+class AboutRow : public QWidget {
+ public:
+  AboutRow(const QString& label, std::function<void()> onTap, const char* key, QWidget* parent) : QWidget(parent) {
+    auto* body = new QWidget();
+    auto* line = new QHBoxLayout(body);
+    line->setContentsMargins(20, 16, 20, 16);
+    line->addWidget(profileLabel(label, textOf(this).body, colorsOf(this).textPrimary, body), 1);
+    line->addWidget(new SvgImage(assets::svg::arrowRight, QSizeF(20, 20)));
+    QeltListItemWarpParams wp;
+    wp.child = body;
+    wp.onTap = std::move(onTap);
+    wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
+    auto* warp = new QeltListItemWarp(wp, this);
+    warp->setObjectName(key);
+    warp->setAccessibleName(label);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 1);
+    column->addWidget(warp);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(20, height() - 1, width() - 40, 1), QColor(0xFFE7E6EA));
+  }
+};
+
+}  // namespace
+
+AboutPage::AboutPage(ProviderContainer& container, Router& router, QWidget* parent)
+    : ConsumerWidget(container, parent), router_(&router) {
+  setObjectName("about_page");
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  requestBuild();
+}
+
+void AboutPage::build() {
+  const auto t = watch(translationsProvider);
+  const auto info = watch(appInfoProvider);
+  const auto& c = colorsOf(this);
+  const auto& text = textOf(this);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.white);
+  setPalette(pal);
+  QPointer<AboutPage> self(this);
+  Router* r = router_;
+
+  auto* body = new QWidget();
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 28, 0, 24);
+  column->setSpacing(0);
+  // The whole strip takes the taps, without feedback.
+  auto* icon = new AppIconMark(64, [self] {
+    if (self) self->handleAppIconTap();
+  }, body);
+  icon->setObjectName("about_app_icon");
+  column->addWidget(icon, 0, Qt::AlignHCenter);
+  column->addSpacing(8);
+  auto* name = profileLabel(QStringLiteral("ZorvaVPN"), text.title, c.textPrimary, body);
+  name->setAlignment(Qt::AlignHCenter);
+  column->addWidget(name);
+  column->addSpacing(4);
+  auto* version = profileLabel(info.valueOrNull() ? compactVersionLine(*info.valueOrNull()) : QStringLiteral("Version "),
+                               text.caption, c.textTertiary, body);
+  version->setObjectName("about_version");
+  version->setAlignment(Qt::AlignHCenter);
+  column->addWidget(version);
+  column->addSpacing(24);
+  column->addWidget(new AboutRow(t->pages().about().termsOfService(), [r] { TermsOfServiceRoute{}.push(*r); },
+                                 "about_terms_row", body));
+  column->addWidget(new AboutRow(t->pages().about().privacyPolicy(), [r] { PrivacyPolicyRoute{}.push(*r); },
+                                 "about_privacy_row", body));
+  column->addWidget(new AboutRow(t->pages().about().checkUpdate(), [self] {
+    if (self) self->checkForUpdates();
+  }, "about_check_update_row", body));
+  column->addStretch(1);
+
+  QeltSnapScrollViewParams sp;
+  sp.title = t->pages().about().title();
+  sp.children = {body};
+  sp.onBack = [r] {
+    if (r->canPop()) r->pop();
+  };
+  auto* scroll = new QeltSnapScrollView(std::move(sp));
+  if (content_) {
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  content_ = scroll;
+  layout()->addWidget(scroll);
+}
+
+QCoro::Task<> AboutPage::checkForUpdates() {
+  QPointer<AboutPage> self(this);
+  ProviderContainer* c = &container();
+  co_await readFuture(*c, appInfoProvider);
+  if (!self) co_return;
+  // The update reminder (with its channel test sheet on dev builds) reports
+  // the outcome itself; once started it outlives the page.
+  auto check = c->read(profileServicesProvider).checkForUpdates;
+  co_await check(self);
+}
+
+void registerAboutPage(RoutePageRegistry& registry) {
+  registerPage<AboutRoute>(registry, [](const AboutRoute&, const PageContext& c) -> QWidget* {
+    return new AboutPage(c.container, c.router);
+  });
+}
+
+}  // namespace zorva

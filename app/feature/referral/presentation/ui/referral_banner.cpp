@@ -1,0 +1,110 @@
+#include "feature/referral/presentation/ui/referral_banner.h"
+
+#include <QPainter>
+
+#include "gen/assets.gen.h"
+#include "view/component/asset/svg_image.h"
+#include "view/component/lottie/lottie_animation.h"
+
+namespace zorva {
+
+namespace {
+
+constexpr double kSkyOverhang = 150;
+constexpr double kCatWidth = 144;
+constexpr double kCatHeight = 174;
+constexpr double kCatRightShift = 23;
+constexpr double kCatBottomGap = 4;
+
+// The picture at height h, wide as its aspect asks (it may pass the edges).
+QRectF pictureBox(const AssetGenImage& image, double h, double centreX, double top) {
+  const QSizeF natural = assetSize(image);
+  const double w = natural.height() > 0 ? natural.width() * h / natural.height() : 0;
+  return {centreX - w / 2, top, w, h};
+}
+
+}  // namespace
+
+QRectF ReferralBannerMaskPainter::circle(QSizeF size) {
+  const double d = 0.7 * size.height();
+  const QPointF c(size.width() / 2 - 0.07 * d, size.height() / 2 + 0.03 * d);
+  return {c.x() - d / 2, c.y() - d / 2, d, d};
+}
+
+QPainterPath ReferralBannerMaskPainter::dimming(QSizeF size) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.addRect(QRectF(QPointF(0, 0), size));
+  path.addEllipse(circle(size));
+  return path;
+}
+
+void ReferralBannerMaskPainter::paint(QPainter& painter, QSizeF size) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QColor glow(0xFF, 0xE8, 0x66);
+  glow.setAlphaF(0.10);
+  painter.setBrush(glow);
+  painter.drawEllipse(circle(size));
+  QColor dim(Qt::black);
+  dim.setAlphaF(0.40);
+  painter.fillPath(dimming(size), dim);
+  painter.restore();
+}
+
+class ReferralBanner::Mask : public QWidget {
+ public:
+  explicit Mask(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    ReferralBannerMaskPainter::paint(p, QSizeF(size()));
+  }
+};
+
+ReferralBanner::ReferralBanner(double height, QWidget* parent) : QWidget(parent), height_(height) {
+  setObjectName("referral_banner");
+  setFixedHeight(static_cast<int>(std::lround(height)));
+  LottieAnimationParams lp;
+  lp.assetPath = QStringLiteral("assets/animation/referral_cat.lottie");
+  lp.width = kCatWidth;
+  lp.height = kCatHeight;
+  lp.fit = Qt::KeepAspectRatioByExpanding;
+  cat_ = new LottieAnimation(lp, this);
+  cat_->setObjectName("referral_banner_cat");
+  mask_ = new Mask(this);
+}
+
+QSize ReferralBanner::sizeHint() const { return {360, static_cast<int>(std::lround(height_))}; }
+
+void ReferralBanner::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const double h = height();
+  const double x = width() / 2.0 - kCatWidth / 2 - kCatRightShift;
+  cat_->setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(h - kCatBottomGap - kCatHeight)),
+                    static_cast<int>(kCatWidth), static_cast<int>(kCatHeight));
+  mask_->setGeometry(rect());
+  mask_->raise();
+}
+
+void ReferralBanner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double w = width();
+  const double h = height();
+  // Not clipped to the banner: the sky reaches above it into the overscroll.
+  const QRectF sky = pictureBox(assets::images::referralBannerBg, kSkyOverhang + h, w / 2, -kSkyOverhang);
+  paintAssetImage(p, sky, assets::images::referralBannerBg);
+  paintAssetImage(p, pictureBox(assets::images::referralBannerCenter, h, w / 2, 0),
+                  assets::images::referralBannerCenter);
+  const QSizeF left = assetSize(assets::images::referralBannerLeft);
+  const QSizeF right = assetSize(assets::images::referralBannerRight);
+  paintAssetImage(p, QRectF(0, (h - left.height()) / 2, left.width(), left.height()),
+                  assets::images::referralBannerLeft);
+  paintAssetImage(p, QRectF(w - right.width(), (h - right.height()) / 2, right.width(), right.height()),
+                  assets::images::referralBannerRight);
+}
+
+}  // namespace zorva

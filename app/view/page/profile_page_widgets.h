@@ -1,0 +1,49 @@
+#pragma once
+// Small pieces the profile pages share: labels in the app's text styles,
+// the panes' scrolling column, list rows and the app-icon tile.
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
+#include <optional>
+
+#include "core/theme/app_text_style.h"
+
+namespace zorva {
+
+namespace ui {
+class ZorvaListItem;
+}
+
+// A label in `style` resized to `size`/`lineHeight` when given.
+QLabel* profileLabel(const QString& text, AppTextStyle style, const QColor& color, QWidget* parent = nullptr);
+AppTextStyle sizedStyle(AppTextStyle style, double size, double lineHeight, int weight = 600);
+
+// A vertical scroll view without frame whose column the caller fills.
+struct PaneColumn {
+  QScrollArea* scroll = nullptr;
+  QWidget* body = nullptr;
+  QVBoxLayout* column = nullptr;
+};
+PaneColumn makePaneColumn(QWidget* parent, const char* key);
+
+// A design-system list row with the primary label variant and the chevron.
+ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> subtitle, std::function<void()> onTap,
+                                  const char* key, QWidget* parent, QWidget* trailing = nullptr);
+
+// The application's icon, drawn (a rounded square in the brand colour with
+// the mark); taps reach `onTap` with no feedback of their own.
+class AppIconMark : public QWidget {
+ public:
+  AppIconMark(double size, std::function<void()> onTap, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  std::function<void()> onTap_;
+};
+
+}  // namespace zorva
