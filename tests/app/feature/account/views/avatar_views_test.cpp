@@ -13,6 +13,7 @@
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
 #include "core/router/app_routes.h"
 #include "platform/state/async_providers.h"
+#include "view/page/profile_services.h"
 
 namespace zorva::test {
 namespace {
@@ -200,6 +201,21 @@ TEST_F(AvatarViewsTest, EditorsRefuseASourceOutsideTheTemporaryFolder) {
   EXPECT_FALSE(page->sourceAllowed());
   runTask(page->cropImage());
   EXPECT_EQ(countRequests("POST", "/api/v1/private/images"), 0);
+}
+
+TEST_F(AvatarViewsTest, TheDesktopProfileOpensThisEditorThroughItsServices) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  const auto services = container->read(profileServicesProvider);
+  dialogResult.reset();
+  pending = std::make_unique<QCoro::Task<>>(
+      capture(services.showDesktopAvatarEditDialog(picture("profile.png"), app.get()), &dialogResult));
+  ASSERT_TRUE(waitFor([&] { return findShown<DesktopAvatarEditDialog>(app.get()) != nullptr; }));
+  click(findShown<QWidget>(app.get(), "desktop_avatar_editor_close"));
+  ASSERT_TRUE(waitFor([&] { return dialogResult.has_value(); }));
+  EXPECT_EQ(*dialogResult, std::optional<bool>(false));
+  services.showDesktopAccountDeletionDialog(app.get());
+  EXPECT_TRUE(waitFor([&] { return findShown<QWidget>(app.get(), "desktop_account_deletion.reason") != nullptr; }));
 }
 
 class AvatarPicturesTest : public AvatarViewsTest, public ::testing::WithParamInterface<AppLocale> {};
