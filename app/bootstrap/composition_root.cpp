@@ -33,6 +33,11 @@
 #include "feature/referral/presentation/ui/referral_pages.h"
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "feature/device/presentation/device_pages.h"
+#include "feature/user/presentation/desktop_account_deletion_dialog.h"
+#include "feature/user/presentation/desktop_avatar_edit_dialog.h"
+#include "feature/user/presentation/desktop_review_dialog.h"
+#include "feature/user/presentation/user_pages.h"
 #include "feature/ticket/presentation/view/ticket_pages.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_pages.h"
 #include "view/component/gallery/app_components_gallery.h"
@@ -43,6 +48,8 @@
 #include "feature/markdown_terms/about_page.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
 #include "view/page/profile_pages.h"
+#include "util/uri_utils.h"
+#include "view/page/profile_services.h"
 #include "view/shell/shell_views.h"
 
 namespace zorva {
@@ -180,6 +187,8 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerMembershipPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
+  registerDevicePages(*registry);
+  registerUserPages(*registry);
   registerLuckyWheelPages(*registry);
   registerNotificationPages(*registry);
   registerReferralPages(*registry);
@@ -227,10 +236,33 @@ AppUpdateLifecycleHooks appUpdateLifecycleHooks(Ref ref) {
   return h;
 }
 
+// The account dialogs the desktop profile opens; the update check and the
+// FAQ stay "not available" until their features bind them.
+ProfileServices profileServices(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  ProfileServices s;
+  s.showDesktopAvatarEditDialog = [c](QString path, QWidget* context) {
+    return showDesktopAvatarEditDialog(std::move(path), context, *c);
+  };
+  s.showDesktopAccountDeletionDialog = [c](QWidget* context) { showDesktopAccountDeletionDialog(context, *c); };
+  s.showDesktopReviewDialog = [c](QWidget* context) { showDesktopReviewDialog(context, *c); };
+  s.checkForUpdates = [](QWidget* context) -> QCoro::Task<> {
+    showServiceNotAvailableToast(context);
+    co_return;
+  };
+  s.loadFaqCategories = []() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
+    throw FeatureNotAvailable("the FAQ");
+    co_return {};
+  };
+  s.openReviewStoreListing = [](QWidget*) { return openReviewStoreListing(); };
+  return s;
+}
+
 }  // namespace
 
 std::vector<ProviderOverride> compositionRootOverrides() {
   return {
+      profileServicesProvider.overrideWith(profileServices),
       sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith(appIconSyncForUser),

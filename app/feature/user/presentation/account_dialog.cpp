@@ -1,0 +1,67 @@
+#include "feature/user/presentation/account_dialog.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+
+namespace zorva {
+
+namespace {
+
+class AccountDialogGuard : public QObject {
+ public:
+  AccountDialogGuard(ui::ZorvaDialogRoute* route, AccountDialogOptions options)
+      : QObject(route), route_(route), options_(std::move(options)) {
+    route->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != route_) return false;
+    const bool busy = options_.isBusy && options_.isBusy();
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+      if (options_.escapeCloses && !busy && !route_->isPopped()) route_->pop();
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+      if (options_.barrierCloses && !busy && !route_->isPopped()) route_->pop();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  ui::ZorvaDialogRoute* route_;
+  AccountDialogOptions options_;
+};
+
+}  // namespace
+
+ui::ZorvaDialogRoute* openAccountDialog(QWidget* context, const RouteContentBuilder& build,
+                                        AccountDialogOptions options) {
+  DialogRouteOptions o;
+  o.barrierDismissible = false;
+  o.barrierColor = QColor::fromRgba(kAccountBarrierColor);
+  o.useRootNavigator = true;
+  auto* route = openDialogRoute(routeHostFor(context, true), build, o);
+  new AccountDialogGuard(route, std::move(options));
+  return route;
+}
+
+QCoro::Task<QVariant> showAccountDialog(QWidget* context, RouteContentBuilder build, AccountDialogOptions options) {
+  QFuture<QVariant> popped = openAccountDialog(context, build, std::move(options))->result();
+  co_return co_await routeResult(popped);
+}
+
+QString toolkitLabel(ToolkitLabel label, AppLocale locale) {
+  const bool zh = locale == AppLocale::zhHans, zht = locale == AppLocale::zhHant, ru = locale == AppLocale::ru;
+  switch (label) {
+    case ToolkitLabel::refresh: return zh ? "刷新" : zht ? "重新整理" : ru ? "Обновить" : "Refresh";
+    case ToolkitLabel::back: return zh || zht ? "返回" : ru ? "Назад" : "Back";
+    case ToolkitLabel::close: return zh ? "关闭" : zht ? "關閉" : ru ? "Закрыть" : "Close";
+    case ToolkitLabel::dismiss: return zh ? "关闭" : zht ? "關閉" : ru ? "Закрыть" : "Dismiss";
+  }
+  return {};
+}
+
+}  // namespace zorva

@@ -1,0 +1,110 @@
+#include <QPlainTextEdit>
+
+#include "account_views_test.h"
+#include "components/pin_code/zorva_pin_code.h"
+#include "feature/sign_up/presentation/view/email_validate_form.h"
+#include "feature/user/presentation/account_deletion_pages.h"
+#include "feature/user/presentation/user_controller.h"
+#include "view/component/button/qelt_button.h"
+
+namespace zorva::test {
+namespace {
+
+using json = nlohmann::json;
+
+class AccountDeletionPagesTest : public AccountViewsTest {
+ protected:
+  void start(AppLocale locale = AppLocale::en) {
+    setLocale(locale);
+    signInWith(userJson(), json::array({deviceJson(1)}));
+    setAccount({{"deletionCode", "135790"}});
+    runTask(readFuture(*container, userControllerProvider));
+    mount(QSize(420, 860));
+    router().push("/AccountDeletionReason");
+    ASSERT_TRUE(waitFor([&] { return findShown<AccountDeletionReasonPage>(app.get()) != nullptr; }));
+    settle();
+  }
+  QWidget* named(const QString& n) { return findShown<QWidget>(app.get(), n); }
+  void typeCode(const QString& code) {
+    auto* form = findShown<EmailValidateForm>(app.get());
+    ASSERT_NE(form, nullptr);
+    form->pinCode()->input()->field()->setFocus();
+    QTest::keyClicks(form->pinCode()->input()->field(), code);
+    settle();
+  }
+  json lastDeletion() {
+    return json::parse(lastRequest("DELETE", "/api/v1/private/users/me")["body"].get<std::string>());
+  }
+};
+
+TEST_F(AccountDeletionPagesTest, ReasonConfirmCodeThenHomeWithTheSheetClosed) {
+  start();
+  auto* reason = findShown<AccountDeletionReasonPage>(app.get());
+  EXPECT_TRUE(static_cast<QeltButton*>(named("account_deletion_reason.next"))->qeltParams().disabled);
+  click(named("account_deletion_reason.row.POOR_CONNECTION_EXPERIENCE"));
+  reason->reasonField()->setFocus();
+  settle();
+  EXPECT_EQ(reason->selectedReason(), AccountDeletionReason::other) << "focusing the field selects other";
+  QTest::keyClicks(reason->reasonField(), "  slow nodes  ");
+  click(named("account_deletion_reason.next"));
+  ASSERT_TRUE(waitFor([&] { return location() == "/AccountDeletionConfirm"; })) << location().toStdString();
+  ASSERT_TRUE(waitFor([&] { return findShown<AccountDeletionConfirmPage>(app.get()) != nullptr; }));
+  click(named("account_deletion_confirm.check"));
+  click(named("account_deletion_confirm.submit"));
+  ASSERT_TRUE(waitFor([&] { return location() == "/AccountDeletionVerification"; })) << location().toStdString();
+  ASSERT_TRUE(waitFor([&] { return findShown<EmailValidateForm>(app.get()) != nullptr; }));
+  settle();
+  backend.script("DELETE", "/api/v1/private/users/me", 400, {{"code", "INVALID_VERIFICATION_CODE"}}, 1, 300);
+  typeCode("111111");
+  EXPECT_NE(named("account_deletion_verification.sheet"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return named("account_deletion_verification.sheet") == nullptr; }));
+  EXPECT_EQ(location(), "/AccountDeletionVerification") << "a failure stays on the page";
+  auto* field = findShown<EmailValidateForm>(app.get())->pinCode()->input()->field();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  field->setText("");
+  settle();
+  typeCode("135790");
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; })) << location().toStdString();
+  settle(100);
+  EXPECT_EQ(named("account_deletion_verification.sheet"), nullptr) << "the sheet closed though the page is gone";
+  EXPECT_TRUE(toastShown("Account deleted"));
+  EXPECT_EQ(lastDeletion()["deletionReason"], "OTHER");
+  EXPECT_EQ(lastDeletion()["deletionReasonText"], "slow nodes");
+}
+
+TEST_F(AccountDeletionPagesTest, SkipSendsPreferNotToSayWithoutText) {
+  start();
+  auto* reason = findShown<AccountDeletionReasonPage>(app.get());
+  reason->reasonField()->setFocus();
+  QTest::keyClicks(reason->reasonField(), "typed");
+  click(named("account_deletion_reason.skip"));
+  ASSERT_TRUE(waitFor([&] { return findShown<AccountDeletionConfirmPage>(app.get()) != nullptr; }));
+  click(named("account_deletion_confirm.check"));
+  click(named("account_deletion_confirm.submit"));
+  ASSERT_TRUE(waitFor([&] { return findShown<EmailValidateForm>(app.get()) != nullptr; }));
+  settle();
+  typeCode("135790");
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; })) << location().toStdString();
+  EXPECT_EQ(lastDeletion()["deletionReason"], "PREFER_NOT_TO_SAY");
+  EXPECT_FALSE(lastDeletion().contains("deletionReasonText"));
+}
+
+class AccountDeletionPagesPictures : public AccountDeletionPagesTest, public ::testing::WithParamInterface<AppLocale> {};
+
+TEST_P(AccountDeletionPagesPictures, ThreePages) {
+  start(GetParam());
+  click(named("account_deletion_reason.row.OTHER"));
+  grab("account_deletion_reason_420x860", GetParam());
+  click(named("account_deletion_reason.next"));
+  ASSERT_TRUE(waitFor([&] { return findShown<AccountDeletionConfirmPage>(app.get()) != nullptr; }));
+  click(named("account_deletion_confirm.check"));
+  grab("account_deletion_confirm_420x860", GetParam());
+  click(named("account_deletion_confirm.submit"));
+  ASSERT_TRUE(waitFor([&] { return findShown<EmailValidateForm>(app.get()) != nullptr; }));
+  grab("account_deletion_verification_420x860", GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AccountDeletionPagesPictures, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+
+}  // namespace
+}  // namespace zorva::test

@@ -1,0 +1,202 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "account_views_test.h"
+#include "components/button/zorva_button.h"
+#include "components/pin_code/zorva_pin_code.h"
+#include "feature/user/presentation/account_deletion_texts.h"
+#include "feature/user/presentation/desktop_account_deletion_dialog.h"
+#include "feature/user/presentation/user_controller.h"
+#include "gen/translations.h"
+
+namespace zorva::test {
+namespace {
+
+using json = nlohmann::json;
+using Stage = AccountDeletionStage;
+using Reason = AccountDeletionReason;
+
+TEST(AccountDeletionTexts, FirstSentenceMarkersAndFreeText) {
+  EXPECT_EQ(firstSentence("We sent a code to your a***e@x.com. Check your inbox."), "We sent a code to your a***e@x.com.");
+  EXPECT_EQ(firstSentence("验证码已发送至 a***e@x.com。请查收。"), "验证码已发送至 a***e@x.com。请查收。");
+  EXPECT_EQ(firstSentence("No stop here"), "No stop here");
+  struct Case {
+    QString sentence;
+    std::optional<QString> marker, before;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"See the Privacy Policy for details.", "Privacy Policy", "See the "},
+           {"Nothing to link.", std::nullopt, std::nullopt},
+           {"Privacy Policy and 《隐私政策》", "《隐私政策》", "Privacy Policy and "},
+           {"Privacy Policy, again Privacy Policy", "Privacy Policy", ""},
+       }) {
+    const auto split = privacyPolicySplit(c.sentence);
+    EXPECT_EQ(split.has_value(), c.marker.has_value()) << c.sentence.toStdString();
+    if (split && c.marker) {
+      EXPECT_EQ(split->marker, *c.marker);
+      EXPECT_EQ(split->before, *c.before);
+      EXPECT_EQ(split->before + split->marker + split->after, c.sentence);
+    }
+  }
+  EXPECT_EQ(deletionReasonText(Reason::other, "  too slow  "), QString("too slow"));
+  EXPECT_EQ(deletionReasonText(Reason::other, "   "), std::nullopt);
+  EXPECT_EQ(deletionReasonText(Reason::priceNotSuitable, "text"), std::nullopt);
+  EXPECT_EQ(deletionReasonText(std::nullopt, "text"), std::nullopt);
+}
+
+class AccountDeletionDialogTest : public AccountViewsTest {
+ protected:
+  void SetUp() override {
+    AccountViewsTest::SetUp();
+    signInWith(userJson(), json::array({deviceJson(1)}));
+    setAccount({{"deletionCode", "246810"}});
+    runTask(readFuture(*container, userControllerProvider));
+    mount(QSize(1280, 800));
+  }
+  static QCoro::Task<> run(QCoro::Task<> t, bool* done) {
+    co_await std::move(t);
+    *done = true;
+  }
+  DesktopAccountDeletionDialog* open() {
+    closed = false;
+    pending = std::make_unique<QCoro::Task<>>(run(showDesktopAccountDeletionDialog(app.get(), *container), &closed));
+    settle();
+    return findShown<DesktopAccountDeletionDialog>(app.get());
+  }
+  QWidget* part(const QString& name) { return findShown<QWidget>(app.get(), "desktop_account_deletion." + name); }
+  bool enabled(const QString& name) {
+    auto* b = dynamic_cast<ui::ZorvaButton*>(part(name));
+    return b && b->params().enabled;
+  }
+  void typeCode(const QString& code) {
+    auto* pin = findShown<ui::ZorvaPinCode>(app.get(), "desktop_account_deletion.pin_code");
+    ASSERT_NE(pin, nullptr);
+    pin->input()->field()->setFocus();
+    QTest::keyClicks(pin->input()->field(), code);
+    settle();
+  }
+  json lastDeletion() {
+    return json::parse(lastRequest("DELETE", "/api/v1/private/users/me")["body"].get<std::string>());
+  }
+  bool closed = false;
+  std::unique_ptr<QCoro::Task<>> pending;
+};
+
+TEST_F(AccountDeletionDialogTest, StageTable) {
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(part("reason"), nullptr);
+  EXPECT_FALSE(enabled("next")) << "no reason selected";
+  click(part("reason.PRICE_NOT_SUITABLE"));
+  EXPECT_EQ(d->selectedReason(), Reason::priceNotSuitable);
+  EXPECT_TRUE(enabled("next"));
+  // reason --Next--> confirmation; back keeps the choice.
+  click(part("next"));
+  EXPECT_EQ(d->stage(), Stage::confirmation);
+  EXPECT_FALSE(enabled("confirm"));
+  click(part("back"));
+  EXPECT_EQ(d->stage(), Stage::reason);
+  EXPECT_EQ(d->selectedReason(), Reason::priceNotSuitable);
+  // reason --Skip--> confirmation with preferNotToSay; back clears it.
+  click(part("skip"));
+  EXPECT_EQ(d->selectedReason(), Reason::preferNotToSay);
+  click(part("back"));
+  EXPECT_EQ(d->stage(), Stage::reason);
+  EXPECT_EQ(d->selectedReason(), std::nullopt);
+  // confirmation --Confirm, sending failed--> confirmation, still ticked.
+  click(part("skip"));
+  click(part("confirm_row"));
+  EXPECT_TRUE(d->confirmed());
+  backend.script("POST", "/api/v1/private/users/me/deletion-verification-codes", 500, {{"message", "down"}});
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return !d->sendingCode(); }));
+  EXPECT_EQ(d->stage(), Stage::confirmation);
+  EXPECT_TRUE(d->confirmed());
+  EXPECT_TRUE(enabled("confirm"));
+  // confirmation --Confirm, code sent--> verification; back keeps the tick.
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  EXPECT_EQ(static_cast<QLabel*>(part("code_description"))->text(), "We sent a code to your a***a@example.com.");
+  click(part("back"));
+  EXPECT_EQ(d->stage(), Stage::confirmation);
+  EXPECT_TRUE(d->confirmed());
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  // verification --wrong code--> loading --failed--> verification, empty and focused.
+  backend.script("DELETE", "/api/v1/private/users/me", 400, {{"code", "INVALID_VERIFICATION_CODE"}}, 1, 400);
+  typeCode("111111");
+  EXPECT_EQ(d->stage(), Stage::loading);
+  ASSERT_NE(part("loading"), nullptr);
+  // loading: back (Escape) and the barrier are refused.
+  key(topRoute(), Qt::Key_Escape);
+  click(topRoute(), QPoint(4, 4));
+  d->close();
+  EXPECT_FALSE(closed);
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  EXPECT_EQ(d->codeEntry(), "");
+  EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() &&
+                                   QApplication::focusWidget()->parentWidget() &&
+                                   findShown<ui::ZorvaPinCode>(app.get(), "desktop_account_deletion.pin_code")
+                                       ->isAncestorOf(QApplication::focusWidget()); }));
+  // Skip sends PREFER_NOT_TO_SAY and no text.
+  typeCode("246810");
+  ASSERT_TRUE(waitFor([&] { return closed; }));
+  EXPECT_EQ(lastDeletion()["deletionReason"], "PREFER_NOT_TO_SAY");
+  EXPECT_FALSE(lastDeletion().contains("deletionReasonText")) << lastDeletion().dump();
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; })) << location().toStdString();
+  EXPECT_TRUE(toastShown("Account deleted"));
+}
+
+TEST_F(AccountDeletionDialogTest, OtherTextIsSentTrimmedAndOtherwiseEmptied) {
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  auto* field = static_cast<QPlainTextEdit*>(part("reason_text"));
+  field->setFocus();
+  settle();
+  EXPECT_EQ(d->selectedReason(), std::nullopt) << "focus alone selects nothing";
+  QTest::keyClicks(field, "  too slow ");
+  settle();
+  EXPECT_EQ(d->selectedReason(), Reason::other);
+  click(part("reason.POOR_CONNECTION_EXPERIENCE"));
+  EXPECT_EQ(d->reasonText(), "") << "another reason empties the text";
+  click(part("reason.OTHER"));
+  d->setReasonText("  too slow ");
+  settle();
+  click(part("next"));
+  click(part("confirm_row"));
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  typeCode("246810");
+  ASSERT_TRUE(waitFor([&] { return closed; }));
+  EXPECT_EQ(lastDeletion()["deletionReason"], "OTHER");
+  EXPECT_EQ(lastDeletion()["deletionReasonText"], "too slow");
+}
+
+class AccountDeletionPicturesTest : public AccountDeletionDialogTest, public ::testing::WithParamInterface<AppLocale> {
+};
+
+TEST_P(AccountDeletionPicturesTest, EveryStage) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  click(part("reason.OTHER"));
+  grab("desktop_account_deletion_reason_1280x800", locale);
+  click(part("next"));
+  click(part("confirm_row"));
+  grab("desktop_account_deletion_confirmation_1280x800", locale);
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  grab("desktop_account_deletion_verification_1280x800", locale);
+  backend.script("DELETE", "/api/v1/private/users/me", 400, {{"code", "INVALID_VERIFICATION_CODE"}}, 1, 600);
+  typeCode("111111");
+  grab("desktop_account_deletion_loading_1280x800", locale);
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  d->close();
+  settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AccountDeletionPicturesTest, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+
+}  // namespace
+}  // namespace zorva::test

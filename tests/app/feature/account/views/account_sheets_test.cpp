@@ -1,0 +1,146 @@
+#include <QLineEdit>
+
+#include "account_views_test.h"
+#include "components/input/zorva_input.h"
+#include "feature/user/presentation/desktop_review_dialog.h"
+#include "feature/user/presentation/logout_bottom_sheet.h"
+#include "feature/user/presentation/user_name_form_bottom_sheet.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/form/text_controller.h"
+#include "view/component/form/user_name_form_field.h"
+
+namespace zorva::test {
+namespace {
+
+using json = nlohmann::json;
+
+class AccountSheetsTest : public AccountViewsTest {
+ protected:
+  bool saveEnabled(UserNameFormBottomSheet* s) { return !s->saveButton()->qeltParams().disabled; }
+  QLineEdit* nameEdit(UserNameFormBottomSheet* s) { return s->field()->input()->lineEdit(); }
+};
+
+TEST_F(AccountSheetsTest, UserNameSheetOpenedBeforeTheUserLoadsFillsInLaterAndSendsTheNameAsTyped) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  backend.script("GET", "/api/v1/private/users/me/summary", 200, summaryJson(), 1, 800);
+  mount(QSize(420, 860));
+  router().push("/UserNameEditForm");
+  ASSERT_TRUE(waitFor([&] { return findShown<UserNameFormBottomSheet>(app.get()) != nullptr; }));
+  auto* sheet = findShown<UserNameFormBottomSheet>(app.get());
+  EXPECT_FALSE(sheet->prefilled());
+  EXPECT_FALSE(saveEnabled(sheet)) << "nothing to save before the user is at hand";
+  runTask(sheet->handleSubmitUsername());
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/private/users/me/profile/username"), 0);
+  ASSERT_TRUE(waitFor([&] { return sheet->prefilled(); }));
+  EXPECT_EQ(sheet->controller()->text(), "alice");
+  EXPECT_FALSE(saveEnabled(sheet)) << "unchanged until edited";
+  auto* edit = nameEdit(sheet);
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClick(edit, 'x');
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  settle();
+  EXPECT_TRUE(saveEnabled(sheet));
+  edit->selectAll();
+  QTest::keyClicks(edit, QString(31, 'n'));
+  settle();
+  EXPECT_EQ(edit->text().size(), 31);
+  EXPECT_FALSE(saveEnabled(sheet)) << "31 characters";
+  edit->selectAll();
+  QTest::keyClicks(edit, "  bob  ");
+  settle();
+  ASSERT_TRUE(saveEnabled(sheet));
+  backend.script("PATCH", "/api/v1/private/users/me/profile/username", 200, json::object(), 1, 400);
+  click(sheet->saveButton());
+  EXPECT_TRUE(sheet->isSubmitting());
+  key(topRoute(), Qt::Key_Escape);
+  EXPECT_EQ(findShown<UserNameFormBottomSheet>(app.get()), sheet);
+  ASSERT_TRUE(waitFor([&] { return findShown<UserNameFormBottomSheet>(app.get()) == nullptr; }));
+  EXPECT_EQ(json::parse(lastRequest("PATCH", "/api/v1/private/users/me/profile/username")["body"].get<std::string>()),
+            json({{"username", "  bob  "}}));
+  EXPECT_TRUE(toastShown("Saved successfully"));
+}
+
+TEST_F(AccountSheetsTest, LogoutSheetEnterClosesWithoutSigningOutAndConfirmSignsOutOnce) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  router().push("/LogoutBottomSheet");
+  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
+  auto* sheet = findShown<LogoutBottomSheet>(app.get());
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->confirmButton(); }));
+  key(sheet->confirmButton(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) == nullptr; }));
+  EXPECT_EQ(countRequests("DELETE", "/api/v1/private/auth/sessions"), 0);
+
+  router().push("/LogoutBottomSheet");
+  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
+  sheet = findShown<LogoutBottomSheet>(app.get());
+  backend.script("DELETE", "/api/v1/private/auth/sessions", 204, json::object(), 1, 300);
+  click(sheet->confirmButton());
+  EXPECT_TRUE(sheet->isLoggingOut());
+  EXPECT_FALSE(sheet->confirmButton()->isVisible()) << "the progress replaced the buttons";
+  sheet->confirm();
+  sheet->confirm();
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; }, 8000)) << location().toStdString();
+  settle(300);
+  EXPECT_EQ(countRequests("DELETE", "/api/v1/private/auth/sessions"), 1);
+}
+
+TEST_F(AccountSheetsTest, ReviewDialogLaterDoesNothingFeedbackOpensTheTicketPageFromReview) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  const QString before = location();
+  auto later = std::make_unique<QCoro::Task<>>(showDesktopReviewDialog(app.get(), *container));
+  settle();
+  ASSERT_NE(findShown<DesktopReviewDialog>(app.get()), nullptr);
+  grab("desktop_review_dialog_1280x800", AppLocale::en);
+  click(findShown<QWidget>(app.get(), "desktop_review_dialog.later"));
+  EXPECT_TRUE(waitFor([&] { return later->isReady(); }));
+  EXPECT_EQ(location(), before);
+  auto escape = std::make_unique<QCoro::Task<>>(showDesktopReviewDialog(app.get(), *container));
+  settle();
+  key(topRoute(), Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return escape->isReady(); }));
+  EXPECT_EQ(location(), before);
+  auto feedback = std::make_unique<QCoro::Task<>>(showDesktopReviewDialog(app.get(), *container));
+  settle();
+  click(findShown<QWidget>(app.get(), "desktop_review_dialog.feedback"));
+  ASSERT_TRUE(waitFor([&] { return location().startsWith("/CreateTicket"); })) << location().toStdString();
+  EXPECT_EQ(location(), "/CreateTicket?initial-type=Usage%20feedback&reference-type=from-review");
+}
+
+class AccountSheetPicturesTest : public AccountSheetsTest, public ::testing::WithParamInterface<AppLocale> {};
+
+TEST_P(AccountSheetPicturesTest, SheetsAndReviewDialog) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  router().push("/UserNameEditForm");
+  ASSERT_TRUE(waitFor([&] {
+    auto* s = findShown<UserNameFormBottomSheet>(app.get());
+    return s && s->prefilled();
+  }));
+  grab("user_name_sheet_420x860", locale);
+  router().pop();
+  settle();
+  router().push("/LogoutBottomSheet");
+  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
+  grab("logout_sheet_420x860", locale);
+}
+
+TEST_P(AccountSheetPicturesTest, ReviewDialog) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto task = std::make_unique<QCoro::Task<>>(showDesktopReviewDialog(app.get(), *container));
+  settle();
+  grab("desktop_review_dialog_1280x800", locale);
+  key(topRoute(), Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AccountSheetPicturesTest, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+
+}  // namespace
+}  // namespace zorva::test

@@ -1,0 +1,257 @@
+#include <QBuffer>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "account_views_test.h"
+#include "core/directories/app_directories.h"
+#include "feature/user/presentation/avatar_edit_page.h"
+#include "feature/user/presentation/avatar_file.h"
+#include "feature/user/presentation/avatar_image_editor.h"
+#include "feature/user/presentation/avatar_zoom.h"
+#include "feature/user/presentation/desktop_avatar_edit_dialog.h"
+#include "core/router/app_routes.h"
+#include "platform/state/async_providers.h"
+#include "view/page/profile_services.h"
+
+namespace zorva::test {
+namespace {
+
+using json = nlohmann::json;
+
+TEST(AvatarZoom, SliderAndScaleTable) {
+  struct Case {
+    double base, t, scale;
+  };
+  for (const Case& c : std::vector<Case>{{1, 0, 1}, {1, 1, 8}, {1, 0.5, 4.5}, {1, -0.2, 1}, {1, 1.3, 8},
+                                         {2, 0.5, 5}, {8, 0.7, 8}}) {
+    EXPECT_DOUBLE_EQ(avatarScaleForZoom(c.base, c.t), c.scale) << c.base << " " << c.t;
+  }
+  struct Back {
+    double base, total, t;
+  };
+  for (const Back& b : std::vector<Back>{{1, 8, 1}, {1, 4.5, 0.5}, {1, 0.5, 0}, {1, 9, 1}, {8, 8, 0}, {9, 3, 0},
+                                         {2, 5, 0.5}}) {
+    EXPECT_DOUBLE_EQ(avatarZoomForScale(b.base, b.total), b.t) << b.base << " " << b.total;
+  }
+}
+
+class FixedDirectories : public AppDirectories {
+ public:
+  explicit FixedDirectories(QString root) : root_(std::move(root)) {}
+  QCoro::Task<AppDirectoriesData> build() override {
+    AppDirectoriesData d;
+    d.tempDir = root_ + "/tmp";
+    d.baseDir = d.assetDir = d.workingDir = root_ + "/support";
+    QDir().mkpath(d.tempDir);
+    QDir().mkpath(d.baseDir);
+    co_return d;
+  }
+
+ private:
+  QString root_;
+};
+
+class AvatarViewsTest : public AccountViewsTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {appDirectoriesProvider.overrideWith([this] { return std::make_shared<FixedDirectories>(dir.path()); })};
+  }
+  void SetUp() override {
+    AccountViewsTest::SetUp();
+    runTask(readFuture(*container, appDirectoriesProvider));
+    tempDir = dir.path() + "/tmp";
+  }
+  // A picture in the temporary folder, as the picker's copy lies there.
+  QString picture(const QString& name, QSize size = QSize(800, 600)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(80, 49, 232));
+    for (int x = 0; x < size.width() / 2; ++x)
+      for (int y = 0; y < size.height(); ++y) image.setPixel(x, y, qRgb(255, 200, 0));
+    const QString path = tempDir + "/" + name;
+    image.save(path);
+    return path;
+  }
+  static QCoro::Task<> capture(QCoro::Task<std::optional<bool>> task, std::optional<std::optional<bool>>* out) {
+    *out = co_await std::move(task);
+  }
+  DesktopAvatarEditDialog* openDialog(const QString& path) {
+    dialogResult.reset();
+    pending = std::make_unique<QCoro::Task<>>(
+        capture(showDesktopAvatarEditDialog(path, app.get(), *container), &dialogResult));
+    waitFor([&] { return findShown<DesktopAvatarEditDialog>(app.get()) != nullptr; }, 2000);
+    auto* d = findShown<DesktopAvatarEditDialog>(app.get());
+    if (d) waitFor([&] { return d->editor()->loadState() != AvatarImageEditor::LoadState::loading; }, 3000);
+    return d;
+  }
+  void wheel(QWidget* w, int notches) {
+    QWheelEvent e(QPointF(w->width() / 2.0, w->height() / 2.0), w->mapToGlobal(QPointF(w->width() / 2.0, 0)),
+                  QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+    settle();
+  }
+  QString tempDir;
+  std::optional<std::optional<bool>> dialogResult;
+  std::unique_ptr<QCoro::Task<>> pending;
+};
+
+TEST_F(AvatarViewsTest, DesktopSliderFollowsTheMappingWheelAndReset) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto* d = openDialog(picture("zoom.png"));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->editor()->loadState(), AvatarImageEditor::LoadState::loaded);
+  // Before the slider is used, wheel zooming leaves it at 0.
+  wheel(d->editor(), 3);
+  EXPECT_GT(d->editor()->editDetails()->totalScale, 1.3);
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
+  EXPECT_FALSE(d->baseScale().has_value());
+  // Zoom-in steps stop at 1, which is always scale 8.
+  auto* zoomIn = findShown<QWidget>(d, "desktop_avatar_editor_zoom_in");
+  for (int i = 0; i < 14; ++i) click(zoomIn);
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 1);
+  EXPECT_DOUBLE_EQ(d->editor()->editDetails()->totalScale, 8);
+  const double base = *d->baseScale();
+  EXPECT_NEAR(base, std::pow(1.1, 3), 1e-9);
+  // Now the slider follows the wheel.
+  wheel(d->editor(), -2);
+  EXPECT_NEAR(d->zoomPosition(), avatarZoomForScale(base, d->editor()->editDetails()->totalScale), 1e-9);
+  EXPECT_LT(d->zoomPosition(), 1);
+  auto* zoomOut = findShown<QWidget>(d, "desktop_avatar_editor_zoom_out");
+  for (int i = 0; i < 14; ++i) click(zoomOut);
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
+  EXPECT_NEAR(d->editor()->editDetails()->totalScale, base, 1e-9);
+  // Reset: slider to 0, the reset scale the new 0.
+  click(zoomIn);
+  click(findShown<QWidget>(d, "desktop_avatar_editor_reset"));
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
+  ASSERT_TRUE(d->baseScale().has_value());
+  EXPECT_DOUBLE_EQ(*d->baseScale(), 1);
+  // A turn is a quarter anticlockwise; one arriving during the animation is ignored.
+  click(findShown<QWidget>(d, "desktop_avatar_editor_rotate"));
+  click(findShown<QWidget>(d, "desktop_avatar_editor_rotate"));
+  ASSERT_TRUE(waitFor([&] { return !d->editor()->rotating(); }));
+  EXPECT_DOUBLE_EQ(d->editor()->cropState()->editDetails->rotationRadians, -M_PI / 2);
+}
+
+TEST_F(AvatarViewsTest, DesktopSaveUploadsA512SquareJpegWhileTheLoopTurns) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto* d = openDialog(picture("pick.png"));
+  ASSERT_NE(d, nullptr);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(5);
+  backend.script("PATCH", "/api/v1/private/users/me/profile/avatar", 200,
+                 {{"avatarUrl", "https://img.example/1.png"}}, 1, 300);
+  click(findShown<QWidget>(d, "desktop_avatar_editor_save"));
+  ASSERT_TRUE(d->saving());
+  // Saving: nothing closes it.
+  key(topRoute(), Qt::Key_Escape);
+  click(topRoute(), QPoint(4, 4));
+  click(findShown<QWidget>(d, "desktop_avatar_editor_cancel"));
+  EXPECT_EQ(findShown<DesktopAvatarEditDialog>(app.get()), d);
+  ASSERT_TRUE(waitFor([&] { return dialogResult.has_value(); }, 8000));
+  EXPECT_EQ(*dialogResult, std::optional<bool>(true));
+  EXPECT_GT(ticks, 10) << "the event loop kept turning during the save";
+  const auto a = account();
+  ASSERT_EQ(a["lastUploadOrder"].size(), 2u) << a.dump();
+  EXPECT_EQ(a["lastUploadOrder"][0], "image_type");
+  EXPECT_EQ(a["lastUploadOrder"][1], "images");
+  QString fileName;
+  for (const auto& part : a["lastUpload"])
+    if (part["name"] == "images") fileName = QString::fromStdString(part["filename"].get<std::string>());
+  EXPECT_TRUE(QRegularExpression("^avatar_\\d+\\.jpg$").match(fileName).hasMatch()) << fileName.toStdString();
+  QImageReader written(tempDir + "/" + fileName);
+  EXPECT_EQ(written.format(), "jpeg");
+  EXPECT_EQ(written.size(), QSize(512, 512));
+}
+
+TEST_F(AvatarViewsTest, EditorsRefuseASourceOutsideTheTemporaryFolder) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  QTemporaryDir outside;
+  QImage(64, 64, QImage::Format_RGB32).save(outside.filePath("x.png"));
+  QDir().mkpath(tempDir + "/sub");
+  const QStringList refused{outside.filePath("x.png"), tempDir + "/../x.png", "/etc/passwd",
+                            "\\\\host\\share\\a.png", "file://" + outside.filePath("x.png"), ""};
+  for (const QString& path : refused) EXPECT_FALSE(avatarSourceAllowed(*container, path)) << path.toStdString();
+  EXPECT_TRUE(avatarSourceAllowed(*container, picture("ok.png")));
+
+  mount(QSize(1280, 800));
+  auto* d = openDialog(outside.filePath("x.png"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->editor()->loadState(), AvatarImageEditor::LoadState::failed);
+  click(findShown<QWidget>(d, "desktop_avatar_editor_save"));
+  settle(200);
+  EXPECT_FALSE(d->saving());
+  EXPECT_EQ(countRequests("POST", "/api/v1/private/images"), 0);
+  click(findShown<QWidget>(d, "desktop_avatar_editor_cancel"));
+  ASSERT_TRUE(waitFor([&] { return dialogResult.has_value(); }));
+  EXPECT_EQ(*dialogResult, std::optional<bool>(false));
+
+  // A location naming another file opens the narrow editor with nothing loaded.
+  mount(QSize(420, 860));
+  AvatarEditRoute route;
+  route.avatarPath = outside.filePath("x.png");
+  router().push(route.location());
+  ASSERT_TRUE(waitFor([&] { return findShown<AvatarEditPage>(app.get()) != nullptr; }));
+  auto* page = findShown<AvatarEditPage>(app.get());
+  EXPECT_FALSE(page->sourceAllowed());
+  runTask(page->cropImage());
+  EXPECT_EQ(countRequests("POST", "/api/v1/private/images"), 0);
+}
+
+TEST_F(AvatarViewsTest, TheDesktopProfileOpensThisEditorThroughItsServices) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  const auto services = container->read(profileServicesProvider);
+  dialogResult.reset();
+  pending = std::make_unique<QCoro::Task<>>(
+      capture(services.showDesktopAvatarEditDialog(picture("profile.png"), app.get()), &dialogResult));
+  ASSERT_TRUE(waitFor([&] { return findShown<DesktopAvatarEditDialog>(app.get()) != nullptr; }));
+  click(findShown<QWidget>(app.get(), "desktop_avatar_editor_close"));
+  ASSERT_TRUE(waitFor([&] { return dialogResult.has_value(); }));
+  EXPECT_EQ(*dialogResult, std::optional<bool>(false));
+  services.showDesktopAccountDeletionDialog(app.get());
+  EXPECT_TRUE(waitFor([&] { return findShown<QWidget>(app.get(), "desktop_account_deletion.reason") != nullptr; }));
+}
+
+class AvatarPicturesTest : public AvatarViewsTest, public ::testing::WithParamInterface<AppLocale> {};
+
+TEST_P(AvatarPicturesTest, DesktopDialog) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto* d = openDialog(picture("shot.png"));
+  ASSERT_NE(d, nullptr);
+  click(findShown<QWidget>(d, "desktop_avatar_editor_zoom_in"));
+  grab("desktop_avatar_editor_1280x800", locale);
+}
+
+TEST_P(AvatarPicturesTest, NarrowPage) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  AvatarEditRoute route;
+  route.avatarPath = picture("narrow.png");
+  router().push(route.location());
+  ASSERT_TRUE(waitFor([&] {
+    auto* p = findShown<AvatarEditPage>(app.get());
+    return p && p->editor()->loadState() == AvatarImageEditor::LoadState::loaded;
+  }));
+  grab("avatar_edit_420x860", locale);
+  // A narrow save leaves the page with the success toast.
+  const QString before = location();
+  runTask(findShown<AvatarEditPage>(app.get())->cropImage());
+  EXPECT_TRUE(waitFor([&] { return toastShown(locale == AppLocale::en ? "Updated successfully" : ""); }));
+  EXPECT_NE(location(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AvatarPicturesTest, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+
+}  // namespace
+}  // namespace zorva::test

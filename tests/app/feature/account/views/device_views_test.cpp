@@ -1,0 +1,450 @@
+#include <QLabel>
+#include <QLineEdit>
+
+#include "account_views_test.h"
+#include "components/button/zorva_button.h"
+#include "components/input/zorva_input.h"
+#include "components/modal/zorva_modal.h"
+#include "components/common/zorva_round_action.h"
+#include "feature/device/presentation/desktop_device_dialogs.h"
+#include "feature/device/presentation/desktop_device_management_view.h"
+#include "feature/device/presentation/device_controller.h"
+#include "feature/device/presentation/device_list_layout.h"
+#include "feature/device/presentation/device_management_page.h"
+#include "feature/device/presentation/device_name_limit.h"
+#include "feature/device/presentation/device_names.h"
+#include "feature/device/presentation/device_unbind_dialog.h"
+#include "feature/user/presentation/user_controller.h"
+#include "core/error/app_failures.h"
+#include "gen/translations.h"
+#include "view/component/button/qelt_button.h"
+
+namespace zorva::test {
+namespace {
+
+using json = nlohmann::json;
+
+DeviceModel device(std::int64_t id, DeviceType type, OsType os = OsType::windows,
+                   std::optional<QString> model = QString("PC"), std::optional<QString> name = std::nullopt) {
+  DeviceModel d;
+  d.id = id;
+  d.deviceIdentifier = QStringLiteral("device-%1").arg(id);
+  d.deviceType = type;
+  d.osType = os;
+  d.deviceModel = std::move(model);
+  d.deviceName = std::move(name);
+  return d;
+}
+
+UserModel userWith(MembershipStatus premium, MembershipStatus pro, MembershipStatus standard = MembershipStatus::none) {
+  UserModel u;
+  u.premiumStatus = premium;
+  u.proStatus = pro;
+  u.standardStatus = standard;
+  return u;
+}
+
+TEST(DeviceListRules, SectionsTitlesAndOrder) {
+  const auto t = buildTranslations(AppLocale::en);
+  using MS = MembershipStatus;
+  struct Case {
+    const char* what;
+    UserModel user;
+    std::vector<DeviceModel> devices;
+    QString title;
+    QStringList sections;
+  };
+  const std::vector<Case> cases{
+      {"premium: one list, routers counted",
+       userWith(MS::active, MS::none),
+       {device(1, DeviceType::desktop), device(2, DeviceType::desktop), device(3, DeviceType::router)},
+       "Device management",
+       {"All devices (3/8)"}},
+      {"pro, desktop only: desktop first",
+       userWith(MS::none, MS::active),
+       {device(1, DeviceType::desktop)},
+       "Devices",
+       {"Desktop (1/2)", "Mobile (0/2)"}},
+      {"one of each: mobile first",
+       userWith(MS::none, MS::active),
+       {device(1, DeviceType::desktop), device(2, DeviceType::mobile)},
+       "Devices",
+       {"Mobile (1/2)", "Desktop (1/2)"}},
+      {"none at all: mobile first", userWith(MS::none, MS::active), {}, "Devices", {"Mobile (0/2)", "Desktop (0/2)"}},
+      {"no membership: maxima 0", userWith(MS::none, MS::none), {device(1, DeviceType::desktop)}, "Devices",
+       {"Desktop (1/0)", "Mobile (0/0)"}},
+      {"counts above the maximum",
+       userWith(MS::none, MS::active),
+       {device(1, DeviceType::mobile), device(2, DeviceType::mobile), device(3, DeviceType::mobile)},
+       "Devices",
+       {"Mobile (3/2)", "Desktop (0/2)"}},
+      {"web never counted, tv/tablet only unified",
+       userWith(MS::none, MS::active),
+       {device(1, DeviceType::web), device(2, DeviceType::tv), device(3, DeviceType::tablet),
+        device(4, DeviceType::desktop)},
+       "Devices",
+       {"Desktop (1/2)", "Mobile (0/2)"}},
+      {"web dropped, tv listed in the unified list",
+       userWith(MS::active, MS::none),
+       {device(1, DeviceType::web), device(2, DeviceType::tv)},
+       "Device management",
+       {"All devices (1/8)"}},
+  };
+  for (const auto& c : cases) {
+    const auto layout = deviceListLayout(c.user, c.devices, QString("device-4"));
+    QStringList titles;
+    for (const auto& s : layout.sections) titles << s.title(*t);
+    EXPECT_EQ(titles, c.sections) << c.what;
+    EXPECT_EQ(layout.unified ? t->pages().desktopDevices().managementTitle() : t->pages().desktopDevices().title(),
+              c.title)
+        << c.what;
+    for (const auto& s : layout.sections)
+      for (const auto& r : s.rows) EXPECT_NE(r.device.deviceType, DeviceType::web) << c.what;
+  }
+  // The current device is marked only once this installation's identifier is known.
+  const auto known = deviceListLayout(userWith(MS::active, MS::none), {device(4, DeviceType::desktop)}, "device-4");
+  EXPECT_TRUE(known.sections[0].rows[0].isCurrent);
+  const auto loading = deviceListLayout(userWith(MS::active, MS::none), {device(4, DeviceType::desktop)}, std::nullopt);
+  EXPECT_FALSE(loading.sections[0].rows[0].isCurrent);
+}
+
+TEST(DeviceListRules, MarketingAndDisplayNames) {
+  struct Case {
+    DeviceModel d;
+    QString marketing, display;
+  };
+  const std::vector<Case> cases{
+      {device(1, DeviceType::mobile, OsType::ios, QString("iPhone15,2"), QString("   ")), "iPhone 14 Pro",
+       "iPhone 14 Pro"},
+      {device(2, DeviceType::desktop, OsType::windows, std::nullopt), "windows", "windows"},
+      {device(3, DeviceType::desktop, OsType::windows, QString("")), "windows", "windows"},
+      {device(4, DeviceType::mobile, OsType::android, QString("UNKNOWN-1")), "UNKNOWN-1", "UNKNOWN-1"},
+      {device(5, DeviceType::desktop, OsType::osx, QString("iPhone15,2"), QString("  Work Mac ")), "iPhone15,2",
+       "Work Mac"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(deviceMarketingName(c.d), c.marketing) << c.d.id;
+    EXPECT_EQ(deviceDisplayName(c.d, deviceMarketingName(c.d)), c.display) << c.d.id;
+  }
+}
+
+TEST(DeviceNameRule, GraphemesTrimAndTheTypingLimit) {
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+  EXPECT_EQ(graphemeCount(family), 1);
+  struct Case {
+    QString text;
+    bool valid;
+  };
+  const std::vector<Case> cases{{QString(30, 'a'), true},   {QString(31, 'a'), false},
+                                {"   ", false},             {"", false},
+                                {"  " + QString(30, 'b') + "  ", true},
+                                {QString(29, 'c') + family, true},
+                                {QString(30, 'c') + family, false}};
+  for (const auto& c : cases) EXPECT_EQ(isValidDeviceName(c.text), c.valid) << c.text.toStdString();
+
+  // Typing stops at 30 characters, also when the 31st would be a blank.
+  QLineEdit edit;
+  edit.setValidator(new DeviceNameLimit(&edit));
+  edit.show();
+  QTest::keyClicks(&edit, QString(30, 'x'));
+  QTest::keyClick(&edit, Qt::Key_Space);
+  QTest::keyClick(&edit, 'y');
+  EXPECT_EQ(edit.text(), QString(30, 'x'));
+}
+
+class DeviceViewsTest : public AccountViewsTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {deviceViewsClockProvider.overrideWith([this](Ref) -> Clock* { return &clock; })};
+  }
+  void openDesktop() {
+    if (!app || app->size() != QSize(1280, 800)) mount(QSize(1280, 800));
+    router().go("/DeviceManagement");
+    ASSERT_TRUE(waitFor([&] { return desktopView() && desktopView()->bodyCase() == "list"; }))
+        << location().toStdString() << " " << (desktopView() ? desktopView()->bodyCase().toStdString() : "none")
+        << " views=" << app->findChildren<QWidget*>("desktop_device_management").size()
+        << " compact=" << app->findChildren<QWidget*>("device_management").size() << " pages="
+        << router().rootPageNames().join(",").toStdString() << " names=" << [&] {
+             QStringList n;
+             for (auto* w : app->findChildren<QWidget*>())
+               if (w->isVisible() && !w->objectName().isEmpty()) n << w->objectName();
+             return n.join(",").left(600).toStdString();
+           }();
+    settle();
+  }
+  void openCompact(const QString& location = "/DeviceManagementPage") {
+    mount(QSize(420, 860));
+    router().go(location);
+    ASSERT_TRUE(waitFor([&] { return compactPage() && compactPage()->bodyCase() == "list"; }))
+        << location.toStdString() << " " << (compactPage() ? compactPage()->bodyCase().toStdString() : "none");
+    settle();
+  }
+  DesktopDeviceManagementView* desktopView() { return findShown<DesktopDeviceManagementView>(app.get()); }
+  DeviceManagementPage* compactPage() { return findShown<DeviceManagementPage>(app.get()); }
+  QWidget* more(int id) { return findShown<QWidget>(app.get(), QStringLiteral("desktop_device_more.%1").arg(id)); }
+  bool rowShown(int id) {
+    return findShown<QWidget>(app.get(), QStringLiteral("desktop_device_row.%1").arg(id)) != nullptr;
+  }
+  json threeDevices() {
+    return json::array({namedDevice(1, "DESKTOP", "WINDOWS", "Test PC"),
+                        namedDevice(2, "DESKTOP", "WINDOWS", "Test PC", "Office PC"),
+                        namedDevice(3, "MOBILE", "IOS", "iPhone15,2")});
+  }
+};
+
+TEST_F(DeviceViewsTest, DesktopMenuOffersRemovalOnlyForOtherDevicesAndEscapeClosesIt) {
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  click(more(1));
+  ASSERT_NE(desktopView()->openMenu(), nullptr);
+  EXPECT_NE(findShown<QWidget>(app.get(), "desktop_device_menu.edit"), nullptr);
+  EXPECT_EQ(findShown<QWidget>(app.get(), "desktop_device_menu.remove"), nullptr) << "current device";
+  EXPECT_EQ(QApplication::focusWidget(), desktopView()->openMenu());
+  key(desktopView()->openMenu(), Qt::Key_Escape);
+  EXPECT_EQ(desktopView()->openMenu(), nullptr);
+  click(more(2));
+  EXPECT_NE(findShown<QWidget>(app.get(), "desktop_device_menu.remove"), nullptr);
+  EXPECT_EQ(more(2)->accessibleName(), "Edit device name");
+  click(more(2));  // a second press closes it
+  EXPECT_EQ(desktopView()->openMenu(), nullptr);
+  click(more(2));
+  click(findShown<QWidget>(app.get(), "desktop_device_title"));  // outside
+  EXPECT_EQ(desktopView()->openMenu(), nullptr);
+}
+
+TEST_F(DeviceViewsTest, DesktopRemovalRefusesToCloseWhileBusyAndIsUsableAfterAFailure) {
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  click(more(2));
+  click(findShown<QWidget>(app.get(), "desktop_device_menu.remove"));
+  auto* dialog = findShown<DesktopRemoveDeviceDialog>(app.get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(findShown<QLabel>(dialog, "desktop_remove_device_dialog.text")->text().contains("remove Office PC?"));
+  backend.script("DELETE", "/api/v1/private/devices/2", 500, {{"message", "down"}}, 1, 600);
+  click(findShown<QWidget>(dialog, "desktop_remove_device_dialog.confirm"));
+  ASSERT_TRUE(dialog->removing());
+  auto* route = topRoute();
+  key(route, Qt::Key_Escape);
+  click(findShown<QWidget>(dialog, "desktop_remove_device_dialog.cancel"));
+  click(findShown<ui::ZorvaModal>(dialog)->closeButton());
+  click(route, QPoint(4, 4));  // the barrier
+  EXPECT_EQ(findShown<DesktopRemoveDeviceDialog>(app.get()), dialog);
+  ASSERT_TRUE(waitFor([&] { return !dialog->removing(); }));
+  EXPECT_EQ(toasts.size(), 1u);
+  EXPECT_TRUE(toasts.back().startsWith("error:")) << toasts.back().toStdString();
+  EXPECT_EQ(findShown<DesktopRemoveDeviceDialog>(app.get()), dialog) << "stays for another try";
+  const int summaries = countRequests("GET", "/api/v1/private/users/me/summary");
+  click(findShown<QWidget>(dialog, "desktop_remove_device_dialog.confirm"));
+  ASSERT_TRUE(waitFor([&] { return findShown<DesktopRemoveDeviceDialog>(app.get()) == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return !rowShown(2); }));
+  EXPECT_TRUE(toastShown("Device removed successfully"));
+  EXPECT_TRUE(waitFor([&] { return countRequests("GET", "/api/v1/private/users/me/summary") > summaries; }));
+  EXPECT_EQ(countRequests("DELETE", "/api/v1/private/devices/2"), 2);
+}
+
+TEST_F(DeviceViewsTest, DesktopRenameStartsWithTheDisplayNameSendsItTrimmedAndGuardsWhileSaving) {
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  click(more(3));
+  click(findShown<QWidget>(app.get(), "desktop_device_menu.edit"));
+  auto* dialog = findShown<DesktopEditDeviceDialog>(app.get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->input()->text(), "iPhone 14 Pro") << "the marketing name without a custom name";
+  auto* edit = dialog->input()->lineEdit();
+  EXPECT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+  edit->selectAll();
+  QTest::keyClicks(edit, "   ");
+  EXPECT_FALSE(dialog->canSave());
+  edit->selectAll();
+  QTest::keyClicks(edit, "  Phone  ");
+  EXPECT_TRUE(dialog->canSave());
+  backend.script("PATCH", "/api/v1/private/devices/3/name", 500, {{"message", "down"}}, 1, 600);
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(dialog->saving());
+  auto* route = topRoute();
+  key(route, Qt::Key_Escape);
+  click(route, QPoint(4, 4));
+  EXPECT_EQ(findShown<DesktopEditDeviceDialog>(app.get()), dialog);
+  ASSERT_TRUE(waitFor([&] { return !dialog->saving(); }));
+  EXPECT_EQ(dialog->input()->text(), "  Phone  ") << "the typed text stays after a failure";
+  click(findShown<QWidget>(dialog, "desktop_edit_device_dialog.save"));
+  ASSERT_TRUE(waitFor([&] { return findShown<DesktopEditDeviceDialog>(app.get()) == nullptr; }));
+  EXPECT_EQ(json::parse(lastRequest("PATCH", "/api/v1/private/devices/3/name")["body"].get<std::string>()),
+            json({{"deviceName", "Phone"}}));
+  EXPECT_TRUE(toastShown("Saved successfully"));
+  // After a failure the dialog closes again by the barrier.
+  ASSERT_TRUE(waitFor([&] { return more(3) != nullptr; }));
+  click(more(3));
+  click(findShown<QWidget>(app.get(), "desktop_device_menu.edit"));
+  ASSERT_NE(findShown<DesktopEditDeviceDialog>(app.get()), nullptr);
+  click(topRoute(), QPoint(4, 4));
+  EXPECT_EQ(findShown<DesktopEditDeviceDialog>(app.get()), nullptr);
+}
+
+TEST_F(DeviceViewsTest, CompactUnbindOnAFakeClockClosesTheSheetToastsAndGoesHome) {
+  signInWith(proUser(), threeDevices());
+  openCompact();
+  compactPage()->showActions(2);
+  settle();
+  auto* remove = findShown<QWidget>(app.get(), "device_action_sheet.remove");
+  ASSERT_NE(remove, nullptr);
+  click(remove);
+  auto* dialog = findShown<DeviceUnbindDialog>(app.get());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->message(),
+            "Are you sure you want to remove  Office PC ? Once removed, this device will no longer be able to connect.");
+  const int summaries = countRequests("GET", "/api/v1/private/users/me/summary");
+  click(findShown<QWidget>(dialog, "device_unbind_dialog.confirm"));
+  EXPECT_EQ(findShown<DeviceUnbindDialog>(app.get()), nullptr) << "closed before the callback";
+  auto* sheet = findShown<QWidget>(app.get(), "device_unbinding_sheet");
+  ASSERT_NE(sheet, nullptr);
+  settle(200);
+  EXPECT_EQ(countRequests("DELETE", "/api/v1/private/devices/2"), 0) << "waits two seconds first";
+  advance(std::chrono::milliseconds(2000));
+  ASSERT_TRUE(waitFor([&] { return countRequests("DELETE", "/api/v1/private/devices/2") == 1; }));
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; })) << location().toStdString();
+  EXPECT_EQ(findShown<QWidget>(app.get(), "device_unbinding_sheet"), nullptr);
+  EXPECT_TRUE(toastShown("Device removed successfully"));
+  EXPECT_TRUE(waitFor([&] { return countRequests("GET", "/api/v1/private/users/me/summary") > summaries; }));
+}
+
+TEST_F(DeviceViewsTest, CompactCurrentDeviceHasNoRemoveTileAndTheRenameSheetGuardsWhileSaving) {
+  signInWith(proUser(), threeDevices());
+  openCompact("/DeviceManagement");
+  compactPage()->showActions(1);
+  settle();
+  EXPECT_EQ(findShown<QWidget>(app.get(), "device_action_sheet.remove"), nullptr);
+  click(findShown<QWidget>(app.get(), "device_action_sheet.edit"));
+  auto* sheet = findShown<DeviceNameFormBottomSheet>(app.get());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->input()->text(), "Test PC");
+  auto* edit = sheet->input()->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_FALSE(sheet->canSubmit());
+  QTest::keyClicks(edit, " Laptop ");
+  EXPECT_TRUE(sheet->canSubmit());
+  backend.script("PATCH", "/api/v1/private/devices/1/name", 200, json::object(), 1, 600);
+  click(findShown<QWidget>(sheet, "device_name_sheet.save"));
+  ASSERT_TRUE(sheet->saving());
+  key(topRoute(), Qt::Key_Escape);
+  click(topRoute(), QPoint(4, 4));
+  click(findShown<QWidget>(sheet, "device_name_sheet.cancel"));
+  EXPECT_EQ(findShown<DeviceNameFormBottomSheet>(app.get()), sheet);
+  ASSERT_TRUE(waitFor([&] { return findShown<DeviceNameFormBottomSheet>(app.get()) == nullptr; }));
+  EXPECT_EQ(json::parse(lastRequest("PATCH", "/api/v1/private/devices/1/name")["body"].get<std::string>()),
+            json({{"deviceName", "Laptop"}}));
+  EXPECT_TRUE(toastShown("Custom name updated"));
+}
+
+// The device list cannot be read: the view shows the failure as the user
+// reads it, never its debugging text.
+class FailingDeviceController : public DeviceController {
+ public:
+  QCoro::Task<std::vector<DeviceModel>> build() override {
+    throw FailureException(ConnectivityFailure::noConnection());
+    co_return {};
+  }
+};
+
+class DeviceErrorViewTest : public DeviceViewsTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    auto o = DeviceViewsTest::extraOverrides();
+    o.push_back(deviceControllerProvider.overrideWith([] { return std::make_shared<FailingDeviceController>(); }));
+    return o;
+  }
+};
+
+TEST_F(DeviceErrorViewTest, ErrorsShowThePresentedFailureWithRefresh) {
+  signInWith(proUser(), threeDevices());
+  mount(QSize(1280, 800));
+  router().go("/DeviceManagement");
+  ASSERT_TRUE(waitFor([&] { return desktopView() && desktopView()->bodyCase() == "deviceError"; }))
+      << shownNames();
+  settle();
+  auto* text = findShown<QLabel>(app.get(), "desktop_device_error.text");
+  ASSERT_NE(text, nullptr);
+  const auto t = buildTranslations(AppLocale::en);
+  EXPECT_EQ(text->text(), t->text("errors.connection.noNetwork"));
+  EXPECT_FALSE(text->text().contains("ConnectivityFailure"));
+  auto* refresh = findShown<ui::ZorvaButton>(app.get(), "desktop_device_error.refresh");
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(refresh->params().label, "Refresh");
+  grab("desktop_devices_error_1280x800", AppLocale::en);
+}
+
+TEST_F(DeviceErrorViewTest, CompactPageShowsTheErrorLine) {
+  signInWith(proUser(), threeDevices());
+  mount(QSize(420, 860));
+  router().go("/DeviceManagementPage");
+  ASSERT_TRUE(waitFor([&] { return compactPage() && compactPage()->bodyCase() == "deviceError"; }));
+  settle();
+  auto* text = findShown<QLabel>(app.get(), "device_management_error");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Error: " + buildTranslations(AppLocale::en)->text("errors.connection.noNetwork"));
+  EXPECT_NE(findShown<QWidget>(app.get(), "device_management_error.refresh"), nullptr);
+  grab("compact_devices_error_420x860", AppLocale::en);
+}
+
+class DevicePicturesTest : public DeviceViewsTest, public ::testing::WithParamInterface<AppLocale> {};
+
+TEST_P(DevicePicturesTest, EveryViewDialogAndSheet) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  grab("desktop_devices_1280x800", locale);
+  click(more(2));
+  grab("desktop_devices_menu_1280x800", locale);
+  click(findShown<QWidget>(app.get(), "desktop_device_menu.remove"));
+  grab("desktop_remove_device_1280x800", locale);
+  key(topRoute(), Qt::Key_Escape);
+  click(more(2));
+  click(findShown<QWidget>(app.get(), "desktop_device_menu.edit"));
+  grab("desktop_edit_device_1280x800", locale);
+  key(topRoute(), Qt::Key_Escape);
+
+  openCompact();
+  grab("compact_devices_420x860", locale);
+  compactPage()->showActions(2);
+  settle();
+  grab("compact_device_actions_420x860", locale);
+  click(findShown<QWidget>(app.get(), "device_action_sheet.remove"));
+  grab("compact_unbind_dialog_420x860", locale);
+  click(findShown<QWidget>(app.get(), "device_unbind_dialog.cancel"));
+  compactPage()->showActions(2);
+  settle();
+  click(findShown<QWidget>(app.get(), "device_action_sheet.edit"));
+  grab("compact_device_name_sheet_420x860", locale);
+  key(topRoute(), Qt::Key_Escape);
+  compactPage()->unbind(DeviceModel{});
+  settle();
+  grab("compact_removing_sheet_420x860", locale);
+  advance(std::chrono::milliseconds(2000));
+  settle(300);
+}
+
+TEST_P(DevicePicturesTest, PremiumListWithATv) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(premiumUser(), json::array({namedDevice(1, "DESKTOP", "WINDOWS", "Test PC"),
+                                         namedDevice(5, "T_V", "OTHERS", nullptr)}));
+  openDesktop();
+  grab("desktop_devices_premium_1280x800", locale);
+}
+
+TEST_P(DevicePicturesTest, CompactPremiumListWithATv) {
+  const AppLocale locale = GetParam();
+  setLocale(locale);
+  signInWith(premiumUser(), json::array({namedDevice(1, "DESKTOP", "WINDOWS", "Test PC"),
+                                         namedDevice(5, "T_V", "OTHERS", nullptr)}));
+  openCompact("/DeviceManagement");
+  grab("compact_devices_premium_420x860", locale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DevicePicturesTest, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+
+}  // namespace
+}  // namespace zorva::test
