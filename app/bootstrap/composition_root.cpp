@@ -13,6 +13,12 @@
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
+#include "feature/ticket/presentation/faq/faq_provider.h"
+#include "feature/offline_map/data/model/map_theme.h"
+#include "feature/offline_map/presentation/controller/appearance_map_data.h"
+#include "feature/offline_map/presentation/controller/map_download_manager_controller.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
+#include "view/page/desktop_map_theme_section.h"
 #include "feature/app_update/presentation/view/app_update_pages.h"
 #include "feature/notification/presentation/notification_tap_hooks.h"
 #include "feature/app_icon/app_icon_sync.h"
@@ -246,16 +252,45 @@ ProfileServices profileServices(Ref ref) {
   };
   s.showDesktopAccountDeletionDialog = [c](QWidget* context) { showDesktopAccountDeletionDialog(context, *c); };
   s.showDesktopReviewDialog = [c](QWidget* context) { showDesktopReviewDialog(context, *c); };
-  s.checkForUpdates = [](QWidget* context) -> QCoro::Task<> {
-    showServiceNotAvailableToast(context);
-    co_return;
+  s.checkForUpdates = [c](QWidget*) -> QCoro::Task<> {
+    // A manual check: the reminder shows the sheet or its own outcome toast.
+    co_await c->read(updateReminderControllerProvider.notifier())->check(true);
   };
-  s.loadFaqCategories = []() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
-    throw FeatureNotAvailable("the FAQ");
-    co_return {};
+  s.loadFaqCategories = [c]() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
+    const FaqCategories categories = co_await readFuture(*c, faqProvider);
+    std::vector<FaqCategoryEntry> entries;
+    for (const FaqCategory& category : categories) entries.push_back({category.id, category.title});
+    co_return entries;
   };
   s.openReviewStoreListing = [](QWidget*) { return openReviewStoreListing(); };
   return s;
+}
+
+// The settings pane's map theme section over the offline map feature.
+QCoro::Task<std::vector<MapThemeCatalogueEntry>> settingsMapThemeCatalogue(Ref ref) {
+  (void)ref.watch(appearanceMapDataProvider);
+  const std::vector<AppearanceMapModel> models = co_await readFuture(ref.container(), appearanceMapDataProvider);
+  std::vector<MapThemeCatalogueEntry> entries;
+  for (const AppearanceMapModel& m : models) {
+    const QString preview = m.image.isEmpty() || m.image.startsWith(':') ? m.image : QStringLiteral(":/") + m.image;
+    entries.push_back({m.name, m.label, preview});
+  }
+  co_return entries;
+}
+
+std::optional<MapThemeDownload> settingsMapThemeDownload(Ref ref) {
+  const std::optional<MapDownloadState> running = ref.watch(mapDownloadManagerControllerProvider);
+  if (!running) return std::nullopt;
+  return MapThemeDownload{mapThemeName(running->theme), running->progress};
+}
+
+std::function<QCoro::Task<>(QString)> settingsSelectMapTheme(Ref ref) {
+  ProviderContainer* c = &ref.container();
+  return [c](QString name) -> QCoro::Task<> {
+    const std::optional<MapTheme> theme = mapThemeByName(name);
+    if (!theme) throw UnknownMapTheme(name);
+    co_await c->read(mapThemeControllerProvider.notifier())->selectActiveMap(*theme);
+  };
 }
 
 }  // namespace
@@ -263,6 +298,9 @@ ProfileServices profileServices(Ref ref) {
 std::vector<ProviderOverride> compositionRootOverrides() {
   return {
       profileServicesProvider.overrideWith(profileServices),
+      settingsMapThemeCatalogueProvider.overrideWith(settingsMapThemeCatalogue),
+      settingsMapThemeDownloadProvider.overrideWith(settingsMapThemeDownload),
+      settingsSelectMapThemeProvider.overrideWith(settingsSelectMapTheme),
       sessionTeardownHooksProvider.overrideWith(sessionTeardownHooks),
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith(appIconSyncForUser),

@@ -245,7 +245,7 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
       {a.refreshNodeCache(), "refresh", [self] {
          if (self) self->refreshNodeCache();
        }},
-      {a.tokenTest(), "token", notAvailable},
+      {a.tokenTest(), "token", [r] { TokenTestRoute{}.push(*r); }},
       {a.notificationExample(), "bell", [r] { NotificationExampleRoute{}.push(*r); }},
       {t->pages().about().checkUpdate(), "update", [self, c] {
          if (self) c->read(profileServicesProvider).checkForUpdates(self);
