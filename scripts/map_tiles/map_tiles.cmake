@@ -52,7 +52,7 @@ foreach(entry "mapDark:#101418,#2A2F36,#4A525C" "mapIsland:#2EC4E6,#FFD166,#EF47
   list(GET parts 1 palette)
   set(zip ${ZORVA_MAP_THEME_ARCHIVES}/${theme}.zip)
   add_custom_command(OUTPUT ${zip}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVA_MAP_THEME_ARCHIVES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVA_MAP_THEME_ARCHIVES} ${CMAKE_BINARY_DIR}/map_tiles
     COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --cache ${ZORVA_TILE_CACHE}
             --theme ${theme} --palette ${palette} --qrc ${CMAKE_BINARY_DIR}/map_tiles/${theme}.qrc --jobs 3
     COMMAND ${CMAKE_COMMAND} -E chdir ${ZORVA_TILE_CACHE}/assets/maps
