@@ -119,33 +119,47 @@ TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
   ASSERT_TRUE(leaf.start());
   qputenv("LEAF_ASSET_LOCATION", "D:/ZorvaVPN/core");
   auto tray = std::make_shared<MenuTray>();
+  // The controller's own waits (camera moves after a tray connect) run on a clock the test moves.
+  FakeClock clock;
   ControllerWorld world({leafConfigSourceProvider.overrideWithValue(LeafConfigSource(tokyoConfig)),
+                         connectionControllerProvider.overrideWith(
+                             [&clock] { return std::make_shared<ConnectionController>(clock); }),
                          trayIconProvider.overrideWithValue(std::static_pointer_cast<TrayIcon>(tray)),
                          launchAtStartupProvider.overrideWithValue(
                              std::static_pointer_cast<LaunchAtStartup>(std::make_shared<NoLaunchAtStartup>()))});
   world.nodes->active = Success(test::tokyo());
   world.awaitBuilt();
+  auto until = [&](auto done) {
+    return waitUntil([&] {
+      clock.advance(Milliseconds(100));
+      return done();
+    });
+  };
   // As start-up does: the tray fills its menu at the tunnel's first status.
   Subscription kept = systemTrayNotifierProvider.subscribeIn(*world.container, [] {});
   world.container->read(systemTrayNotifierProvider);
   auto status = [&] { return world.state().connectionStatus; };
-  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.connect") != nullptr; }));
-  const TrayMenuItem* connect = tray->item("tray.connect");
-  ASSERT_TRUE(connect->action);
-  const auto press = connect->action;
+  ASSERT_TRUE(until([&] { return tray->item("tray.connect") != nullptr; }));
+  const auto press = tray->item("tray.connect")->action;
+  ASSERT_TRUE(press);
   press();
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_TRUE(until([&] { return status() == CoreStatus::connected; }));
   EXPECT_EQ(leaf.countFrames("start"), 1);
   ASSERT_EQ(leaf.configs().size(), 1);
   EXPECT_EQ(leaf.configs().at(0), kExpectedText);
   // The menu and the icon follow the tunnel.
-  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.disconnect") != nullptr; }));
+  ASSERT_TRUE(until([&] { return tray->item("tray.disconnect") != nullptr; }));
   EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::connected));
+  // The connect operation ends after its camera move; a press before that is ignored as concurrent.
+  for (int i = 0; i < 50; ++i) {
+    clock.advance(Milliseconds(100));
+    test::settle();
+  }
   const auto stop = tray->item("tray.disconnect")->action;
   stop();
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
+  ASSERT_TRUE(until([&] { return status() == CoreStatus::disconnected; }));
   EXPECT_EQ(leaf.countFrames("stop"), 1);
-  ASSERT_TRUE(waitUntil([&] { return tray->item("tray.connect") != nullptr; }));
+  ASSERT_TRUE(until([&] { return tray->item("tray.connect") != nullptr; }));
   EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::disconnected));
   qunsetenv("LEAF_ASSET_LOCATION");
 }
