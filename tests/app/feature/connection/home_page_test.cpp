@@ -13,6 +13,8 @@
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/home_page.h"
+#include "core/app_info/app_info.h"
+#include "core/preferences/preferences.h"
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include <QRegularExpression>
@@ -504,6 +506,53 @@ TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplit
     connectedState(CoreStatus::disconnected);
     connectedState(CoreStatus::connected);
     EXPECT_FALSE(reminder->isVisible()) << "closed stays closed";
+  }
+}
+
+class ChannelAppInfo : public AppInfo {
+ public:
+  explicit ChannelAppInfo(Environment e) : environment_(e) {}
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e;
+    e.version = "1.0.6";
+    e.buildNumber = "17";
+    e.release = DistributionChannel::desktopOther;
+    e.environment = environment_;
+    co_return e;
+  }
+
+ private:
+  Environment environment_;
+};
+
+TEST(HomeFeatureTestEntryTest, ShownOnlyWhenTheGateOpensAndTheEntryWasUnlocked) {
+  struct Case {
+    const char* name;
+    Environment environment;
+    bool unlocked;
+    bool shown;
+  };
+  for (const Case& c : {Case{"dev, unlocked", Environment::dev, true, true},
+                        Case{"dev, locked", Environment::dev, false, false},
+                        Case{"prod, unlocked flag stored", Environment::prod, true, false}}) {
+    SCOPED_TRACE(c.name);
+    const Environment env = c.environment;
+    HomeWorld w(true, AppLocale::en,
+                [&c](ProviderContainer& container) {
+                  test::runTask(readFuture(container, appInfoProvider));
+                  if (c.unlocked) test::runTask(container.read(Preferences::featureTestPageUnlocked.notifier())->update(true));
+                },
+                {appInfoProvider.overrideWith([env] { return std::make_shared<ChannelAppInfo>(env); })});
+    QWidget* entry = w.page->featureTestEntry();
+    EXPECT_EQ(entry->isVisible(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(entry->objectName(), "desktop_feature_test_entry_button");
+    EXPECT_EQ(entry->accessibleName(), "Feature Test");
+    EXPECT_EQ(entry->geometry().topLeft(), QPoint(274 + 24, 24));
+    w.page->resize(420, 860);
+    test::settle();
+    EXPECT_EQ(entry->objectName(), "feature_test_entry_button");
+    EXPECT_TRUE(entry->isVisible());
   }
 }
 

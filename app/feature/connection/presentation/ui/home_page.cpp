@@ -4,6 +4,8 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
+#include "core/app_info/app_info.h"
+#include "core/app_info/feature_test_unlock.h"
 #include "core/network/auth_notifier.h"
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
@@ -94,6 +96,15 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   unlock_ = new QeltButton(std::move(unlock), this);
   unlock_->setObjectName(QStringLiteral("desktop_unlock_benefits"));
   unlock_->hide();
+  QeltButtonParams test;
+  test.type = ButtonType::outline;
+  test.size = ButtonSize::mini;
+  test.onPressed = [self] {
+    if (!self) return;
+    if (auto router = self->container().read(routerProvider)) FeatureTestPageRoute{}.push(*router);
+  };
+  featureTest_ = new QeltButton(std::move(test), this);
+  featureTest_->hide();
   reminder_ = new DesktopSplitTunnelingReminder(container, this);
   reminder_->hide();
   reminder_->onWantedChanged = [self] {
@@ -167,6 +178,19 @@ void HomePage::build() {
   up.text = t->text(QStringLiteral("pages.desktopConnection.unlockBenefits"));
   unlock->setParams(std::move(up));
   unlock->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.unlockBenefits")));
+  // The developer entry: the feature-test gate and the unlock flag, both followed.
+  (void)watch(appInfoProvider);
+  try {
+    (void)watch(Preferences::featureTestPageUnlocked);
+    showFeatureTest_ = featureTestEntryVisible(container());
+  } catch (const std::exception&) {
+    showFeatureTest_ = false;  // no preference store yet
+  }
+  auto* test = static_cast<QeltButton*>(featureTest_);
+  QeltButtonParams tp = test->qeltParams();
+  tp.text = t->pages().featureTest().title();
+  test->setParams(std::move(tp));
+  test->setAccessibleName(t->pages().featureTest().title());
   layoutOverlay();
   zoomIn_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomIn")));
   zoomOut_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomOut")));
@@ -226,6 +250,9 @@ void HomePage::layoutOverlay() {
   pane_->setVisible(desktop_);
   card_->setDesktop(desktop_);
   unlock_->setVisible(desktop_ && showUnlock_);
+  featureTest_->setVisible(showFeatureTest_);
+  featureTest_->setObjectName(desktop_ ? QStringLiteral("desktop_feature_test_entry_button")
+                                       : QStringLiteral("feature_test_entry_button"));
   reminder_->setVisible(desktop_ && reminder_->wanted());
   if (desktop_) {
     // The pane, a gap of 24, then the map area with its overlay.
@@ -238,6 +265,9 @@ void HomePage::layoutOverlay() {
     zoomIn_->setGeometry(width() - 24 - 44, height() - 146 - 44 - 8 - 44, 44, 44);
     const QSize u = unlock_->sizeHint();
     unlock_->setGeometry(area.left() + 24, 24, u.width(), 36);
+    // Below the unlock button when both show, else in its place.
+    const int testTop = showUnlock_ ? 24 + 36 + 8 : 24;
+    featureTest_->setGeometry(area.left() + 24, testTop, featureTest_->sizeHint().width(), 36);
     // Just above the card, clear of the zoom buttons on the right.
     const int reminderWidth = std::min(reminder_->sizeHint().width(), std::max(0, area.width() - 48 - 44 - 24));
     reminder_->setGeometry(area.left() + 24, height() - 134 - DesktopSplitTunnelingReminder::kHeight, reminderWidth,
@@ -245,8 +275,10 @@ void HomePage::layoutOverlay() {
   } else {
     map_->setGeometry(rect());
     card_->setGeometry(0, height() - 124, width(), 124);
+    const QSize f = featureTest_->sizeHint();
+    featureTest_->setGeometry(16, 16, f.width(), f.height());
   }
-  for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_,
+  for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_, featureTest_,
                      static_cast<QWidget*>(reminder_), static_cast<QWidget*>(card_)})
     w->raise();
 }

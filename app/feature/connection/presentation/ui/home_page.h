@@ -35,6 +35,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   ConnectionCard* card() const { return card_; }
   DesktopServerPane* serverPane() const { return pane_; }
   QWidget* unlockBenefitsButton() const { return unlock_; }
+  QWidget* featureTestEntry() const { return featureTest_; }
   DesktopSplitTunnelingReminder* splitTunnelingReminder() const { return reminder_; }
   const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
   void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
@@ -59,6 +60,8 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   QWidget* unlock_ = nullptr;
   DesktopSplitTunnelingReminder* reminder_ = nullptr;
   bool showUnlock_ = false;
+  QWidget* featureTest_ = nullptr;
+  bool showFeatureTest_ = false;
   QeltButton* zoomIn_;
   QeltButton* zoomOut_;
   std::unique_ptr<CameraPersistence> camera_;
