@@ -13,6 +13,8 @@
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/home_page.h"
+#include "components/selection/zorva_segment_control.h"
+#include "feature/connection/presentation/ui/global_mode_button.h"
 #include "core/app_info/app_info.h"
 #include "core/preferences/preferences.h"
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
@@ -554,6 +556,40 @@ TEST(HomeFeatureTestEntryTest, ShownOnlyWhenTheGateOpensAndTheEntryWasUnlocked) 
     EXPECT_EQ(entry->objectName(), "feature_test_entry_button");
     EXPECT_TRUE(entry->isVisible());
   }
+}
+
+TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDoesNothing) {
+  HomeWorld w;
+  GlobalModeButton* mode = w.page->modeSwitch();
+  ASSERT_TRUE(mode && mode->isVisible());
+  EXPECT_EQ(mode->geometry().right(), 1280 - 24 - 1);
+  EXPECT_EQ(mode->geometry().top(), 24);
+  auto items = mode->control()->items();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_FALSE(mode->showsGlobal());
+  auto tap = [&](int i) {
+    QTest::mouseClick(items[i], Qt::LeftButton, {}, items[i]->rect().center());
+    for (int k = 0; k < 10; ++k) {
+      test::settle();
+      QTest::qWait(5);
+    }
+    items = mode->control()->items();
+  };
+  const auto toastsBefore = w.world.recorder->toastTexts().size();
+  tap(0);  // the selected one
+  EXPECT_EQ(w.world.recorder->toastTexts().size(), toastsBefore);
+  QTest::qWait(1100);
+  tap(1);
+  EXPECT_TRUE(mode->showsGlobal());
+  ASSERT_EQ(w.world.recorder->toastTexts().size(), toastsBefore + 1);
+  EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to global mode");
+  tap(0);  // within the second: dropped
+  EXPECT_TRUE(mode->showsGlobal());
+  QTest::qWait(1100);
+  tap(0);
+  EXPECT_FALSE(mode->showsGlobal());
+  EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to smart mode");
+  w.grab("home_desktop_mode_switch_1280x800_en");
 }
 
 }  // namespace

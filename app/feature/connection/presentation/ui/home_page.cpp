@@ -16,6 +16,7 @@
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
+#include "feature/connection/presentation/ui/global_mode_button.h"
 #include "feature/connection/presentation/ui/home_layout.h"
 #include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
@@ -105,6 +106,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   };
   featureTest_ = new QeltButton(std::move(test), this);
   featureTest_->hide();
+  desktopMode_ = new GlobalModeButton(container, true, this, clock);
+  mobileMode_ = new GlobalModeButton(container, false, this, clock);
   reminder_ = new DesktopSplitTunnelingReminder(container, this);
   reminder_->hide();
   reminder_->onWantedChanged = [self] {
@@ -251,6 +254,8 @@ void HomePage::layoutOverlay() {
   card_->setDesktop(desktop_);
   unlock_->setVisible(desktop_ && showUnlock_);
   featureTest_->setVisible(showFeatureTest_);
+  desktopMode_->setVisible(desktop_);
+  mobileMode_->setVisible(!desktop_);
   featureTest_->setObjectName(desktop_ ? QStringLiteral("desktop_feature_test_entry_button")
                                        : QStringLiteral("feature_test_entry_button"));
   reminder_->setVisible(desktop_ && reminder_->wanted());
@@ -265,6 +270,8 @@ void HomePage::layoutOverlay() {
     zoomIn_->setGeometry(width() - 24 - 44, height() - 146 - 44 - 8 - 44, 44, 44);
     const QSize u = unlock_->sizeHint();
     unlock_->setGeometry(area.left() + 24, 24, u.width(), 36);
+    const QSize m = desktopMode_->sizeHint();
+    desktopMode_->setGeometry(width() - 24 - m.width(), 24, m.width(), m.height());
     // Below the unlock button when both show, else in its place.
     const int testTop = showUnlock_ ? 24 + 36 + 8 : 24;
     featureTest_->setGeometry(area.left() + 24, testTop, featureTest_->sizeHint().width(), 36);
@@ -277,8 +284,11 @@ void HomePage::layoutOverlay() {
     card_->setGeometry(0, height() - 124, width(), 124);
     const QSize f = featureTest_->sizeHint();
     featureTest_->setGeometry(16, 16, f.width(), f.height());
+    const QSize m = mobileMode_->sizeHint();
+    mobileMode_->setGeometry(width() - 16 - m.width(), 16, m.width(), m.height());
   }
   for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_, featureTest_,
+                     static_cast<QWidget*>(desktopMode_), static_cast<QWidget*>(mobileMode_),
                      static_cast<QWidget*>(reminder_), static_cast<QWidget*>(card_)})
     w->raise();
 }

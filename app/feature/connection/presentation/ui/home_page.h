@@ -18,6 +18,7 @@ namespace zorva {
 class CameraPersistence;
 class ConnectionCard;
 class DesktopServerPane;
+class GlobalModeButton;
 class DesktopSplitTunnelingReminder;
 class MapTileCache;
 class MapView;
@@ -36,6 +37,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   DesktopServerPane* serverPane() const { return pane_; }
   QWidget* unlockBenefitsButton() const { return unlock_; }
   QWidget* featureTestEntry() const { return featureTest_; }
+  GlobalModeButton* modeSwitch() const { return desktop_ ? desktopMode_ : mobileMode_; }
   DesktopSplitTunnelingReminder* splitTunnelingReminder() const { return reminder_; }
   const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
   void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
@@ -61,6 +63,8 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   DesktopSplitTunnelingReminder* reminder_ = nullptr;
   bool showUnlock_ = false;
   QWidget* featureTest_ = nullptr;
+  GlobalModeButton* desktopMode_ = nullptr;
+  GlobalModeButton* mobileMode_ = nullptr;
   bool showFeatureTest_ = false;
   QeltButton* zoomIn_;
   QeltButton* zoomOut_;
