@@ -206,7 +206,8 @@ TEST_F(NotificationViewsTest, PageTapsMarkReadOpenRoutesAndRollBackOnFailure) {
   // An unread announcement: marked read, its dot goes, nothing opens.
   tile(1)->row()->tap();
   ASSERT_TRUE(until([&] { return tile(1) && !tile(1)->showsUnreadDot(); }));
-  EXPECT_EQ(patches(kViewsList + "/1"), 1);
+  // The dot goes before the request is answered: wait for the request itself.
+  EXPECT_TRUE(until([&] { return patches(kViewsList + "/1") == 1; }));
   EXPECT_TRUE(pushed.empty());
 
   // A failed mark of a payment: the error toast, the dot back with the rollback;
@@ -214,6 +215,7 @@ TEST_F(NotificationViewsTest, PageTapsMarkReadOpenRoutesAndRollBackOnFailure) {
   control({{"failPatch", 500}});
   tile(2)->row()->tap();
   ASSERT_TRUE(until([&] { return !toasts.empty(); }));
+  EXPECT_TRUE(until([&] { return !pushed.empty(); }));
   EXPECT_EQ(pushed, std::vector<QString>{"/MembershipCenter"});
   EXPECT_EQ(toasts.back(), "Failed to mark as read. Please try again.");
   ASSERT_TRUE(until([&] { return tile(2) && tile(2)->showsUnreadDot(); }));
