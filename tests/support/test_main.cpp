@@ -1,5 +1,6 @@
 // Test entry of every suite: a QApplication (offscreen) and GoogleTest.
 #include <QApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -9,5 +10,9 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", ZORVA_TEST_XDG_CONFIG_HOME);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Worker threads still exiting while the leak check stops the world can
+  // crash its tracer: let the pool's threads end first.
+  QThreadPool::globalInstance()->waitForDone(10000);
+  return result;
 }
