@@ -30,12 +30,13 @@ constexpr int kFetchTimeoutMs = 15000;
 bool isUncLike(const QString& path) { return path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")); }
 
 QCoro::Task<std::optional<QByteArray>> fetchWithoutCredentials(QUrl url) {
-  // One manager per thread that fetches; it carries no cookies or tokens of the account.
-  static thread_local QNetworkAccessManager manager;
+  // A manager of its own for each fetch: it carries no cookies or tokens of the
+  // account, and none outlives the application (avatars are few and kept on disk).
+  auto manager = std::make_unique<QNetworkAccessManager>();
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setTransferTimeout(kFetchTimeoutMs);
-  QPointer<QNetworkReply> reply = manager.get(request);
+  QPointer<QNetworkReply> reply = manager->get(request);
   QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [r = reply.data()](qint64 received, qint64) {
     if (received > AvatarImageCache::kMaxBytes) r->abort();
   });
