@@ -301,7 +301,7 @@ class RuleEditor : public QWidget {
 // A one-input dialog: shared id entry and routing check share the form.
 class InputDialog : public QWidget {
  public:
-  struct Spec {
+  struct Fields {
     QString title;
     QString description;
     QString label;
@@ -310,18 +310,18 @@ class InputDialog : public QWidget {
     const char* inputKey;
     const char* primaryKey;
   };
-  InputDialog(Spec spec, ui::ZorvaDialogRoute* route, Texts t) : spec_(std::move(spec)), route_(route), t_(std::move(t)) {
+  InputDialog(Fields fields, ui::ZorvaDialogRoute* route, Texts t) : fields_(std::move(fields)), route_(route), t_(std::move(t)) {
     auto* content = new QWidget();
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(12);
-    if (!spec_.description.isEmpty()) column_->addWidget(caption(spec_.description, route));
+    if (!fields_.description.isEmpty()) column_->addWidget(caption(fields_.description, route));
     input_ = new ui::ZorvaInput(inputParams());
-    input_->setObjectName(spec_.inputKey);
+    input_->setObjectName(fields_.inputKey);
     column_->addWidget(input_);
     QPointer<InputDialog> self(this);
     ui::ZorvaModalParams mp;
-    mp.title = spec_.title;
+    mp.title = fields_.title;
     mp.content = content;
     mp.closeLabel = t_->pages().desktopSplitTunneling().close();
     mp.onClose = [self] {
@@ -331,10 +331,10 @@ class InputDialog : public QWidget {
       if (self && self->route_) self->route_->pop();
     }, true);
     secondary_->setObjectName("split_dialog_secondary");
-    primary_ = modalButton(spec_.primary, [self] {
+    primary_ = modalButton(fields_.primary, [self] {
       if (self) self->onPrimary();
     }, false);
-    primary_->setObjectName(spec_.primaryKey);
+    primary_->setObjectName(fields_.primaryKey);
     mp.secondaryAction = secondary_;
     mp.primaryAction = primary_;
     auto* l = new QVBoxLayout(this);
@@ -354,8 +354,8 @@ class InputDialog : public QWidget {
   }
   ui::ZorvaInputParams inputParams() {
     ui::ZorvaInputParams p;
-    p.label = spec_.label;
-    p.hint = spec_.hint;
+    p.label = fields_.label;
+    p.hint = fields_.hint;
     p.isRequired = true;
     p.autofocus = true;
     p.errorText = error_;
@@ -370,7 +370,7 @@ class InputDialog : public QWidget {
     return p;
   }
 
-  Spec spec_;
+  Fields fields_;
   QPointer<ui::ZorvaDialogRoute> route_;
   Texts t_;
   std::optional<QString> error_;
