@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "components/button/zorva_text_button.h"
+#include "core/dialog/dialog_parts.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
@@ -20,54 +21,6 @@ namespace zorva {
 namespace {
 
 constexpr int kDialogWidth = 300;
-constexpr int kButtonHeight = 44;
-
-// A rounded card of one colour.
-class DialogCard : public QWidget {
- public:
-  DialogCard(QColor fill, double radius) : fill_(fill), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-  }
-
- private:
-  QColor fill_;
-  double radius_;
-};
-
-class Hairline : public QWidget {
- public:
-  Hairline(Qt::Orientation o, QColor c) : color_(c) {
-    if (o == Qt::Horizontal)
-      setFixedHeight(1);
-    else
-      setFixedWidth(1);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
- private:
-  QColor color_;
-};
-
-QLabel* textLabel(const QString& text, const AppTextStyle& style, QColor color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignCenter);
-  l->setFont(style.font());
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, color);
-  l->setPalette(pal);
-  return l;
-}
 
 // Light feedback on a tap, through the user's haptic setting.
 std::function<void()> lightHaptic(ProviderContainer* container) {
@@ -78,26 +31,6 @@ std::function<void()> lightHaptic(ProviderContainer* container) {
       // Haptics are best effort; a missing preference store plays nothing.
     }
   };
-}
-
-ui::ZorvaTextButton* dialogButton(const QString& label, QColor color, const AppTextStyle& style,
-                                  std::function<void()> onPressed, ProviderContainer* container) {
-  ui::ZorvaTextButtonParams p;
-  p.label = label;
-  p.onPressed = std::move(onPressed);
-  p.onHapticFeedback = lightHaptic(container);
-  p.textStyle = style.withColor(color);
-  p.foregroundColor = color;
-  p.hoverForegroundColor = color;
-  p.pressedForegroundColor = color;
-  p.minimumSize = QSizeF(0, kButtonHeight);
-  p.borderRadius = 0;
-  auto* b = new ui::ZorvaTextButton(p);
-  b->setAccessibleName(label);
-  // The two buttons share the row equally, whatever their labels.
-  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  b->setMinimumWidth(0);
-  return b;
 }
 
 }  // namespace
@@ -129,23 +62,23 @@ QCoro::Task<std::optional<bool>> showQeltDialog(QWidget* context, ProviderContai
     auto* texts = new QVBoxLayout();
     texts->setContentsMargins(int(spacing.xl), int(spacing.xxl), int(spacing.xl), int(spacing.xl));
     texts->setSpacing(int(spacing.sm));
-    auto* titleLabel = textLabel(title, text.title, colors.textPrimary, card);
+    auto* titleLabel = dialogText(title, text.title, colors.textPrimary, card);
     titleLabel->setObjectName("qelt_dialog.title");
-    auto* messageLabel = textLabel(message, text.body, colors.textSecondary, card);
+    auto* messageLabel = dialogText(message, text.body, colors.textSecondary, card);
     messageLabel->setObjectName("qelt_dialog.message");
     texts->addWidget(titleLabel);
     texts->addWidget(messageLabel);
     column->addLayout(texts);
-    column->addWidget(new Hairline(Qt::Horizontal, colors.border));
+    column->addWidget(new DialogHairline(Qt::Horizontal, colors.border));
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* cancelButton = dialogButton(cancel, colors.textSecondary, text.title, [route] { route->pop(false); }, c);
+    auto* cancelButton = dialogButton(cancel, colors.textSecondary, text.title, [route] { route->pop(false); }, lightHaptic(c));
     cancelButton->setObjectName("qelt_dialog.cancel");
-    auto* confirmButton = dialogButton(confirm, colors.purple500, text.title, [route] { route->pop(true); }, c);
+    auto* confirmButton = dialogButton(confirm, colors.purple500, text.title, [route] { route->pop(true); }, lightHaptic(c));
     confirmButton->setObjectName("qelt_dialog.confirm");
     row->addWidget(cancelButton, 1);
-    row->addWidget(new Hairline(Qt::Vertical, colors.border));
+    row->addWidget(new DialogHairline(Qt::Vertical, colors.border));
     row->addWidget(confirmButton, 1);
     column->addLayout(row);
     return card;
@@ -186,7 +119,7 @@ QCoro::Task<> showLoadingDialog(QWidget* context, ProviderContainer& container, 
     auto* spinner = new ui::ZorvaSpinnerIcon(32, card);
     spinner->setObjectName("qelt_loading_dialog.spinner");
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* label = textLabel(shown, text.body, colors.white, card);
+    auto* label = dialogText(shown, text.body, colors.white, card);
     label->setObjectName("qelt_loading_dialog.message");
     label->setMaximumWidth(240);
     column->addWidget(label, 0, Qt::AlignHCenter);

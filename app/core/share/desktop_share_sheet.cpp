@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "components/button/zorva_text_button.h"
+#include "core/dialog/dialog_parts.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/share/share_sheet_provider.h"
@@ -31,54 +31,6 @@ namespace zorva {
 namespace {
 
 constexpr int kShareCardWidth = 320;
-constexpr int kShareButtonHeight = 44;
-
-class ShareCard : public QWidget {
- public:
-  ShareCard(QColor fill, double radius) : fill_(fill), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-  }
-
- private:
-  QColor fill_;
-  double radius_;
-};
-
-QLabel* shareLabel(const QString& text, const AppTextStyle& style, QColor color) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  l->setFont(style.font());
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, color);
-  l->setPalette(pal);
-  return l;
-}
-
-ui::ZorvaTextButton* shareButton(const QString& label, QColor color, const AppTextStyle& style,
-                                 std::function<void()> onPressed) {
-  ui::ZorvaTextButtonParams p;
-  p.label = label;
-  p.onPressed = std::move(onPressed);
-  p.textStyle = style.withColor(color);
-  p.foregroundColor = color;
-  p.hoverForegroundColor = color;
-  p.pressedForegroundColor = color;
-  p.minimumSize = QSizeF(0, kShareButtonHeight);
-  p.borderRadius = 0;
-  auto* b = new ui::ZorvaTextButton(p);
-  b->setAccessibleName(label);
-  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  b->setMinimumWidth(0);
-  return b;
-}
 
 QCoro::Task<std::optional<QString>> chooseWithFileDialog(QWidget* context, QString title, QString suggestedPath) {
   QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr, title);
@@ -120,7 +72,7 @@ QCoro::Task<ShareResult> DesktopShareSheet::shareText(QWidget* context, QString 
   const QString copy = t->text("pages.share.copy");
   const QString close = t->text("pages.share.close");
   auto build = [&](ui::ZorvaDialogRoute* route) -> QWidget* {
-    auto* card = new ShareCard(colors.white, radius.lg);
+    auto* card = new DialogCard(colors.white, radius.lg);
     card->setObjectName("share_sheet");
     card->setAccessibleName(title);
     card->setFixedWidth(kShareCardWidth);
@@ -130,34 +82,26 @@ QCoro::Task<ShareResult> DesktopShareSheet::shareText(QWidget* context, QString 
     auto* body = new QVBoxLayout();
     body->setContentsMargins(int(spacing.xl), int(spacing.xxl), int(spacing.xl), int(spacing.xl));
     body->setSpacing(int(spacing.md));
-    auto* titleLabel = shareLabel(title, textTheme.title, colors.textPrimary);
-    titleLabel->setAlignment(Qt::AlignCenter);
+    auto* titleLabel = dialogText(title, textTheme.title, colors.textPrimary);
     titleLabel->setObjectName("share_sheet.title");
     // A link has no spaces to wrap at: its middle gives way; Copy takes it whole.
     const int textWidth = kShareCardWidth - 2 * int(spacing.xl);
     const QString shown =
         text.contains(' ') ? text : QFontMetrics(textTheme.body.font()).elidedText(text, Qt::ElideMiddle, textWidth);
-    auto* shared = shareLabel(shown, textTheme.body, colors.textSecondary);
+    auto* shared = dialogText(shown, textTheme.body, colors.textSecondary);
     shared->setObjectName("share_sheet.text");
-    shared->setAlignment(Qt::AlignCenter);
     shared->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     shared->setAccessibleName(text);
     body->addWidget(titleLabel);
     body->addWidget(shared);
     column->addLayout(body);
-    auto* line = new QWidget();
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, colors.border);
-    line->setPalette(pal);
-    column->addWidget(line);
+    column->addWidget(new DialogHairline(Qt::Horizontal, colors.border));
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* closeButton = shareButton(close, colors.textSecondary, textTheme.title, [route] { route->pop(false); });
+    auto* closeButton = dialogButton(close, colors.textSecondary, textTheme.title, [route] { route->pop(false); });
     closeButton->setObjectName("share_sheet.close");
-    auto* copyButton = shareButton(copy, colors.purple500, textTheme.title, [route, text] {
+    auto* copyButton = dialogButton(copy, colors.purple500, textTheme.title, [route, text] {
       if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
       route->pop(true);
     });
