@@ -15,7 +15,9 @@ void MapZoomNotifier::updateZoom(double zoom) {
 
 bool DraggableSheet::handleScrollNotification(double extent, ProviderContainer& container, double minSize,
                                               double maxSize) {
-  double fraction = (extent - minSize) / (maxSize - minSize);
+  // A sheet with a single size has nothing to dim by (and no range to divide by).
+  const double range = maxSize - minSize;
+  double fraction = range > 0 ? (extent - minSize) / range : 0;
   if (std::abs(fraction) < 0.00001) fraction = 0;
   container.read(backgroundDimProvider.notifier())->set(fraction);
   return true;

@@ -12,15 +12,22 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/sheet/modal_sheets.h"
+#include "feature/connection/presentation/ui/background_dimmer.h"
 #include "feature/connection/presentation/ui/camera_persistence.h"
+#include "feature/connection/presentation/ui/connection_header_metrics.h"
+#include "feature/connection/presentation/ui/draggable_bottom_sheet.h"
 #include "feature/connection/presentation/ui/connection_card.h"
+#include "feature/connection/presentation/ui/desktop_location_menu.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/connection/presentation/ui/global_mode_button.h"
 #include "feature/connection/presentation/ui/home_layout.h"
 #include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
+#include "feature/lucky_wheel/presentation/ui/entry/lucky_wheel_button.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
+#include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
 #include "feature/user/presentation/user_controller.h"
@@ -108,6 +115,18 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   featureTest_->hide();
   desktopMode_ = new GlobalModeButton(container, true, this, clock);
   mobileMode_ = new GlobalModeButton(container, false, this, clock);
+  lucky_ = new LuckyWheelButton(container, this);
+  banner_ = new LotteryBanner(container, QStringLiteral("home_lottery_banner"), this);
+  dimmer_ = new BackgroundDimmer(container, this);
+  sheet_ = new DraggableBottomSheet(container, this, clock);
+  // The banner rests on the collapsed sheet, whose height follows the
+  // connection state and the texts.
+  listen(connectionControllerProvider, [self](const auto&, const auto&) {
+    if (self && !self->desktop_) self->layoutOverlay();
+  });
+  listen(translationsProvider, [self](const auto&, const auto&) {
+    if (self && !self->desktop_) self->layoutOverlay();
+  });
   reminder_ = new DesktopSplitTunnelingReminder(container, this);
   reminder_->hide();
   reminder_->onWantedChanged = [self] {
@@ -280,12 +299,34 @@ void HomePage::layoutOverlay() {
     reminder_->setGeometry(area.left() + 24, height() - 134 - DesktopSplitTunnelingReminder::kHeight, reminderWidth,
                            DesktopSplitTunnelingReminder::kHeight);
   } else {
+    // Bottom to top: map, lucky wheel, mode switch, developer entry, banner,
+    // dim, sheet.
+    const double top = DraggableBottomSheet::topSafeAreaInset();
     map_->setGeometry(rect());
-    card_->setGeometry(0, height() - 124, width(), 124);
-    const QSize f = featureTest_->sizeHint();
-    featureTest_->setGeometry(16, 16, f.width(), f.height());
     const QSize m = mobileMode_->sizeHint();
-    mobileMode_->setGeometry(width() - 16 - m.width(), 16, m.width(), m.height());
+    mobileMode_->setGeometry(width() - 20 - m.width(), int(top) + 4, m.width(), m.height());
+    const QSize l = lucky_->sizeHint();
+    lucky_->setGeometry(width() - 20 - l.width(), int(top) + 4 + m.height() + 16, l.width(), l.height());
+    const QSize f = featureTest_->sizeHint();
+    featureTest_->setGeometry(20, int(top) + 52, f.width(), 36);
+    // Its lowest 24 lie under the top of the collapsed sheet.
+    const double collapsed = calculateConnectionSheetCollapsedHeight(this, container(), width());
+    const int bannerHeight = banner_->sizeHint().height();
+    const int bannerBottom = height() - int(std::round(collapsed - 24));
+    banner_->setGeometry(20, bannerBottom - bannerHeight, std::max(0, width() - 40), bannerHeight);
+    dimmer_->setGeometry(rect());
+    sheet_->setBody(width(), height());
+  }
+  card_->setVisible(desktop_);
+  lucky_->setVisible(!desktop_);
+  banner_->setVisible(!desktop_);
+  dimmer_->setActive(!desktop_);
+  sheet_->setVisible(!desktop_);
+  if (!desktop_) {
+    for (QWidget* w : {static_cast<QWidget*>(lucky_), static_cast<QWidget*>(mobileMode_), featureTest_,
+                       static_cast<QWidget*>(banner_), static_cast<QWidget*>(dimmer_), static_cast<QWidget*>(sheet_)})
+      w->raise();
+    return;
   }
   for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_), unlock_, featureTest_,
                      static_cast<QWidget*>(desktopMode_), static_cast<QWidget*>(mobileMode_),

@@ -2,7 +2,9 @@
 // The page of the home route: the world map with its markers. From 960 wide
 // the server pane takes the left 250 and the desktop overlay (unlock button,
 // zoom buttons, connection card) lies over the map beside it; below that the
-// map fills the body with the connection header at the bottom.
+// map fills the body under the narrow stack: the lucky wheel entry, the mode
+// switch, the developer entry, the lottery banner resting on the collapsed
+// sheet, the dim, and the draggable connection sheet on top.
 // The camera lives in memory and reaches the preferences when it settles.
 #include <QPointer>
 #include <memory>
@@ -15,7 +17,11 @@
 
 namespace zorva {
 
+class BackgroundDimmer;
 class CameraPersistence;
+class DraggableBottomSheet;
+class LotteryBanner;
+class LuckyWheelButton;
 class ConnectionCard;
 class DesktopServerPane;
 class GlobalModeButton;
@@ -39,6 +45,10 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   QWidget* featureTestEntry() const { return featureTest_; }
   GlobalModeButton* modeSwitch() const { return desktop_ ? desktopMode_ : mobileMode_; }
   DesktopSplitTunnelingReminder* splitTunnelingReminder() const { return reminder_; }
+  DraggableBottomSheet* sheet() const { return sheet_; }
+  BackgroundDimmer* dimmer() const { return dimmer_; }
+  LotteryBanner* lotteryBanner() const { return banner_; }
+  LuckyWheelButton* luckyWheelButton() const { return lucky_; }
   const std::optional<ExpandedLocation>& expandedLocation() const { return expanded_; }
   void setExpandedDesktopLocation(std::optional<ExpandedLocation> location);
   void setExpandedDesktopCountry(std::optional<QString> country);
@@ -68,6 +78,10 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   bool showFeatureTest_ = false;
   QeltButton* zoomIn_;
   QeltButton* zoomOut_;
+  LuckyWheelButton* lucky_;
+  LotteryBanner* banner_;
+  BackgroundDimmer* dimmer_;
+  DraggableBottomSheet* sheet_;
   std::unique_ptr<CameraPersistence> camera_;
   std::optional<ExpandedLocation> expanded_;
   bool desktop_ = false;

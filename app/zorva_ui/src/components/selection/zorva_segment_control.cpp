@@ -37,6 +37,10 @@ ZorvaSegmentControlItem::ZorvaSegmentControlItem(QString label, bool selected, s
   setFixedSize(sizeHint());
 }
 
+// Deleting a hovered item makes Qt send it a leave while it is only a
+// QWidget any more: its state changes must not reach it then.
+ZorvaSegmentControlItem::~ZorvaSegmentControlItem() { disconnect(interaction_, nullptr, this, nullptr); }
+
 void ZorvaSegmentControlItem::handleTap() {
   if (onFeedback_) onFeedback_();
   auto cb = onTap_;

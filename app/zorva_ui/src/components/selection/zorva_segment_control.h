@@ -18,6 +18,7 @@ class ZorvaSegmentControlItem : public QWidget {
   ZorvaSegmentControlItem(QString label, bool selected, std::function<void()> onTap,
                           std::function<void()> onFeedback, ZorvaSegmentControlThemeData theme,
                           QWidget* parent = nullptr);
+  ~ZorvaSegmentControlItem() override;
   ZorvaStates states() const { return interaction_->states(); }
   QColor backgroundFor(ZorvaStates s) const;
   QColor drawnBackground() const { return background_.value(); }

@@ -1,0 +1,164 @@
+#include "feature/connection/presentation/ui/draggable_connection_header.h"
+
+#include <QPainter>
+
+#include "core/localization/country_localizations.h"
+#include "core/localization/translations_provider.h"
+#include "core/network/auth_notifier.h"
+#include "core/preferences/preferences.h"
+#include "core/theme/theme_accessor.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
+#include "feature/connection/presentation/ui/connection_header_metrics.h"
+#include "feature/tunnel/presentation/connection_controller.h"
+#include "feature/tunnel/presentation/core_status_provider.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
+#include "feature/user/presentation/user_controller.h"
+#include "view/component/button/qelt_button.h"
+#include "view/component/lottie/lottie_animation.h"
+
+namespace zorva {
+
+std::optional<NodeModel> fallbackConnectedNode(const std::vector<NodeModel>* nodes, std::int64_t activeNodeId) {
+  if (!nodes || nodes->empty()) return std::nullopt;
+  auto usable = [](const NodeModel& n) { return n.id > 0 && n.color != NodeStatusColor::grey; };
+  for (const NodeModel& n : *nodes)
+    if (n.id == activeNodeId && usable(n)) return n;
+  for (const NodeModel& n : *nodes)
+    if (usable(n)) return n;
+  return nodes->front();
+}
+
+bool disconnectsThroughCore(const AsyncValue<ConnectionState>& state, std::optional<CoreStatus> coreStatus) {
+  const bool plainData = state.hasValue() && !state.isLoading() && !state.hasError();
+  if (plainData) return false;
+  const ConnectionState* previous = state.valueOrNull();
+  return (previous && previous->connectionStatus == CoreStatus::connected) || coreStatus == CoreStatus::connected;
+}
+
+DraggableConnectionHeader::DraggableConnectionHeader(ProviderContainer& container, QWidget* parent)
+    : ConsumerWidget(container, parent), button_(new QeltButton(QeltButtonParams::loading(), this)) {
+  setObjectName(QStringLiteral("draggable_connection_header"));
+  button_->setObjectName(QStringLiteral("connection_action"));
+  requestBuild();
+}
+
+void DraggableConnectionHeader::build() {
+  const auto state = watch(connectionControllerProvider);
+  const auto core = watch(coreStatusProvider);
+  const auto auth = watch(authNotifierProvider);
+  const auto t = watch(translationsProvider);
+  const auto countries = watch(countryLocalizationsProvider);
+  const auto nodes = watch(nodeProvider);
+  std::int64_t activeId = 0;
+  try {
+    activeId = watch(Preferences::activeNodeId);
+  } catch (const std::exception&) {
+    // No preference store yet: no stored node.
+  }
+  const std::optional<CoreStatus> coreStatus =
+      core.valueOrNull() ? std::optional<CoreStatus>(*core.valueOrNull()) : std::nullopt;
+  const bool fallbackConnected = !state.valueOrNull() && coreStatus == CoreStatus::connected;
+  const auto fallbackNode =
+      fallbackConnected ? fallbackConnectedNode(nodes.valueOrNull(), activeId) : std::optional<NodeModel>();
+  content_ = resolveConnectionHeaderContent(state, *t, *countries, coreStatus, fallbackNode);
+  throughCore_ = zorva::disconnectsThroughCore(state, coreStatus);
+  signedIn_ = auth.valueOrNull() && auth.valueOrNull()->isAuthenticated;
+
+  const auto g = measureConnectionHeader(content_, textOf(this), width());
+  buttonWidth_ = g.buttonWidth;
+  textWidth_ = g.textWidth;
+  QPointer<DraggableConnectionHeader> self(this);
+  auto onPressed = [self] {
+    if (self) self->press();
+  };
+  QeltButtonParams p;
+  switch (content_.action) {
+    case ConnectionHeaderAction::connect: p = QeltButtonParams::connected(onPressed, content_.buttonText); break;
+    case ConnectionHeaderAction::disconnect:
+    case ConnectionHeaderAction::retry: p = QeltButtonParams::disconnected(onPressed, content_.buttonText); break;
+    case ConnectionHeaderAction::loading: p = QeltButtonParams::loading(); break;
+  }
+  // As wide as the height functions assume, so the texts wrap where predicted.
+  p.width = buttonWidth_;
+  button_->setParams(std::move(p));
+  button_->setAccessibleName(content_.action == ConnectionHeaderAction::loading ? content_.title : content_.buttonText);
+  setAccessibleName(content_.title);
+  setAccessibleDescription(content_.subtitle);
+  if (!animation_ || animation_->params().assetPath != content_.animationAsset) {
+    delete animation_;
+    LottieAnimationParams lp;
+    lp.assetPath = content_.animationAsset;
+    lp.width = ConnectionHeaderGeometry::kAnimationWidth;
+    lp.height = ConnectionHeaderGeometry::kAnimationHeight;
+    animation_ = new LottieAnimation(lp, this);
+    animation_->setObjectName(QStringLiteral("connection_header_animation"));
+    animation_->show();
+  }
+  resizeEvent(nullptr);
+  update();
+}
+
+void DraggableConnectionHeader::press() {
+  auto controller = container().read(connectionControllerProvider.notifier());
+  switch (content_.action) {
+    case ConnectionHeaderAction::connect: {
+      if (!signedIn_) {
+        handleUnauthorized(container());
+        return;
+      }
+      const auto user = container().read(userControllerProvider);
+      std::optional<UserModel> current;
+      if (user.valueOrNull()) current = *user.valueOrNull();
+      if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+      controller->handleConnectionButtonTap();
+      return;
+    }
+    case ConnectionHeaderAction::disconnect:
+      if (throughCore_) controller->disconnectActiveCore();
+      else controller->handleConnectionButtonTap();
+      return;
+    case ConnectionHeaderAction::retry: controller->refresh(); return;
+    case ConnectionHeaderAction::loading: return;
+  }
+}
+
+void DraggableConnectionHeader::resizeEvent(QResizeEvent*) {
+  using G = ConnectionHeaderGeometry;
+  const double inner = height() - 2 * G::kInset;
+  if (animation_)
+    animation_->setGeometry(int(G::kLeftInset), int(G::kInset + (inner - G::kAnimationHeight) / 2),
+                            int(G::kAnimationWidth), int(G::kAnimationHeight));
+  const int bw = int(std::ceil(buttonWidth_));
+  button_->setGeometry(width() - int(G::kInset) - bw, int(G::kInset + (inner - 44) / 2), bw, 44);
+  // The text column follows the width: measure again when it changes.
+  const auto g = measureConnectionHeader(content_, textOf(this), width());
+  textWidth_ = g.textWidth;
+}
+
+void DraggableConnectionHeader::paintEvent(QPaintEvent*) {
+  using G = ConnectionHeaderGeometry;
+  QPainter p(this);
+  const auto& c = colorsOf(this);
+  const auto& text = textOf(this);
+  const QFont titleFont = text.title.font(), subFont = text.caption.font();
+  const QStringList title = wrapHeaderText(content_.title, titleFont, textWidth_);
+  const QStringList sub = wrapHeaderText(content_.subtitle, subFont, textWidth_);
+  const double titleLine = text.title.lineHeight(), subLine = text.caption.lineHeight();
+  const double total = title.size() * titleLine + sub.size() * subLine;
+  const double left = G::kLeftInset + G::kAnimationWidth + G::kTextGap;
+  double y = G::kInset + (height() - 2 * G::kInset - total) / 2;
+  p.setFont(titleFont);
+  p.setPen(c.textPrimary);
+  for (const QString& line : title) {
+    p.drawText(QRectF(left, y, textWidth_, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += titleLine;
+  }
+  p.setFont(subFont);
+  p.setPen(c.textSecondary);
+  for (const QString& line : sub) {
+    p.drawText(QRectF(left, y, textWidth_, subLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += subLine;
+  }
+}
+
+}  // namespace zorva
