@@ -74,3 +74,17 @@ TEST_F(SegmentTabTest, TabLabelColoursIndicatorAndRebuildFromHandler) {
   EXPECT_EQ(selected, 1);
   EXPECT_TRUE(bar->items()[1]->selected());
 }
+
+TEST_F(SegmentTabTest, AHoveredControlCanBeDeleted) {
+  // Qt sends the hovered item a leave while it is being destroyed.
+  ZorvaSegmentControlParams p;
+  p.labels = {"Smart", "Global"};
+  p.selectedIndex = 0;
+  auto* sc = show(new ZorvaSegmentControl(p));
+  auto* item = sc->items()[1];
+  QTest::mouseMove(item, item->rect().center());
+  hover(item);
+  QApplication::processEvents();
+  delete sc;
+  QApplication::processEvents();
+}
