@@ -87,4 +87,11 @@ TEST_F(SegmentTabTest, AHoveredControlCanBeDeleted) {
   QApplication::processEvents();
   delete sc;
   QApplication::processEvents();
+  // Leave no pointer over the next test's widgets.
+  QWidget away;
+  away.resize(10, 10);
+  away.move(2000, 2000);
+  away.show();
+  QTest::mouseMove(&away, {5, 5});
+  QApplication::processEvents();
 }
