@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "home_world.h"
 #include "controller_fixture.h"
 #include "scripted_singbox.h"
 #include "core/localization/translations_provider.h"
@@ -38,112 +39,6 @@
 
 namespace zorva {
 namespace {
-
-class GroupNodes : public NodeService {
- public:
-  QCoro::Task<Result<ServerModel>> getActiveServerConfig(bool) override { throw std::logic_error("unused"); }
-  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override {
-    co_return Success(test::tokyo());
-  }
-  QCoro::Task<Result<Unit>> refresh(bool) override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> refreshIfNeeded() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> clearSessionCache() override { co_return Success(Unit{}); }
-  Stream<Result<std::vector<NodeModel>>> watchNodeList() override { return list.stream(); }
-  Stream<Result<std::vector<NodeGroup>>> watchNodeCityGroups() override { return cities.stream(); }
-  Stream<Result<std::vector<NodeGroup>>> watchNodeCountryGroups() override { return countries.stream(); }
-  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override { co_return Success(QStringLiteral("cn")); }
-
-  StreamController<Result<std::vector<NodeModel>>> list{StreamKind::latestValue};
-  StreamController<Result<std::vector<NodeGroup>>> cities{StreamKind::latestValue};
-  StreamController<Result<std::vector<NodeGroup>>> countries{StreamKind::latestValue};
-};
-
-class RecordingQuota : public ConnectGate {
- public:
-  bool checkAndBlockForPurchaseSync(QWidget*, const std::optional<UserModel>&) override {
-    ++checks;
-    return block;
-  }
-  int checks = 0;
-  bool block = false;
-};
-
-NodeModel at(std::int64_t id, const QString& country, double lat, double lng, NodeStatusColor c = NodeStatusColor::green) {
-  NodeModel n = test::tokyo(id, c);
-  n.countryCode = country;
-  n.latitude = QString::number(lat);
-  n.longitude = QString::number(lng);
-  return n;
-}
-
-std::vector<ProviderOverride> withExtra(std::vector<ProviderOverride> base, std::vector<ProviderOverride> extra) {
-  for (auto& o : extra) base.push_back(std::move(o));
-  return base;
-}
-
-// The user controller with one fixed answer (none: a failure).
-class FixedUserController : public UserController {
- public:
-  explicit FixedUserController(std::optional<UserModel> user) : user_(std::move(user)) {}
-  QCoro::Task<UserModel> build() override {
-    if (!user_) throw std::runtime_error("no user");
-    co_return *user_;
-  }
-
- private:
-  std::optional<UserModel> user_;
-};
-
-struct HomeWorld {
-  explicit HomeWorld(bool signedIn = true, AppLocale locale = AppLocale::en,
-                     std::function<void(ProviderContainer&)> beforePage = {}, std::vector<ProviderOverride> extra = {})
-      : world(withExtra({translationsProvider.overrideWith([locale](Ref) { return buildTranslations(locale); }),
-               nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
-               connectGateProvider.overrideWithValue(std::static_pointer_cast<ConnectGate>(quota)),
-               singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(singbox)),
-               // No navigator here: sign-up is recorded, not shown.
-               routerProvider.overrideWith([](Ref) { return std::shared_ptr<Router>(); })},
-                        std::move(extra)),
-              signedIn) {
-    singbox->answerAtOnce = true;
-    singbox->status.add(CoreStatus::disconnected);
-    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
-    const NodeModel us1 = at(21, "US", 37.7, -122.4), us2 = at(22, "US", 40.7, -74.0), jp = at(12, "JP", 35.68, 139.69);
-    const NodeModel de = at(31, "DE", 52.5, 13.4, NodeStatusColor::grey);
-    nodes->list.add(Success(std::vector<NodeModel>{us1, jp, us2, de}));
-    nodes->countries.add(Success(std::vector<NodeGroup>{
-        NodeGroup::country({{39, -98}, "US", {us1, us2}, NodeStatusColor::green}),
-        NodeGroup::country({{36, 138}, "JP", {jp}, NodeStatusColor::green}),
-        NodeGroup::country({{51, 10}, "DE", {de}, NodeStatusColor::grey}),
-    }));
-    window.resize(1280, 800);
-    ui::ZorvaTheme::attach(&window, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
-    if (beforePage) beforePage(*world.container);
-    page = new HomePage(*world.container, &window);
-    page->resize(window.size());
-    window.show();
-    test::settle();
-    QTest::qWait(50);
-  }
-  ~HomeWorld() {
-    delete page;
-    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
-  }
-  QeltMarkerButton* marker(const QString& country) { return page->findChild<QeltMarkerButton*>("marker." + country); }
-  void grab(const QString& name) {
-    QApplication::processEvents();
-    QTest::qWait(100);
-    QDir().mkpath("../screens");
-    window.grab().save("../screens/" + name + ".png");
-  }
-
-  std::shared_ptr<GroupNodes> nodes = std::make_shared<GroupNodes>();
-  std::shared_ptr<test::ScriptedSingbox> singbox = std::make_shared<test::ScriptedSingbox>();
-  std::shared_ptr<RecordingQuota> quota = std::make_shared<RecordingQuota>();
-  test::ControllerWorld world;
-  QWidget window;
-  HomePage* page = nullptr;
-};
 
 TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   HomeWorld w;

@@ -94,7 +94,8 @@ void DraggableBottomSheet::build() {
   QPalette pal = caption_->palette();
   pal.setColor(QPalette::WindowText, colorsOf(this).textSecondary);
   caption_->setPalette(pal);
-  rebuildTiles(nodes.valueOrNull() && !nodes.isLoading() ? nodes.valueOrNull() : nullptr);
+  // A failed list shows no rows even with an earlier one; a reload keeps it.
+  rebuildTiles(nodes.hasError() ? nullptr : nodes.valueOrNull());
   if (available_ <= 0 || bodyWidth_ <= 0) return;  // not laid out yet
   collapsed_ = calculateConnectionSheetCollapsedHeight(this, container(), bodyWidth_);
   extents_ = connectionSheetExtents(collapsed_, available_, topSafeAreaInset());
@@ -327,7 +328,10 @@ bool DraggableBottomSheet::pointerMove(QPointF globalPos, QObject* pressedOn) {
     else if (auto* w = dynamic_cast<QWidget*>(pressedOn); w && w != this) {
       QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e5, -1e5), QPointF(-1e5, -1e5), Qt::LeftButton,
                        Qt::NoButton, Qt::NoModifier);
+      // It may travel up to the sheet: that is not the end of the drag.
+      cancellingPress_ = true;
       QApplication::sendEvent(w, &away);
+      cancellingPress_ = false;
     }
     lastAt_ = *pressAt_;
   }
@@ -355,7 +359,9 @@ void DraggableBottomSheet::mousePressEvent(QMouseEvent* e) {
 
 void DraggableBottomSheet::mouseMoveEvent(QMouseEvent* e) { pointerMove(e->globalPosition(), this); }
 
-void DraggableBottomSheet::mouseReleaseEvent(QMouseEvent*) { pointerUp(); }
+void DraggableBottomSheet::mouseReleaseEvent(QMouseEvent*) {
+  if (!cancellingPress_) pointerUp();
+}
 
 void DraggableBottomSheet::wheelEvent(QWheelEvent* e) {
   const int dy = e->angleDelta().y();

@@ -131,6 +131,7 @@ class DraggableBottomSheet : public ConsumerWidget {
   Milliseconds lastTime_{0};
   double velocity_ = 0;
   bool dragging_ = false;
+  bool cancellingPress_ = false;
 };
 
 }  // namespace zorva

@@ -3,6 +3,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/connection/presentation/ui/home_page.h"
+#include "feature/connection/presentation/ui/vpn_permission_sheets.h"
 
 namespace zorva {
 
@@ -10,6 +11,7 @@ void registerHomeViews(RoutePageRegistry& registry) {
   registerPage<HomeRoute>(registry, [](const HomeRoute&, const PageContext& c) -> QWidget* {
     return new HomePage(c.container);
   });
+  registerVpnPermissionSheets(registry);
 }
 
 }  // namespace zorva
