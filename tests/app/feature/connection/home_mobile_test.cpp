@@ -12,6 +12,7 @@
 #include "feature/connection/presentation/ui/draggable_bottom_sheet.h"
 #include "feature/connection/presentation/ui/draggable_connection_header.h"
 #include "feature/connection/presentation/ui/node_list_tile.h"
+#include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/vpn_permission_sheets.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lucky_wheel_button.h"
@@ -515,6 +516,60 @@ TEST(SystemSettingsPageTest, OnlyPlainSettingsAddressesAreHandedOn) {
   auto opener = platformSystemSettingsOpener();
   EXPECT_FALSE(opener->open(kVpnSettingsPage));
   EXPECT_EQ(static_cast<RecordingSystemSettingsOpener&>(*opener).opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Pictures into the build tree, in English and Simplified Chinese.
+TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
+    const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";
+    {
+      HomeWorld w(true, locale, {},
+                  {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); })});
+      w.window.resize(420, 860);
+      w.page->resize(420, 860);
+      test::settle();
+      QTest::qWait(300);
+      w.grab("home_narrow_collapsed_420x860_" + suffix);
+      w.page->sheet()->jumpTo(w.page->sheet()->maxSize());
+      test::settle();
+      EXPECT_TRUE(w.page->dimmer()->isVisible());
+      w.grab("home_narrow_expanded_420x860_" + suffix);
+      w.page->sheet()->jumpTo(w.page->sheet()->minSize());
+      w.world.container->read(countryFilterProvider.notifier())->set("US");
+      test::settle();
+      w.page->markers()->onOpenNodeList();
+      test::settle();
+      QTest::qWait(400);
+      NodeListView* list = nullptr;
+      for (QWidget* child : w.window.findChildren<QWidget*>())
+        if (auto* l = dynamic_cast<NodeListView*>(child)) list = l;
+      ASSERT_TRUE(list) << "the Servers sheet opened";
+      EXPECT_EQ(list->tiles().size(), 2u) << "the two US nodes";
+      w.grab("home_narrow_servers_420x860_" + suffix);
+    }
+    for (const char* route : {"/VpnPermissionRequestSheet", "/VpnPermissionDeniedSheet"}) {
+      test::ShellSetup setup;
+      setup.locale = locale;
+      setup.registerPages = [](RoutePageRegistry& r, ProviderContainer&) { registerVpnPermissionSheets(r); };
+      test::ShellFixture fx(setup);
+      fx.width = 420;
+      fx.goTo("/Home");
+      QWidget* view = fx.router().view();
+      view->resize(420, 860);
+      view->window()->show();
+      fx.router().push(route);
+      test::ShellFixture::settle();
+      QTest::qWait(400);
+      QDir().mkpath("../screens");
+      view->window()->grab().save(QString("../screens/%1_420x860_%2.png").arg(QString(route).mid(1), suffix));
+    }
+  }
 }
 
 }  // namespace

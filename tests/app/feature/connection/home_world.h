@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "scripted_singbox.h"
+#include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
 #include "gen/translations.h"
@@ -102,6 +103,12 @@ struct HomeWorld {
                      std::function<void(ProviderContainer&)> beforePage = {}, std::vector<ProviderOverride> extra = {})
       : shownLocale(std::make_shared<AppLocale>(locale)),
         world(withExtra({translationsProvider.overrideWith([l = shownLocale](Ref) { return buildTranslations(*l); }),
+               // Country names in the same language as the texts.
+               countryLocalizationsProvider.overrideWith([l = shownLocale](Ref) {
+                 auto names = std::make_shared<CountryLocalizations>(PlatformLocale::of(*l));
+                 names->load();
+                 return std::shared_ptr<const CountryLocalizations>(names);
+               }),
                nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
                connectGateProvider.overrideWithValue(std::static_pointer_cast<ConnectGate>(quota)),
                singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(singbox)),
@@ -137,6 +144,7 @@ struct HomeWorld {
   void setLocale(AppLocale locale) {
     *shownLocale = locale;
     world.container->invalidate(translationsProvider.base());
+    world.container->invalidate(countryLocalizationsProvider.base());
     test::settle();
   }
   QeltMarkerButton* marker(const QString& country) { return page->findChild<QeltMarkerButton*>("marker." + country); }

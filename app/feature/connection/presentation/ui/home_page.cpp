@@ -37,6 +37,7 @@
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
 #include "view/component/button/qelt_button.h"
+#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva {
 
@@ -250,10 +251,12 @@ void HomePage::setExpandedDesktopCountry(std::optional<QString> country) {
 
 void HomePage::openNodeList() {
   ProviderContainer* c = &container();
-  showNodeListBottomSheet(this, [c](QWidget* context, int listMaxHeight) -> QWidget* {
+  const int half = window()->height() / 2;
+  showNodeListBottomSheet(this, [c, half](QWidget* context, int listMaxHeight) -> QWidget* {
     auto* list = new NodeListView(*c, context);
-    list->setMaximumHeight(listMaxHeight);
-    return list;
+    // The rows take half the window, the title row and the close bar the rest.
+    list->setListHeight(std::min(half, std::max(0, listMaxHeight - 60 - 12 - 24 - 16)));
+    return new QeltBottomSheetScaffold(list, false, ui::ZorvaInsets{}, context);
   });
 }
 

@@ -113,7 +113,9 @@ void NodeListTile::paintEvent(QPaintEvent*) {
   p.setFont(text.title.font());
   p.setPen(titleColor);
   const QFontMetrics tm(p.font());
-  p.drawText(QRect(left, 16, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
+  // Without tags the title sits in the middle of the row.
+  const int titleTop = subtitle_.isEmpty() ? (height() - 1 - 20) / 2 : 16;
+  p.drawText(QRect(left, titleTop, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
              tm.elidedText(title_, Qt::ElideRight, right - left));
   p.setFont(text.caption.font());
   p.setPen(subColor);

@@ -1,5 +1,6 @@
 #include "feature/connection/presentation/ui/vpn_permission_sheets.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -13,7 +14,6 @@
 #include "util/utils.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_icon_button.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 
@@ -22,6 +22,18 @@ const Provider<std::shared_ptr<SystemSettingsOpener>> systemSettingsOpenerProvid
 
 namespace {
 
+// A wrapped paragraph whose height follows its width.
+QLabel* paragraph(const QString& text, const AppTextStyle& style) {
+  auto* label = new QLabel(text);
+  label->setWordWrap(true);
+  label->setFont(style.font());
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, style.color.value_or(Qt::black));
+  label->setPalette(pal);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  return label;
+}
+
 // A numbered step: the number in a 32 × 32 disc, an 8 gap, the text.
 class StepRow : public QWidget {
  public:
@@ -29,12 +41,12 @@ class StepRow : public QWidget {
     setObjectName(QStringLiteral("vpn_permission_step.%1").arg(step));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(32 + 8, 0, 0, 0);
-    text_ = new AppText(text, textOf(parent).body.withColor(colorsOf(parent).textPrimary));
+    text_ = paragraph(text, textOf(parent).body.withColor(colorsOf(parent).textPrimary));
     layout->addWidget(text_, 1, Qt::AlignVCenter);
     setMinimumHeight(32);
     setAccessibleName(QStringLiteral("%1. %2").arg(step).arg(text));
   }
-  AppText* text() const { return text_; }
+  QLabel* text() const { return text_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -52,7 +64,7 @@ class StepRow : public QWidget {
 
  private:
   int step_;
-  AppText* text_;
+  QLabel* text_;
 };
 
 QeltIconButton* closeRow(QVBoxLayout* column, std::function<void()> onClose) {
@@ -80,8 +92,8 @@ QVBoxLayout* sheetColumn(QWidget* sheet) {
   return column;
 }
 
-AppText* addText(QVBoxLayout* column, const QString& text, const AppTextStyle& style, const char* name) {
-  auto* label = new AppText(text, style);
+QLabel* addText(QVBoxLayout* column, const QString& text, const AppTextStyle& style, const char* name) {
+  auto* label = paragraph(text, style);
   label->setObjectName(QString::fromLatin1(name));
   column->addWidget(label);
   return label;
