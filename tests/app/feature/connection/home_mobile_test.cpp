@@ -16,9 +16,12 @@
 #include "feature/connection/presentation/ui/vpn_permission_sheets.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lucky_wheel_button.h"
+#include "feature/tunnel/data/connection_node_source.h"
+#include "feature/tunnel/data/leaf_runtime_platform.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
 #include "shell_fixture.h"
+#include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
@@ -569,6 +572,104 @@ TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
       QDir().mkpath("../screens");
       view->window()->grab().save(QString("../screens/%1_420x860_%2.png").arg(QString(route).mid(1), suffix));
     }
+  }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+void pressHeaderButton(HomeWorld& w) {
+  QeltButton* b = w.page->sheet()->header()->button();
+  QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  QTest::qWait(50);
+  test::settle();
+}
+
+TEST(DraggableConnectionHeaderTest, TheButtonAsksSignInAndQuotaBeforeItConnects) {
+  struct Case {
+    const char* name;
+    bool signedIn, blocked;
+    int checks;
+    bool starts;
+  } cases[] = {
+      {"signed out: sign-up, the tunnel untouched", false, false, 0, false},
+      {"over the device quota: the purchase sheet only", true, true, 1, false},
+      {"allowed: connects", true, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    // The desktop service's runtime, whose smart rulesets come installed.
+    // A usable active node.
+    auto usableActive = [](ProviderContainer& container) {
+      auto source = std::dynamic_pointer_cast<test::FixedNodes>(container.read(connectionNodeSourceProvider));
+      if (source) source->active = Success(test::tokyo(12));
+    };
+    HomeWorld w(c.signedIn, AppLocale::en, usableActive,
+                {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); }),
+                 leafRuntimePlatformProvider.overrideWithValue(LeafRuntimePlatform::windows)});
+    w.quota->block = c.blocked;
+    w.window.resize(420, 860);
+    w.page->resize(420, 860);
+    test::settle();
+    auto* header = w.page->sheet()->header();
+    ASSERT_EQ(header->content().action, ConnectionHeaderAction::connect) << c.name;
+    EXPECT_EQ(header->button()->qeltParams().type, ButtonType::fulfill) << c.name << ": Connect is filled";
+    pressHeaderButton(w);
+    // The camera flies out before the tunnel starts.
+    for (int i = 0; i < 300 && c.starts && !w.singbox->calls.contains("start"); ++i) {
+      test::settle();
+      QTest::qWait(10);
+    }
+    EXPECT_EQ(w.quota->checks, c.checks) << c.name;
+    EXPECT_EQ(w.singbox->calls.contains("start"), c.starts)
+        << c.name << ": " << w.world.recorder->lines.join("\n").toStdString();
+    if (!c.starts) continue;
+    // Connected: an outlined Disconnect that stops the tunnel without asking again.
+    w.singbox->status.add(CoreStatus::connected);
+    for (int i = 0; i < 50 && header->content().action != ConnectionHeaderAction::disconnect; ++i) {
+      test::settle();
+      QTest::qWait(10);
+    }
+    ASSERT_EQ(header->content().action, ConnectionHeaderAction::disconnect) << c.name;
+    EXPECT_EQ(header->content().buttonText, "Disconnect");
+    EXPECT_EQ(header->button()->qeltParams().type, ButtonType::outline);
+    QTest::qWait(600);  // past the button's throttle
+    pressHeaderButton(w);
+    EXPECT_EQ(w.quota->checks, c.checks) << "no quota check to disconnect";
+    EXPECT_TRUE(w.singbox->calls.contains("stop")) << w.singbox->calls.join(",").toStdString();
+  }
+}
+
+TEST(NodeListTileTest, BusyAndRestrictedRowsFollowTheSignInState) {
+  struct Case {
+    const char* name;
+    bool signedIn;
+    NodeModel node;
+    bool disabled;
+    int checks;
+  } cases[] = {
+      {"busy", true, test::tokyo(5, NodeStatusColor::grey), true, 0},
+      {"restricted, signed in", true, test::tokyo(0), true, 0},
+      {"restricted, signed out: sign-up", false, test::tokyo(0), false, 0},
+      {"usable, signed in: the quota gate", true, test::tokyo(9), false, 1},
+  };
+  for (const Case& c : cases) {
+    HomeWorld w(c.signedIn, AppLocale::en, {},
+                {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); })});
+    int tapped = 0;
+    NodeListTile tile(*w.world.container, c.node, [&](const NodeModel&) { ++tapped; }, &w.window);
+    tile.resize(420, NodeListTile::kHeight);
+    tile.show();
+    test::settle();
+    EXPECT_EQ(tile.isDisabled(), c.disabled) << c.name;
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.rect().center());
+    tile.setFocus();
+    QTest::keyClick(&tile, Qt::Key_Space);
+    test::settle();
+    EXPECT_EQ(w.quota->checks, c.checks * 2) << c.name;
+    EXPECT_EQ(tapped, c.checks * 2) << c.name;
   }
 }
 
