@@ -101,24 +101,9 @@ TEST(ConnectionSheetExtentsTest, WhereAChangedCollapsedSizeTakesTheSheet) {
   for (const Case& c : cases) EXPECT_EQ(correctedSheetSize(c.previousMin, c.current, c.target), c.want) << c.name;
 }
 
-TEST(BackgroundDimTest, TheSheetExtentGivesTheDimAndTheDimmerDrawsHalfOfIt) {
+TEST(BackgroundDimTest, TheDimmerDrawsHalfTheFractionAndNothingAtZero) {
   HomeWorld w;
   auto& c = *w.world.container;
-  auto sheet = c.read(draggableSheetProvider.notifier());
-  struct Case {
-    const char* name;
-    double extent, min, max, dim;
-  } cases[] = {
-      {"collapsed", 0.15, 0.15, 0.95, 0},
-      {"a hair above collapsed", 0.15 + 0.8 * 0.000005, 0.15, 0.95, 0},
-      {"half way", 0.55, 0.15, 0.95, 0.5},
-      {"expanded", 0.95, 0.15, 0.95, 1},
-      {"a single size", 0.8, 0.8, 0.8, 0},  // no range: no dim, not NaN
-  };
-  for (const Case& k : cases) {
-    EXPECT_TRUE(sheet->handleScrollNotification(k.extent, c, k.min, k.max)) << k.name;
-    EXPECT_NEAR(c.read(backgroundDimProvider), k.dim, 1e-9) << k.name;
-  }
   BackgroundDimmer dimmer(c, &w.window);
   struct Shown {
     double dim;

@@ -84,6 +84,9 @@ TEST(HomeStateHoldersTest, SheetCollapseAndDim) {
     EXPECT_TRUE(sheet->handleScrollNotification(extent, c, 0.2, 0.8));
     EXPECT_NEAR(c.read(backgroundDimProvider), dim, 1e-12) << extent;
   }
+  // A sheet with a single size (a very short window): no dim, not NaN.
+  EXPECT_TRUE(sheet->handleScrollNotification(0.8, c, 0.8, 0.8));
+  EXPECT_EQ(c.read(backgroundDimProvider), 0);
   c.read(countryFilterProvider.notifier())->set("JP");
   EXPECT_EQ(c.read(countryFilterProvider), QString("JP"));
 }
