@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
-#include "home_world.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/connection/presentation/ui/background_dimmer.h"
@@ -18,6 +17,7 @@
 #include "feature/lucky_wheel/presentation/ui/entry/lucky_wheel_button.h"
 #include "feature/tunnel/data/connection_node_source.h"
 #include "feature/tunnel/data/leaf_runtime_platform.h"
+#include "home_world.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
 #include "shell_fixture.h"
@@ -44,9 +44,16 @@ TEST(ConnectionHeaderHeightTest, TheButtonLabelAndWrappedTextsGiveTheHeight) {
     double button;  // B
     bool taller;    // grows past 72 + 2 × 20
   } cases[] = {
-      {"no label", {"Connecting", "Connecting to server…", "", "", ConnectionHeaderAction::loading}, 420, 88, false},
-      {"wide label", {"Japan", "", "Disconnect", "", ConnectionHeaderAction::disconnect}, 420,
-       disconnectWidth + 32, false},
+      {"no label",
+       {"Connecting", "Connecting to server…", "", "", ConnectionHeaderAction::loading},
+       420,
+       88,
+       false},
+      {"wide label",
+       {"Japan", "", "Disconnect", "", ConnectionHeaderAction::disconnect},
+       420,
+       disconnectWidth + 32,
+       false},
       {"long title", {longTitle, "Netflix YouTube", "", "", ConnectionHeaderAction::loading}, 420, 88, true},
   };
   for (const Case& c : cases) {
@@ -98,7 +105,8 @@ TEST(ConnectionSheetExtentsTest, WhereAChangedCollapsedSizeTakesTheSheet) {
       {"open above the new size stays", 0.15, 0.30, 0.20, std::nullopt},
       {"open but passed by the new size", 0.15, 0.152, 0.20, 0.20},
   };
-  for (const Case& c : cases) EXPECT_EQ(correctedSheetSize(c.previousMin, c.current, c.target), c.want) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(correctedSheetSize(c.previousMin, c.current, c.target), c.want) << c.name;
 }
 
 TEST(BackgroundDimTest, TheDimmerDrawsHalfTheFractionAndNothingAtZero) {
@@ -132,8 +140,9 @@ std::vector<NodeModel> manyNodes(int count) {
 
 struct SheetWorld {
   explicit SheetWorld(AppLocale locale = AppLocale::en, int width = 420, int height = 860, bool layOut = true)
-      : home(true, locale, {},
-             {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); })}) {
+      : home(true, locale, {}, {userControllerProvider.overrideWith([] {
+               return std::make_shared<FixedUserController>(UserModel{});
+             })}) {
     delete home.page;
     home.page = nullptr;
     home.nodes->list.add(Success(manyNodes(20)));
@@ -277,7 +286,8 @@ TEST(DraggableBottomSheetTest, TheListScrollsOnlyWhenExpanded) {
   w.sheet->dragBy(80);
   EXPECT_EQ(w.sheet->listOffset(), 0);
   EXPECT_NEAR(w.sheet->size(), max - 30 / h, 1e-3);
-  EXPECT_NEAR(w.home.world.container->read(backgroundDimProvider), (w.sheet->size() - min) / (max - min), 1e-9);
+  EXPECT_NEAR(w.home.world.container->read(backgroundDimProvider), (w.sheet->size() - min) / (max - min),
+              1e-9);
 }
 
 TEST(DraggableBottomSheetTest, MouseAndTouchDragsSnapToAnEnd) {
@@ -309,7 +319,8 @@ TEST(DraggableBottomSheetTest, MouseAndTouchDragsSnapToAnEnd) {
       // The header follows the pointer, so each point is taken from the screen.
       const QPoint at = header->mapToGlobal(QPoint(170, 30));
       QTest::mousePress(header, Qt::LeftButton, {}, header->mapFromGlobal(at));
-      for (int dy = 10; dy <= c.up; dy += 10) QTest::mouseMove(header, header->mapFromGlobal(at - QPoint(0, dy)));
+      for (int dy = 10; dy <= c.up; dy += 10)
+        QTest::mouseMove(header, header->mapFromGlobal(at - QPoint(0, dy)));
       QTest::mouseRelease(header, Qt::LeftButton, {}, header->mapFromGlobal(at - QPoint(0, c.up)));
     }
     test::settle();
@@ -394,8 +405,8 @@ TEST(DraggableConnectionHeaderTest, FallbackNodeAndDisconnectPath) {
       {"reloading a connected state", V::loading().copyWithPrevious(V::data(connected)), std::nullopt, true},
       {"failed, the service says connected", V::error(std::make_exception_ptr(std::runtime_error("x"))),
        CoreStatus::connected, true},
-      {"loading, nothing connected", V::loading().copyWithPrevious(V::data(disconnected)), CoreStatus::disconnected,
-       false},
+      {"loading, nothing connected", V::loading().copyWithPrevious(V::data(disconnected)),
+       CoreStatus::disconnected, false},
   };
   for (const Path& p : paths) EXPECT_EQ(disconnectsThroughCore(p.state, p.core), p.throughCore) << p.name;
 }
@@ -414,8 +425,8 @@ TEST(HomeNarrowStackTest, LayersInOrderAndTheBannerRestsOnTheCollapsedSheet) {
   EXPECT_FALSE(w.page->card()->isVisible()) << "the sheet's header replaces the card";
   // Drawing order: later children lie on top.
   const QObjectList& kids = w.page->children();
-  const QList<QObject*> order{w.page->map(), w.page->luckyWheelButton(), w.page->modeSwitch(), banner,
-                              w.page->dimmer(), sheet};
+  const QList<QObject*> order{w.page->map(), w.page->luckyWheelButton(), w.page->modeSwitch(),
+                              banner,        w.page->dimmer(),           sheet};
   for (int i = 1; i < order.size(); ++i) EXPECT_LT(kids.indexOf(order[i - 1]), kids.indexOf(order[i])) << i;
   EXPECT_EQ(kids.indexOf(sheet), kids.size() - 1 - 0) << "the sheet is the last layer";
   const QRect mode = w.page->modeSwitch()->geometry();
@@ -424,7 +435,8 @@ TEST(HomeNarrowStackTest, LayersInOrderAndTheBannerRestsOnTheCollapsedSheet) {
 
   auto bannerBottomWanted = [&] { return 860 - int(std::round(sheet->collapsedHeight() - 24)); };
   EXPECT_EQ(banner->geometry().bottom() + 1, bannerBottomWanted());
-  EXPECT_EQ(sheet->geometry().top() + 24, banner->geometry().bottom() + 1 - 0) << "its lowest 24 px under the sheet";
+  EXPECT_EQ(sheet->geometry().top() + 24, banner->geometry().bottom() + 1 - 0)
+      << "its lowest 24 px under the sheet";
   // A language whose header wraps differently moves the banner with the sheet.
   w.window.resize(300, 860);
   w.page->resize(300, 860);
@@ -447,8 +459,8 @@ TEST(VpnPermissionSheetsTest, ButtonsCloseAndThenAct) {
   auto settings = std::make_shared<RecordingSystemSettingsOpener>();
   test::ShellSetup setup;
   setup.registerPages = [](RoutePageRegistry& r, ProviderContainer&) { registerVpnPermissionSheets(r); };
-  setup.extraOverrides.push_back(
-      systemSettingsOpenerProvider.overrideWithValue(std::static_pointer_cast<SystemSettingsOpener>(settings)));
+  setup.extraOverrides.push_back(systemSettingsOpenerProvider.overrideWithValue(
+      std::static_pointer_cast<SystemSettingsOpener>(settings)));
   test::ShellFixture fx(setup);
   fx.width = 420;
   fx.goTo("/Home");
@@ -466,7 +478,8 @@ TEST(VpnPermissionSheetsTest, ButtonsCloseAndThenAct) {
       {"Continue without an action only closes", false, false, "vpn_permission_request_sheet.continue", 1, 0},
       {"Not now only closes", false, true, "vpn_permission_request_sheet.not_now", 1, 0},
       {"close only closes", false, true, "vpn_permission_sheet.close", 1, 0},
-      {"Open System Settings opens the VPN page", true, false, "vpn_permission_denied_sheet.open_settings", 1, 1},
+      {"Open System Settings opens the VPN page", true, false, "vpn_permission_denied_sheet.open_settings", 1,
+       1},
       {"denied Not now only closes", true, false, "vpn_permission_denied_sheet.not_now", 1, 1},
       {"denied close only closes", true, false, "vpn_permission_sheet.close", 1, 1},
   };
@@ -482,8 +495,10 @@ TEST(VpnPermissionSheetsTest, ButtonsCloseAndThenAct) {
     EXPECT_EQ(fx.shownName(), c.denied ? "VpnPermissionDeniedSheet" : "VpnPermissionRequestSheet") << c.name;
     QWidget* button = findWidget(c.button);
     ASSERT_TRUE(button) << c.name;
-    if (auto* icon = dynamic_cast<QeltIconButton*>(button)) icon->params().onTap();
-    else QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    if (auto* icon = dynamic_cast<QeltIconButton*>(button))
+      icon->params().onTap();
+    else
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QTest::qWait(20);
     test::ShellFixture::settle();
     EXPECT_EQ(fx.shownName(), "Home") << c.name << ": the sheet closed";
@@ -497,8 +512,11 @@ TEST(SystemSettingsPageTest, OnlyPlainSettingsAddressesAreHandedOn) {
   struct Case {
     const wchar_t* page;
     bool ok;
-  } cases[] = {{L"ms-settings:network-vpn", true}, {L"ms-settings:", false}, {L"https://example.com", false},
-               {L"ms-settings:network-vpn \"&calc", false}, {L"MS-SETTINGS:network-vpn", false}};
+  } cases[] = {{L"ms-settings:network-vpn", true},
+               {L"ms-settings:", false},
+               {L"https://example.com", false},
+               {L"ms-settings:network-vpn \"&calc", false},
+               {L"MS-SETTINGS:network-vpn", false}};
   for (const Case& c : cases) EXPECT_EQ(isSystemSettingsPage(c.page), c.ok);
   // Here the platform opener only records, and says it opened nothing.
   auto opener = platformSystemSettingsOpener();
@@ -517,8 +535,9 @@ TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
   for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
     const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";
     {
-      HomeWorld w(true, locale, {},
-                  {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); })});
+      HomeWorld w(true, locale, {}, {userControllerProvider.overrideWith([] {
+                    return std::make_shared<FixedUserController>(UserModel{});
+                  })});
       w.window.resize(420, 860);
       w.page->resize(420, 860);
       test::settle();
@@ -592,7 +611,8 @@ TEST(DraggableConnectionHeaderTest, TheButtonAsksSignInAndQuotaBeforeItConnects)
       if (source) source->active = Success(test::tokyo(12));
     };
     HomeWorld w(c.signedIn, AppLocale::en, usableActive,
-                {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); }),
+                {userControllerProvider.overrideWith(
+                     [] { return std::make_shared<FixedUserController>(UserModel{}); }),
                  leafRuntimePlatformProvider.overrideWithValue(LeafRuntimePlatform::windows)});
     w.quota->block = c.blocked;
     w.window.resize(420, 860);
@@ -641,10 +661,12 @@ TEST(NodeListTileTest, BusyAndRestrictedRowsFollowTheSignInState) {
       {"usable, signed in: the quota gate", true, test::tokyo(9), false, 1},
   };
   for (const Case& c : cases) {
-    HomeWorld w(c.signedIn, AppLocale::en, {},
-                {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(UserModel{}); })});
+    HomeWorld w(c.signedIn, AppLocale::en, {}, {userControllerProvider.overrideWith([] {
+                  return std::make_shared<FixedUserController>(UserModel{});
+                })});
     int tapped = 0;
-    NodeListTile tile(*w.world.container, c.node, [&](const NodeModel&) { ++tapped; }, &w.window);
+    NodeListTile tile(
+        *w.world.container, c.node, [&](const NodeModel&) { ++tapped; }, &w.window);
     tile.resize(420, NodeListTile::kHeight);
     tile.show();
     test::settle();

@@ -8,7 +8,8 @@
 
 namespace zorva {
 
-BackgroundDimmer::BackgroundDimmer(ProviderContainer& container, QWidget* parent) : ConsumerWidget(container, parent) {
+BackgroundDimmer::BackgroundDimmer(ProviderContainer& container, QWidget* parent)
+    : ConsumerWidget(container, parent) {
   setObjectName(QStringLiteral("background_dimmer"));
   hide();
   requestBuild();

@@ -34,11 +34,13 @@ double wrappedHeight(const QString& text, const AppTextStyle& style, double widt
 }
 }  // namespace
 
-ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content, const AppTextTheme& text,
-                                                 double screenWidth) {
+ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content,
+                                                 const AppTextTheme& text, double screenWidth) {
   using G = ConnectionHeaderGeometry;
   G g;
-  const double label = content.buttonText.isEmpty() ? 0 : QFontMetricsF(text.title.font()).horizontalAdvance(content.buttonText);
+  const double label = content.buttonText.isEmpty()
+                           ? 0
+                           : QFontMetricsF(text.title.font()).horizontalAdvance(content.buttonText);
   g.buttonWidth = std::max(G::kMinButtonWidth, label + G::kButtonLabelPadding);
   g.textWidth = screenWidth - (G::kAnimationWidth + 2 * G::kLeftInset + 2 * G::kInset) - g.buttonWidth;
   // Wrapped with QTextLayout in the styles' own fonts, as the header draws them.
@@ -48,7 +50,8 @@ ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& 
   return g;
 }
 
-double calculateConnectionHeaderHeight(const QWidget* context, ProviderContainer& container, double screenWidth) {
+double calculateConnectionHeaderHeight(const QWidget* context, ProviderContainer& container,
+                                       double screenWidth) {
   // Read, not watched: callers rebuild on the connection state themselves.
   const auto value = container.read(connectionControllerProvider);
   const auto t = container.read(translationsProvider);

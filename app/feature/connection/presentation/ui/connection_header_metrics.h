@@ -36,11 +36,12 @@ inline constexpr double kConnectionSheetBottomExtraPadding = 2;
 // boundaries, a long word anywhere); an empty text is one empty line.
 QStringList wrapHeaderText(const QString& text, const QFont& font, double width);
 
-ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content, const AppTextTheme& text,
-                                                 double screenWidth);
+ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content,
+                                                 const AppTextTheme& text, double screenWidth);
 
 // The content is the one the desktop card shows (no fallbacks), read now.
-double calculateConnectionHeaderHeight(const QWidget* context, ProviderContainer& container, double screenWidth);
+double calculateConnectionHeaderHeight(const QWidget* context, ProviderContainer& container,
+                                       double screenWidth);
 double calculateConnectionSheetCollapsedHeight(const QWidget* context, ProviderContainer& container,
                                                double screenWidth);
 

@@ -37,13 +37,15 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
 
 SheetExtents connectionSheetExtents(double collapsedHeight, double availableHeight, double topInset) {
   if (availableHeight <= 0) return {};
-  const double max = std::clamp((availableHeight - topInset - DraggableBottomSheet::kTopGap) / availableHeight, 0.0, 1.0);
+  const double max =
+      std::clamp((availableHeight - topInset - DraggableBottomSheet::kTopGap) / availableHeight, 0.0, 1.0);
   return {std::min(collapsedHeight / availableHeight, max), max};
 }
 
 std::optional<double> correctedSheetSize(double previousMin, double current, double target) {
   // An open sheet stays where it is unless the new minimum passed it.
-  if (std::abs(current - previousMin) > DraggableBottomSheet::kMinChange && current >= target) return std::nullopt;
+  if (std::abs(current - previousMin) > DraggableBottomSheet::kMinChange && current >= target)
+    return std::nullopt;
   return target;
 }
 
@@ -135,7 +137,8 @@ void DraggableBottomSheet::collapseToCurrentMinExtent() {
       if (!self || !self->isVisible() || !self->attached_ || self->collapseRequestId_ != id) return;
       // The collapsed size may have changed during the fold.
       const double target = self->currentMinChildSize();
-      if (std::abs(self->size_ - target) > kMinChange) self->animateTo(target, kCorrection, cubic(0, 0, 0.58, 1));
+      if (std::abs(self->size_ - target) > kMinChange)
+        self->animateTo(target, kCorrection, cubic(0, 0, 0.58, 1));
     });
   });
 }
@@ -162,7 +165,8 @@ void DraggableBottomSheet::animateTo(double fraction, Milliseconds duration, con
   QPointer<DraggableBottomSheet> self(this);
   auto step = [self, from, fraction, start, duration, curve] {
     if (!self) return;
-    const double t = std::clamp(double((self->clock_->elapsed() - start).count()) / double(duration.count()), 0.0, 1.0);
+    const double t =
+        std::clamp(double((self->clock_->elapsed() - start).count()) / double(duration.count()), 0.0, 1.0);
     self->setSize(from + (fraction - from) * curve.valueForProgress(t));
     if (t >= 1) {
       self->animation_.cancel();
@@ -173,8 +177,9 @@ void DraggableBottomSheet::animateTo(double fraction, Milliseconds duration, con
 }
 
 void DraggableBottomSheet::notifyExtent() {
-  container().read(draggableSheetProvider.notifier())->handleScrollNotification(size_, container(), extents_.min,
-                                                                                extents_.max);
+  container()
+      .read(draggableSheetProvider.notifier())
+      ->handleScrollNotification(size_, container(), extents_.min, extents_.max);
 }
 
 void DraggableBottomSheet::setSize(double fraction) {
@@ -210,8 +215,9 @@ void DraggableBottomSheet::layoutContent() {
   const int c = int(std::round(collapsed_));
   pinned_->setGeometry(0, 0, width(), c);
   indicator_->setGeometry((width() - 30) / 2, 0, 30, int(kConnectionSheetIndicatorHeight));
-  header_->setGeometry(0, int(kConnectionSheetIndicatorHeight), width(),
-                       std::max(0, c - int(kConnectionSheetIndicatorHeight + kConnectionSheetBottomExtraPadding)));
+  header_->setGeometry(
+      0, int(kConnectionSheetIndicatorHeight), width(),
+      std::max(0, c - int(kConnectionSheetIndicatorHeight + kConnectionSheetBottomExtraPadding)));
   viewport_->setGeometry(0, c, width(), std::max(0, height() - c));
   int y = 0;
   caption_->setGeometry(20, y, std::max(0, width() - 40), kCaptionHeight);
@@ -241,14 +247,17 @@ void DraggableBottomSheet::rebuildTiles(const std::vector<NodeModel>* nodes) {
   if (nodes) {
     QPointer<DraggableBottomSheet> self(this);
     for (const NodeModel& n : *nodes) {
-      auto* tile = new NodeListTile(container(), n, [self](const NodeModel& node) {
-        if (!self) return;
-        // Back to the top of the list after the frame, whether or not the switch starts.
-        self->afterFrame([self] {
-          if (self) self->setOffset(0);
-        });
-        self->container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
-      }, body_);
+      auto* tile = new NodeListTile(
+          container(), n,
+          [self](const NodeModel& node) {
+            if (!self) return;
+            // Back to the top of the list after the frame, whether or not the switch starts.
+            self->afterFrame([self] {
+              if (self) self->setOffset(0);
+            });
+            self->container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+          },
+          body_);
       tile->show();
       tiles_.push_back(tile);
       filterChildren(tile);
@@ -304,9 +313,12 @@ void DraggableBottomSheet::endDrag(double velocity) {
   if (!attached_) return;
   if (size_ <= extents_.min || size_ >= extents_.max) return;
   double target;
-  if (velocity <= -kFlingVelocity) target = extents_.max;
-  else if (velocity >= kFlingVelocity) target = extents_.min;
-  else target = (size_ - extents_.min) < (extents_.max - size_) ? extents_.min : extents_.max;
+  if (velocity <= -kFlingVelocity)
+    target = extents_.max;
+  else if (velocity >= kFlingVelocity)
+    target = extents_.min;
+  else
+    target = (size_ - extents_.min) < (extents_.max - size_) ? extents_.min : extents_.max;
   animateTo(target, kSnap, cubic(0, 0, 0.58, 1));
 }
 
@@ -324,7 +336,8 @@ bool DraggableBottomSheet::pointerMove(QPointF globalPos, QObject* pressedOn) {
     if ((globalPos - *pressAt_).manhattanLength() < QApplication::startDragDistance()) return false;
     dragging_ = true;
     // The press becomes a drag: whatever took it must not act on release.
-    if (auto* tile = dynamic_cast<NodeListTile*>(pressedOn)) tile->cancelPress();
+    if (auto* tile = dynamic_cast<NodeListTile*>(pressedOn))
+      tile->cancelPress();
     else if (auto* w = dynamic_cast<QWidget*>(pressedOn); w && w != this) {
       QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e5, -1e5), QPointF(-1e5, -1e5), Qt::LeftButton,
                        Qt::NoButton, Qt::NoModifier);
@@ -368,11 +381,15 @@ void DraggableBottomSheet::wheelEvent(QWheelEvent* e) {
   if (dy == 0 || !attached_) return;
   if (dy < 0) {
     // Towards the end of the list: open the sheet first.
-    if (size_ < extents_.max) animateTo(extents_.max, kSnap, cubic(0, 0, 0.58, 1));
-    else setOffset(offset_ + std::abs(dy) / 2);
+    if (size_ < extents_.max)
+      animateTo(extents_.max, kSnap, cubic(0, 0, 0.58, 1));
+    else
+      setOffset(offset_ + std::abs(dy) / 2);
   } else {
-    if (offset_ > 0) setOffset(offset_ - dy / 2);
-    else if (size_ > extents_.min) animateTo(extents_.min, kSnap, cubic(0, 0, 0.58, 1));
+    if (offset_ > 0)
+      setOffset(offset_ - dy / 2);
+    else if (size_ > extents_.min)
+      animateTo(extents_.min, kSnap, cubic(0, 0, 0.58, 1));
   }
 }
 
@@ -400,7 +417,8 @@ bool DraggableBottomSheet::event(QEvent* e) {
       e->accept();
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return ConsumerWidget::event(e);
 }
@@ -452,7 +470,8 @@ bool DraggableBottomSheet::eventFilter(QObject* watched, QEvent* e) {
       if (child->isWidgetType()) filterChildren(static_cast<QWidget*>(child));
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

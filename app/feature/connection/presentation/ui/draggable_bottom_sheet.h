@@ -43,7 +43,8 @@ class DraggableBottomSheet : public ConsumerWidget {
   static constexpr double kMinChange = 0.001;
   static constexpr Milliseconds kCollapse{300}, kCorrection{120}, kSnap{200};
 
-  DraggableBottomSheet(ProviderContainer& container, QWidget* parent = nullptr, Clock& clock = Clock::system());
+  DraggableBottomSheet(ProviderContainer& container, QWidget* parent = nullptr,
+                       Clock& clock = Clock::system());
   ~DraggableBottomSheet() override;
 
   // The page body the sheet lies in: its width and the height offered (H).

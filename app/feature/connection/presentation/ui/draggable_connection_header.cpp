@@ -18,7 +18,8 @@
 
 namespace zorva {
 
-std::optional<NodeModel> fallbackConnectedNode(const std::vector<NodeModel>* nodes, std::int64_t activeNodeId) {
+std::optional<NodeModel> fallbackConnectedNode(const std::vector<NodeModel>* nodes,
+                                               std::int64_t activeNodeId) {
   if (!nodes || nodes->empty()) return std::nullopt;
   auto usable = [](const NodeModel& n) { return n.id > 0 && n.color != NodeStatusColor::grey; };
   for (const NodeModel& n : *nodes)
@@ -32,7 +33,8 @@ bool disconnectsThroughCore(const AsyncValue<ConnectionState>& state, std::optio
   const bool plainData = state.hasValue() && !state.isLoading() && !state.hasError();
   if (plainData) return false;
   const ConnectionState* previous = state.valueOrNull();
-  return (previous && previous->connectionStatus == CoreStatus::connected) || coreStatus == CoreStatus::connected;
+  return (previous && previous->connectionStatus == CoreStatus::connected) ||
+         coreStatus == CoreStatus::connected;
 }
 
 DraggableConnectionHeader::DraggableConnectionHeader(ProviderContainer& container, QWidget* parent)
@@ -73,15 +75,22 @@ void DraggableConnectionHeader::build() {
   };
   QeltButtonParams p;
   switch (content_.action) {
-    case ConnectionHeaderAction::connect: p = QeltButtonParams::connected(onPressed, content_.buttonText); break;
+    case ConnectionHeaderAction::connect:
+      p = QeltButtonParams::connected(onPressed, content_.buttonText);
+      break;
     case ConnectionHeaderAction::disconnect:
-    case ConnectionHeaderAction::retry: p = QeltButtonParams::disconnected(onPressed, content_.buttonText); break;
-    case ConnectionHeaderAction::loading: p = QeltButtonParams::loading(); break;
+    case ConnectionHeaderAction::retry:
+      p = QeltButtonParams::disconnected(onPressed, content_.buttonText);
+      break;
+    case ConnectionHeaderAction::loading:
+      p = QeltButtonParams::loading();
+      break;
   }
   // As wide as the height functions assume, so the texts wrap where predicted.
   p.width = buttonWidth_;
   button_->setParams(std::move(p));
-  button_->setAccessibleName(content_.action == ConnectionHeaderAction::loading ? content_.title : content_.buttonText);
+  button_->setAccessibleName(content_.action == ConnectionHeaderAction::loading ? content_.title
+                                                                                : content_.buttonText);
   setAccessibleName(content_.title);
   setAccessibleDescription(content_.subtitle);
   if (!animation_ || animation_->params().assetPath != content_.animationAsset) {
@@ -114,11 +123,16 @@ void DraggableConnectionHeader::press() {
       return;
     }
     case ConnectionHeaderAction::disconnect:
-      if (throughCore_) controller->disconnectActiveCore();
-      else controller->handleConnectionButtonTap();
+      if (throughCore_)
+        controller->disconnectActiveCore();
+      else
+        controller->handleConnectionButtonTap();
       return;
-    case ConnectionHeaderAction::retry: controller->refresh(); return;
-    case ConnectionHeaderAction::loading: return;
+    case ConnectionHeaderAction::retry:
+      controller->refresh();
+      return;
+    case ConnectionHeaderAction::loading:
+      return;
   }
 }
 

@@ -17,7 +17,8 @@ class QeltButton;
 
 // The stored active node when usable (id above 0, not grey), else the first
 // usable node, else the first node; none without nodes.
-std::optional<NodeModel> fallbackConnectedNode(const std::vector<NodeModel>* nodes, std::int64_t activeNodeId);
+std::optional<NodeModel> fallbackConnectedNode(const std::vector<NodeModel>* nodes,
+                                               std::int64_t activeNodeId);
 
 // Whether Disconnect must stop the core itself: the state is not plain data,
 // and either its previous value or the tunnel service says connected.

@@ -56,7 +56,8 @@ void NodeListTile::build() {
   const bool signedIn = auth.valueOrNull() && auth.valueOrNull()->isAuthenticated;
   disabled_ = isBusy() || (signedIn && node_.id < 1);
   const ConnectionState* s = state.valueOrNull();
-  connected_ = s && !state.hasError() && s->activeNode == node_ && s->connectionStatus == CoreStatus::connected;
+  connected_ =
+      s && !state.hasError() && s->activeNode == node_ && s->connectionStatus == CoreStatus::connected;
   title_ = tAsCountry(node_.countryCode, *countries);
   subtitle_ = nodeSubtitle(node_);
   setAccessibleName(title_);

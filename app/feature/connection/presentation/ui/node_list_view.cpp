@@ -14,7 +14,8 @@
 
 namespace zorva {
 
-NodeListView::NodeListView(ProviderContainer& container, QWidget* parent) : ConsumerWidget(container, parent) {
+NodeListView::NodeListView(ProviderContainer& container, QWidget* parent)
+    : ConsumerWidget(container, parent) {
   setObjectName(QStringLiteral("node_list"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 12, 0, 0);

@@ -99,8 +99,8 @@ QLabel* addText(QVBoxLayout* column, const QString& text, const AppTextStyle& st
   return label;
 }
 
-QeltButton* addButton(QVBoxLayout* column, const QString& text, ButtonType type, std::function<void()> onPressed,
-                      const char* name) {
+QeltButton* addButton(QVBoxLayout* column, const QString& text, ButtonType type,
+                      std::function<void()> onPressed, const char* name) {
   QeltButtonParams p;
   p.text = text;
   p.type = type;
@@ -114,11 +114,14 @@ QeltButton* addButton(QVBoxLayout* column, const QString& text, ButtonType type,
 }
 
 AppTextStyle titleStyle(const QWidget* w) { return textOf(w).heading3.withColor(colorsOf(w).textPrimary); }
-AppTextStyle descriptionStyle(const QWidget* w) { return textOf(w).body.withColor(colorsOf(w).textSecondary); }
+AppTextStyle descriptionStyle(const QWidget* w) {
+  return textOf(w).body.withColor(colorsOf(w).textSecondary);
+}
 
 }  // namespace
 
-VpnPermissionRequestSheet::VpnPermissionRequestSheet(ProviderContainer& container, std::function<void()> onContinue,
+VpnPermissionRequestSheet::VpnPermissionRequestSheet(ProviderContainer& container,
+                                                     std::function<void()> onContinue,
                                                      std::function<void()> onNotNow, QWidget* parent)
     : ConsumerWidget(container, parent) {
   setObjectName(QStringLiteral("vpn_permission_request_sheet"));
@@ -135,14 +138,15 @@ VpnPermissionRequestSheet::VpnPermissionRequestSheet(ProviderContainer& containe
   continue_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionRequest.continueButton")),
                         ButtonType::fulfill, std::move(onContinue), "vpn_permission_request_sheet.continue");
   column->addSpacing(8);
-  notNow_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionRequest.notNow")), ButtonType::outline,
-                      std::move(onNotNow), "vpn_permission_request_sheet.not_now");
+  notNow_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionRequest.notNow")),
+                      ButtonType::outline, std::move(onNotNow), "vpn_permission_request_sheet.not_now");
   requestBuild();
 }
 
 void VpnPermissionRequestSheet::build() { (void)watch(translationsProvider); }
 
-VpnPermissionDeniedSheet::VpnPermissionDeniedSheet(ProviderContainer& container, std::function<void()> onOpenSettings,
+VpnPermissionDeniedSheet::VpnPermissionDeniedSheet(ProviderContainer& container,
+                                                   std::function<void()> onOpenSettings,
                                                    std::function<void()> onNotNow, QWidget* parent)
     : ConsumerWidget(container, parent) {
   setObjectName(QStringLiteral("vpn_permission_denied_sheet"));
@@ -153,8 +157,8 @@ VpnPermissionDeniedSheet::VpnPermissionDeniedSheet(ProviderContainer& container,
   addText(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.title")), titleStyle(this),
           "vpn_permission_denied_sheet.title");
   column->addSpacing(28);
-  addText(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.description")), descriptionStyle(this),
-          "vpn_permission_denied_sheet.description");
+  addText(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.description")),
+          descriptionStyle(this), "vpn_permission_denied_sheet.description");
   column->addSpacing(16);
   for (int step = 1; step <= 3; ++step) {
     column->addWidget(
@@ -162,11 +166,12 @@ VpnPermissionDeniedSheet::VpnPermissionDeniedSheet(ProviderContainer& container,
     column->addSpacing(step < 3 ? 16 : 20);
   }
   column->addSpacing(8);
-  open_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.openSettings")),
-                    ButtonType::fulfill, std::move(onOpenSettings), "vpn_permission_denied_sheet.open_settings");
+  open_ =
+      addButton(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.openSettings")),
+                ButtonType::fulfill, std::move(onOpenSettings), "vpn_permission_denied_sheet.open_settings");
   column->addSpacing(8);
-  notNow_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.notNow")), ButtonType::outline,
-                      std::move(onNotNow), "vpn_permission_denied_sheet.not_now");
+  notNow_ = addButton(column, t->text(QStringLiteral("errors.vpnPermissionDeniedGuide.notNow")),
+                      ButtonType::outline, std::move(onNotNow), "vpn_permission_denied_sheet.not_now");
   requestBuild();
 }
 
