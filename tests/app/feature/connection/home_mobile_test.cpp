@@ -682,3 +682,31 @@ TEST(NodeListTileTest, BusyAndRestrictedRowsFollowTheSignInState) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(DraggableBottomSheetTest, ADragThatStartsOnARowMovesTheSheetAndTapsNothing) {
+  SheetWorld w;
+  w.sheet->jumpTo(w.sheet->maxSize());
+  test::settle();
+  NodeListTile* row = w.sheet->tiles()[0];
+  const QPoint at = row->mapToGlobal(row->rect().center());
+  QTest::mousePress(row, Qt::LeftButton, {}, row->mapFromGlobal(at));
+  for (int dy = 10; dy <= 500; dy += 10) QTest::mouseMove(row, row->mapFromGlobal(at + QPoint(0, dy)));
+  QTest::mouseRelease(row, Qt::LeftButton, {}, row->mapFromGlobal(at + QPoint(0, 500)));
+  w.advance(250);
+  EXPECT_NEAR(w.sheet->size(), w.sheet->minSize(), 1e-6);
+  QTest::qWait(200);  // past the row's delayed action
+  test::settle();
+  EXPECT_EQ(w.home.quota->checks, 0) << "the row was not tapped";
+  // A plain click on the same row still taps it.
+  w.sheet->jumpTo(w.sheet->maxSize());
+  test::settle();
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+  test::settle();
+  EXPECT_EQ(w.home.quota->checks, 1);
+}
+
+}  // namespace
+}  // namespace zorva
