@@ -36,6 +36,9 @@ MapView::MapView(MapOptions options, MapTileCache& cache, QWidget* parent)
   });
   animation_.setStartValue(0.0);
   animation_.setEndValue(1.0);
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] { update(); });
 }
 
 MapView::~MapView() { animation_.stop(); }
@@ -75,6 +78,7 @@ bool MapView::move(const GeoPoint& center, double zoom) {
 }
 
 void MapView::changed() {
+  settle_.start();
   update();
   for (auto& l : listeners_) l();
 }
@@ -126,7 +130,7 @@ void MapView::paintEvent(QPaintEvent* e) {
   const int x1 = static_cast<int>(std::floor(area.right() / tile));
   const int y0 = std::max(0, static_cast<int>(std::floor(area.top() / tile)));
   const int y1 = std::min(n - 1, static_cast<int>(std::floor(area.bottom() / tile)));
-  p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0 && !isMoving());
   for (const MapTileLayer& layer : layers_) {
     p.setOpacity(layer.opacity);
     for (int x = x0; x <= x1; ++x)
@@ -137,15 +141,18 @@ void MapView::paintEvent(QPaintEvent* e) {
                                   static_cast<int>(std::floor(y * tile - origin.y()))),
                            QPoint(static_cast<int>(std::floor((x + 1) * tile - origin.x())) - 1,
                                   static_cast<int>(std::floor((y + 1) * tile - origin.y())) - 1));
-        if (const QImage* img = cache_->find(mapTilePath(layer, tz, tx, y))) {
-          p.drawImage(target, *img);
+        const QString path = mapTilePath(layer, tz, tx, y);
+        if (const QImage* img = cache_->find(path)) {
+          if (target.size() == img->size()) p.drawImage(target.topLeft(), *img);
+          else p.drawImage(target, *img);
           continue;
         }
-        // Until it arrives, the enclosing tile of a lower zoom stands in.
+        // Until it arrives, the enclosing tile of a lower zoom stands in; a
+        // tile that does not exist (a label layer has few) leaves a gap.
+        if (!cache_->isPending(path)) continue;
         for (int up = 1; up <= tz - options_.minTileZoom; ++up) {
           const int px = tx >> up, py = y >> up, part = 1 << up;
-          const QString path = mapTilePath(layer, tz - up, px, py);
-          if (const QImage* parentImg = cache_->find(path)) {
+          if (const QImage* parentImg = cache_->find(mapTilePath(layer, tz - up, px, py))) {
             const double side = double(wm::kTileSize) / part;
             p.drawImage(target, *parentImg,
                         QRectF((tx - px * part) * side, (y - py * part) * side, side, side));

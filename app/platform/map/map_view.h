@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -60,6 +61,10 @@ class MapView : public QWidget {
 
   // The tile zoom drawn for a camera zoom.
   int tileZoomFor(double zoom) const;
+  // While the camera moves, scaled tiles are drawn without smoothing (a
+  // fraction of the cost); the frame after it settles is smooth again.
+  static constexpr int kSettleMs = 120;
+  bool isMoving() const { return settle_.isActive(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -88,6 +93,7 @@ class MapView : public QWidget {
   bool dragging_ = false;
   QPointF lastDrag_;
   QVariantAnimation animation_;
+  QTimer settle_;
   GeoPoint animFromCenter_, animToCenter_;
   double animFromZoom_ = 0, animToZoom_ = 0;
 };

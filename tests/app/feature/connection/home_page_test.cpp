@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -129,7 +130,17 @@ struct HomeWorld {
     delete page;
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);
   }
-  QeltMarkerButton* marker(const QString& country) { return page->findChild<QeltMarkerButton*>("marker." + country); }
+  // The painted marker of a country, as a screen reader finds it: the
+  // layer's accessible child of that name.
+  int marker(const QString& country) {
+    QAccessibleInterface* layer = QAccessible::queryAccessibleInterface(page->markers());
+    for (int i = 0; layer && i < layer->childCount(); ++i)
+      if (QAccessibleInterface* c = layer->child(i); c && c->role() == QAccessible::Button &&
+                                                     c->text(QAccessible::Name) == country)
+        return layer->indexOfChild(c);
+    return -1;
+  }
+  QPoint markerCentre(int index) { return page->markers()->markerButtonRect(index).center().toPoint(); }
   void grab(const QString& name) {
     QApplication::processEvents();
     QTest::qWait(100);
@@ -149,11 +160,12 @@ TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   HomeWorld w;
   EXPECT_TRUE(w.page->isDesktopLayout());
   ASSERT_EQ(w.page->markers()->markerCount(), 3);
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
+  EXPECT_EQ(w.page->markers()->markerKey(us), "marker.US");
   const QPointF point = w.page->map()->screenPoint({39, -98});
-  EXPECT_NEAR(us->geometry().center().x(), point.x(), 1.5);
-  EXPECT_NEAR(us->geometry().center().y(), point.y(), 1.5);
+  EXPECT_NEAR(w.page->markers()->markerRect(us).center().x(), point.x(), 1.5);
+  EXPECT_NEAR(w.page->markers()->markerRect(us).center().y(), point.y(), 1.5);
   w.grab("home_desktop_1280x800_en");
 
   w.page->resize(959, 800);
@@ -219,13 +231,13 @@ TEST(HomePageTest, PicturesInSimplifiedChinese) {
 
 TEST(HomePageTest, PanningMovesMarkersWithTheMapAndTheLevelFollowsTheZoom) {
   HomeWorld w;
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
-  const QPoint before = us->geometry().center();
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
+  const QPoint before = w.page->markers()->markerRect(us).center();
   QTest::mousePress(w.page->map(), Qt::LeftButton, {}, {600, 400});
   QTest::mouseMove(w.page->map(), {500, 380});
   QTest::mouseRelease(w.page->map(), Qt::LeftButton, {}, {500, 380});
-  const QPoint moved = us->geometry().center() - (before - QPoint(100, 20));
+  const QPoint moved = w.page->markers()->markerRect(us).center() - (before - QPoint(100, 20));
   EXPECT_LE(moved.manhattanLength(), 2) << "markers follow the drag";
   EXPECT_EQ(w.page->markers()->level(), MarkerLevel::country);
   w.page->map()->move(w.page->map()->center(), 3.51);
@@ -258,11 +270,11 @@ TEST(HomePageTest, ConnectingFromAMarkerAsksTheQuotaAndSkipsGreyGroupsAndSignedO
 
 TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnect) {
   HomeWorld w;
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
   // Two clicks within the double-tap time.
-  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
-  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
+  QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
   test::settle();
   QTest::qWait(50);
   EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
