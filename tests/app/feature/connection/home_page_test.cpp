@@ -27,6 +27,8 @@
 #include "feature/connection/presentation/ui/node_status_icons.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/connection/presentation/ui/marker_sprites.h"
+#include <QPainter>
 #include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/tunnel/data/singbox_service.h"
@@ -602,6 +604,191 @@ TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDo
   EXPECT_FALSE(mode->showsGlobal());
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to smart mode");
   w.grab("home_desktop_mode_switch_1280x800_en");
+}
+
+// The markers layer paints its markers; each still acts as a button.
+TEST(MarkersLayerTest, ScreenReadersFindEachMarkerByNameAndCanPressIt) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(layer);
+  ASSERT_TRUE(a11y);
+  QStringList names;
+  for (int i = 0; i < layer->markerCount(); ++i) {
+    QAccessibleInterface* marker = a11y->child(i);
+    ASSERT_TRUE(marker) << i;
+    names << marker->text(QAccessible::Name);
+    EXPECT_EQ(marker->role(), QAccessible::Button);
+    EXPECT_EQ(marker->text(QAccessible::Description), layer->markerKey(i));
+    EXPECT_EQ(marker->state().invisible, !layer->isMarkerShown(i)) << i;
+    EXPECT_EQ(marker->parent(), a11y);
+    EXPECT_EQ(a11y->indexOfChild(marker), i);
+    if (layer->isMarkerShown(i)) {
+      const QRect r = layer->markerButtonRect(i).toAlignedRect();
+      EXPECT_EQ(marker->rect(), QRect(layer->mapToGlobal(r.topLeft()), r.size()));
+      EXPECT_EQ(a11y->childAt(marker->rect().center().x(), marker->rect().center().y()), marker);
+    }
+  }
+  EXPECT_EQ(names, QStringList({"US", "JP", "DE"}));
+  // The location menu is a real widget: it follows the markers among the children.
+  const int us = w.marker("US");
+  a11y->child(us)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(w.page->expandedLocation());
+  EXPECT_EQ(w.page->expandedLocation()->country, "US");
+  ASSERT_TRUE(layer->locationMenu());
+  EXPECT_EQ(a11y->childCount(), layer->markerCount() + 1);
+  EXPECT_EQ(a11y->child(layer->markerCount())->object(), layer->locationMenu());
+}
+
+TEST(MarkersLayerTest, TabMovesBetweenShownMarkersAndEnterOrSpaceTaps) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  w.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+  std::vector<int> shown;
+  for (int i = 0; i < layer->markerCount(); ++i)
+    if (layer->isMarkerShown(i)) shown.push_back(i);
+  ASSERT_GE(shown.size(), 2u);
+  layer->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(layer->hasFocus());
+  EXPECT_EQ(layer->focusedMarker(), shown[0]);
+  QTest::keyClick(layer, Qt::Key_Tab);
+  EXPECT_EQ(layer->focusedMarker(), shown[1]) << "markers off the map are passed over";
+  EXPECT_TRUE(layer->hasFocus());
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(layer);
+  EXPECT_TRUE(a11y->child(shown[1])->state().focused);
+  EXPECT_EQ(a11y->focusChild(), a11y->child(shown[1]));
+  QTest::keyClick(layer, Qt::Key_Backtab);
+  EXPECT_EQ(layer->focusedMarker(), shown[0]);
+  struct Case {
+    Qt::Key key;
+    const char* country;
+    std::function<bool(HomeWorld&)> done;
+  };
+  const Case cases[] = {
+      {Qt::Key_Return, "US", [](HomeWorld& w) { return w.page->expandedLocation().has_value(); }},
+      {Qt::Key_Space, "DE",
+       [](HomeWorld& w) {
+         return !w.world.recorder->toastTexts().isEmpty() &&
+                w.world.recorder->toastTexts().back() == "Regional servers busy. Try another region.";
+       }},
+  };
+  for (const Case& c : cases) {
+    while (layer->markerKey(layer->focusedMarker()) != QString("marker.") + c.country) {
+      const int before = layer->focusedMarker();
+      QTest::keyClick(layer, Qt::Key_Tab);
+      ASSERT_NE(layer->focusedMarker(), before) << c.country;
+    }
+    QTest::keyClick(layer, c.key);
+    EXPECT_TRUE(c.done(w)) << c.country;
+  }
+  // Past the last marker Tab leaves the layer.
+  for (int i = 0; i < layer->markerCount() && layer->hasFocus(); ++i) QTest::keyClick(layer, Qt::Key_Tab);
+  EXPECT_FALSE(layer->hasFocus());
+}
+
+TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  const int us = w.marker("US");
+  const QPoint at = w.markerCentre(us);
+  QTest::mouseMove(layer, at);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::hovered);
+  EXPECT_EQ(layer->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(layer, at + QPoint(0, 60));
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
+  EXPECT_EQ(layer->cursor().shape(), Qt::OpenHandCursor) << "the map's hand again";
+  // Off the markers a double click reaches the map, which zooms in.
+  const double zoom = w.page->map()->zoom();
+  QTest::mouseDClick(layer, Qt::LeftButton, {}, at + QPoint(0, 60));
+  QTest::qWait(300);
+  EXPECT_GT(w.page->map()->zoom(), zoom);
+  // A long press connects at once.
+  const QPoint now = w.markerCentre(us);
+  QTest::mousePress(layer, Qt::LeftButton, {}, now);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::pressed);
+  QTest::qWait(QeltMarkersLayer::kLongPress.count() + 100);
+  test::settle();
+  EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
+  QTest::mouseRelease(layer, Qt::LeftButton, {}, now);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
+  EXPECT_FALSE(w.page->expandedLocation()) << "a long press is no tap";
+}
+
+TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  auto zoomTo = [&](double z) {
+    w.page->map()->move(w.page->map()->center(), z);
+    QTest::qWait(120);  // the zoom notifier follows 50 ms after the change
+    test::settle();
+  };
+  zoomTo(3.0);
+  EXPECT_FALSE(layer->isAnimating()) << "same level";
+  EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
+  zoomTo(3.51);
+  ASSERT_EQ(layer->level(), MarkerLevel::city);
+  EXPECT_TRUE(layer->isAnimating());
+  EXPECT_LT(layer->fade(), 1.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->isAnimating(); }, 2000));
+  EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
+  for (int i = 0; i < layer->markerCount(); ++i) EXPECT_EQ(layer->markerRect(i).width(), MarkerSprites::kSide) << i;
+}
+
+// The painted marker matches the view kit's marker button, look by look.
+TEST(MarkersLayerTest, APaintedMarkerLooksLikeTheMarkerButton) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+  QWidget host;
+  ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host.resize(160, 160);
+  host.show();
+  // The pointer well away from the button: its hover comes only when asked.
+  QTest::mouseMove(&host, {150, 150});
+  struct Case {
+    const char* name;
+    MarkerLook look;
+  };
+  const Case cases[] = {
+      {"one node", {false, false, 1}},
+      {"three nodes", {false, false, 3}},
+      {"busy", {false, true, 1}},
+      {"busy with twelve", {false, true, 12}},
+      {"connected", {true, false, 2}},
+      {"hovered", {false, false, 1, MarkerInteraction::hovered}},
+      {"connected and hovered", {true, false, 1, MarkerInteraction::hovered}},
+  };
+  for (const Case& c : cases) {
+    QeltMarkerButtonParams params;
+    params.isSelected = c.look.selected;
+    params.isBusy = c.look.busy;
+    params.nodeCount = c.look.nodeCount;
+    params.onTap = [] {};
+    QeltMarkerButton button(params, &host);
+    button.setGeometry(40, 40, MarkerSprites::kSide, MarkerSprites::kSide);
+    button.show();
+    if (c.look.interaction == MarkerInteraction::hovered) {
+      QEnterEvent enter(QPointF(5, 5), QPointF(45, 45), host.mapToGlobal(QPointF(45, 45)));
+      QApplication::sendEvent(button.mainButton(), &enter);
+    }
+    QApplication::processEvents();
+    const QImage expected = button.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Over the same ground as the button's picture.
+    QImage painted(MarkerSprites::kSide, MarkerSprites::kSide, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(host.palette().window().color());
+    {
+      QPainter p(&painted);
+      MarkerSprites::paint(p, &host, c.look);
+    }
+    ASSERT_EQ(expected.size(), painted.size()) << c.name;
+    int off = 0;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x) {
+        const QRgb a = expected.pixel(x, y), b = painted.pixel(x, y);
+        off += std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+               std::abs(qBlue(a) - qBlue(b)) > 24;
+      }
+    EXPECT_LE(off, MarkerSprites::kSide * MarkerSprites::kSide / 50) << c.name;
+  }
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ bool holdsNode(const NodeGroup& g, std::optional<std::int64_t> id) {
 QeltMarkersLayer::QeltMarkersLayer(ProviderContainer& container, MapView& map, QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent ? parent : &map),
       map_(&map),
-      clock_(&clock),
-      throttler_(std::make_unique<Throttler>(Milliseconds(500), clock)) {
+      clock_(&clock) {
   installMarkersLayerAccessibility();
   setObjectName(QStringLiteral("markers_layer"));
   setAccessibleName(QStringLiteral("markers"));
@@ -397,12 +396,14 @@ void QeltMarkersLayer::mouseDoubleClickEvent(QMouseEvent* e) {
 void QeltMarkersLayer::leaveEvent(QEvent*) { setHovered(-1); }
 
 void QeltMarkersLayer::throttledTap(int index) {
-  QPointer<QeltMarkersLayer> self(this);
   const QString key = markerKey(index);
-  throttler_->call([self, key] {
-    // By key: the list may have changed while the tap waited.
-    if (self) self->tapGroup(self->markerIndex(key));
-  });
+  if (key.isEmpty()) return;
+  const auto last = lastTaps_.constFind(key);
+  if (last != lastTaps_.cend() && clock_->elapsed() - *last < kTapThrottle) return;
+  QPointer<QeltMarkersLayer> self(this);
+  tapGroup(index);
+  // The window starts when the tap's work is done.
+  if (self) lastTaps_.insert(key, clock_->elapsed());
 }
 
 void QeltMarkersLayer::setFocused(int index, bool fromKeyboard) {

@@ -9,6 +9,7 @@
 // accessible child per marker with its name. A change of level replays the
 // 600 ms entry: the layer fades in over the first half and each marker pops
 // in (ease-out-back) after min(index * 20, 150) ms.
+#include <QHash>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <functional>
@@ -22,7 +23,6 @@
 #include "feature/node/data/models/node_group.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 
@@ -34,6 +34,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   using OnExpanded = std::function<void(std::optional<ExpandedLocation>)>;
   static constexpr Milliseconds kLongPress{500};
   static constexpr Milliseconds kDoubleTap{300};
+  // A marker's taps closer together than this are dropped (a button's throttle).
+  static constexpr Milliseconds kTapThrottle{500};
 
   QeltMarkersLayer(ProviderContainer& container, MapView& map, QWidget* parent = nullptr,
                    Clock& clock = Clock::system());
@@ -132,7 +134,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   int pendingTap_ = -1;
   Timer longPressTimer_;
   Timer doubleTapTimer_;
-  std::unique_ptr<Throttler> throttler_;
+  // When each marker's last tap ran, by key.
+  QHash<QString, Milliseconds> lastTaps_;
   // Accessible children, made when a reader asks, dropped with the markers.
   mutable std::vector<unsigned> accessibleIds_;
 };
