@@ -3,7 +3,8 @@
 // 200 city markers of a 200-node list, along a fixed pan and zoom path.
 // Frames are rendered the way the window paints the map and its layer; a
 // camera change alone (the UI thread's share of a gesture step: constraint,
-// listeners, markers moved) is timed on its own.
+// listeners, markers moved) is timed on its own, and so is the one smoothed
+// frame the map paints once a move has settled.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -254,6 +255,27 @@ void BM_TilesOnlyFrame(benchmark::State& state) {
   percentiles(state, ms);
 }
 BENCHMARK(BM_TilesOnlyFrame)->Iterations(240)->Unit(benchmark::kMillisecond);
+
+// The one smooth frame after a gesture ends (scaled tiles filtered).
+void BM_SettledFrame(benchmark::State& state) {
+  BenchMap& m = benchMap();
+  const auto steps = BenchMap::path();
+  std::vector<double> ms;
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& step = steps[(i++ * 7) % steps.size()];
+    m.map.move(step.first, step.second);
+    while (m.map.isMoving()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    m.frame();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+  }
+  percentiles(state, ms);
+}
+BENCHMARK(BM_SettledFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_CameraChange(benchmark::State& state) {
   BenchMap& m = benchMap();
