@@ -714,8 +714,36 @@ TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
   EXPECT_FALSE(w.page->expandedLocation()) << "a long press is no tap";
 }
 
+TEST(MarkersLayerTest, EachMarkerEntersFromItsDelayToTheEndOfTheRun) {
+  const QEasingCurve back(QEasingCurve::OutBack);
+  struct Case {
+    int index;
+    double ms;
+    double progress;
+  };
+  const Case cases[] = {
+      {0, 0, 0},     {0, 300, back.valueForProgress(0.5)},
+      {3, 60, 0},    {3, 330, back.valueForProgress(0.5)},
+      {7, 140, 0},   {7, 370, back.valueForProgress(0.5)},
+      {8, 150, 0},   {8, 375, back.valueForProgress(0.5)},
+      {40, 150, 0},  {40, 600, 1},
+      {8, 600, 1},   {0, 700, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(QeltMarkersLayer::entryProgress(c.index, c.ms), c.progress, 1e-9) << c.index << " at " << c.ms;
+  EXPECT_GT(QeltMarkersLayer::entryProgress(7, 141), 0) << "index 7 starts at 140 ms";
+  EXPECT_GT(back.valueForProgress(0.5), 1) << "it overshoots on the way";
+}
+
 TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
   HomeWorld w;
+  std::vector<NodeGroup> cities;
+  for (int i = 0; i < 9; ++i) {
+    const NodeModel n = at(100 + i, "US", 30 + i, -100 + 3 * i);
+    cities.push_back(NodeGroup::city({QString("City %1").arg(i), {30.0 + i, -100.0 + 3 * i}, "US", {n},
+                                      NodeStatusColor::green}));
+  }
+  w.nodes->cities.add(Success(cities));
   QeltMarkersLayer* layer = w.page->markers();
   auto zoomTo = [&](double z) {
     w.page->map()->move(w.page->map()->center(), z);
@@ -729,9 +757,17 @@ TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
   ASSERT_EQ(layer->level(), MarkerLevel::city);
   EXPECT_TRUE(layer->isAnimating());
   EXPECT_LT(layer->fade(), 1.0);
+  ASSERT_EQ(layer->markerCount(), 9);
+  EXPECT_LT(layer->markerOpacity(8), 1.0) << "the ninth marker waits 150 ms";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->isAnimating(); }, 2000));
   EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
-  for (int i = 0; i < layer->markerCount(); ++i) EXPECT_EQ(layer->markerRect(i).width(), MarkerSprites::kSide) << i;
+  for (int i = 0; i < layer->markerCount(); ++i) {
+    EXPECT_EQ(layer->markerRect(i).width(), MarkerSprites::kSide) << i;
+    EXPECT_DOUBLE_EQ(layer->markerOpacity(i), 1.0) << i;
+  }
+  zoomTo(3.4);
+  EXPECT_EQ(layer->level(), MarkerLevel::country);
+  EXPECT_TRUE(layer->isAnimating()) << "and again on the way back";
 }
 
 // The painted marker matches the view kit's marker button, look by look.

@@ -18,6 +18,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/map/map_view.h"
@@ -214,6 +215,7 @@ void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups, std:
     selected_.push_back(holdsNode(g, activeId));
   }
   scale_.assign(count, 1.0);
+  opacity_.assign(count, 1.0);
   rects_.assign(count, QRect());
   shown_.assign(count, false);
   // Input in flight follows its marker by key; a marker that went takes it along.
@@ -227,15 +229,23 @@ void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups, std:
   updateLocationMenu();
 }
 
-void QeltMarkersLayer::applyEntry(double elapsedMs) {
+double QeltMarkersLayer::entryProgress(int index, double elapsedMs) {
   static const QEasingCurve pop(QEasingCurve::OutBack);
+  const double delay = markerPopDelayMs(index);
+  return pop.valueForProgress(std::clamp((elapsedMs - delay) / (kMarkerRunMs - delay), 0.0, 1.0));
+}
+
+double QeltMarkersLayer::markerOpacity(int index) const {
+  return index >= 0 && index < markerCount() ? opacity_[index] : 0.0;
+}
+
+void QeltMarkersLayer::applyEntry(double elapsedMs) {
   for (size_t i = 0; i < scale_.size(); ++i) {
-    const double t = std::clamp((elapsedMs - markerPopDelayMs(static_cast<int>(i))) / (kMarkerRunMs / 2.0), 0.0, 1.0);
-    scale_[i] = pop.valueForProgress(t);
+    const double progress = entryProgress(static_cast<int>(i), elapsedMs);
+    scale_[i] = std::max(0.0, progress);
+    opacity_[i] = std::clamp(progress, 0.0, 1.0);
   }
-  fade_ = elapsedMs >= kMarkerRunMs
-              ? 1.0
-              : QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::min(1.0, elapsedMs / (kMarkerRunMs / 2.0)));
+  fade_ = elapsedMs >= kMarkerRunMs ? 1.0 : ui::easeOut().valueForProgress(std::min(1.0, elapsedMs / (kMarkerRunMs / 2.0)));
   // The menu is a widget of its own: it fades with an effect, only while the run lasts.
   if (menu_) {
     if (fade_ >= 1.0) {
@@ -280,10 +290,10 @@ void QeltMarkersLayer::layoutMarkers() {
 void QeltMarkersLayer::paintEvent(QPaintEvent* e) {
   if (groups_.empty()) return;
   QPainter p(this);
-  if (fade_ < 1.0) p.setOpacity(fade_);
   const QRect dirty = e->rect();
   for (int i = 0; i < markerCount(); ++i) {
     if (!shown_[i] || !rects_[i].intersects(dirty)) continue;
+    p.setOpacity(fade_ * opacity_[i]);
     const QImage& img = sprites_.sprite(this, markerLook(i));
     const QRect& r = rects_[i];
     if (r.width() == MarkerSprites::kSide) {

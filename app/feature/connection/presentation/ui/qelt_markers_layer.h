@@ -7,8 +7,9 @@
 // marker still behaves as a button: hover and press looks, tap, double tap
 // and long press, Tab to move between markers, Enter or Space to tap, and an
 // accessible child per marker with its name. A change of level replays the
-// 600 ms entry: the layer fades in over the first half and each marker pops
-// in (ease-out-back) after min(index * 20, 150) ms.
+// 600 ms entry: the layer fades in over the first half and each marker fades
+// and pops in (ease-out-back, overshooting briefly) from min(index * 20, 150)
+// ms to the end of the run.
 #include <QHash>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -65,6 +66,12 @@ class QeltMarkersLayer : public ConsumerWidget {
   DesktopLocationMenu* locationMenu() const;
   bool isAnimating() const { return entry_.state() == QAbstractAnimation::Running; }
 
+  // A marker's entry at a time of the run: 0 before its delay, then up the
+  // ease-out-back curve to 1 at the end (above 1 on the way). It scales by
+  // the value (not below 0) and shows with it as opacity (0 to 1).
+  static double entryProgress(int index, double elapsedMs);
+  double markerOpacity(int index) const;
+
   // Opens the node list sheet (filtered by the tapped country).
   std::function<void()> onOpenNodeList;
 
@@ -118,6 +125,7 @@ class QeltMarkersLayer : public ConsumerWidget {
   std::vector<QString> keys_;
   std::vector<bool> selected_;
   std::vector<double> scale_;
+  std::vector<double> opacity_;
   std::vector<QRect> rects_;
   std::vector<bool> shown_;
   double fade_ = 1.0;
