@@ -735,6 +735,34 @@ TEST(MarkersLayerTest, EachMarkerEntersFromItsDelayToTheEndOfTheRun) {
   EXPECT_GT(back.valueForProgress(0.5), 1) << "it overshoots on the way";
 }
 
+TEST(MarkersLayerTest, ACountryOpenedOverCityMarkersGetsItsMenuAtTheCountrysPoint) {
+  HomeWorld w;
+  const NodeModel sf = at(21, "US", 37.7, -122.4), ny = at(22, "US", 40.7, -74.0);
+  w.nodes->cities.add(Success(std::vector<NodeGroup>{
+      NodeGroup::city({"San Francisco", {37.7, -122.4}, "US", {sf}, NodeStatusColor::green}),
+      NodeGroup::city({"New York", {40.7, -74.0}, "US", {ny}, NodeStatusColor::green}),
+  }));
+  w.page->map()->move({39, -98}, 3.8);
+  QTest::qWait(120);
+  test::settle();
+  QeltMarkersLayer* layer = w.page->markers();
+  ASSERT_EQ(layer->level(), MarkerLevel::city);
+  ASSERT_EQ(layer->markerCount(), 2);
+  w.page->setExpandedDesktopCountry(QString("US"));
+  DesktopLocationMenu* menu = layer->locationMenu();
+  ASSERT_TRUE(menu) << "the country's group, not a city marker";
+  EXPECT_EQ(menu->objectName(), "desktop_location_menu_marker.US");
+  const QPointF anchor = w.page->map()->screenPoint({39, -98});
+  const QPointF topLeft = desktopLocationMenuTopLeft(anchor, QSizeF(250, 136), QSizeF(w.page->map()->size()));
+  EXPECT_EQ(menu->geometry().topLeft(), topLeft.toPoint());
+  // A rebuild with the same group keeps the open menu as it is.
+  w.nodes->cities.add(Success(std::vector<NodeGroup>{
+      NodeGroup::city({"San Francisco", {37.7, -122.4}, "US", {sf}, NodeStatusColor::green})}));
+  test::settle();
+  EXPECT_EQ(layer->markerCount(), 1);
+  EXPECT_EQ(layer->locationMenu(), menu);
+}
+
 TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
   HomeWorld w;
   std::vector<NodeGroup> cities;

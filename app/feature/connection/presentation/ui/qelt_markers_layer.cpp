@@ -73,12 +73,19 @@ void QeltMarkersLayer::setExpandedLocation(std::optional<ExpandedLocation> locat
 }
 
 void QeltMarkersLayer::updateLocationMenu() {
-  int found = -1;
+  // The open group comes from its own kind of list whatever the level shows,
+  // so a country opened in the server list gets its menu over city markers.
+  std::optional<NodeGroup> found;
   if (expanded_ && onExpanded_)
-    for (int i = 0; i < markerCount(); ++i)
-      if (groups_[i].country() == expanded_->country && groups_[i].city() == expanded_->city &&
-          groups_[i].totalNode() > 1)
-        found = i;
+    for (const NodeGroup& g : expanded_->city ? cityGroups_ : countryGroups_)
+      if (g.country() == expanded_->country && g.city() == expanded_->city && g.totalNode() > 1) {
+        found = g;
+        break;
+      }
+  if (menu_ && found && menuGroup_ == found) {
+    layoutMarkers();
+    return;
+  }
   // Later: the menu may be inside its own row's click right now.
   if (menu_) {
     menu_->hide();
@@ -86,11 +93,11 @@ void QeltMarkersLayer::updateLocationMenu() {
     menu_ = nullptr;
   }
   menuGroup_ = found;
-  if (found >= 0) {
+  if (found) {
     auto countries = container().read(countryLocalizationsProvider);
     QPointer<QeltMarkersLayer> self(this);
     auto* menu = new DesktopLocationMenu(
-        groups_[found].nodes(),
+        found->nodes(),
         [countries](const NodeModel& n) {
           return n.city.isEmpty() ? tAsCountry(n.countryCode, *countries) : n.city + QStringLiteral(" · ") + n.name;
         },
@@ -98,8 +105,8 @@ void QeltMarkersLayer::updateLocationMenu() {
           if (self) self->tapMenuNode(n);
         },
         this);
-    QString key = QStringLiteral("desktop_location_menu_marker.") + groups_[found].country();
-    if (groups_[found].city()) key += QStringLiteral(".") + *groups_[found].city();
+    QString key = QStringLiteral("desktop_location_menu_marker.") + found->country();
+    if (found->city()) key += QStringLiteral(".") + *found->city();
     menu->setObjectName(key);
     if (isAnimating()) {
       auto* effect = new QGraphicsOpacityEffect(menu);
@@ -190,10 +197,13 @@ void QeltMarkersLayer::build() {
   level_ = level;
   levelKnown_ = true;
   activeNodeId_ = connectedNodeId(watch(connectionControllerProvider));
-  const auto groups = level == MarkerLevel::city ? watch(nodeCityGroupProvider) : watch(nodeCountryGroupProvider);
-  // Loading or failed: the level draws nothing, even with an earlier list.
-  const bool data = groups.valueOrNull() && !groups.isLoading() && !groups.hasError();
-  rebuildMarkers(data ? *groups.valueOrNull() : std::vector<NodeGroup>{}, activeNodeId_);
+  // Loading or failed: a list counts as empty, even with an earlier value.
+  auto listOf = [](const auto& v) {
+    return v.valueOrNull() && !v.isLoading() && !v.hasError() ? *v.valueOrNull() : std::vector<NodeGroup>{};
+  };
+  countryGroups_ = listOf(watch(nodeCountryGroupProvider));
+  cityGroups_ = listOf(watch(nodeCityGroupProvider));
+  rebuildMarkers(level == MarkerLevel::city ? cityGroups_ : countryGroups_, activeNodeId_);
   if (replay) {
     entry_.stop();
     applyEntry(0);
@@ -274,9 +284,9 @@ void QeltMarkersLayer::layoutMarkers() {
     shown_[i] = side > 0 && rects_[i].intersects(area);
   }
   if (hovered_ >= 0 && !shown_[hovered_]) hovered_ = -1;
-  if (menu_ && menuGroup_ >= 0) {
-    const LatLng& g = groups_[menuGroup_].coordinates();
-    const QSizeF size(kLocationMenuWidth, desktopLocationMenuHeight(groups_[menuGroup_].totalNode()));
+  if (menu_ && menuGroup_) {
+    const LatLng& g = menuGroup_->coordinates();
+    const QSizeF size(kLocationMenuWidth, desktopLocationMenuHeight(menuGroup_->totalNode()));
     const QPointF topLeft =
         desktopLocationMenuTopLeft(map_->screenPoint({g.latitude, g.longitude}), size, QSizeF(map_->size()));
     menu_->setGeometry(QRect(topLeft.toPoint(), size.toSize()));

@@ -131,7 +131,9 @@ class QeltMarkersLayer : public ConsumerWidget {
   double fade_ = 1.0;
   QVariantAnimation entry_;
   QPointer<DesktopLocationMenu> menu_;
-  int menuGroup_ = -1;
+  // The group whose menu is open, and the latest lists it comes from.
+  std::optional<NodeGroup> menuGroup_;
+  std::vector<NodeGroup> countryGroups_, cityGroups_;
 
   MarkerSprites sprites_;
   int hovered_ = -1;
