@@ -1,5 +1,6 @@
 #include "platform/map/map_view.h"
 
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,7 @@ MapView::MapView(MapOptions options, MapTileCache& cache, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
   setCursor(Qt::OpenHandCursor);
+  grabGesture(Qt::PinchGesture);
   center_ = options_.initialCenter;
   zoom_ = std::clamp(options_.initialZoom, options_.minZoom, options_.maxZoom);
   QPointer<MapView> self(this);
@@ -186,25 +188,42 @@ void MapView::resizeEvent(QResizeEvent*) {
   }
 }
 
+void MapView::setGrabbing(bool grabbing) { setCursor(grabbing ? Qt::ClosedHandCursor : Qt::OpenHandCursor); }
+
 void MapView::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   animation_.stop();
+  // A real mouse press ends a pinch whose end never came.
+  if (e->source() == Qt::MouseEventNotSynthesized) pinching_ = false;
   dragging_ = true;
   lastDrag_ = e->position();
-  setCursor(Qt::ClosedHandCursor);
+  setGrabbing(true);
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* e) {
-  if (!dragging_) return;
+  if (doubleTapHeld_) {
+    const double dy = e->position().y() - doubleTapAt_.y();
+    if (!doubleTapDragged_ && std::abs(dy) < 4) return;
+    doubleTapDragged_ = true;
+    zoomAround(doubleTapAt_, doubleTapZoom_ + dy / kDoubleTapDragPxPerLevel, 0);
+    return;
+  }
+  if (!dragging_ || pinching_) return;
   const QPointF delta = e->position() - lastDrag_;
   lastDrag_ = e->position();
   const QPointF c = wm::project(center_, zoom_) - delta;
   move(wm::unproject(c, zoom_), zoom_);
 }
 
-void MapView::mouseReleaseEvent(QMouseEvent*) {
+void MapView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && doubleTapHeld_) {
+    doubleTapHeld_ = false;
+    // Held without a drag: the plain double tap, one level in.
+    if (!doubleTapDragged_)
+      zoomAround(doubleTapAt_, std::floor(zoom_ + 1e-9) + 1, options_.doubleTapZoomMs);
+  }
   dragging_ = false;
-  setCursor(Qt::OpenHandCursor);
+  setGrabbing(false);
 }
 
 void MapView::zoomAround(const QPointF& screen, double zoom, int durationMs) {
@@ -218,11 +237,39 @@ void MapView::zoomAround(const QPointF& screen, double zoom, int durationMs) {
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) zoomAround(e->position(), std::floor(zoom_ + 1e-9) + 1, options_.doubleTapZoomMs);
+  if (e->button() != Qt::LeftButton) return;
+  // The zoom waits for the release: a drag first zooms with the finger.
+  animation_.stop();
+  dragging_ = false;
+  doubleTapHeld_ = true;
+  doubleTapDragged_ = false;
+  doubleTapAt_ = e->position();
+  doubleTapZoom_ = zoom_;
+  setGrabbing(true);
+}
+
+bool MapView::event(QEvent* e) {
+  if (e->type() != QEvent::Gesture) return QWidget::event(e);
+  auto* ge = static_cast<QGestureEvent*>(e);
+  auto* pinch = static_cast<QPinchGesture*>(ge->gesture(Qt::PinchGesture));
+  if (!pinch) return QWidget::event(e);
+  ge->accept(pinch);
+  if (!pinching_ || pinch->state() == Qt::GestureStarted) {
+    // Fingers that move together do not pan: the zoom stays about the start.
+    animation_.stop();
+    pinching_ = true;
+    pinchAnchor_ = mapFromGlobal(pinch->startCenterPoint());
+    pinchZoom_ = zoom_;
+  }
+  if (pinch->totalScaleFactor() > 0) zoomAround(pinchAnchor_, pinchZoom_ + std::log2(pinch->totalScaleFactor()), 0);
+  if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled) pinching_ = false;
+  return true;
 }
 
 void MapView::wheelEvent(QWheelEvent* e) {
   animation_.stop();
+  // A wheel turn while pressed gives back the open hand.
+  if (dragging_) setGrabbing(false);
   const double delta = e->angleDelta().y() * options_.scrollWheelVelocity * 0.5;
   if (delta != 0) zoomAround(e->position(), zoom_ + delta, 0);
   e->accept();

@@ -700,6 +700,7 @@ TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
   // Off the markers a double click reaches the map, which zooms in.
   const double zoom = w.page->map()->zoom();
   QTest::mouseDClick(layer, Qt::LeftButton, {}, at + QPoint(0, 60));
+  QTest::mouseRelease(layer, Qt::LeftButton, {}, at + QPoint(0, 60));  // the map zooms on the release
   QTest::qWait(300);
   EXPECT_GT(w.page->map()->zoom(), zoom);
   // A long press connects at once.

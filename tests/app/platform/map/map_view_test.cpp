@@ -2,6 +2,8 @@
 #include <QDir>
 #include <optional>
 #include <QFile>
+#include <QGestureEvent>
+#include <functional>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
@@ -237,6 +239,97 @@ TEST(MapViewTest, WheelZoomKeepsThePointUnderTheCursor) {
   const QPointF after = map.screenPoint(under);
   EXPECT_NEAR(after.x(), cursor.x(), 1e-6);
   EXPECT_NEAR(after.y(), cursor.y(), 1e-6);
+}
+
+TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStart) {
+  MapTileCache cache;
+  MapView map({}, cache);
+  map.resize(1280, 800);
+  map.show();
+  const QPoint at(300, 200);
+  struct Case {
+    const char* name;
+    std::function<void()> gesture;
+    double zoom;
+  };
+  // Mouse events as the window delivers them, the button held where it is.
+  auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, p, map.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, {});
+    QCoreApplication::sendEvent(&map, &e);
+  };
+  // Two clicks, the second one held: press, release, press and double click.
+  auto doubleTapHeld = [&] {
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonDblClick, at);
+  };
+  auto pinch = [&](double scale, Qt::GestureState state) {
+    QPinchGesture g;
+    g.setStartCenterPoint(map.mapToGlobal(QPointF(at)));
+    g.setCenterPoint(map.mapToGlobal(QPointF(at) + QPointF(200, 100)));  // moving fingers do not pan
+    g.setTotalScaleFactor(scale);
+    QGestureEvent e({&g});
+    if (state == Qt::GestureFinished) QTest::mouseClick(&map, Qt::LeftButton, {}, at);  // a real click ends it
+    else QCoreApplication::sendEvent(&map, &e);
+  };
+  const Case cases[] = {
+      {"double tap",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseButtonRelease, at);
+         QTest::qWait(300);
+       },
+       4},
+      {"double tap, drag down 75",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseMove, at + QPoint(0, 30));
+         send(QEvent::MouseMove, at + QPoint(0, 75));
+         send(QEvent::MouseButtonRelease, at + QPoint(0, 75));
+         QTest::qWait(300);
+       },
+       3.5},
+      {"double tap, drag up 150",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseMove, at - QPoint(0, 150));
+         send(QEvent::MouseButtonRelease, at - QPoint(0, 150));
+       },
+       2},
+      {"pinch out to twice the spread", [&] { pinch(1.5, Qt::GestureStarted); pinch(2, Qt::GestureUpdated); }, 4},
+      {"pinch in to half", [&] { pinch(0.5, Qt::GestureStarted); pinch(0.5, Qt::GestureFinished); }, 2},
+  };
+  for (const Case& c : cases) {
+    map.stopAnimation();
+    map.move({20, 10}, 3);
+    const GeoPoint under = map.pointAt(at);
+    c.gesture();
+    EXPECT_NEAR(map.zoom(), c.zoom, 1e-6) << c.name;
+    const QPointF after = map.screenPoint(under);
+    EXPECT_NEAR(after.x(), at.x(), 0.5) << c.name << ": the point under the fingers stays";
+    EXPECT_NEAR(after.y(), at.y(), 0.5) << c.name;
+  }
+}
+
+TEST(MapViewTest, PressingShowsTheClosedHandUntilReleaseOrAWheelTurn) {
+  MapTileCache cache;
+  MapView map({}, cache);
+  map.resize(1280, 800);
+  map.move({20, 10}, 3);
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::ClosedHandCursor);
+  QWheelEvent wheel(QPointF(300, 200), map.mapToGlobal(QPointF(300, 200)), {}, {0, 120}, Qt::LeftButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&map, &wheel);
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mouseRelease(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(&map, Qt::LeftButton, {}, {300, 200});
+  QTest::mouseRelease(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
 }
 
 }  // namespace
