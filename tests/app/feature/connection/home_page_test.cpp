@@ -200,6 +200,23 @@ TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
   EXPECT_EQ(in->accessibleName(), "Zoom in");
   EXPECT_EQ(out->accessibleName(), "Zoom out");
   EXPECT_TRUE(in->isVisible());
+  // Half a level a click over 300 ms, held at the limits.
+  struct Case {
+    double from;
+    QWidget* button;
+    int clicks;
+    double to;
+  };
+  for (const Case& c : {Case{3.0, in, 1, 3.5}, Case{3.0, out, 1, 2.5}, Case{4.8, in, 1, 5.0}, Case{4.8, in, 2, 5.0}}) {
+    w.page->map()->move(w.page->map()->center(), c.from);
+    for (int i = 0; i < c.clicks; ++i) {
+      QTest::mouseClick(c.button, Qt::LeftButton, {}, c.button->rect().center());
+      QTest::qWait(150);
+      EXPECT_NE(w.page->map()->zoom(), c.from) << "on its way";
+      QTest::qWait(250);
+    }
+    EXPECT_NEAR(w.page->map()->zoom(), c.to, 1e-9) << c.from << " x" << c.clicks;
+  }
   w.page->resize(959, 800);
   EXPECT_FALSE(in->isVisible()) << "the narrow layout has no zoom buttons";
 }
