@@ -80,9 +80,13 @@ class NoWarmup : public TokenRefreshController {
 
 class NoActiveNode : public ConnectionNodeSource {
  public:
-  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override { co_return Success(NodeModel{}); }
+  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override {
+    co_return Success(NodeModel{});
+  }
   Stream<Result<std::vector<NodeModel>>> watchNodeList() override { return {}; }
-  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override { co_return Success(QStringLiteral("cn")); }
+  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override {
+    co_return Success(QStringLiteral("cn"));
+  }
   QCoro::Task<Result<Unit>> refresh() override { co_return Success(Unit{}); }
 };
 
@@ -107,7 +111,8 @@ class TwoHundredNodes : public NodeService {
       country.push_back(n);
       cityGroups.push_back(NodeGroup::city({n.city, {lat, lng}, n.countryCode, {n}, n.color}));
       if (country.size() == 4) {
-        countryGroups.push_back(NodeGroup::country({{lat, lng}, n.countryCode, country, NodeStatusColor::green}));
+        countryGroups.push_back(
+            NodeGroup::country({{lat, lng}, n.countryCode, country, NodeStatusColor::green}));
         country.clear();
       }
     }
@@ -116,14 +121,18 @@ class TwoHundredNodes : public NodeService {
     countries.add(Success(countryGroups));
   }
   QCoro::Task<Result<ServerModel>> getActiveServerConfig(bool) override { throw std::logic_error("unused"); }
-  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override { co_return Success(NodeModel{}); }
+  QCoro::Task<Result<NodeModel>> getCurrentActiveNodeAndRefreshNodeList() override {
+    co_return Success(NodeModel{});
+  }
   QCoro::Task<Result<Unit>> refresh(bool) override { co_return Success(Unit{}); }
   QCoro::Task<Result<Unit>> refreshIfNeeded() override { co_return Success(Unit{}); }
   QCoro::Task<Result<Unit>> clearSessionCache() override { co_return Success(Unit{}); }
   Stream<Result<std::vector<NodeModel>>> watchNodeList() override { return list.stream(); }
   Stream<Result<std::vector<NodeGroup>>> watchNodeCityGroups() override { return cities.stream(); }
   Stream<Result<std::vector<NodeGroup>>> watchNodeCountryGroups() override { return countries.stream(); }
-  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override { co_return Success(QStringLiteral("cn")); }
+  QCoro::Task<Result<QString>> fetchAndUpdateUserCountry() override {
+    co_return Success(QStringLiteral("cn"));
+  }
 
   StreamController<Result<std::vector<NodeModel>>> list{StreamKind::latestValue};
   StreamController<Result<std::vector<NodeGroup>>> cities{StreamKind::latestValue};
@@ -140,7 +149,8 @@ void settle() {
 struct BenchMap {
   BenchMap()
       : container({
-            preferencesFilePathProvider.overrideWith([this](Ref) { return dir.filePath("preferences.json"); }),
+            preferencesFilePathProvider.overrideWith(
+                [this](Ref) { return dir.filePath("preferences.json"); }),
             authNotifierProvider.overrideWith([] { return std::make_shared<SignedIn>(); }),
             networkLinkMonitorProvider.overrideWithValue(std::make_shared<Wired>()),
             connectionNodeSourceProvider.overrideWithValue(std::make_shared<NoActiveNode>()),
@@ -154,7 +164,8 @@ struct BenchMap {
         map({}, cache) {
     Logger::setPrinter(nullptr, LogLevel::off);
     registerBuiltInMapTiles();
-    ui::ZorvaTheme::attach(&map, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+    ui::ZorvaTheme::attach(
+        &map, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
     // The built-in theme as the theme controller gives it: tiles, then labels.
     map.setTileLayers({MapTileLayer{QStringLiteral("assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp")},
                        MapTileLayer{QStringLiteral("assets/maps/font/mapDynamicSummer/en/{z}/{x}/{y}.png")}});
@@ -174,7 +185,8 @@ struct BenchMap {
       }
       QElapsedTimer wait;
       wait.start();
-      while (cache.pendingLoads() > 0 && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      while (cache.pendingLoads() > 0 && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     settle();
   }

@@ -46,6 +46,9 @@ target_compile_options(render_map_labels PRIVATE -O2 -fno-sanitize=all)
 target_link_options(render_map_labels PRIVATE -fno-sanitize=all)
 set_target_properties(render_map_labels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
 add_dependencies(render_map_labels zorva_i18n)
+# The cache keys hash the tools' sources: an edit configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp ${CMAKE_CURRENT_LIST_DIR}/map_render.h)
 file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp _zorva_labels_hash_cpp)
 file(SHA256 ${PROJECT_SOURCE_DIR}/app/i18n/countries.json _zorva_labels_hash_names)
 string(SHA256 _zorva_labels_key "${_zorva_labels_hash_cpp}${_zorva_tool_hash_h}${_zorva_labels_hash_names}${_zorva_shp_hash}")

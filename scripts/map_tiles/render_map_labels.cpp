@@ -36,8 +36,8 @@
 namespace {
 
 using namespace map_render;
-using zorva::CountryTable;
 using zorva::countryNameTable;
+using zorva::CountryTable;
 using zorva::countryTableCodes;
 
 struct Country {
@@ -55,7 +55,8 @@ struct Label {
 
 double signedArea(const QPolygonF& poly) {
   double a = 0;
-  for (int i = 0, n = poly.size(); i < n; ++i) a += poly[i].x() * poly[(i + 1) % n].y() - poly[(i + 1) % n].x() * poly[i].y();
+  for (int i = 0, n = poly.size(); i < n; ++i)
+    a += poly[i].x() * poly[(i + 1) % n].y() - poly[(i + 1) % n].x() * poly[i].y();
   return a / 2;
 }
 
@@ -159,10 +160,10 @@ bool readCountries(const QString& shp, const QHash<QString, QString>& names, std
 }
 
 QFont labelFont(const QString& language, int zoom) {
-  QFont f(language.startsWith(QLatin1String("zh")) ? (language == QLatin1String("zh_hant")
-                                                          ? QStringLiteral("Noto Sans CJK TC")
-                                                          : QStringLiteral("Noto Sans CJK SC"))
-                                                    : QStringLiteral("Manrope"));
+  QFont f(language.startsWith(QLatin1String("zh"))
+              ? (language == QLatin1String("zh_hant") ? QStringLiteral("Noto Sans CJK TC")
+                                                      : QStringLiteral("Noto Sans CJK SC"))
+              : QStringLiteral("Manrope"));
   f.setPixelSize(9 + zoom);
   f.setWeight(zoom >= 3 ? QFont::DemiBold : QFont::Medium);
   f.setHintingPreference(QFont::PreferNoHinting);
@@ -174,7 +175,8 @@ QStringList linesOf(const QString& name) {
   if (name.size() <= 14 || !name.contains(' ')) return {name};
   int best = -1;
   for (int i = 0; i < name.size(); ++i)
-    if (name[i] == ' ' && (best < 0 || std::abs(i - name.size() / 2) < std::abs(best - name.size() / 2))) best = i;
+    if (name[i] == ' ' && (best < 0 || std::abs(i - name.size() / 2) < std::abs(best - name.size() / 2)))
+      best = i;
   return {name.left(best), name.mid(best + 1)};
 }
 
@@ -246,7 +248,9 @@ QImage toPalette(const QImage& argb, const QColor& text, const QColor& halo) {
     uchar* line = out.scanLine(y);
     for (int x = 0; x < src.width(); ++x) {
       const QRgb c = in[x];
-      const double f = ((qRed(c) - halo.red()) * dr + (qGreen(c) - halo.green()) * dg + (qBlue(c) - halo.blue()) * db) / len;
+      const double f =
+          ((qRed(c) - halo.red()) * dr + (qGreen(c) - halo.green()) * dg + (qBlue(c) - halo.blue()) * db) /
+          len;
       const int t = std::clamp(int(std::lround(f * 7)), 0, 7);
       const int a = std::clamp(int(std::lround(qAlpha(c) / 17.0)), 0, 15);
       line[x] = uchar(t * 16 + a);
@@ -323,7 +327,8 @@ int main(int argc, char** argv) {
             for (int shift : {-1, 0, 1}) {
               p.save();
               p.translate(-x * kTile + shift * n * kTile, -y * kTile);
-              if (l->box.translated(shift * n * kTile, 0).intersects(QRectF(x * kTile, y * kTile, kTile, kTile).adjusted(-3, -3, 3, 3)))
+              if (l->box.translated(shift * n * kTile, 0)
+                      .intersects(QRectF(x * kTile, y * kTile, kTile, kTile).adjusted(-3, -3, 3, 3)))
                 drawLabel(p, *l, font, text, halo);
               p.restore();
             }
@@ -352,7 +357,9 @@ int main(int argc, char** argv) {
       for (int y = 0; y < (1 << z); ++y) {
         const QString alias = QStringLiteral("%1/%2/%3/%4.png").arg(base).arg(z).arg(x).arg(y);
         if (QFile::exists(root.filePath(alias)))
-          qrc.write(QStringLiteral("    <file alias=\"%1\">%2</file>\n").arg(alias, root.absoluteFilePath(alias)).toUtf8());
+          qrc.write(QStringLiteral("    <file alias=\"%1\">%2</file>\n")
+                        .arg(alias, root.absoluteFilePath(alias))
+                        .toUtf8());
       }
   qrc.write("  </qresource>\n</RCC>\n");
   return qrc.commit() ? 0 : 1;

@@ -1,10 +1,10 @@
 #include "platform/map/map_tile_cache.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QBuffer>
-#include <QThreadPool>
+#include <QFile>
 #include <QFutureWatcher>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zorva {
@@ -78,7 +78,8 @@ void MapTileCache::trim() {
   }
 }
 
-const Provider<std::shared_ptr<MapTileCache>> mapTileCacheProvider(
-    "mapTileCacheProvider", [](Ref) { return std::make_shared<MapTileCache>(); });
+const Provider<std::shared_ptr<MapTileCache>> mapTileCacheProvider("mapTileCacheProvider", [](Ref) {
+  return std::make_shared<MapTileCache>();
+});
 
 }  // namespace zorva

@@ -56,7 +56,8 @@ int MapView::tileZoomFor(double zoom) const {
 }
 
 bool MapView::constrain(GeoPoint& center, double& zoom) const {
-  if (!std::isfinite(zoom) || !std::isfinite(center.latitude) || !std::isfinite(center.longitude)) return false;
+  if (!std::isfinite(zoom) || !std::isfinite(center.latitude) || !std::isfinite(center.longitude))
+    return false;
   zoom = std::clamp(zoom, options_.minZoom, options_.maxZoom);
   const double world = wm::worldSize(zoom);
   const double h = height();
@@ -107,8 +108,10 @@ QPointF MapView::screenPoint(const GeoPoint& point) const {
   QPointF d = wm::project(point, zoom_) - c;
   // The copy of the world nearest the centre.
   const double world = wm::worldSize(zoom_);
-  if (d.x() > world / 2) d.rx() -= world;
-  else if (d.x() < -world / 2) d.rx() += world;
+  if (d.x() > world / 2)
+    d.rx() -= world;
+  else if (d.x() < -world / 2)
+    d.rx() += world;
   return d + QPointF(width() / 2.0, height() / 2.0);
 }
 
@@ -145,8 +148,10 @@ void MapView::paintEvent(QPaintEvent* e) {
                                   static_cast<int>(std::floor((y + 1) * tile - origin.y())) - 1));
         const QString path = mapTilePath(layer, tz, tx, y);
         if (const QImage* img = cache_->find(path)) {
-          if (target.size() == img->size()) p.drawImage(target.topLeft(), *img);
-          else p.drawImage(target, *img);
+          if (target.size() == img->size())
+            p.drawImage(target.topLeft(), *img);
+          else
+            p.drawImage(target, *img);
           continue;
         }
         // Until it arrives, the enclosing tile of a lower zoom stands in; a
@@ -219,8 +224,7 @@ void MapView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && doubleTapHeld_) {
     doubleTapHeld_ = false;
     // Held without a drag: the plain double tap, one level in.
-    if (!doubleTapDragged_)
-      zoomAround(doubleTapAt_, std::floor(zoom_ + 1e-9) + 1, options_.doubleTapZoomMs);
+    if (!doubleTapDragged_) zoomAround(doubleTapAt_, std::floor(zoom_ + 1e-9) + 1, options_.doubleTapZoomMs);
   }
   dragging_ = false;
   setGrabbing(false);
@@ -232,8 +236,10 @@ void MapView::zoomAround(const QPointF& screen, double zoom, int durationMs) {
   const QPointF offset = screen - QPointF(width() / 2.0, height() / 2.0);
   const QPointF anchor = wm::project(pointAt(screen), zoom);
   const GeoPoint center = wm::unproject(anchor - offset, zoom);
-  if (durationMs > 0) animateTo(center, zoom, QEasingCurve::OutCubic, durationMs);
-  else move(center, zoom);
+  if (durationMs > 0)
+    animateTo(center, zoom, QEasingCurve::OutCubic, durationMs);
+  else
+    move(center, zoom);
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -261,7 +267,8 @@ bool MapView::event(QEvent* e) {
     pinchAnchor_ = mapFromGlobal(pinch->startCenterPoint());
     pinchZoom_ = zoom_;
   }
-  if (pinch->totalScaleFactor() > 0) zoomAround(pinchAnchor_, pinchZoom_ + std::log2(pinch->totalScaleFactor()), 0);
+  if (pinch->totalScaleFactor() > 0)
+    zoomAround(pinchAnchor_, pinchZoom_ + std::log2(pinch->totalScaleFactor()), 0);
   if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled) pinching_ = false;
   return true;
 }
@@ -278,13 +285,27 @@ void MapView::wheelEvent(QWheelEvent* e) {
 void MapView::keyPressEvent(QKeyEvent* e) {
   const QPointF c = wm::project(center_, zoom_);
   switch (e->key()) {
-    case Qt::Key_Plus: case Qt::Key_Equal: zoomAround(rect().center(), zoom_ + 1, options_.doubleTapZoomMs); break;
-    case Qt::Key_Minus: zoomAround(rect().center(), zoom_ - 1, options_.doubleTapZoomMs); break;
-    case Qt::Key_Left: move(wm::unproject(c - QPointF(64, 0), zoom_), zoom_); break;
-    case Qt::Key_Right: move(wm::unproject(c + QPointF(64, 0), zoom_), zoom_); break;
-    case Qt::Key_Up: move(wm::unproject(c - QPointF(0, 64), zoom_), zoom_); break;
-    case Qt::Key_Down: move(wm::unproject(c + QPointF(0, 64), zoom_), zoom_); break;
-    default: QWidget::keyPressEvent(e);
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      zoomAround(rect().center(), zoom_ + 1, options_.doubleTapZoomMs);
+      break;
+    case Qt::Key_Minus:
+      zoomAround(rect().center(), zoom_ - 1, options_.doubleTapZoomMs);
+      break;
+    case Qt::Key_Left:
+      move(wm::unproject(c - QPointF(64, 0), zoom_), zoom_);
+      break;
+    case Qt::Key_Right:
+      move(wm::unproject(c + QPointF(64, 0), zoom_), zoom_);
+      break;
+    case Qt::Key_Up:
+      move(wm::unproject(c - QPointF(0, 64), zoom_), zoom_);
+      break;
+    case Qt::Key_Down:
+      move(wm::unproject(c + QPointF(0, 64), zoom_), zoom_);
+      break;
+    default:
+      QWidget::keyPressEvent(e);
   }
 }
 

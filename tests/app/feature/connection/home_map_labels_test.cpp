@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -5,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "platform/map/map_tile_cache.h"
@@ -23,8 +23,9 @@ QString labelsOf(const char* language) {
 // The built-in theme's label tiles of a language and zoom, as bundled.
 QStringList labelTiles(const char* language, int z) {
   QStringList out;
-  QDirIterator it(QStringLiteral(":/assets/maps/font/mapDynamicSummer/%1/%2").arg(QLatin1String(language)).arg(z),
-                  QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(
+      QStringLiteral(":/assets/maps/font/mapDynamicSummer/%1/%2").arg(QLatin1String(language)).arg(z),
+      QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) out << it.next();
   return out;
 }
@@ -51,7 +52,9 @@ TEST(HomeMapLabelsTest, OnlyTilesWithANameAreBundledInEnglishAndSimplifiedChines
     for (int z = 1; z <= 5; ++z) {
       const QStringList tiles = labelTiles(language, z);
       EXPECT_FALSE(tiles.isEmpty()) << language << " z" << z;
-      if (z >= 3) EXPECT_LT(tiles.size(), (1 << z) * (1 << z) / 2) << language << " z" << z << ": the oceans have no names";
+      if (z >= 3)
+        EXPECT_LT(tiles.size(), (1 << z) * (1 << z) / 2)
+            << language << " z" << z << ": the oceans have no names";
     }
     // Every bundled tile carries some ink on a transparent ground.
     for (const QString& path : labelTiles(language, 3)) {

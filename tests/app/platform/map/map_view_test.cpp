@@ -1,15 +1,15 @@
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
-#include <optional>
 #include <QFile>
 #include <QGestureEvent>
-#include <functional>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_tile_layer.h"
@@ -197,7 +197,8 @@ TEST(MapViewTest, ScaledTilesAreSmoothOnlyOnceTheCameraSettles) {
     }
   } counter(&paints);
   m.map.installEventFilter(&counter);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m.map.isMoving() && paints > 0; }, 2000)) << "the settled frame is painted";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m.map.isMoving() && paints > 0; }, 2000))
+      << "the settled frame is painted";
   EXPECT_GT(m.blended(), 0) << "smoothed once settled";
 }
 
@@ -232,8 +233,8 @@ TEST(MapViewTest, WheelZoomKeepsThePointUnderTheCursor) {
   map.move({20, 10}, 3);
   const QPointF cursor(300, 200);
   const GeoPoint under = map.pointAt(cursor);
-  QWheelEvent wheel(cursor, map.mapToGlobal(cursor), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                    false);
+  QWheelEvent wheel(cursor, map.mapToGlobal(cursor), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&map, &wheel);
   EXPECT_GT(map.zoom(), 3);
   const QPointF after = map.screenPoint(under);
@@ -254,7 +255,8 @@ TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStar
   };
   // Mouse events as the window delivers them, the button held where it is.
   auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
     QMouseEvent e(type, p, map.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, {});
     QCoreApplication::sendEvent(&map, &e);
   };
@@ -271,8 +273,10 @@ TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStar
     g.setCenterPoint(map.mapToGlobal(QPointF(at) + QPointF(200, 100)));  // moving fingers do not pan
     g.setTotalScaleFactor(scale);
     QGestureEvent e({&g});
-    if (state == Qt::GestureFinished) QTest::mouseClick(&map, Qt::LeftButton, {}, at);  // a real click ends it
-    else QCoreApplication::sendEvent(&map, &e);
+    if (state == Qt::GestureFinished)
+      QTest::mouseClick(&map, Qt::LeftButton, {}, at);  // a real click ends it
+    else
+      QCoreApplication::sendEvent(&map, &e);
   };
   const Case cases[] = {
       {"double tap",
@@ -298,8 +302,18 @@ TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStar
          send(QEvent::MouseButtonRelease, at - QPoint(0, 150));
        },
        2},
-      {"pinch out to twice the spread", [&] { pinch(1.5, Qt::GestureStarted); pinch(2, Qt::GestureUpdated); }, 4},
-      {"pinch in to half", [&] { pinch(0.5, Qt::GestureStarted); pinch(0.5, Qt::GestureFinished); }, 2},
+      {"pinch out to twice the spread",
+       [&] {
+         pinch(1.5, Qt::GestureStarted);
+         pinch(2, Qt::GestureUpdated);
+       },
+       4},
+      {"pinch in to half",
+       [&] {
+         pinch(0.5, Qt::GestureStarted);
+         pinch(0.5, Qt::GestureFinished);
+       },
+       2},
   };
   for (const Case& c : cases) {
     map.stopAnimation();

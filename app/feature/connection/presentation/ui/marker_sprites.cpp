@@ -24,7 +24,8 @@ QColor markerBackground(const QWidget* w, const MarkerLook& look) {
   }
   const QColor base = c.purple500;
   if (look.interaction == MarkerInteraction::pressed) return c.purple700;
-  if (look.interaction == MarkerInteraction::hovered) return base == sem.accent ? sem.accentHover : sem.inverseHover;
+  if (look.interaction == MarkerInteraction::hovered)
+    return base == sem.accent ? sem.accentHover : sem.inverseHover;
   return base;
 }
 
@@ -51,8 +52,9 @@ void MarkerSprites::paint(QPainter& p, const QWidget* w, const MarkerLook& look)
   }
   p.setBrush(markerBackground(w, look));
   p.drawEllipse(button.adjusted(0.5, 0.5, -0.5, -0.5));
-  const std::optional<QColor> tint =
-      look.selected ? std::optional<QColor>(c.iconInverse) : look.busy ? std::optional<QColor>(c.grey300) : std::nullopt;
+  const std::optional<QColor> tint = look.selected ? std::optional<QColor>(c.iconInverse)
+                                     : look.busy   ? std::optional<QColor>(c.grey300)
+                                                   : std::nullopt;
   paintSvg(p, QRectF(button.center() - QPointF(11, 11), QSizeF(22, 22)), assets::svg::marker, tint);
   if (look.nodeCount > 1) {
     // The badge hugs the top right corner; the count ends 5.5 from its right edge.
@@ -72,8 +74,9 @@ const QImage& MarkerSprites::sprite(const QWidget* w, const MarkerLook& look) {
   // A theme change shows as other colours: start afresh.
   const auto& c = colorsOf(w);
   const auto& sem = ui::ZorvaSemanticThemeData::of(w);
-  const quint64 stamp = qHashMulti(0, c.purple500.rgba(), c.purple700.rgba(), c.iconInverse.rgba(), c.grey300.rgba(),
-                                   c.textInverse.rgba(), sem.hoverBackground.rgba(), sem.accentHover.rgba());
+  const quint64 stamp =
+      qHashMulti(0, c.purple500.rgba(), c.purple700.rgba(), c.iconInverse.rgba(), c.grey300.rgba(),
+                 c.textInverse.rgba(), sem.hoverBackground.rgba(), sem.accentHover.rgba());
   const qreal ratio = w->devicePixelRatioF();
   if (stamp != themeStamp_ || ratio != ratio_) {
     images_.clear();

@@ -4,8 +4,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
@@ -28,7 +28,8 @@ namespace zorva {
 namespace {
 std::optional<std::int64_t> connectedNodeId(const AsyncValue<ConnectionState>& v) {
   const ConnectionState* s = v.valueOrNull();
-  if (!s || v.hasError() || v.isLoading() || s->connectionStatus != CoreStatus::connected) return std::nullopt;
+  if (!s || v.hasError() || v.isLoading() || s->connectionStatus != CoreStatus::connected)
+    return std::nullopt;
   return s->activeNode.id;
 }
 
@@ -41,9 +42,7 @@ bool holdsNode(const NodeGroup& g, std::optional<std::int64_t> id) {
 }  // namespace
 
 QeltMarkersLayer::QeltMarkersLayer(ProviderContainer& container, MapView& map, QWidget* parent, Clock& clock)
-    : ConsumerWidget(container, parent ? parent : &map),
-      map_(&map),
-      clock_(&clock) {
+    : ConsumerWidget(container, parent ? parent : &map), map_(&map), clock_(&clock) {
   installMarkersLayerAccessibility();
   setObjectName(QStringLiteral("markers_layer"));
   setAccessibleName(QStringLiteral("markers"));
@@ -55,7 +54,8 @@ QeltMarkersLayer::QeltMarkersLayer(ProviderContainer& container, MapView& map, Q
   entry_.setStartValue(0.0);
   entry_.setEndValue(double(kMarkerRunMs));
   entry_.setDuration(kMarkerRunMs);
-  connect(&entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyEntry(v.toDouble()); });
+  connect(&entry_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { applyEntry(v.toDouble()); });
   connect(&entry_, &QVariantAnimation::finished, this, [this] { applyEntry(kMarkerRunMs); });
   QPointer<QeltMarkersLayer> self(this);
   map.addCameraListener([self] {
@@ -99,7 +99,8 @@ void QeltMarkersLayer::updateLocationMenu() {
     auto* menu = new DesktopLocationMenu(
         found->nodes(),
         [countries](const NodeModel& n) {
-          return n.city.isEmpty() ? tAsCountry(n.countryCode, *countries) : n.city + QStringLiteral(" · ") + n.name;
+          return n.city.isEmpty() ? tAsCountry(n.countryCode, *countries)
+                                  : n.city + QStringLiteral(" · ") + n.name;
         },
         [self](const NodeModel& n) {
           if (self) self->tapMenuNode(n);
@@ -167,7 +168,9 @@ QRectF QeltMarkersLayer::markerButtonRect(int index) const {
   return {r.x() + b.x() * s, r.y() + b.y() * s, b.width() * s, b.height() * s};
 }
 
-bool QeltMarkersLayer::isMarkerShown(int index) const { return index >= 0 && index < markerCount() && shown_[index]; }
+bool QeltMarkersLayer::isMarkerShown(int index) const {
+  return index >= 0 && index < markerCount() && shown_[index];
+}
 
 MarkerLook QeltMarkersLayer::markerLook(int index) const {
   if (index < 0 || index >= markerCount()) return {};
@@ -211,9 +214,10 @@ void QeltMarkersLayer::build() {
   }
 }
 
-void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups, std::optional<std::int64_t> activeId) {
-  const QString focusedKey = markerKey(focused_), hoveredKey = markerKey(hovered_), pressedKey = markerKey(pressed_),
-                pendingKey = markerKey(pendingTap_);
+void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups,
+                                      std::optional<std::int64_t> activeId) {
+  const QString focusedKey = markerKey(focused_), hoveredKey = markerKey(hovered_),
+                pressedKey = markerKey(pressed_), pendingKey = markerKey(pendingTap_);
   const int count = static_cast<int>(groups.size());
   if (count != markerCount()) dropAccessibleChildren();
   groups_ = groups;
@@ -255,7 +259,9 @@ void QeltMarkersLayer::applyEntry(double elapsedMs) {
     scale_[i] = std::max(0.0, progress);
     opacity_[i] = std::clamp(progress, 0.0, 1.0);
   }
-  fade_ = elapsedMs >= kMarkerRunMs ? 1.0 : ui::easeOut().valueForProgress(std::min(1.0, elapsedMs / (kMarkerRunMs / 2.0)));
+  fade_ = elapsedMs >= kMarkerRunMs
+              ? 1.0
+              : ui::easeOut().valueForProgress(std::min(1.0, elapsedMs / (kMarkerRunMs / 2.0)));
   // The menu is a widget of its own: it fades with an effect, only while the run lasts.
   if (menu_) {
     if (fade_ >= 1.0) {
@@ -336,8 +342,10 @@ void QeltMarkersLayer::setHovered(int index) {
   updateMarker(hovered_);
   hovered_ = index;
   updateMarker(hovered_);
-  if (index >= 0) setCursor(Qt::PointingHandCursor);
-  else unsetCursor();  // the map's hand again
+  if (index >= 0)
+    setCursor(Qt::PointingHandCursor);
+  else
+    unsetCursor();  // the map's hand again
 }
 
 void QeltMarkersLayer::mousePressEvent(QMouseEvent* e) {
@@ -409,8 +417,10 @@ void QeltMarkersLayer::mouseReleaseEvent(QMouseEvent* e) {
 
 void QeltMarkersLayer::mouseDoubleClickEvent(QMouseEvent* e) {
   // The second press of a double tap on a marker; elsewhere the map zooms.
-  if (e->button() == Qt::LeftButton && markerAtPoint(e->position()) >= 0) mousePressEvent(e);
-  else e->ignore();
+  if (e->button() == Qt::LeftButton && markerAtPoint(e->position()) >= 0)
+    mousePressEvent(e);
+  else
+    e->ignore();
 }
 
 void QeltMarkersLayer::leaveEvent(QEvent*) { setHovered(-1); }
@@ -466,7 +476,8 @@ bool QeltMarkersLayer::focusNextPrevChild(bool next) {
 }
 
 void QeltMarkersLayer::keyPressEvent(QKeyEvent* e) {
-  const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+  const auto mods =
+      e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
   const bool activate = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (activate && mods == Qt::NoModifier && isMarkerShown(focused_)) {
     focusOutline_ = true;

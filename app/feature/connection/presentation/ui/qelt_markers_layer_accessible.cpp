@@ -15,7 +15,9 @@ class MarkerAccessible : public QAccessibleInterface, public QAccessibleActionIn
   bool isValid() const override { return layer_ && index_ < layer_->markerCount(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return layer_ ? layer_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override { return layer_ ? QAccessible::queryAccessibleInterface(layer_) : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return layer_ ? QAccessible::queryAccessibleInterface(layer_) : nullptr;
+  }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -78,7 +80,8 @@ class MarkerAccessible : public QAccessibleInterface, public QAccessibleActionIn
 
 class MarkersLayerAccessible : public QAccessibleWidget {
  public:
-  explicit MarkersLayerAccessible(QeltMarkersLayer* layer) : QAccessibleWidget(layer, QAccessible::Grouping) {}
+  explicit MarkersLayerAccessible(QeltMarkersLayer* layer)
+      : QAccessibleWidget(layer, QAccessible::Grouping) {}
 
   QeltMarkersLayer* layer() const { return static_cast<QeltMarkersLayer*>(widget()); }
 
@@ -89,11 +92,13 @@ class MarkersLayerAccessible : public QAccessibleWidget {
     if (index >= n) return QAccessibleWidget::child(index - n);
     auto& ids = layer()->accessibleIds_;
     if (static_cast<int>(ids.size()) < n) ids.resize(n, 0);
-    if (!ids[index]) ids[index] = QAccessible::registerAccessibleInterface(new MarkerAccessible(layer(), index));
+    if (!ids[index])
+      ids[index] = QAccessible::registerAccessibleInterface(new MarkerAccessible(layer(), index));
     return QAccessible::accessibleInterface(ids[index]);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (auto* marker = dynamic_cast<const MarkerAccessible*>(child)) return marker->isValid() ? marker->index() : -1;
+    if (auto* marker = dynamic_cast<const MarkerAccessible*>(child))
+      return marker->isValid() ? marker->index() : -1;
     const int i = QAccessibleWidget::indexOfChild(child);
     return i < 0 ? -1 : i + layer()->markerCount();
   }
