@@ -18,6 +18,11 @@
 #include "feature/connection/presentation/ui/global_mode_button.h"
 #include "core/app_info/app_info.h"
 #include "core/preferences/preferences.h"
+#include "core/directories/app_directories.h"
+#include "core/app_info/environment.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
+#include "core/localization/locale_preferences.h"
+#include <QTemporaryDir>
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include <QRegularExpression>
@@ -189,6 +194,67 @@ TEST(HomePageTest, UnreadableStoredCentresOpenAtTheDefaultWithTheStoredZoom) {
     EXPECT_NEAR(w.page->map()->center().latitude, -5, 1e-9) << text;
     EXPECT_NEAR(w.page->map()->center().longitude, -80, 1e-9) << text;
     EXPECT_DOUBLE_EQ(w.page->map()->zoom(), 3.0) << text;
+  }
+}
+
+// A fresh install: the theme controller gives the built-in theme, whose
+// tiles and labels in the interface language the map draws.
+TEST(HomePageTest, AFreshInstallDrawsTheBuiltInTilesWithLabelsInTheInterfaceLanguage) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    struct Fixed : AppDirectories {
+      QString base;
+      QCoro::Task<AppDirectoriesData> build() override {
+        co_return AppDirectoriesData{base + "/assets", base, base + "/tmp", base + "/work"};
+      }
+    };
+    HomeWorld w(
+        true, locale,
+        [locale](ProviderContainer& c) {
+          // Start-up has the folders before the home page shows.
+          test::runTask(readFuture(c, appDirectoriesProvider));
+          test::runTask(c.read(localePreferencesProvider.notifier())->setLocale(locale));
+        },
+        {environmentProvider.overrideWithValue(Environment::dev), appDirectoriesProvider.overrideWith([base] {
+           auto f = std::make_shared<Fixed>();
+           f->base = base;
+           return f;
+         })});
+    const QString language = locale == AppLocale::en ? "en" : "zh_hans";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return w.page->map()->tileLayers().size() == 2;
+        },
+        5000))
+        << language.toStdString() << " " << [&] {
+             const auto v = w.world.container->read(mapThemeControllerProvider);
+             std::string out = v.isLoading() ? "loading " : "";
+             if (v.hasError()) {
+               try {
+                 std::rethrow_exception(v.errorOrNull()->exception);
+               } catch (const std::exception& e) {
+                 out += e.what();
+               } catch (...) {
+                 out += "error";
+               }
+             }
+             return out;
+           }();
+    const auto& layers = w.page->map()->tileLayers();
+    EXPECT_EQ(layers[0].urlTemplate, "assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp");
+    EXPECT_EQ(layers[1].urlTemplate, "assets/maps/font/mapDynamicSummer/" + language + "/{z}/{x}/{y}.png");
+    w.page->map()->move({30, 10}, 3);
+    QTest::qWait(500);
+    const QImage shot = w.page->map()->grab().toImage();
+    // Land and sea, not the bare background.
+    int background = 0;
+    for (int y = 0; y < shot.height(); y += 8)
+      for (int x = 0; x < shot.width(); x += 8)
+        background += shot.pixelColor(x, y) == QColor::fromRgba(0xFFE0E0E0);
+    EXPECT_LT(background, 10) << language.toStdString();
+    w.grab("home_desktop_tiles_1280x800_" + language);
   }
 }
 
