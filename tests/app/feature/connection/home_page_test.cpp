@@ -777,8 +777,16 @@ TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
   QTest::mouseMove(layer, at);
   EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::hovered);
   EXPECT_EQ(layer->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(layer->isLookBlending(us)) << "animations are off here";
   QTest::mouseMove(layer, at + QPoint(0, 60));
   EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
+  // With animations on, a look change blends over the interaction time.
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  QTest::mouseMove(layer, at);
+  EXPECT_TRUE(layer->isLookBlending(us));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !layer->isLookBlending(us); }, 1000));
+  QTest::mouseMove(layer, at + QPoint(0, 60));
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
   EXPECT_EQ(layer->cursor().shape(), Qt::OpenHandCursor) << "the map's hand again";
   // Off the markers a double click reaches the map, which zooms in.
   const double zoom = w.page->map()->zoom();

@@ -57,6 +57,13 @@ QeltMarkersLayer::QeltMarkersLayer(ProviderContainer& container, MapView& map, Q
   connect(&entry_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& v) { applyEntry(v.toDouble()); });
   connect(&entry_, &QVariantAnimation::finished, this, [this] { applyEntry(kMarkerRunMs); });
+  lookFadeTicker_.setInterval(16);
+  connect(&lookFadeTicker_, &QTimer::timeout, this, [this] {
+    const Milliseconds now = clock_->elapsed();
+    for (const LookFade& f : lookFades_) updateMarker(markerIndex(f.key));
+    std::erase_if(lookFades_, [&](const LookFade& f) { return now - f.start >= lookFadeMs_; });
+    if (lookFades_.empty()) lookFadeTicker_.stop();
+  });
   QPointer<QeltMarkersLayer> self(this);
   map.addCameraListener([self] {
     if (self) self->layoutMarkers();
@@ -307,17 +314,34 @@ void QeltMarkersLayer::paintEvent(QPaintEvent* e) {
   if (groups_.empty()) return;
   QPainter p(this);
   const QRect dirty = e->rect();
+  const Milliseconds now = clock_->elapsed();
   for (int i = 0; i < markerCount(); ++i) {
     if (!shown_[i] || !rects_[i].intersects(dirty)) continue;
-    p.setOpacity(fade_ * opacity_[i]);
-    const QImage& img = sprites_.sprite(this, markerLook(i));
+    const double opacity = fade_ * opacity_[i];
     const QRect& r = rects_[i];
-    if (r.width() == MarkerSprites::kSide) {
-      p.drawImage(r.topLeft(), img);
+    auto draw = [&](const MarkerLook& look, double alpha) {
+      p.setOpacity(alpha);
+      const QImage& img = sprites_.sprite(this, look);
+      if (r.width() == MarkerSprites::kSide) {
+        p.drawImage(r.topLeft(), img);
+      } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(r), img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      }
+    };
+    // A hover or press change blends from the look before over the interaction time.
+    const LookFade* fading = nullptr;
+    if (!lookFades_.empty())
+      for (const LookFade& f : lookFades_)
+        if (f.key == keys_[i]) fading = &f;
+    const double t =
+        fading ? double((now - fading->start).count()) / std::max<qint64>(1, lookFadeMs_.count()) : 1.0;
+    if (t < 1.0) {
+      draw(fading->from, opacity);
+      draw(markerLook(i), opacity * std::max(0.0, t));
     } else {
-      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      p.drawImage(QRectF(r), img);
-      p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      draw(markerLook(i), opacity);
     }
   }
   if (focusOutline_ && hasFocus() && isMarkerShown(focused_)) {
@@ -337,8 +361,28 @@ void QeltMarkersLayer::updateMarker(int index) {
   update(rects_[index]);
 }
 
+void QeltMarkersLayer::lookWillChange(int index) {
+  if (index < 0 || index >= markerCount()) return;
+  const auto duration = std::chrono::duration_cast<Milliseconds>(
+      ui::ZorvaSemanticThemeData::of(this).effectiveInteractionDuration(this));
+  std::erase_if(lookFades_, [&](const LookFade& f) { return f.key == keys_[index]; });
+  if (duration.count() <= 0) return;
+  lookFadeMs_ = duration;
+  lookFades_.push_back({keys_[index], markerLook(index), clock_->elapsed()});
+  if (!lookFadeTicker_.isActive()) lookFadeTicker_.start();
+}
+
+bool QeltMarkersLayer::isLookBlending(int index) const {
+  const QString key = markerKey(index);
+  for (const LookFade& f : lookFades_)
+    if (f.key == key && clock_->elapsed() - f.start < lookFadeMs_) return true;
+  return false;
+}
+
 void QeltMarkersLayer::setHovered(int index) {
   if (index == hovered_) return;
+  lookWillChange(hovered_);
+  lookWillChange(index);
   updateMarker(hovered_);
   hovered_ = index;
   updateMarker(hovered_);
@@ -359,6 +403,7 @@ void QeltMarkersLayer::mousePressEvent(QMouseEvent* e) {
   if (hit < 0) return;
   focusOutline_ = false;
   updateMarker(focused_);
+  lookWillChange(hit);
   pressed_ = hit;
   longPressed_ = false;
   updateMarker(hit);
@@ -367,6 +412,7 @@ void QeltMarkersLayer::mousePressEvent(QMouseEvent* e) {
     if (!self || self->pressed_ < 0) return;
     const int index = self->pressed_;
     self->longPressed_ = true;
+    self->lookWillChange(index);
     self->pressed_ = -1;
     self->updateMarker(index);
     self->connectGroup(index);
@@ -390,6 +436,7 @@ void QeltMarkersLayer::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   longPressTimer_.cancel();
   const int index = pressed_;
+  lookWillChange(index);
   pressed_ = -1;
   updateMarker(index);
   if (longPressed_ || !markerButtonRect(index).contains(e->position())) return;

@@ -12,6 +12,7 @@
 // ms to the end of the run.
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   // The marker under a point of the layer, the topmost first; -1 for none.
   int markerAtPoint(const QPointF& point) const;
   int focusedMarker() const { return focused_; }
+  // Blending from its previous hover or press look right now.
+  bool isLookBlending(int index) const;
   double fade() const { return fade_; }
   DesktopLocationMenu* locationMenu() const;
   bool isAnimating() const { return entry_.state() == QAbstractAnimation::Running; }
@@ -108,6 +111,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   // A tap as the button gives it: throttled, after the double-tap wait.
   void throttledTap(int index);
   void setHovered(int index);
+  // Before a marker's hover or press look changes: blend from the old one.
+  void lookWillChange(int index);
   void setFocused(int index, bool fromKeyboard);
   void updateMarker(int index);
   void notifyAccessible(int index, int event);
@@ -142,6 +147,14 @@ class QeltMarkersLayer : public ConsumerWidget {
   bool focusOutline_ = false;
   bool longPressed_ = false;
   int pendingTap_ = -1;
+  struct LookFade {
+    QString key;
+    MarkerLook from;
+    Milliseconds start;
+  };
+  std::vector<LookFade> lookFades_;
+  Milliseconds lookFadeMs_{0};
+  QTimer lookFadeTicker_;
   Timer longPressTimer_;
   Timer doubleTapTimer_;
   // When each marker's last tap ran, by key.
