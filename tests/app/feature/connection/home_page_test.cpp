@@ -137,13 +137,13 @@ struct HomeWorld {
     delete page;
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);
   }
-  // The painted marker of a country, as a screen reader finds it: the
-  // layer's accessible child of that name.
+  // The painted marker of a country, as accessibility tools find it: the
+  // layer's accessible button described by the marker's key.
   int marker(const QString& country) {
     QAccessibleInterface* layer = QAccessible::queryAccessibleInterface(page->markers());
     for (int i = 0; layer && i < layer->childCount(); ++i)
       if (QAccessibleInterface* c = layer->child(i); c && c->role() == QAccessible::Button &&
-                                                     c->text(QAccessible::Name) == country)
+                                                     c->text(QAccessible::Description) == "marker." + country)
         return layer->indexOfChild(c);
     return -1;
   }
@@ -711,7 +711,7 @@ TEST(MarkersLayerTest, ScreenReadersFindEachMarkerByNameAndCanPressIt) {
       EXPECT_EQ(a11y->childAt(marker->rect().center().x(), marker->rect().center().y()), marker);
     }
   }
-  EXPECT_EQ(names, QStringList({"US", "JP", "DE"}));
+  EXPECT_EQ(names, QStringList({"USA", "Japan", "Germany"})) << "country names in the interface language";
   // The location menu is a real widget: it follows the markers among the children.
   const int us = w.marker("US");
   a11y->child(us)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

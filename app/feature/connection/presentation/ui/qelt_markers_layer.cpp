@@ -160,7 +160,7 @@ QString QeltMarkersLayer::markerKey(int index) const {
 
 QString QeltMarkersLayer::markerName(int index) const {
   if (index < 0 || index >= markerCount()) return {};
-  return groups_[index].city() ? *groups_[index].city() : groups_[index].country();
+  return names_[index];
 }
 
 QRect QeltMarkersLayer::markerRect(int index) const {
@@ -230,7 +230,11 @@ void QeltMarkersLayer::rebuildMarkers(const std::vector<NodeGroup>& groups,
   groups_ = groups;
   keys_.clear();
   selected_.clear();
+  names_.clear();
+  // What a screen reader says: the city, or the country in the interface language.
+  const auto countries = container().read(countryLocalizationsProvider);
   for (const NodeGroup& g : groups_) {
+    names_.push_back(g.city() ? *g.city() : tAsCountry(g.country(), *countries));
     keys_.push_back(g.city() ? QStringLiteral("marker.%1.%2").arg(g.country(), *g.city())
                              : QStringLiteral("marker.%1").arg(g.country()));
     selected_.push_back(holdsNode(g, activeId));

@@ -127,7 +127,7 @@ class QeltMarkersLayer : public ConsumerWidget {
   bool isAuthenticated_ = false;
   std::optional<std::int64_t> activeNodeId_;
   std::vector<NodeGroup> groups_;
-  std::vector<QString> keys_;
+  std::vector<QString> keys_, names_;
   std::vector<bool> selected_;
   std::vector<double> scale_;
   std::vector<double> opacity_;
