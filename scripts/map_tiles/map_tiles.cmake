@@ -35,11 +35,58 @@ add_custom_command(OUTPUT ${_zorva_tiles_qrc}
           --theme mapDynamicSummer --qrc ${_zorva_tiles_qrc} --jobs 3
   DEPENDS render_map_tiles ${_zorva_ne_shp} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
   COMMENT "Map tiles (rendered once into ${ZORVA_TILE_CACHE})" VERBATIM)
+# The label overlays: country names from the application's own tables (the
+# generated source is compiled into the tool), one folder per theme and
+# language, only tiles that carry a label.
+set(_zorva_i18n_gen ${CMAKE_BINARY_DIR}/app/i18n/generated)
+add_executable(render_map_labels ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp ${_zorva_i18n_gen}/country_names.cpp)
+target_include_directories(render_map_labels PRIVATE ${_zorva_i18n_gen}/include)
+target_link_libraries(render_map_labels PRIVATE Qt6::Gui PkgConfig::SHAPELIB ICU::uc)
+target_compile_options(render_map_labels PRIVATE -O2 -fno-sanitize=all)
+target_link_options(render_map_labels PRIVATE -fno-sanitize=all)
+set_target_properties(render_map_labels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
+add_dependencies(render_map_labels zorva_i18n)
+# The cache keys hash the tools' sources: an edit configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp ${CMAKE_CURRENT_LIST_DIR}/map_render.h)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp _zorva_labels_hash_cpp)
+file(SHA256 ${PROJECT_SOURCE_DIR}/app/i18n/countries.json _zorva_labels_hash_names)
+string(SHA256 _zorva_labels_key "${_zorva_labels_hash_cpp}${_zorva_tool_hash_h}${_zorva_labels_hash_names}${_zorva_shp_hash}")
+string(SUBSTRING ${_zorva_labels_key} 0 16 _zorva_labels_key)
+set(_zorva_labels_cache "$ENV{HOME}/.cache/zorvavpn-tiles/labels-${_zorva_labels_key}")
+set(_zorva_label_qrcs)
+# Theme, overlay language, text and halo colours.
+# Every theme has an overlay per interface language.
+set(_zorva_label_sets)
+foreach(theme_colours "mapDynamicSummer:#5C5546,#F8F6EE" "mapDark:#C9CED6,#1B1F25" "mapIsland:#4A3A12,#FFF3D0"
+                      "mapLeisurelySummer:#4F6478,#FFFFFF")
+  string(REPLACE ":" ";" tc "${theme_colours}")
+  list(GET tc 0 theme)
+  list(GET tc 1 colours)
+  foreach(language en zh_hans ru zh_hant)
+    list(APPEND _zorva_label_sets "${theme}:${language}:${colours}")
+  endforeach()
+endforeach()
+foreach(entry ${_zorva_label_sets})
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 theme)
+  list(GET parts 1 language)
+  list(GET parts 2 colours)
+  set(qrc ${CMAKE_BINARY_DIR}/map_tiles/labels_${theme}_${language}.qrc)
+  add_custom_command(OUTPUT ${qrc}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/map_tiles
+    COMMAND render_map_labels --shapefile ${_zorva_ne_shp} --cache ${_zorva_labels_cache}
+            --theme ${theme} --language ${language} --colours ${colours} --qrc ${qrc}
+    DEPENDS render_map_labels ${_zorva_ne_shp}
+    COMMENT "Map labels ${theme} ${language} (rendered once into ${_zorva_labels_cache})" VERBATIM)
+  list(APPEND _zorva_label_qrcs ${qrc})
+endforeach()
+
 add_custom_command(OUTPUT ${ZORVA_MAP_TILES_RCC}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
-  COMMAND Qt6::rcc --binary --no-compress -o ${ZORVA_MAP_TILES_RCC} ${_zorva_tiles_qrc}
-  DEPENDS ${_zorva_tiles_qrc}
-  COMMENT "Packing the map tiles" VERBATIM)
+  COMMAND Qt6::rcc --binary --no-compress -o ${ZORVA_MAP_TILES_RCC} ${_zorva_tiles_qrc} ${_zorva_label_qrcs}
+  DEPENDS ${_zorva_tiles_qrc} ${_zorva_label_qrcs}
+  COMMENT "Packing the map tiles and labels" VERBATIM)
 
 # The downloadable themes as the static host serves them (the fake backend
 # serves these in `./dev run`): tiles in each theme's palette, one zip each.

@@ -1,10 +1,10 @@
 #include "platform/map/map_tile_cache.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QBuffer>
-#include <QThreadPool>
+#include <QFile>
 #include <QFutureWatcher>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zorva {
@@ -26,7 +26,15 @@ QImage MapTileCache::load(const QString& path) {
   if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return {};
   QImage image = reader.read();
   if (image.isNull()) return {};
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  // Opaque tiles are copied, not blended, when drawn: much the cheaper.
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) != 255) return image;
+  }
+  image.convertTo(QImage::Format_RGB32);
+  return image;
 }
 
 const QImage* MapTileCache::find(const QString& path) {
@@ -70,7 +78,8 @@ void MapTileCache::trim() {
   }
 }
 
-const Provider<std::shared_ptr<MapTileCache>> mapTileCacheProvider(
-    "mapTileCacheProvider", [](Ref) { return std::make_shared<MapTileCache>(); });
+const Provider<std::shared_ptr<MapTileCache>> mapTileCacheProvider("mapTileCacheProvider", [](Ref) {
+  return std::make_shared<MapTileCache>();
+});
 
 }  // namespace zorva

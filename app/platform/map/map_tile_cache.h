@@ -3,7 +3,8 @@
 // goes first). A missing tile is read whole and closed at once (Windows
 // cannot rename a file that is open) and decoded on the worker pool; the
 // picture arrives on the UI thread, which never waits for it. Pictures wider
-// or taller than 1024 px are refused.
+// or taller than 1024 px are refused. Opaque pictures are kept without an
+// alpha channel.
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -31,6 +32,8 @@ class MapTileCache : public QObject {
   // Called on the UI thread after a tile arrived.
   void setOnTileReady(std::function<void()> f) { onReady_ = std::move(f); }
 
+  // Being read or decoded now (a later find may give it).
+  bool isPending(const QString& path) const { return pending_.contains(path); }
   qint64 bytes() const { return bytes_; }
   int pendingLoads() const { return pending_.size(); }
   // Reads and decodes one tile (the worker's part): null when unreadable,

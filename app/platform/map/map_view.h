@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -60,6 +61,12 @@ class MapView : public QWidget {
 
   // The tile zoom drawn for a camera zoom.
   int tileZoomFor(double zoom) const;
+  // While the camera moves, scaled tiles are drawn without smoothing (a
+  // fraction of the cost); the frame after it settles is smooth again.
+  static constexpr int kSettleMs = 120;
+  // Pixels of vertical drag after a double tap for one zoom level.
+  static constexpr double kDoubleTapDragPxPerLevel = 150;
+  bool isMoving() const { return settle_.isActive(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -70,11 +77,13 @@ class MapView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  bool event(QEvent*) override;
 
  private:
   // The camera after the zoom range and the vertical bounds; none when refused.
   bool constrain(GeoPoint& center, double& zoom) const;
   void zoomAround(const QPointF& screen, double zoom, int durationMs);
+  void setGrabbing(bool grabbing);
   void changed();
 
   MapOptions options_;
@@ -87,7 +96,17 @@ class MapView : public QWidget {
   bool ready_ = false;
   bool dragging_ = false;
   QPointF lastDrag_;
+  // The second press of a double tap, until its release.
+  bool doubleTapHeld_ = false;
+  bool doubleTapDragged_ = false;
+  QPointF doubleTapAt_;
+  double doubleTapZoom_ = 0;
+  // A pinch: where it started and the zoom then.
+  QPointF pinchAnchor_;
+  double pinchZoom_ = 0;
+  bool pinching_ = false;
   QVariantAnimation animation_;
+  QTimer settle_;
   GeoPoint animFromCenter_, animToCenter_;
   double animFromZoom_ = 0, animToZoom_ = 0;
 };

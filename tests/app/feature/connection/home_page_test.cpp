@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -18,6 +19,11 @@
 #include "feature/connection/presentation/ui/global_mode_button.h"
 #include "core/app_info/app_info.h"
 #include "core/preferences/preferences.h"
+#include "core/directories/app_directories.h"
+#include "core/app_info/environment.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
+#include "core/localization/locale_preferences.h"
+#include <QTemporaryDir>
 #include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include <QRegularExpression>
@@ -27,6 +33,8 @@
 #include "feature/connection/presentation/ui/node_status_icons.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/connection/presentation/ui/marker_sprites.h"
+#include <QPainter>
 #include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/tunnel/data/singbox_service.h"
@@ -44,11 +52,12 @@ TEST(HomePageTest, BodyWidthSwitchesLayoutsAndMarkersSitOnTheirPoints) {
   HomeWorld w;
   EXPECT_TRUE(w.page->isDesktopLayout());
   ASSERT_EQ(w.page->markers()->markerCount(), 3);
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
+  EXPECT_EQ(w.page->markers()->markerKey(us), "marker.US");
   const QPointF point = w.page->map()->screenPoint({39, -98});
-  EXPECT_NEAR(us->geometry().center().x(), point.x(), 1.5);
-  EXPECT_NEAR(us->geometry().center().y(), point.y(), 1.5);
+  EXPECT_NEAR(w.page->markers()->markerRect(us).center().x(), point.x(), 1.5);
+  EXPECT_NEAR(w.page->markers()->markerRect(us).center().y(), point.y(), 1.5);
   w.grab("home_desktop_1280x800_en");
 
   w.page->resize(959, 800);
@@ -73,6 +82,67 @@ TEST(HomePageTest, UnreadableStoredCentresOpenAtTheDefaultWithTheStoredZoom) {
   }
 }
 
+// A fresh install: the theme controller gives the built-in theme, whose
+// tiles and labels in the interface language the map draws.
+TEST(HomePageTest, AFreshInstallDrawsTheBuiltInTilesWithLabelsInTheInterfaceLanguage) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    struct Fixed : AppDirectories {
+      QString base;
+      QCoro::Task<AppDirectoriesData> build() override {
+        co_return AppDirectoriesData{base + "/assets", base, base + "/tmp", base + "/work"};
+      }
+    };
+    HomeWorld w(
+        true, locale,
+        [locale](ProviderContainer& c) {
+          // Start-up has the folders before the home page shows.
+          test::runTask(readFuture(c, appDirectoriesProvider));
+          test::runTask(c.read(localePreferencesProvider.notifier())->setLocale(locale));
+        },
+        {environmentProvider.overrideWithValue(Environment::dev), appDirectoriesProvider.overrideWith([base] {
+           auto f = std::make_shared<Fixed>();
+           f->base = base;
+           return f;
+         })});
+    const QString language = locale == AppLocale::en ? "en" : "zh_hans";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return w.page->map()->tileLayers().size() == 2;
+        },
+        5000))
+        << language.toStdString() << " " << [&] {
+             const auto v = w.world.container->read(mapThemeControllerProvider);
+             std::string out = v.isLoading() ? "loading " : "";
+             if (v.hasError()) {
+               try {
+                 std::rethrow_exception(v.errorOrNull()->exception);
+               } catch (const std::exception& e) {
+                 out += e.what();
+               } catch (...) {
+                 out += "error";
+               }
+             }
+             return out;
+           }();
+    const auto& layers = w.page->map()->tileLayers();
+    EXPECT_EQ(layers[0].urlTemplate, "assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp");
+    EXPECT_EQ(layers[1].urlTemplate, "assets/maps/font/mapDynamicSummer/" + language + "/{z}/{x}/{y}.png");
+    w.page->map()->move({30, 10}, 3);
+    QTest::qWait(500);
+    const QImage shot = w.page->map()->grab().toImage();
+    // Land and sea, not the bare background.
+    int background = 0;
+    for (int y = 0; y < shot.height(); y += 8)
+      for (int x = 0; x < shot.width(); x += 8)
+        background += shot.pixelColor(x, y) == QColor::fromRgba(0xFFE0E0E0);
+    EXPECT_LT(background, 10) << language.toStdString();
+    w.grab("home_desktop_tiles_1280x800_" + language);
+  }
+}
+
 TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
   HomeWorld w;
   auto* in = w.page->findChild<QWidget*>("zoom_in");
@@ -81,6 +151,23 @@ TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
   EXPECT_EQ(in->accessibleName(), "Zoom in");
   EXPECT_EQ(out->accessibleName(), "Zoom out");
   EXPECT_TRUE(in->isVisible());
+  // Half a level a click over 300 ms, held at the limits.
+  struct Case {
+    double from;
+    QWidget* button;
+    int clicks;
+    double to;
+  };
+  for (const Case& c : {Case{3.0, in, 1, 3.5}, Case{3.0, out, 1, 2.5}, Case{4.8, in, 1, 5.0}, Case{4.8, in, 2, 5.0}}) {
+    w.page->map()->move(w.page->map()->center(), c.from);
+    for (int i = 0; i < c.clicks; ++i) {
+      QTest::mouseClick(c.button, Qt::LeftButton, {}, c.button->rect().center());
+      QTest::qWait(150);
+      EXPECT_NE(w.page->map()->zoom(), c.from) << "on its way";
+      QTest::qWait(250);
+    }
+    EXPECT_NEAR(w.page->map()->zoom(), c.to, 1e-9) << c.from << " x" << c.clicks;
+  }
   w.page->resize(959, 800);
   EXPECT_FALSE(in->isVisible()) << "the narrow layout has no zoom buttons";
 }
@@ -114,13 +201,13 @@ TEST(HomePageTest, PicturesInSimplifiedChinese) {
 
 TEST(HomePageTest, PanningMovesMarkersWithTheMapAndTheLevelFollowsTheZoom) {
   HomeWorld w;
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
-  const QPoint before = us->geometry().center();
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
+  const QPoint before = w.page->markers()->markerRect(us).center();
   QTest::mousePress(w.page->map(), Qt::LeftButton, {}, {600, 400});
   QTest::mouseMove(w.page->map(), {500, 380});
   QTest::mouseRelease(w.page->map(), Qt::LeftButton, {}, {500, 380});
-  const QPoint moved = us->geometry().center() - (before - QPoint(100, 20));
+  const QPoint moved = w.page->markers()->markerRect(us).center() - (before - QPoint(100, 20));
   EXPECT_LE(moved.manhattanLength(), 2) << "markers follow the drag";
   EXPECT_EQ(w.page->markers()->level(), MarkerLevel::country);
   w.page->map()->move(w.page->map()->center(), 3.51);
@@ -153,11 +240,11 @@ TEST(HomePageTest, ConnectingFromAMarkerAsksTheQuotaAndSkipsGreyGroupsAndSignedO
 
 TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnect) {
   HomeWorld w;
-  QeltMarkerButton* us = w.marker("US");
-  ASSERT_TRUE(us);
+  const int us = w.marker("US");
+  ASSERT_GE(us, 0);
   // Two clicks within the double-tap time.
-  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
-  QTest::mouseClick(us->mainButton(), Qt::LeftButton, {}, us->mainButton()->rect().center());
+  QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
+  QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
   test::settle();
   QTest::qWait(50);
   EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
@@ -485,6 +572,264 @@ TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDo
   EXPECT_FALSE(mode->showsGlobal());
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to smart mode");
   w.grab("home_desktop_mode_switch_1280x800_en");
+}
+
+// The markers layer paints its markers; each still acts as a button.
+TEST(MarkersLayerTest, ScreenReadersFindEachMarkerByNameAndCanPressIt) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(layer);
+  ASSERT_TRUE(a11y);
+  QStringList names;
+  for (int i = 0; i < layer->markerCount(); ++i) {
+    QAccessibleInterface* marker = a11y->child(i);
+    ASSERT_TRUE(marker) << i;
+    names << marker->text(QAccessible::Name);
+    EXPECT_EQ(marker->role(), QAccessible::Button);
+    EXPECT_EQ(marker->text(QAccessible::Description), layer->markerKey(i));
+    EXPECT_EQ(marker->state().invisible, !layer->isMarkerShown(i)) << i;
+    EXPECT_EQ(marker->parent(), a11y);
+    EXPECT_EQ(a11y->indexOfChild(marker), i);
+    if (layer->isMarkerShown(i)) {
+      const QRect r = layer->markerButtonRect(i).toAlignedRect();
+      EXPECT_EQ(marker->rect(), QRect(layer->mapToGlobal(r.topLeft()), r.size()));
+      EXPECT_EQ(a11y->childAt(marker->rect().center().x(), marker->rect().center().y()), marker);
+    }
+  }
+  EXPECT_EQ(names, QStringList({"USA", "Japan", "Germany"})) << "country names in the interface language";
+  // The location menu is a real widget: it follows the markers among the children.
+  const int us = w.marker("US");
+  a11y->child(us)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(w.page->expandedLocation());
+  EXPECT_EQ(w.page->expandedLocation()->country, "US");
+  ASSERT_TRUE(layer->locationMenu());
+  EXPECT_EQ(a11y->childCount(), layer->markerCount() + 1);
+  EXPECT_EQ(a11y->child(layer->markerCount())->object(), layer->locationMenu());
+}
+
+TEST(MarkersLayerTest, TabMovesBetweenShownMarkersAndEnterOrSpaceTaps) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  w.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+  std::vector<int> shown;
+  for (int i = 0; i < layer->markerCount(); ++i)
+    if (layer->isMarkerShown(i)) shown.push_back(i);
+  ASSERT_GE(shown.size(), 2u);
+  layer->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(layer->hasFocus());
+  EXPECT_EQ(layer->focusedMarker(), shown[0]);
+  QTest::keyClick(layer, Qt::Key_Tab);
+  EXPECT_EQ(layer->focusedMarker(), shown[1]) << "markers off the map are passed over";
+  EXPECT_TRUE(layer->hasFocus());
+  QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(layer);
+  EXPECT_TRUE(a11y->child(shown[1])->state().focused);
+  EXPECT_EQ(a11y->focusChild(), a11y->child(shown[1]));
+  QTest::keyClick(layer, Qt::Key_Backtab);
+  EXPECT_EQ(layer->focusedMarker(), shown[0]);
+  struct Case {
+    Qt::Key key;
+    const char* country;
+    std::function<bool(HomeWorld&)> done;
+  };
+  const Case cases[] = {
+      {Qt::Key_Return, "US", [](HomeWorld& w) { return w.page->expandedLocation().has_value(); }},
+      {Qt::Key_Space, "DE",
+       [](HomeWorld& w) {
+         return !w.world.recorder->toastTexts().isEmpty() &&
+                w.world.recorder->toastTexts().back() == "Regional servers busy. Try another region.";
+       }},
+  };
+  for (const Case& c : cases) {
+    while (layer->markerKey(layer->focusedMarker()) != QString("marker.") + c.country) {
+      const int before = layer->focusedMarker();
+      QTest::keyClick(layer, Qt::Key_Tab);
+      ASSERT_NE(layer->focusedMarker(), before) << c.country;
+    }
+    QTest::keyClick(layer, c.key);
+    EXPECT_TRUE(c.done(w)) << c.country;
+  }
+  // Past the last marker Tab leaves the layer.
+  for (int i = 0; i < layer->markerCount() && layer->hasFocus(); ++i) QTest::keyClick(layer, Qt::Key_Tab);
+  EXPECT_FALSE(layer->hasFocus());
+}
+
+TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  const int us = w.marker("US");
+  const QPoint at = w.markerCentre(us);
+  QTest::mouseMove(layer, at);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::hovered);
+  EXPECT_EQ(layer->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(layer->isLookBlending(us)) << "animations are off here";
+  QTest::mouseMove(layer, at + QPoint(0, 60));
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
+  // With animations on, a look change blends over the interaction time.
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  QTest::mouseMove(layer, at);
+  EXPECT_TRUE(layer->isLookBlending(us));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !layer->isLookBlending(us); }, 1000));
+  QTest::mouseMove(layer, at + QPoint(0, 60));
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+  EXPECT_EQ(layer->cursor().shape(), Qt::OpenHandCursor) << "the map's hand again";
+  // Off the markers a double click reaches the map, which zooms in.
+  const double zoom = w.page->map()->zoom();
+  QTest::mouseDClick(layer, Qt::LeftButton, {}, at + QPoint(0, 60));
+  QTest::mouseRelease(layer, Qt::LeftButton, {}, at + QPoint(0, 60));  // the map zooms on the release
+  QTest::qWait(300);
+  EXPECT_GT(w.page->map()->zoom(), zoom);
+  // A long press connects at once.
+  const QPoint now = w.markerCentre(us);
+  QTest::mousePress(layer, Qt::LeftButton, {}, now);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::pressed);
+  QTest::qWait(QeltMarkersLayer::kLongPress.count() + 100);
+  test::settle();
+  EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
+  QTest::mouseRelease(layer, Qt::LeftButton, {}, now);
+  EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
+  EXPECT_FALSE(w.page->expandedLocation()) << "a long press is no tap";
+}
+
+TEST(MarkersLayerTest, EachMarkerEntersFromItsDelayToTheEndOfTheRun) {
+  const QEasingCurve back(QEasingCurve::OutBack);
+  struct Case {
+    int index;
+    double ms;
+    double progress;
+  };
+  const Case cases[] = {
+      {0, 0, 0},     {0, 300, back.valueForProgress(0.5)},
+      {3, 60, 0},    {3, 330, back.valueForProgress(0.5)},
+      {7, 140, 0},   {7, 370, back.valueForProgress(0.5)},
+      {8, 150, 0},   {8, 375, back.valueForProgress(0.5)},
+      {40, 150, 0},  {40, 600, 1},
+      {8, 600, 1},   {0, 700, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(QeltMarkersLayer::entryProgress(c.index, c.ms), c.progress, 1e-9) << c.index << " at " << c.ms;
+  EXPECT_GT(QeltMarkersLayer::entryProgress(7, 141), 0) << "index 7 starts at 140 ms";
+  EXPECT_GT(back.valueForProgress(0.5), 1) << "it overshoots on the way";
+}
+
+TEST(MarkersLayerTest, ACountryOpenedOverCityMarkersGetsItsMenuAtTheCountrysPoint) {
+  HomeWorld w;
+  const NodeModel sf = at(21, "US", 37.7, -122.4), ny = at(22, "US", 40.7, -74.0);
+  w.nodes->cities.add(Success(std::vector<NodeGroup>{
+      NodeGroup::city({"San Francisco", {37.7, -122.4}, "US", {sf}, NodeStatusColor::green}),
+      NodeGroup::city({"New York", {40.7, -74.0}, "US", {ny}, NodeStatusColor::green}),
+  }));
+  w.page->map()->move({39, -98}, 3.8);
+  QTest::qWait(120);
+  test::settle();
+  QeltMarkersLayer* layer = w.page->markers();
+  ASSERT_EQ(layer->level(), MarkerLevel::city);
+  ASSERT_EQ(layer->markerCount(), 2);
+  w.page->setExpandedDesktopCountry(QString("US"));
+  DesktopLocationMenu* menu = layer->locationMenu();
+  ASSERT_TRUE(menu) << "the country's group, not a city marker";
+  EXPECT_EQ(menu->objectName(), "desktop_location_menu_marker.US");
+  const QPointF anchor = w.page->map()->screenPoint({39, -98});
+  const QPointF topLeft = desktopLocationMenuTopLeft(anchor, QSizeF(250, 136), QSizeF(w.page->map()->size()));
+  EXPECT_EQ(menu->geometry().topLeft(), topLeft.toPoint());
+  // A rebuild with the same group keeps the open menu as it is.
+  w.nodes->cities.add(Success(std::vector<NodeGroup>{
+      NodeGroup::city({"San Francisco", {37.7, -122.4}, "US", {sf}, NodeStatusColor::green})}));
+  test::settle();
+  EXPECT_EQ(layer->markerCount(), 1);
+  EXPECT_EQ(layer->locationMenu(), menu);
+}
+
+TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
+  HomeWorld w;
+  std::vector<NodeGroup> cities;
+  for (int i = 0; i < 9; ++i) {
+    const NodeModel n = at(100 + i, "US", 30 + i, -100 + 3 * i);
+    cities.push_back(NodeGroup::city({QString("City %1").arg(i), {30.0 + i, -100.0 + 3 * i}, "US", {n},
+                                      NodeStatusColor::green}));
+  }
+  w.nodes->cities.add(Success(cities));
+  QeltMarkersLayer* layer = w.page->markers();
+  auto zoomTo = [&](double z) {
+    w.page->map()->move(w.page->map()->center(), z);
+    QTest::qWait(120);  // the zoom notifier follows 50 ms after the change
+    test::settle();
+  };
+  zoomTo(3.0);
+  EXPECT_FALSE(layer->isAnimating()) << "same level";
+  EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
+  zoomTo(3.51);
+  ASSERT_EQ(layer->level(), MarkerLevel::city);
+  EXPECT_TRUE(layer->isAnimating());
+  EXPECT_LT(layer->fade(), 1.0);
+  ASSERT_EQ(layer->markerCount(), 9);
+  EXPECT_LT(layer->markerOpacity(8), 1.0) << "the ninth marker waits 150 ms";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->isAnimating(); }, 2000));
+  EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
+  for (int i = 0; i < layer->markerCount(); ++i) {
+    EXPECT_EQ(layer->markerRect(i).width(), MarkerSprites::kSide) << i;
+    EXPECT_DOUBLE_EQ(layer->markerOpacity(i), 1.0) << i;
+  }
+  zoomTo(3.4);
+  EXPECT_EQ(layer->level(), MarkerLevel::country);
+  EXPECT_TRUE(layer->isAnimating()) << "and again on the way back";
+}
+
+// The painted marker matches the view kit's marker button, look by look.
+TEST(MarkersLayerTest, APaintedMarkerLooksLikeTheMarkerButton) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+  QWidget host;
+  ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host.resize(160, 160);
+  host.show();
+  // The pointer well away from the button: its hover comes only when asked.
+  QTest::mouseMove(&host, {150, 150});
+  struct Case {
+    const char* name;
+    MarkerLook look;
+  };
+  const Case cases[] = {
+      {"one node", {false, false, 1}},
+      {"three nodes", {false, false, 3}},
+      {"busy", {false, true, 1}},
+      {"busy with twelve", {false, true, 12}},
+      {"connected", {true, false, 2}},
+      {"hovered", {false, false, 1, MarkerInteraction::hovered}},
+      {"connected and hovered", {true, false, 1, MarkerInteraction::hovered}},
+  };
+  for (const Case& c : cases) {
+    QeltMarkerButtonParams params;
+    params.isSelected = c.look.selected;
+    params.isBusy = c.look.busy;
+    params.nodeCount = c.look.nodeCount;
+    params.onTap = [] {};
+    QeltMarkerButton button(params, &host);
+    button.setGeometry(40, 40, MarkerSprites::kSide, MarkerSprites::kSide);
+    button.show();
+    if (c.look.interaction == MarkerInteraction::hovered) {
+      QEnterEvent enter(QPointF(5, 5), QPointF(45, 45), host.mapToGlobal(QPointF(45, 45)));
+      QApplication::sendEvent(button.mainButton(), &enter);
+    }
+    QApplication::processEvents();
+    const QImage expected = button.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Over the same ground as the button's picture.
+    QImage painted(MarkerSprites::kSide, MarkerSprites::kSide, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(host.palette().window().color());
+    {
+      QPainter p(&painted);
+      MarkerSprites::paint(p, &host, c.look);
+    }
+    ASSERT_EQ(expected.size(), painted.size()) << c.name;
+    int off = 0;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x) {
+        const QRgb a = expected.pixel(x, y), b = painted.pixel(x, y);
+        off += std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+               std::abs(qBlue(a) - qBlue(b)) > 24;
+      }
+    EXPECT_LE(off, MarkerSprites::kSide * MarkerSprites::kSide / 50) << c.name;
+  }
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The home page over a real connection controller: four nodes (two in the
 // US, one in Japan, a busy one in Germany), a recorded quota gate, no router.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -147,7 +148,17 @@ struct HomeWorld {
     world.container->invalidate(countryLocalizationsProvider.base());
     test::settle();
   }
-  QeltMarkerButton* marker(const QString& country) { return page->findChild<QeltMarkerButton*>("marker." + country); }
+  // The painted marker of a country, as accessibility tools find it: the
+  // layer's accessible button described by the marker's key.
+  int marker(const QString& country) {
+    QAccessibleInterface* layer = QAccessible::queryAccessibleInterface(page->markers());
+    for (int i = 0; layer && i < layer->childCount(); ++i)
+      if (QAccessibleInterface* c = layer->child(i); c && c->role() == QAccessible::Button &&
+                                                     c->text(QAccessible::Description) == "marker." + country)
+        return layer->indexOfChild(c);
+    return -1;
+  }
+  QPoint markerCentre(int index) { return page->markers()->markerButtonRect(index).center().toPoint(); }
   void grab(const QString& name) {
     QApplication::processEvents();
     QTest::qWait(100);

@@ -1,10 +1,15 @@
+#include <gtest/gtest.h>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QGestureEvent>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_tile_layer.h"
@@ -84,6 +89,119 @@ TEST(MapTileCacheTest, KeepsUnderItsByteCapDroppingTheLeastRecentlyDrawn) {
   EXPECT_EQ(cache.find(paths[1]), nullptr) << "the least recently drawn went";
 }
 
+TEST(MapTileCacheTest, OpaqueTilesAreKeptWithoutAlphaTransparentOnesWithIt) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QColor fill;
+    std::optional<QColor> corner;
+    QImage::Format kept;
+  };
+  const Case cases[] = {
+      {"opaque", Qt::red, std::nullopt, QImage::Format_RGB32},
+      {"one see-through pixel", Qt::red, QColor(0, 0, 0, 254), QImage::Format_ARGB32_Premultiplied},
+      {"label overlay", Qt::transparent, QColor(Qt::black), QImage::Format_ARGB32_Premultiplied},
+  };
+  MapTileCache cache;
+  for (const Case& c : cases) {
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(c.fill);
+    if (c.corner) img.setPixelColor(255, 255, *c.corner);
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".png");
+    ASSERT_TRUE(img.save(path, "PNG"));
+    cache.find(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.pendingLoads() == 0; }, 5000));
+    const QImage* kept = cache.find(path);
+    ASSERT_NE(kept, nullptr) << c.name;
+    EXPECT_EQ(kept->format(), c.kept) << c.name;
+    EXPECT_EQ(kept->pixelColor(255, 255).alpha(), c.corner ? c.corner->alpha() : 255) << c.name;
+  }
+}
+
+// A map over tiles in a folder: zoom 1 blue; zoom 2, when asked for, blue
+// on the left half of each tile and green on the right.
+struct FolderMap {
+  explicit FolderMap(bool zoom2) : map(options(), cache) {
+    auto write = [&](int z, int x, int y, bool split) {
+      QImage img(256, 256, QImage::Format_RGB32);
+      img.fill(Qt::blue);
+      if (split) QPainter(&img).fillRect(128, 0, 128, 256, Qt::green);
+      QDir().mkpath(dir.filePath(QString("%1/%2").arg(z).arg(x)));
+      img.save(dir.filePath(QString("%1/%2/%3.png").arg(z).arg(x).arg(y)), "PNG");
+    };
+    for (int x = 0; x < 2; ++x)
+      for (int y = 0; y < 2; ++y) write(1, x, y, false);
+    for (int x = 0; zoom2 && x < 4; ++x)
+      for (int y = 0; y < 4; ++y) write(2, x, y, true);
+    map.resize(512, 512);
+    map.setTileLayers({MapTileLayer{dir.filePath("{z}/{x}/{y}.png")}});
+  }
+  static MapOptions options() {
+    MapOptions o;
+    o.minZoom = 1;
+    return o;
+  }
+  QColor centre() { return map.grab().toImage().pixelColor(256, 256); }
+  // Pixels of the middle row that are neither blue nor green.
+  int blended() {
+    const QImage img = map.grab().toImage();
+    int mixed = 0;
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, 256);
+      mixed += c.blue() > 0 && c.green() > 0;
+    }
+    return mixed;
+  }
+  void loadAll() {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          map.grab();
+          return cache.pendingLoads() == 0;
+        },
+        5000));
+  }
+
+  QTemporaryDir dir;
+  MapTileCache cache;
+  MapView map;
+};
+
+TEST(MapViewTest, ATileOnItsWayShowsItsParentAMissingOneLeavesTheBackground) {
+  FolderMap m(false);
+  m.map.move({0, 0}, 1);
+  m.loadAll();
+  EXPECT_EQ(m.centre(), QColor(Qt::blue));
+  m.map.move({0, 0}, 2);
+  // Asked for, not read yet: the zoom-1 tile stands in.
+  EXPECT_EQ(m.centre(), QColor(Qt::blue));
+  m.loadAll();
+  // There is no zoom-2 tile (a label layer has few): nothing stands in.
+  EXPECT_EQ(m.centre(), QColor::fromRgba(0xFFE0E0E0));
+}
+
+TEST(MapViewTest, ScaledTilesAreSmoothOnlyOnceTheCameraSettles) {
+  FolderMap m(true);
+  m.map.show();
+  m.map.move({0, 0}, 2);
+  m.loadAll();
+  m.map.move({0, 0}, 2.3);
+  EXPECT_TRUE(m.map.isMoving());
+  EXPECT_EQ(m.blended(), 0) << "a hard step between blue and green while moving";
+  int paints = 0;
+  struct Counter : QObject {
+    int* n;
+    explicit Counter(int* n) : n(n) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*n;
+      return false;
+    }
+  } counter(&paints);
+  m.map.installEventFilter(&counter);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m.map.isMoving() && paints > 0; }, 2000))
+      << "the settled frame is painted";
+  EXPECT_GT(m.blended(), 0) << "smoothed once settled";
+}
+
 TEST(MapViewTest, CameraStaysInTheZoomRangeAndInsideTheWorld) {
   MapTileCache cache;
   MapView map({}, cache);
@@ -115,13 +233,117 @@ TEST(MapViewTest, WheelZoomKeepsThePointUnderTheCursor) {
   map.move({20, 10}, 3);
   const QPointF cursor(300, 200);
   const GeoPoint under = map.pointAt(cursor);
-  QWheelEvent wheel(cursor, map.mapToGlobal(cursor), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                    false);
+  QWheelEvent wheel(cursor, map.mapToGlobal(cursor), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&map, &wheel);
   EXPECT_GT(map.zoom(), 3);
   const QPointF after = map.screenPoint(under);
   EXPECT_NEAR(after.x(), cursor.x(), 1e-6);
   EXPECT_NEAR(after.y(), cursor.y(), 1e-6);
+}
+
+TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStart) {
+  MapTileCache cache;
+  MapView map({}, cache);
+  map.resize(1280, 800);
+  map.show();
+  const QPoint at(300, 200);
+  struct Case {
+    const char* name;
+    std::function<void()> gesture;
+    double zoom;
+  };
+  // Mouse events as the window delivers them, the button held where it is.
+  auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, p, map.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held, {});
+    QCoreApplication::sendEvent(&map, &e);
+  };
+  // Two clicks, the second one held: press, release, press and double click.
+  auto doubleTapHeld = [&] {
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonDblClick, at);
+  };
+  auto pinch = [&](double scale, Qt::GestureState state) {
+    QPinchGesture g;
+    g.setStartCenterPoint(map.mapToGlobal(QPointF(at)));
+    g.setCenterPoint(map.mapToGlobal(QPointF(at) + QPointF(200, 100)));  // moving fingers do not pan
+    g.setTotalScaleFactor(scale);
+    QGestureEvent e({&g});
+    if (state == Qt::GestureFinished)
+      QTest::mouseClick(&map, Qt::LeftButton, {}, at);  // a real click ends it
+    else
+      QCoreApplication::sendEvent(&map, &e);
+  };
+  const Case cases[] = {
+      {"double tap",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseButtonRelease, at);
+         QTest::qWait(300);
+       },
+       4},
+      {"double tap, drag down 75",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseMove, at + QPoint(0, 30));
+         send(QEvent::MouseMove, at + QPoint(0, 75));
+         send(QEvent::MouseButtonRelease, at + QPoint(0, 75));
+         QTest::qWait(300);
+       },
+       3.5},
+      {"double tap, drag up 150",
+       [&] {
+         doubleTapHeld();
+         send(QEvent::MouseMove, at - QPoint(0, 150));
+         send(QEvent::MouseButtonRelease, at - QPoint(0, 150));
+       },
+       2},
+      {"pinch out to twice the spread",
+       [&] {
+         pinch(1.5, Qt::GestureStarted);
+         pinch(2, Qt::GestureUpdated);
+       },
+       4},
+      {"pinch in to half",
+       [&] {
+         pinch(0.5, Qt::GestureStarted);
+         pinch(0.5, Qt::GestureFinished);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    map.stopAnimation();
+    map.move({20, 10}, 3);
+    const GeoPoint under = map.pointAt(at);
+    c.gesture();
+    EXPECT_NEAR(map.zoom(), c.zoom, 1e-6) << c.name;
+    const QPointF after = map.screenPoint(under);
+    EXPECT_NEAR(after.x(), at.x(), 0.5) << c.name << ": the point under the fingers stays";
+    EXPECT_NEAR(after.y(), at.y(), 0.5) << c.name;
+  }
+}
+
+TEST(MapViewTest, PressingShowsTheClosedHandUntilReleaseOrAWheelTurn) {
+  MapTileCache cache;
+  MapView map({}, cache);
+  map.resize(1280, 800);
+  map.move({20, 10}, 3);
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::ClosedHandCursor);
+  QWheelEvent wheel(QPointF(300, 200), map.mapToGlobal(QPointF(300, 200)), {}, {0, 120}, Qt::LeftButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&map, &wheel);
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mouseRelease(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(&map, Qt::LeftButton, {}, {300, 200});
+  QTest::mouseRelease(&map, Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
 }
 
 }  // namespace

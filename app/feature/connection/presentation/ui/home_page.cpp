@@ -31,6 +31,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/theme/zorva_curves.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -140,12 +141,12 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   in.width = 44;
   in.throttleDuration = Milliseconds{0};
   in.onPressed = [self] {
-    if (self) self->map_->animateTo(self->map_->center(), std::round(self->map_->zoom()) + 1, QEasingCurve::OutCubic, 200);
+    if (self) self->map_->animateTo(self->map_->center(), self->map_->zoom() + 0.5, ui::easeOutCubic(), 300);
   };
   QeltButtonParams out = in;
   out.text = QStringLiteral("\u2212");
   out.onPressed = [self] {
-    if (self) self->map_->animateTo(self->map_->center(), std::round(self->map_->zoom()) - 1, QEasingCurve::OutCubic, 200);
+    if (self) self->map_->animateTo(self->map_->center(), self->map_->zoom() - 0.5, ui::easeOutCubic(), 300);
   };
   zoomIn_ = new QeltButton(std::move(in), this);
   zoomOut_ = new QeltButton(std::move(out), this);
