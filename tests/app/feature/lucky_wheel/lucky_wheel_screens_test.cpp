@@ -1,5 +1,6 @@
 // Pictures of the lucky wheel views in English and Simplified Chinese at a
 // desktop and a narrow window, saved to build/test/screens/ to be looked at.
+#include "core/localization/date_time_formatter.h"
 #include "core/sheet/modal_sheets.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
 #include "feature/lucky_wheel/presentation/ui/guide/lucky_wheel_guide.h"
@@ -35,7 +36,13 @@ class FixedScreensUser : public UserController {
 
 class LuckyWheelScreensTest : public LuckyWheelViewTest {
  protected:
+  void TearDown() override {
+    DateTimeFormatter::setDefaultLanguage("en");
+    LuckyWheelViewTest::TearDown();
+  }
   void openIn(AppLocale l, QSize size) {
+    // Month titles follow the default formatting language, as the app sets it with the locale.
+    DateTimeFormatter::setDefaultLanguage(l == AppLocale::zhHans ? "zh" : "en");
     extraOverrides.clear();
     useLocale(l, size);
     extraOverrides.push_back(userControllerProvider.overrideWith([] { return std::make_shared<FixedScreensUser>(); }));
