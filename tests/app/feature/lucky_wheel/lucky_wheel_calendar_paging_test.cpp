@@ -2,6 +2,7 @@
 // the fake clock, and sideways drags by mouse and touch past and short of the
 // turning point, flung, at the registration month and at the last month.
 #include <QPointingDevice>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
@@ -207,6 +208,54 @@ TEST_F(CalendarPagingTest, AtABoundThePageResistsAndShortOrUpwardMovesAreNoSwipe
   QTest::mouseRelease(pager(), Qt::LeftButton, {}, start + QPoint(-300, 30));
   settle();
   EXPECT_EQ(focusedMonth(), QDate(2024, 12, 1));
+}
+
+TEST_F(CalendarPagingTest, ASidewaysWheelBurstTurnsOneMonthAndTheArrowsTakeEnterAndSpace) {
+  openRecords();
+  auto wheelBy = [&](QPoint angle, QPoint pixels = {}) {
+    const QPointF at(pager()->width() / 2.0, 20);
+    QWheelEvent e(at, pager()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pager(), &e);
+  };
+  auto pause = [&] { step(CustomCalendar::kWheelBurstGap + CustomCalendar::kPageDuration); };
+  wheelBy({-60, 0});
+  EXPECT_FALSE(calendar->isPaging()) << "half a notch";
+  wheelBy({-60, 0});
+  EXPECT_EQ(focusedMonth(), QDate(2025, 1, 1));
+  EXPECT_TRUE(calendar->isPaging()) << "slides like an arrow tap";
+  wheelBy({-480, 0});
+  EXPECT_EQ(focusedMonth(), QDate(2025, 1, 1)) << "one month per burst";
+  pause();
+  wheelBy({0, 0}, {-70, 4});
+  EXPECT_EQ(focusedMonth(), QDate(2025, 2, 1)) << "a touchpad's pixels";
+  pause();
+  wheelBy({120, 0});
+  EXPECT_EQ(focusedMonth(), QDate(2025, 1, 1));
+  pause();
+  wheelBy({0, -120});
+  EXPECT_EQ(focusedMonth(), QDate(2025, 1, 1)) << "up and down is the page's scroll";
+  wheelBy({120, 0});
+  pause();
+  wheelBy({120, 0});
+  pause();
+  EXPECT_EQ(focusedMonth(), QDate(2024, 12, 1)) << "never before the registration month";
+
+  auto* next = records->findChild<QWidget*>("custom_calendar.next");
+  auto* previous = records->findChild<QWidget*>("custom_calendar.previous");
+  next->setFocus();
+  QTest::keyClick(next, Qt::Key_Return);
+  QTest::keyClick(next, Qt::Key_Space);
+  QTest::keyClick(next, Qt::Key_Enter);
+  EXPECT_EQ(focusedMonth(), QDate(2025, 3, 1));
+  QTest::keyClick(next, Qt::Key_Right);
+  EXPECT_EQ(focusedMonth(), QDate(2025, 3, 1)) << "only Enter and Space";
+  for (int i = 0; i < 4; ++i) QTest::keyClick(next, Qt::Key_Space);
+  EXPECT_EQ(focusedMonth(), QDate(2025, 5, 1)) << "the arrow turns off at May";
+  step(CustomCalendar::kPageDuration);
+  previous->setFocus();
+  QTest::keyClick(previous, Qt::Key_Space);
+  EXPECT_EQ(focusedMonth(), QDate(2025, 4, 1));
+  step(CustomCalendar::kPageDuration);
 }
 
 TEST_F(CalendarPagingTest, AReward7DayMarkShowsItsTipOnATapButNotAfterASwipeFromIt) {

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -49,6 +51,7 @@ class CalendarArrowButton : public QWidget {
   CalendarArrowButton(bool flipped, std::function<void()> onTap, QWidget* parent)
       : QWidget(parent), flipped_(flipped), onTap_(std::move(onTap)), haptic_(new HapticTap(this)) {
     setFixedSize(32, 32);
+    setFocusPolicy(Qt::TabFocus);
     setDisabledState(true);
   }
   void setDisabledState(bool disabled) {
@@ -66,9 +69,27 @@ class CalendarArrowButton : public QWidget {
     if (flipped_) p.rotate(180);
     const auto& c = colorsOf(this);
     paintSvg(p, QRectF(-8, -8, 16, 16), assets::svg::rightArrow, disabled_ ? c.textDisabled : c.iconPrimary);
+    if (hasFocus()) {
+      p.setPen(QPen(c.purple500, 1.5));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(0, 0), 14, 14);
+    }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!disabled_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool activates = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!activates) return QWidget::keyPressEvent(e);
+    if (!disabled_ && onTap_) onTap_();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    update();
   }
 
  private:
@@ -473,13 +494,40 @@ void CustomCalendar::endDrag(double dx) {
   }
 }
 
+bool CustomCalendar::wheel(QWheelEvent* w) {
+  const QPoint angle = w->angleDelta();
+  const QPoint pixels = w->pixelDelta();
+  const bool sideways = !pixels.isNull() ? std::abs(pixels.x()) > std::abs(pixels.y())
+                                         : std::abs(angle.x()) > std::abs(angle.y());
+  if (!sideways) return false;
+  // One burst, one month: the pause after its last event ends it.
+  wheelBurstEnd_ = clock_->startTimer(kWheelBurstGap, [this] {
+    wheelAngle_ = 0;
+    wheelPixels_ = 0;
+    wheelTurned_ = false;
+  });
+  if (wheelTurned_) return true;
+  wheelAngle_ += angle.x();
+  wheelPixels_ += pixels.x();
+  const bool far = !pixels.isNull() ? std::abs(wheelPixels_) >= kWheelTurnPixels
+                                    : std::abs(wheelAngle_) >= kWheelTurnAngle;
+  if (!far) return true;
+  // Content follows the fingers: a swipe to the left (negative) brings the next month.
+  const bool forward = (!pixels.isNull() ? wheelPixels_ : static_cast<double>(wheelAngle_)) < 0;
+  wheelTurned_ = true;
+  if (forward ? nextEnabled_ : previousEnabled_) jumpToPage(forward ? 1 : -1);
+  return true;
+}
+
 bool CustomCalendar::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+      type != QEvent::Wheel)
     return false;
   if (synthesizing_ || !watched->isWidgetType() || !hasContent_) return false;
   auto* receiver = static_cast<QWidget*>(watched);
   if (receiver != pager_ && !pager_->isAncestorOf(receiver)) return false;
+  if (type == QEvent::Wheel) return wheel(static_cast<QWheelEvent*>(event));
   auto* m = static_cast<QMouseEvent*>(event);
   // A press the pager's children ignore comes here again for each parent on
   // its way up: the first sight counts.

@@ -9,7 +9,8 @@
 // the month's height follows. A drag settles on the neighbour month when it
 // is released more than half way, or flung towards it; else it slides back.
 // A swipe moves the focused day too, so the arrows always step from the
-// month on screen.
+// month on screen. A sideways wheel or touchpad swipe turns one month per
+// burst; the arrows also take Enter and Space.
 #include <QDate>
 #include <QDateTime>
 #include <QPointF>
@@ -25,6 +26,7 @@
 #include "platform/time/clock.h"
 
 class QLabel;
+class QWheelEvent;
 
 namespace zorva {
 
@@ -38,6 +40,11 @@ class CustomCalendar : public ConsumerWidget {
   static constexpr double kFlingVelocity = 0.4;
   // Past a bound the page follows the pointer at this fraction.
   static constexpr double kEdgeResistance = 0.3;
+  // A sideways wheel burst turns the page once it has gone this far (a
+  // notch of angle, or logical px of a touchpad); it ends after this pause.
+  static constexpr int kWheelTurnAngle = 120;
+  static constexpr int kWheelTurnPixels = 60;
+  static constexpr Milliseconds kWheelBurstGap{200};
 
   explicit CustomCalendar(ProviderContainer& container, QWidget* parent = nullptr);
 
@@ -101,6 +108,7 @@ class CustomCalendar : public ConsumerWidget {
   void startSettle(int delta);
   void tick();
   void finishSettle();
+  bool wheel(QWheelEvent* event);
   void beginDrag();
   void dragTo(double dx);
   void endDrag(double dx);
@@ -138,6 +146,12 @@ class CustomCalendar : public ConsumerWidget {
   double slop_ = 0;
   QPointer<QWidget> pressReceiver_;
   std::deque<Sample> samples_;
+
+  // The sideways wheel burst under way: how far it went, whether it turned.
+  int wheelAngle_ = 0;
+  double wheelPixels_ = 0;
+  bool wheelTurned_ = false;
+  Timer wheelBurstEnd_;
 };
 
 }  // namespace zorva
