@@ -54,16 +54,20 @@ class CalendarPagingTest : public LuckyWheelViewTest {
   // The month of the focused day (today's date until a page change).
   QDate focusedMonth() { return QDate(calendar->focusedDay().year(), calendar->focusedDay().month(), 1); }
   double width() { return pager()->width(); }
-  QWidget* page(const char* month) { return pager()->findChild<QWidget*>(QString("calendar_month_") + month); }
+  QWidget* page(const char* month) {
+    return pager()->findChild<QWidget*>(QString("calendar_month_") + month);
+  }
   // Press, `moves` even steps `every` ms apart to `dx` (and `dy`), release.
   void mouseDrag(double dx, int moves, Milliseconds every, double dy = 0) {
     const QPoint start(pager()->width() / 2, 20);
     QTest::mousePress(pager(), Qt::LeftButton, {}, start);
     for (int i = 1; i <= moves; ++i) {
       advanceOnly(every, every);
-      QTest::mouseMove(pager(), start + QPoint(int(std::lround(dx * i / moves)), int(std::lround(dy * i / moves))));
+      QTest::mouseMove(pager(),
+                       start + QPoint(int(std::lround(dx * i / moves)), int(std::lround(dy * i / moves))));
     }
-    QTest::mouseRelease(pager(), Qt::LeftButton, {}, start + QPoint(int(std::lround(dx)), int(std::lround(dy))));
+    QTest::mouseRelease(pager(), Qt::LeftButton, {},
+                        start + QPoint(int(std::lround(dx)), int(std::lround(dy))));
     QApplication::processEvents();
   }
   void touchDrag(double dx, int moves, Milliseconds every) {
@@ -72,10 +76,11 @@ class CalendarPagingTest : public LuckyWheelViewTest {
     QTest::touchEvent(window.get(), touchscreen).press(0, start, window.get());
     for (int i = 1; i <= moves; ++i) {
       advanceOnly(every, every);
-      QTest::touchEvent(window.get(), touchscreen).move(0, start + QPoint(int(std::lround(dx * i / moves)), 0),
-                                                        window.get());
+      QTest::touchEvent(window.get(), touchscreen)
+          .move(0, start + QPoint(int(std::lround(dx * i / moves)), 0), window.get());
     }
-    QTest::touchEvent(window.get(), touchscreen).release(0, start + QPoint(int(std::lround(dx)), 0), window.get());
+    QTest::touchEvent(window.get(), touchscreen)
+        .release(0, start + QPoint(int(std::lround(dx)), 0), window.get());
     QApplication::processEvents();
   }
 
@@ -163,8 +168,10 @@ TEST_F(CalendarPagingTest, ASwipeTurnsThePageOnlyPastHalfWayOrWhenFlungAndNeverP
     for (int i = 0; i < c.monthsAhead; ++i) calendar->jumpToPage(1);
     step(CustomCalendar::kPageDuration);
     const double dx = c.share * width();
-    if (c.touch) touchDrag(dx, c.moves, Milliseconds(c.everyMs));
-    else mouseDrag(dx, c.moves, Milliseconds(c.everyMs));
+    if (c.touch)
+      touchDrag(dx, c.moves, Milliseconds(c.everyMs));
+    else
+      mouseDrag(dx, c.moves, Milliseconds(c.everyMs));
     EXPECT_EQ(focusedMonth(), c.month) << "the header and the arrows follow at the release";
     EXPECT_EQ(calendar->headerText(), CustomCalendar::monthTitle(c.month));
     step(CustomCalendar::kPageDuration);
@@ -214,7 +221,8 @@ TEST_F(CalendarPagingTest, ASidewaysWheelBurstTurnsOneMonthAndTheArrowsTakeEnter
   openRecords();
   auto wheelBy = [&](QPoint angle, QPoint pixels = {}) {
     const QPointF at(pager()->width() / 2.0, 20);
-    QWheelEvent e(at, pager()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(at, pager()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(pager(), &e);
   };
   auto pause = [&] { step(CustomCalendar::kWheelBurstGap + CustomCalendar::kPageDuration); };

@@ -37,15 +37,17 @@ class LuckyWheelEntryTest : public LuckyWheelViewTest {
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
     QWidget* view = router->view();
     view->resize(420, 860);
-    ui::ZorvaTheme::attach(view, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
+    ui::ZorvaTheme::attach(view,
+                           std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(locale).qeltLightTheme()));
     setProviderScope(view, container.get());
     router->go("/LotteryRecords");
     settle();
   }
   // The widgets as the home stack and the profile header make them.
   QWidget* make(bool banner) {
-    QWidget* w = banner ? static_cast<QWidget*>(new LotteryBanner(*container, "home_lottery_banner", window.get()))
-                        : new LuckyWheelButton(*container, window.get());
+    QWidget* w =
+        banner ? static_cast<QWidget*>(new LotteryBanner(*container, "home_lottery_banner", window.get()))
+               : new LuckyWheelButton(*container, window.get());
     w->resize(banner ? QSize(335, 64) : w->sizeHint());
     w->move(20, 20);
     w->show();
@@ -63,9 +65,12 @@ TEST_F(LuckyWheelEntryTest, ATapEnterOrSpaceOnEitherEntryOpensTheLuckyWheel) {
     bool banner;
     int key;  // 0: a tap
   } cases[] = {
-      {"banner, tap", true, 0},           {"banner, Enter", true, Qt::Key_Return},
-      {"banner, keypad Enter", true, Qt::Key_Enter}, {"banner, Space", true, Qt::Key_Space},
-      {"button, tap", false, 0},          {"button, Enter", false, Qt::Key_Return},
+      {"banner, tap", true, 0},
+      {"banner, Enter", true, Qt::Key_Return},
+      {"banner, keypad Enter", true, Qt::Key_Enter},
+      {"banner, Space", true, Qt::Key_Space},
+      {"button, tap", false, 0},
+      {"button, Enter", false, Qt::Key_Return},
       {"button, Space", false, Qt::Key_Space},
   };
   for (const auto& c : cases) {

@@ -59,7 +59,8 @@ void paintMiniWheel(QPainter& p, const QPixmap& disc, QPointF centre, double dia
   // The pointer (24 x 40) dips into the rim at the top.
   const double ph = diameter * 0.42;
   const double pw = ph * 0.6;
-  paintSvg(p, QRectF(centre.x() - pw / 2, centre.y() - diameter / 2 - ph * 0.3, pw, ph), assets::svg::wheelPointer);
+  paintSvg(p, QRectF(centre.x() - pw / 2, centre.y() - diameter / 2 - ph * 0.3, pw, ph),
+           assets::svg::wheelPointer);
 }
 
 }  // namespace zorva
