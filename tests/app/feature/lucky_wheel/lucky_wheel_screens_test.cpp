@@ -1,5 +1,6 @@
 // Pictures of the lucky wheel views in English and Simplified Chinese at a
 // desktop and a narrow window, saved to build/test/screens/ to be looked at.
+#include "core/localization/date_time_formatter.h"
 #include "core/sheet/modal_sheets.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
 #include "feature/lucky_wheel/presentation/ui/guide/lucky_wheel_guide.h"
@@ -9,6 +10,7 @@
 #include "feature/lucky_wheel/presentation/ui/overlay/gift_win_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel.h"
+#include "feature/lucky_wheel/presentation/ui/records/custom_calendar.h"
 #include "feature/lucky_wheel/presentation/ui/records/lottery_records.h"
 #include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel.h"
@@ -16,7 +18,10 @@
 #include "lucky_wheel_view_test.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/overlay_host.h"
+#include "feature/lucky_wheel/presentation/ui/page/continuous_reward_icon.h"
 #include "view/component/button/qelt_button.h"
+#include "view/component/button/qelt_icon_button.h"
+#include "view/component/button/qelt_text_button.h"
 
 namespace zorva::test {
 namespace {
@@ -35,7 +40,13 @@ class FixedScreensUser : public UserController {
 
 class LuckyWheelScreensTest : public LuckyWheelViewTest {
  protected:
+  void TearDown() override {
+    DateTimeFormatter::setDefaultLanguage("en");
+    LuckyWheelViewTest::TearDown();
+  }
   void openIn(AppLocale l, QSize size) {
+    // Month titles follow the default formatting language, as the app sets it with the locale.
+    DateTimeFormatter::setDefaultLanguage(l == AppLocale::zhHans ? "zh" : "en");
     extraOverrides.clear();
     useLocale(l, size);
     extraOverrides.push_back(userControllerProvider.overrideWith([] { return std::make_shared<FixedScreensUser>(); }));
@@ -56,6 +67,19 @@ class LuckyWheelScreensTest : public LuckyWheelViewTest {
     ASSERT_TRUE(runTask(container->read(checkInInfoServiceProvider)->checkIn()).isSuccess());
     settle();
   }
+  // A picture, and every control on screen has a name for screen readers.
+  void shot(const QString& name) {
+    grab(name);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(window.get())) continue;
+      const bool control = dynamic_cast<QeltButton*>(w) || dynamic_cast<QeltIconButton*>(w) ||
+                           dynamic_cast<QeltTextButton*>(w) || dynamic_cast<ContinuousRewardIcon*>(w) ||
+                           w->objectName() == "custom_calendar.previous" ||
+                           w->objectName() == "custom_calendar.next";
+      if (control)
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << name.toStdString() << ": " << w->objectName().toStdString();
+    }
+  }
   QString tag(AppLocale l, QSize size) const {
     return QStringLiteral("%1_%2x%3").arg(l == AppLocale::en ? "en" : "zh-Hans").arg(size.width()).arg(size.height());
   }
@@ -69,7 +93,7 @@ class LuckyWheelScreensTest : public LuckyWheelViewTest {
     o.barrierColor = backdrop;
     auto* route = openDialogRoute(routeHostFor(window.get(), true), [&](ui::ZorvaDialogRoute* r) { return make(*c, r); }, o);
     settle();
-    grab(name);
+    shot(name);
     route->pop();
     settle();
   }
@@ -86,12 +110,12 @@ TEST_F(LuckyWheelScreensTest, EveryViewInBothLocalesAndSizes) {
       page->show();
       ASSERT_TRUE(pumpUntil([&] { return logs->count("CheckIn completed") > 0; }));
       settle();
-      grab("lucky_wheel_idle_" + t);
+      shot("lucky_wheel_idle_" + t);
       auto wheelController = container->read(wheelControllerProvider.notifier());
       wheelController->startSpin(LotteryRewardModel{LotteryGiftType::lotteryD7, std::nullopt});
       wheelController->complete();
       settle();
-      grab("lucky_wheel_lit_" + t);
+      shot("lucky_wheel_lit_" + t);
       wheelController->reset();
       overlay("overlay_gift_coin_" + t, [](ProviderContainer& c, QWidget* r) {
         return new GiftWinOverlay(c, {LotteryGiftType::coin, 10}, r);
@@ -111,16 +135,16 @@ TEST_F(LuckyWheelScreensTest, EveryViewInBothLocalesAndSizes) {
       });
       openGetLotteryChanceSheet(page, *container);
       settle();
-      grab("sheet_watch_" + t);
+      shot("sheet_watch_" + t);
       QTest::mouseClick(find<AdditionLotteryChanceBottomSheet>()->watchButton(), Qt::LeftButton);
       ASSERT_TRUE(pumpUntil([&] { return find<AdditionLotteryChanceBottomSheet>()->adControl() ==
                                          AdditionLotteryChanceBottomSheet::AdControl::retry; }));
-      grab("sheet_retry_" + t);
+      shot("sheet_retry_" + t);
       QTest::mouseClick(find<AdditionLotteryChanceBottomSheet>()->inviteButton(), Qt::LeftButton);
       settle();
       ASSERT_TRUE(pumpUntil([&] { return find<InviteModal>() != nullptr; }));
       settle();
-      grab("invite_dialog_" + t);
+      shot("invite_dialog_" + t);
       OverlayHost::root(window.get())->popRoute();
       settle();
       delete page;
@@ -129,12 +153,29 @@ TEST_F(LuckyWheelScreensTest, EveryViewInBothLocalesAndSizes) {
       records->show();
       ASSERT_TRUE(pumpUntil([&] { return container->read(checkInHistoryControllerProvider).hasValue(); }));
       settle();
-      grab("records_" + t);
+      shot("records_" + t);
+      // A swipe to the next month, landed.
+      auto* calendar = find<CustomCalendar>();
+      const QPoint from(calendar->pager()->width() * 3 / 4, 20);
+      QTest::mousePress(calendar->pager(), Qt::LeftButton, {}, from);
+      QTest::mouseMove(calendar->pager(), from - QPoint(calendar->pager()->width() * 2 / 3, 0));
+      QTest::mouseRelease(calendar->pager(), Qt::LeftButton, {}, from - QPoint(calendar->pager()->width() * 2 / 3, 0));
+      step(CustomCalendar::kPageDuration);
+      EXPECT_EQ(calendar->focusedDay(), QDate(2025, 1, 1));
+      shot("records_next_month_" + t);
+      // The unreached 30-day badge stands out from the block it lies on.
+      auto* badge = find<ContinuousRewardIcon>();
+      ASSERT_NE(badge, nullptr);
+      EXPECT_FALSE(badge->isReached());
+      const QImage shown = window->grab().toImage();
+      const QPoint inside = badge->mapTo(window.get(), QPoint(2, badge->height() - 3));
+      const QPoint outside = badge->mapTo(window.get(), QPoint(-3, badge->height() - 3));
+      EXPECT_NE(shown.pixelColor(inside), shown.pixelColor(outside));
       delete records;
       auto* guide = new LuckyWheelGuide(*container, {}, window.get());
       guide->setGeometry(window->rect());
       guide->show();
-      grab("guide_" + t);
+      shot("guide_" + t);
       delete guide;
     }
   }

@@ -1,7 +1,10 @@
 #pragma once
 // The lucky-wheel promotion banner placed by the narrow home stack and the
-// profile header; a tap opens the lucky wheel. The identifier becomes the
-// object name so each placement can be found on its own.
+// profile header; a tap, Enter or Space opens the lucky wheel. The identifier
+// becomes the object name so each placement can be found on its own. On the
+// home stack its lowest 24 px lie under the connection sheet, so the texts
+// and the button keep to the upper band and only the wheel's art reaches down.
+#include <QPixmap>
 #include <QWidget>
 
 #include "platform/state/consumer_widget.h"
@@ -22,6 +25,8 @@ class LotteryBanner : public ConsumerWidget {
 
  private:
   void open();
+
+  QPixmap disc_;
 };
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/lucky_wheel/presentation/ui/entry/mini_wheel.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 
@@ -16,7 +17,8 @@ namespace zorva {
 
 namespace {
 constexpr int kButtonSize = 48;
-}
+constexpr double kButtonWheel = 36;
+}  // namespace
 
 LuckyWheelButton::LuckyWheelButton(ProviderContainer& container, QWidget* parent)
     : ConsumerWidget(container, parent), clock_(new QVariantAnimation(this)) {
@@ -50,6 +52,8 @@ void LuckyWheelButton::hideEvent(QHideEvent* e) {
 
 QSize LuckyWheelButton::sizeHint() const { return QSize(kButtonSize, kButtonSize); }
 
+bool LuckyWheelButton::isTurning() const { return clock_->state() == QAbstractAnimation::Running; }
+
 void LuckyWheelButton::open() {
   if (auto router = container().read(routerProvider)) LuckyWheelRoute{}.push(*router);
 }
@@ -68,21 +72,14 @@ void LuckyWheelButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const auto& c = colorsOf(this);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  p.setPen(Qt::NoPen);
+  // A white puck with a soft violet edge, like the wheel page's round buttons.
+  p.setPen(QPen(c.purple100, 1));
   p.setBrush(c.white);
-  p.drawEllipse(r);
-  const QRectF disc = r.adjusted(5, 5, -5, -5);
-  p.save();
-  p.translate(disc.center());
-  p.rotate(clock_->currentValue().toDouble());
-  p.translate(-disc.center());
-  for (int i = 0; i < 12; ++i) {
-    p.setBrush(i % 2 ? c.purple400 : c.yellow300);
-    p.drawPie(disc, i * 30 * 16, 30 * 16);
-  }
-  p.restore();
-  p.setBrush(c.white);
-  p.drawEllipse(disc.center(), 5, 5);
+  p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+  const qreal dpr = devicePixelRatioF();
+  if (disc_.isNull() || disc_.devicePixelRatio() != dpr) disc_ = miniWheelDisc(kButtonWheel, dpr);
+  paintMiniWheel(p, disc_, QPointF(width() / 2.0, height() / 2.0 + 2), kButtonWheel,
+                 clock_->currentValue().toDouble());
   if (hasFocus()) {
     p.setPen(QPen(c.purple500, 2));
     p.setBrush(Qt::NoBrush);

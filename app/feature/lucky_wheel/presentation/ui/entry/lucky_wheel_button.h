@@ -1,6 +1,9 @@
 #pragma once
-// The lucky-wheel entry of the narrow home stack: a round button whose wheel
-// turns slowly on its own animation clock; a tap opens the lucky wheel.
+// The lucky-wheel entry of the narrow home stack: a round button holding the
+// wheel in small (its sectors turning slowly on the button's one animation
+// clock, the coin hub and the pointer still); a tap, Enter or Space opens the
+// lucky wheel.
+#include <QPixmap>
 #include <QWidget>
 
 #include "platform/state/consumer_widget.h"
@@ -14,6 +17,8 @@ class LuckyWheelButton : public ConsumerWidget {
   explicit LuckyWheelButton(ProviderContainer& container, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
+  // The clock runs only while the button can be seen.
+  bool isTurning() const;
 
  protected:
   void build() override;
@@ -28,6 +33,7 @@ class LuckyWheelButton : public ConsumerWidget {
   void open();
 
   QVariantAnimation* clock_;
+  QPixmap disc_;
 };
 
 }  // namespace zorva

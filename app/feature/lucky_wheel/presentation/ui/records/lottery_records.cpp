@@ -106,7 +106,8 @@ LotteryRecords::LotteryRecords(ProviderContainer& container, std::function<void(
   summary->addWidget(flameTile, 0, Qt::AlignVCenter);
   list->addLayout(summary);
 
-  auto* block = new RoundedPanel(c.backgroundGrey, Qt::transparent, content);
+  // Not the light grey of an unreached reward badge, which would vanish on it.
+  auto* block = new RoundedPanel(c.purple50, Qt::transparent, content);
   auto* blockColumn = new QVBoxLayout(block);
   blockColumn->setContentsMargins(12, 16, 12, 24);
   blockColumn->setSpacing(20);
