@@ -159,7 +159,9 @@ void PlanCard::buildContent() {
     line->addWidget(new SvgImage(assets::svg::desktopSubscriptionCheck, QSizeF(16, 16), QColor::fromRgba(kPcInk),
                                  content),
                     0, Qt::AlignTop);
-    line->addWidget(new AppText(feature, pcStyle(base, 12, 400, kPcInk), content), 1);
+    auto* featureText = pcLabel(feature, pcStyle(base, 12, 400, kPcInk), content);
+    featureText->setWordWrap(true);
+    line->addWidget(featureText, 1);
     column->addLayout(line);
   }
   row->addLayout(column, 1);

@@ -1,6 +1,7 @@
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -45,6 +46,16 @@ QSizeF pbsWindowSize(const QWidget* page) {
 }
 
 bool pbsDesktop(const QWidget* page) { return QeltWindowSizeClass::fromSize(pbsWindowSize(page)).isDesktopWidth(); }
+
+QLabel* pbsLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(style.font());
+  l->setWordWrap(true);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, color);
+  l->setPalette(p);
+  return l;
+}
 
 // A text inside the page's side margins.
 QWidget* pbsInset(QWidget* child, QWidget* parent) {
@@ -94,7 +105,7 @@ PurchaseBottomSheet::PurchaseBottomSheet(ProviderContainer& container, QWidget* 
     : ConsumerWidget(container, parent),
       clock_(&clock),
       // Fixed for the life of the page, also across resizes.
-      bannerHeight_(0.3 * pbsWindowSize(parent ? parent : this).height()),
+      bannerHeight_(0.3 * (parent ? QeltWindowSizeClass::fromContext(parent).size : pbsWindowSize(this)).height()),
       debouncer_(Milliseconds(100), clock) {
   setObjectName("purchase");
   auto* column = new QVBoxLayout(this);
@@ -237,11 +248,11 @@ void PurchaseBottomSheet::buildNarrow() {
   // The ten items of the content block, in order.
   const auto t = container().read(translationsProvider);
   items->addSpacing(20);
-  auto* title = new AppText(t->pages().purchase().title(), text.heading1.withColor(colors.textPrimary), block);
+  auto* title = pbsLabel(t->pages().purchase().title(), text.heading1, colors.textPrimary, block);
   title->setObjectName("purchase.title");
   items->addWidget(pbsInset(title, block));
   items->addSpacing(8);
-  auto* desc = new AppText(t->pages().purchase().desc(), text.body.withColor(colors.textSecondary), block);
+  auto* desc = pbsLabel(t->pages().purchase().desc(), text.body, colors.textSecondary, block);
   desc->setObjectName("purchase.desc");
   items->addWidget(pbsInset(desc, block));
   items->addSpacing(28);

@@ -60,6 +60,8 @@ class PurchaseBottomSheet : public ConsumerWidget, public PresLogger<PurchaseBot
   bool isScrolling() const { return scrolling_; }
   ScrollView* scrollView() const { return scroll_; }
   PurchaseBottomBar* bar() const { return bar_; }
+  // The bar acts on a user record (not the stand-in while none came yet).
+  bool userRecordShown() const { return userState_ == UserState::ready; }
   PurchaseAnimatedAppBar* appBar() const { return appBar_; }
 
  protected:

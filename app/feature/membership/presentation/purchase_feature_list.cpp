@@ -1,6 +1,7 @@
 #include "feature/membership/presentation/purchase_feature_list.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/localization/translations_provider.h"
@@ -21,6 +22,20 @@ const std::vector<SvgGenImage>& purchaseFeatureIcons() {
   return icons;
 }
 
+namespace {
+
+QLabel* pflText(const QString& text, const AppTextStyle& style, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(style.font());
+  l->setWordWrap(true);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, style.color.value_or(Qt::black));
+  l->setPalette(p);
+  return l;
+}
+
+}  // namespace
+
 PurchaseFeatureItem::PurchaseFeatureItem(SvgGenImage icon, const QString& title, const QString& desc,
                                          QWidget* parent)
     : QWidget(parent) {
@@ -34,8 +49,8 @@ PurchaseFeatureItem::PurchaseFeatureItem(SvgGenImage icon, const QString& title,
   row->addWidget(new SvgImage(icon, QSizeF(32, 32), std::nullopt, this), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(0);
-  texts->addWidget(new AppText(title, text.subtitle.withColor(colors.textPrimary), this));
-  texts->addWidget(new AppText(desc, text.caption.withColor(QColor(0xFFA8A7B0)), this));
+  texts->addWidget(pflText(title, text.subtitle.withColor(colors.textPrimary), this));
+  texts->addWidget(pflText(desc, text.caption.withColor(QColor(0xFFA8A7B0)), this));
   row->addLayout(texts, 1);
 }
 

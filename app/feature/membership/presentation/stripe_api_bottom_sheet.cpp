@@ -1,6 +1,8 @@
 #include "feature/membership/presentation/stripe_api_bottom_sheet.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,6 +138,17 @@ class SabSummary : public QWidget {
   }
 };
 
+// Wrapping text; the layouts size it by its height for the width.
+QLabel* sabText(const QString& text, const AppTextStyle& style, QWidget* parent = nullptr) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(style.font());
+  l->setWordWrap(true);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, style.color.value_or(Qt::black));
+  l->setPalette(p);
+  return l;
+}
+
 QWidget* sabCardRow(const Translations& t, const AppTextStyle& style) {
   auto* box = new QWidget();
   auto* column = new QVBoxLayout(box);
@@ -144,7 +157,7 @@ QWidget* sabCardRow(const Translations& t, const AppTextStyle& style) {
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
   row->addWidget(new SvgImage(assets::svg::creditCard, QSizeF(36, 36), std::nullopt, box));
-  row->addWidget(new AppText(t.pages().purchase().stripe().creditCard(), style, box), 1, Qt::AlignVCenter);
+  row->addWidget(sabText(t.pages().purchase().stripe().creditCard(), style, box), 1, Qt::AlignVCenter);
   column->addLayout(row);
   auto* logos = new QHBoxLayout();
   logos->setSpacing(6);
@@ -217,6 +230,10 @@ StripeApiBottomSheet::StripeApiBottomSheet(ProviderContainer& container, bool di
       expandedOption_(disableSubscription ? ExpandedOption::single : ExpandedOption::subscription),
       scrollDebouncer_(Milliseconds(100), clock) {
   setObjectName("stripe_sheet");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
   logger().debug("expandedOption: " + enumText(expandedOption_));
   // Read once; a later change of the user does not move the summary.
   const auto user = container.read(userControllerProvider);
@@ -284,7 +301,11 @@ void StripeApiBottomSheet::choose(ExpandedOption option) {
   if (option == ExpandedOption::subscription && disableSubscription_) return;
   expandedOption_ = option;
   logger().debug("expandedOption: " + enumText(option));
-  requestBuild();
+  // The tapped panel is part of what the build replaces.
+  auto alive = alive_;
+  QTimer::singleShot(0, this, [this, alive] {
+    if (*alive) requestBuild();
+  });
 }
 
 void StripeApiBottomSheet::build() {
@@ -307,10 +328,10 @@ void StripeApiBottomSheet::buildOptions() {
   col->setContentsMargins(0, 0, 0, 120);
   col->setSpacing(0);
   col->addSpacing(8);
-  col->addWidget(new AppText(t->pages().membershipTransaction().detail().title(),
+  col->addWidget(sabText(t->pages().membershipTransaction().detail().title(),
                              text.heading2.withColor(colors.textPrimary), options));
   col->addSpacing(8);
-  col->addWidget(new AppText(st.selectTypeHint(), text.body.withColor(colors.textSecondary), options));
+  col->addWidget(sabText(st.selectTypeHint(), text.body.withColor(colors.textSecondary), options));
   col->addSpacing(16);
 
   const AppTextStyle rowStyle = text.body.withColor(colors.textPrimary);
@@ -372,7 +393,7 @@ void StripeApiBottomSheet::buildOptions() {
       auto* row = new QHBoxLayout();
       row->setSpacing(8);
       row->addWidget(new SabPicture(image, QSize(24, 24), inner));
-      row->addWidget(new AppText(label, methodStyle, inner), 1, Qt::AlignVCenter);
+      row->addWidget(sabText(label, methodStyle, inner), 1, Qt::AlignVCenter);
       l->addLayout(row);
       if (image.path == assets::images::alipay.path) l->addWidget(sabRule());
     }
@@ -406,8 +427,10 @@ void StripeApiBottomSheet::buildSummary() {
     setSummaryExpanded(true);
   };
   delete summary_->layout();
+  // Out of the panel at once, deleted once the event that got here is done.
   for (QWidget* w : summary_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     w->hide();
+    w->setParent(nullptr);
     w->deleteLater();
   }
   auto* col = new QVBoxLayout(summary_);
@@ -420,8 +443,9 @@ void StripeApiBottomSheet::buildSummary() {
     header->setFixedHeight(44);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
-    auto* title = new AppText(st.orderSummary(), text.title.withColor(colors.textPrimary), header);
+    auto* title = sabText(st.orderSummary(), text.title.withColor(colors.textPrimary), header);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setWordWrap(false);
     hl->addWidget(title, 1, Qt::AlignVCenter);
     QeltIconButtonParams ap;
     ap.child = IconSpec{assets::svg::arrowDown, QSizeF(20, 20), std::nullopt};
@@ -434,7 +458,7 @@ void StripeApiBottomSheet::buildSummary() {
     arrow->setAccessibleName(st.orderSummary());
     hl->addWidget(arrow, 0, Qt::AlignVCenter);
     col->addWidget(header);
-    auto* total = new AppText(st.totalAmount(checkoutAmountText(plan.price)), text.body.withColor(colors.textPrimary),
+    auto* total = sabText(st.totalAmount(checkoutAmountText(plan.price)), text.body.withColor(colors.textPrimary),
                               summary_);
     total->setObjectName("stripe_sheet.summary.total");
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -448,32 +472,33 @@ void StripeApiBottomSheet::buildSummary() {
     closeHolder->setLayout(sabCloseRow(close));
     close->setParent(closeHolder);
     col->addWidget(closeHolder);
-    auto* header = new AppText(st.orderSummary(), text.heading2.withColor(colors.textPrimary), summary_);
+    auto* header = sabText(st.orderSummary(), text.heading2.withColor(colors.textPrimary), summary_);
     header->setFixedHeight(44);
     col->addWidget(header);
     col->addSpacing(8);
-    auto* planLine = new AppText(st.planTypeWithName(plan.planType(), optionTitle),
+    auto* planLine = sabText(st.planTypeWithName(plan.planType(), optionTitle),
                                  text.subtitle.withColor(colors.textPrimary), summary_);
     planLine->setObjectName("stripe_sheet.summary.plan");
     col->addWidget(planLine);
     col->addSpacing(8);
     auto* amounts = new QHBoxLayout();
-    auto* length = new AppText(checkoutPlanLengthText(*t, plan.monthNum()) + " " +
+    auto* length = sabText(checkoutPlanLengthText(*t, plan.monthNum()) + " " +
                                    st.perMonthAmount(checkoutMonthlyAmountText(plan)),
                                text.body.withColor(colors.textSecondary), summary_);
     length->setObjectName("stripe_sheet.summary.length");
     amounts->addWidget(length, 1);
-    auto* price = new AppText("US$" + checkoutAmountText(plan.price),
+    auto* price = sabText("US$" + checkoutAmountText(plan.price),
                               text.body.withWeight(700).withColor(colors.textPrimary), summary_);
     price->setObjectName("stripe_sheet.summary.price");
     price->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    price->setWordWrap(false);
     amounts->addWidget(price, 0);
     col->addLayout(amounts);
     col->addSpacing(12);
     col->addWidget(sabRule());
     col->addSpacing(12);
     if (showsUpgradeLine(proActive_, plan)) {
-      auto* upgrade = new AppText(st.upgradeEffectiveHint(plan.planType()), text.caption.withColor(colors.purple500),
+      auto* upgrade = sabText(st.upgradeEffectiveHint(plan.planType()), text.caption.withColor(colors.purple500),
                                   summary_);
       upgrade->setObjectName("stripe_sheet.summary.upgrade");
       col->addWidget(upgrade);
@@ -504,6 +529,9 @@ void StripeApiBottomSheet::buildSummary() {
   auto* agreement = new InlineTextView(
       {{st.agreeTermsPrefix(), muted, std::nullopt, {}},
        animatedTextSpan(modal.at(1), link, pressed, [c] { TermsOfServiceRoute{}.push(*c->read(routerProvider)); }),
+       // Two links in a row would run together in languages that do not
+       // bracket their titles.
+       {QStringLiteral(" "), muted, std::nullopt, {}},
        animatedTextSpan(modal.at(3), link, pressed, [c] { PrivacyPolicyRoute{}.push(*c->read(routerProvider)); }),
        {modal.at(2), muted, std::nullopt, {}},
        animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
@@ -523,7 +551,8 @@ void StripeApiBottomSheet::place() {
   column_->setGeometry(rect());
   scrim_->setGeometry(rect());
   scrim_->raise();
-  const int h = summary_->layout() ? summary_->layout()->totalHeightForWidth(width()) : 0;
+  QLayout* l = summary_->layout();
+  const int h = !l ? 0 : l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
   summary_->setGeometry(0, height() - h, width(), h);
   summary_->raise();
 }
