@@ -156,8 +156,7 @@ void PlanCard::buildContent() {
   for (const QString& feature : plan_.features) {
     auto* line = new QHBoxLayout();
     line->setSpacing(4);
-    line->addWidget(new SvgImage(assets::svg::desktopSubscriptionCheck, QSizeF(16, 16), QColor::fromRgba(kPcInk),
-                                 content),
+    line->addWidget(new SvgImage(assets::svg::planFeatureCheck, QSizeF(16, 16), std::nullopt, content),
                     0, Qt::AlignTop);
     auto* featureText = pcLabel(feature, pcStyle(base, 12, 400, kPcInk), content);
     featureText->setWordWrap(true);

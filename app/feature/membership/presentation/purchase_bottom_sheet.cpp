@@ -214,6 +214,8 @@ void PurchaseBottomSheet::build() {
   if (!narrow_) buildNarrow();
   narrow_->show();
   appBar_->setTitle(t->pages().purchase().title());
+  if (auto* l = narrow_->findChild<QLabel*>("purchase.title")) l->setText(t->pages().purchase().title());
+  if (auto* l = narrow_->findChild<QLabel*>("purchase.desc")) l->setText(t->pages().purchase().desc());
   updateBar();
   place();
 }

@@ -540,6 +540,9 @@ void StripeApiBottomSheet::buildSummary() {
   agreement->setObjectName("stripe_sheet.agreement");
   agreement->setAlignment(Qt::AlignHCenter);
   col->addWidget(agreement);
+  // Shown now, so that the panel's height counts them.
+  if (summary_->isVisible())
+    for (QWidget* w : summary_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
 }
 
 void StripeApiBottomSheet::resizeEvent(QResizeEvent* e) {

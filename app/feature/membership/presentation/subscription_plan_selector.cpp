@@ -1,6 +1,7 @@
 #include "feature/membership/presentation/subscription_plan_selector.h"
 
 #include <QEasingCurve>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -300,7 +301,11 @@ void SubscriptionPlanSelector::build() {
     tabs_->setObjectName("plan_selector.tab_bar");
     new HapticTap(tabs_, HapticFeedbackType::lightImpact);
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->addWidget(tabs_, 0, Qt::AlignLeft);
+    auto* tabRow = new QHBoxLayout();
+    tabRow->setContentsMargins(20, 0, 20, 0);
+    tabRow->addWidget(tabs_, 0, Qt::AlignLeft);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
     column->addSpacing(16);
     pager_ = new PlanPager(this);
     pager_->onPageChanged = [this](int page) { swiped(page); };
