@@ -18,7 +18,6 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/custom_expandable_panel.h"
 #include "feature/membership/presentation/stripe_controller.h"
-#include "feature/membership/presentation/subscription_plan_selector.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
