@@ -34,8 +34,8 @@ struct PurchaseWorld {
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     const QString prefs = dir.filePath("preferences.json");
-    container = std::make_unique<ProviderContainer>(
-        std::vector<ProviderOverride>{preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; })});
+    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; })});
     awaitTask(readFuture(*container, sharedPreferencesProvider));
     window.resize(420, 860);
     setProviderScope(&window, container.get());
@@ -54,7 +54,8 @@ static void BM_NarrowPurchasePageScrollStep(benchmark::State& state) {
   w.window.show();
   // The scroll effects come in 100 ms after the first frame.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (!page->listenersInstalled() && std::chrono::steady_clock::now() < until) QApplication::processEvents();
+  while (!page->listenersInstalled() && std::chrono::steady_clock::now() < until)
+    QApplication::processEvents();
   if (!page->listenersInstalled()) {
     state.SkipWithError("the scroll listeners did not come in");
     return;

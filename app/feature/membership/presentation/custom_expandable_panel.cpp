@@ -75,9 +75,10 @@ CustomExpandablePanel::CustomExpandablePanel(CustomExpandablePanelParams params,
   auto* title = new AppText(p_.title, titleStyle, content);
   title->setObjectName("expandable_panel.title");
   header->addWidget(title, 1, Qt::AlignVCenter);
-  header->addWidget(new CepChevron(chevronAngle(),
-                                   p_.disabled ? QColor::fromRgba(kCepDisabled) : QColor(0xFF1E1C23), content),
-                    0, Qt::AlignVCenter);
+  header->addWidget(
+      new CepChevron(chevronAngle(), p_.disabled ? QColor::fromRgba(kCepDisabled) : QColor(0xFF1E1C23),
+                     content),
+      0, Qt::AlignVCenter);
   column->addLayout(header);
   if (p_.isExpanded || p_.disabled) {
     const auto& make = p_.disabled && p_.disabledChild ? p_.disabledChild : p_.child;

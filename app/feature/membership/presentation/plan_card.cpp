@@ -129,7 +129,8 @@ void PlanCard::buildContent() {
   priceRow->addWidget(pcLabel(planCardMonthlyPrice(plan_), pcStyle(base, 20, 700, kPcInk), content,
                               "plan_card.monthly_price"),
                       0, Qt::AlignBaseline);
-  priceRow->addWidget(pcLabel(pp.perMonth(), pcStyle(base, 12, 400, kPcSecondary), content), 0, Qt::AlignBaseline);
+  priceRow->addWidget(pcLabel(pp.perMonth(), pcStyle(base, 12, 400, kPcSecondary), content), 0,
+                      Qt::AlignBaseline);
   if (plan_.discount) {
     priceRow->addSpacing(6);
     priceRow->addWidget(new PcBadge(pp.discount(*plan_.discount), pcStyle(base, 12, 600, kPcInk), content), 0,
@@ -156,8 +157,8 @@ void PlanCard::buildContent() {
   for (const QString& feature : plan_.features) {
     auto* line = new QHBoxLayout();
     line->setSpacing(4);
-    line->addWidget(new SvgImage(assets::svg::planFeatureCheck, QSizeF(16, 16), std::nullopt, content),
-                    0, Qt::AlignTop);
+    line->addWidget(new SvgImage(assets::svg::planFeatureCheck, QSizeF(16, 16), std::nullopt, content), 0,
+                    Qt::AlignTop);
     auto* featureText = pcLabel(feature, pcStyle(base, 12, 400, kPcInk), content);
     featureText->setWordWrap(true);
     line->addWidget(featureText, 1);

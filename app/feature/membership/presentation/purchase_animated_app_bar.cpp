@@ -52,7 +52,8 @@ PurchaseAppBarLook PurchaseAppBarLook::at(double header, double icon) {
   l.icon = paabMix(Qt::white, Qt::black, QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(header));
   l.iconOffset = paabSequence({{20, 0, 3, QEasingCurve::OutQuad}, {0, 0, 8, QEasingCurve::Linear}}, icon);
   l.iconOpacity = paabSequence(
-      {{1, 0, 5, QEasingCurve::OutQuad}, {0, 0, 0.8, QEasingCurve::Linear}, {0, 1, 3, QEasingCurve::InCubic}}, icon);
+      {{1, 0, 5, QEasingCurve::OutQuad}, {0, 0, 0.8, QEasingCurve::Linear}, {0, 1, 3, QEasingCurve::InCubic}},
+      icon);
   return l;
 }
 
@@ -69,8 +70,10 @@ PurchaseAnimatedAppBar::PurchaseAnimatedAppBar(ProviderContainer& container, QWi
   ProviderContainer* c = container_;
   bp.onTap = [c] {
     auto router = c->read(routerProvider);
-    if (router->canPop()) router->pop();
-    else router->go("/Home");
+    if (router->canPop())
+      router->pop();
+    else
+      router->go("/Home");
   };
   close_ = new QeltIconButton(bp, this, clock);
   close_->setObjectName("purchase.app_bar.close");
@@ -98,7 +101,8 @@ void PurchaseAnimatedAppBar::resizeEvent(QResizeEvent*) { place(); }
 
 void PurchaseAnimatedAppBar::place() {
   const QSize s = close_->sizeHint();
-  close_->setGeometry(8, static_cast<int>(std::lround((kToolbarHeight - s.height()) / 2.0 + look_.iconOffset)),
+  close_->setGeometry(8,
+                      static_cast<int>(std::lround((kToolbarHeight - s.height()) / 2.0 + look_.iconOffset)),
                       s.width(), s.height());
 }
 

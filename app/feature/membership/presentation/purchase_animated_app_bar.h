@@ -27,7 +27,8 @@ class PurchaseAnimatedAppBar : public QWidget {
  public:
   static constexpr int kToolbarHeight = 48;
 
-  PurchaseAnimatedAppBar(ProviderContainer& container, QWidget* parent = nullptr, Clock& clock = Clock::system());
+  PurchaseAnimatedAppBar(ProviderContainer& container, QWidget* parent = nullptr,
+                         Clock& clock = Clock::system());
   void setProgress(double header, double icon);
   void setTitle(const QString& title);
   void setHeaderOpaque(bool opaque) { opaque_ = opaque; }

@@ -24,8 +24,9 @@ QPixmap pbPicture(const AssetGenImage& image) {
 void pbDrawContained(QPainter& p, const QPixmap& pm, const QRectF& frame) {
   if (pm.isNull() || frame.isEmpty()) return;
   const QSizeF s = QSizeF(pm.size()).scaled(frame.size(), Qt::KeepAspectRatio);
-  p.drawPixmap(QRectF(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(), s.height()),
-               pm, QRectF(pm.rect()));
+  p.drawPixmap(
+      QRectF(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(), s.height()),
+      pm, QRectF(pm.rect()));
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ QRectF purchaseBannerIllustrationRect(double height, double width) {
   return QRectF((width - 375 * f) / 2 + 158 * f, 54 * f, 200 * f, 200 * f);
 }
 
-PurchaseBanner::PurchaseBanner(double height, QWidget* parent, Clock& clock) : QWidget(parent), height_(height) {
+PurchaseBanner::PurchaseBanner(double height, QWidget* parent, Clock& clock)
+    : QWidget(parent), height_(height) {
   setObjectName("purchase.banner");
   setFixedHeight(static_cast<int>(std::lround(height)));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -59,7 +61,8 @@ void PurchaseBanner::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   // Both frames start above the banner and end at its bottom edge; what lies
   // above the widget is the page's own black.
-  pbDrawContained(p, pbPicture(assets::images::purchaseBannerStarts), QRectF(0, -150, width(), height_ + 150));
+  pbDrawContained(p, pbPicture(assets::images::purchaseBannerStarts),
+                  QRectF(0, -150, width(), height_ + 150));
   pbDrawContained(p, pbPicture(assets::images::purchaseBannerPlant), QRectF(0, -106, width(), height_ + 106));
 }
 

@@ -21,16 +21,20 @@ bool isSameMembershipLevel(std::optional<LineType> line, MembershipTypeName type
   if (!line) return false;
   const QString n = enumName(type).toLower();
   switch (*line) {
-    case LineType::premium: return n.startsWith("premium");
-    case LineType::pro: return n.startsWith("pro");
-    case LineType::standard: return !n.startsWith("pro") && !n.startsWith("premium");
+    case LineType::premium:
+      return n.startsWith("premium");
+    case LineType::pro:
+      return n.startsWith("pro");
+    case LineType::standard:
+      return !n.startsWith("pro") && !n.startsWith("premium");
   }
   return false;
 }
 
 bool isPurchaseButtonDisabled(const PurchaseBarState& s) {
   return s.activeSubscriptionType && s.paymentCapability == PaymentCapability::customerPortalOnly &&
-         s.isSubscriptionActive && isSameMembershipLevel(s.currMembershipLineType, *s.activeSubscriptionType) &&
+         s.isSubscriptionActive &&
+         isSameMembershipLevel(s.currMembershipLineType, *s.activeSubscriptionType) &&
          isSameMembershipLevel(s.currMembershipLineType, s.selectedMembershipType);
 }
 

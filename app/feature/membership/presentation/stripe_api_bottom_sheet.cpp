@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "components/display/zorva_card.h"
@@ -42,7 +42,8 @@ constexpr int kSabMargin = 20;
 // A picture of the bundle at a fixed size.
 class SabPicture : public QWidget {
  public:
-  SabPicture(const AssetGenImage& image, QSize size, QWidget* parent) : QWidget(parent), pm_(image.resource()) {
+  SabPicture(const AssetGenImage& image, QSize size, QWidget* parent)
+      : QWidget(parent), pm_(image.resource()) {
     setFixedSize(size);
   }
 
@@ -60,7 +61,8 @@ class SabPicture : public QWidget {
 // A rounded box on the card background, or a plain fill.
 class SabBox : public QWidget {
  public:
-  SabBox(QColor fill, double radius, QWidget* parent = nullptr) : QWidget(parent), fill_(fill), radius_(radius) {}
+  SabBox(QColor fill, double radius, QWidget* parent = nullptr)
+      : QWidget(parent), fill_(fill), radius_(radius) {}
   std::function<void()> onBackgroundTap;
 
  protected:
@@ -160,8 +162,9 @@ QWidget* sabCardRow(const Translations& t, const AppTextStyle& style) {
   column->addLayout(row);
   auto* logos = new QHBoxLayout();
   logos->setSpacing(6);
-  for (const AssetGenImage& logo : {assets::images::visa, assets::images::mastercard, assets::images::discover,
-                                    assets::images::amex, assets::images::jcb, assets::images::union_})
+  for (const AssetGenImage& logo :
+       {assets::images::visa, assets::images::mastercard, assets::images::discover, assets::images::amex,
+        assets::images::jcb, assets::images::union_})
     logos->addWidget(new SabPicture(logo, QSize(36, 28), box));
   logos->addStretch(1);
   column->addLayout(logos);
@@ -221,8 +224,8 @@ bool showsUpgradeLine(bool isProActive, const PlanData& plan) {
   return isProActive && plan.planType() == QLatin1String("Premium");
 }
 
-StripeApiBottomSheet::StripeApiBottomSheet(ProviderContainer& container, bool disableSubscription, QWidget* parent,
-                                           Clock& clock)
+StripeApiBottomSheet::StripeApiBottomSheet(ProviderContainer& container, bool disableSubscription,
+                                           QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent),
       disableSubscription_(disableSubscription),
       clock_(&clock),
@@ -328,7 +331,7 @@ void StripeApiBottomSheet::buildOptions() {
   col->setSpacing(0);
   col->addSpacing(8);
   col->addWidget(sabText(t->pages().membershipTransaction().detail().title(),
-                             text.heading2.withColor(colors.textPrimary), options));
+                         text.heading2.withColor(colors.textPrimary), options));
   col->addSpacing(8);
   col->addWidget(sabText(st.selectTypeHint(), text.body.withColor(colors.textSecondary), options));
   col->addSpacing(16);
@@ -357,16 +360,16 @@ void StripeApiBottomSheet::buildOptions() {
     auto* hl = new QHBoxLayout(hint);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(4);
-    hl->addWidget(new SvgImage(assets::svg::stripeDisableInfo, QSizeF(20, 20), std::nullopt, hint), 0, Qt::AlignTop);
+    hl->addWidget(new SvgImage(assets::svg::stripeDisableInfo, QSizeF(20, 20), std::nullopt, hint), 0,
+                  Qt::AlignTop);
     const AppTextStyle small = text.caption.withColor(QColor::fromRgba(kSabDisabled));
     AppTextStyle link = small.withColor(colors.textPrimary);
     link.underline = true;
     ProviderContainer* c = &container();
-    auto* line = new InlineTextView(
-        {{st.disabledHint(), small, std::nullopt, {}},
-         {st.contactSupport(), link, link.withColor(colors.textSecondary),
-          [c] { ContactCustomerServiceRoute{}.push(*c->read(routerProvider)); }}},
-        hint);
+    auto* line = new InlineTextView({{st.disabledHint(), small, std::nullopt, {}},
+                                     {st.contactSupport(), link, link.withColor(colors.textSecondary),
+                                      [c] { ContactCustomerServiceRoute{}.push(*c->read(routerProvider)); }}},
+                                    hint);
     line->setObjectName("stripe_sheet.disabled_hint.text");
     hl->addWidget(line, 1);
     col->addWidget(hint);
@@ -387,8 +390,8 @@ void StripeApiBottomSheet::buildOptions() {
     l->addWidget(sabCardRow(*tr, rowStyle));
     l->addWidget(sabRule());
     const auto& s = tr->pages().purchase().stripe();
-    for (const auto& [image, label] : {std::pair{assets::images::alipay, s.alipay()},
-                                       std::pair{assets::images::wechat, s.wechat()}}) {
+    for (const auto& [image, label] :
+         {std::pair{assets::images::alipay, s.alipay()}, std::pair{assets::images::wechat, s.wechat()}}) {
       auto* row = new QHBoxLayout();
       row->setSpacing(8);
       row->addWidget(new SabPicture(image, QSize(24, 24), inner));
@@ -457,8 +460,8 @@ void StripeApiBottomSheet::buildSummary() {
     arrow->setAccessibleName(st.orderSummary());
     hl->addWidget(arrow, 0, Qt::AlignVCenter);
     col->addWidget(header);
-    auto* total = sabText(st.totalAmount(checkoutAmountText(plan.price)), text.body.withColor(colors.textPrimary),
-                              summary_);
+    auto* total = sabText(st.totalAmount(checkoutAmountText(plan.price)),
+                          text.body.withColor(colors.textPrimary), summary_);
     total->setObjectName("stripe_sheet.summary.total");
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(total);
@@ -476,18 +479,18 @@ void StripeApiBottomSheet::buildSummary() {
     col->addWidget(header);
     col->addSpacing(8);
     auto* planLine = sabText(st.planTypeWithName(plan.planType(), optionTitle),
-                                 text.subtitle.withColor(colors.textPrimary), summary_);
+                             text.subtitle.withColor(colors.textPrimary), summary_);
     planLine->setObjectName("stripe_sheet.summary.plan");
     col->addWidget(planLine);
     col->addSpacing(8);
     auto* amounts = new QHBoxLayout();
     auto* length = sabText(checkoutPlanLengthText(*t, plan.monthNum()) + " " +
-                                   st.perMonthAmount(checkoutMonthlyAmountText(plan)),
-                               text.body.withColor(colors.textSecondary), summary_);
+                               st.perMonthAmount(checkoutMonthlyAmountText(plan)),
+                           text.body.withColor(colors.textSecondary), summary_);
     length->setObjectName("stripe_sheet.summary.length");
     amounts->addWidget(length, 1);
     auto* price = sabText("US$" + checkoutAmountText(plan.price),
-                              text.body.withWeight(700).withColor(colors.textPrimary), summary_);
+                          text.body.withWeight(700).withColor(colors.textPrimary), summary_);
     price->setObjectName("stripe_sheet.summary.price");
     price->setAlignment(Qt::AlignRight | Qt::AlignTop);
     price->setWordWrap(false);
@@ -497,8 +500,8 @@ void StripeApiBottomSheet::buildSummary() {
     col->addWidget(sabRule());
     col->addSpacing(12);
     if (showsUpgradeLine(proActive_, plan)) {
-      auto* upgrade = sabText(st.upgradeEffectiveHint(plan.planType()), text.caption.withColor(colors.purple500),
-                                  summary_);
+      auto* upgrade = sabText(st.upgradeEffectiveHint(plan.planType()),
+                              text.caption.withColor(colors.purple500), summary_);
       upgrade->setObjectName("stripe_sheet.summary.upgrade");
       col->addWidget(upgrade);
       col->addSpacing(8);
@@ -525,17 +528,19 @@ void StripeApiBottomSheet::buildSummary() {
   const AppTextStyle pressed = link.withColor(QColor(0xFF7FA9F1));
   ProviderContainer* c = &container();
   const auto& modal = t->pages().signUp().modal().content();
-  auto* agreement = new InlineTextView(
-      {{st.agreeTermsPrefix(), muted, std::nullopt, {}},
-       animatedTextSpan(modal.at(1), link, pressed, [c] { TermsOfServiceRoute{}.push(*c->read(routerProvider)); }),
-       // Two links in a row would run together in languages that do not
-       // bracket their titles.
-       {QStringLiteral(" "), muted, std::nullopt, {}},
-       animatedTextSpan(modal.at(3), link, pressed, [c] { PrivacyPolicyRoute{}.push(*c->read(routerProvider)); }),
-       {modal.at(2), muted, std::nullopt, {}},
-       animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
-                        [this, c] { showAutoRenewPolicyBottomSheet(this, *c); })},
-      summary_);
+  auto* agreement =
+      new InlineTextView({{st.agreeTermsPrefix(), muted, std::nullopt, {}},
+                          animatedTextSpan(modal.at(1), link, pressed,
+                                           [c] { TermsOfServiceRoute{}.push(*c->read(routerProvider)); }),
+                          // Two links in a row would run together in languages that do not
+                          // bracket their titles.
+                          {QStringLiteral(" "), muted, std::nullopt, {}},
+                          animatedTextSpan(modal.at(3), link, pressed,
+                                           [c] { PrivacyPolicyRoute{}.push(*c->read(routerProvider)); }),
+                          {modal.at(2), muted, std::nullopt, {}},
+                          animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
+                                           [this, c] { showAutoRenewPolicyBottomSheet(this, *c); })},
+                         summary_);
   agreement->setObjectName("stripe_sheet.agreement");
   agreement->setAlignment(Qt::AlignHCenter);
   col->addWidget(agreement);
@@ -554,7 +559,9 @@ void StripeApiBottomSheet::place() {
   scrim_->setGeometry(rect());
   scrim_->raise();
   QLayout* l = summary_->layout();
-  const int h = !l ? 0 : l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+  const int h = !l                       ? 0
+                : l->hasHeightForWidth() ? l->totalHeightForWidth(width())
+                                         : l->totalSizeHint().height();
   summary_->setGeometry(0, height() - h, width(), h);
   summary_->raise();
 }
@@ -566,8 +573,8 @@ QCoro::Task<> StripeApiBottomSheet::handlePayment() {
                     expandedOption_ == ExpandedOption::subscription);
 }
 
-QCoro::Task<> StripeApiBottomSheet::runPayment(QPointer<StripeApiBottomSheet> self, ProviderContainer* container,
-                                               bool subscription) {
+QCoro::Task<> StripeApiBottomSheet::runPayment(QPointer<StripeApiBottomSheet> self,
+                                               ProviderContainer* container, bool subscription) {
   if (!self || self->loading_) co_return;
   self->loading_ = true;
   self->requestBuild();

@@ -48,19 +48,26 @@ QString planDurationLabel(const Translations& t, std::chrono::microseconds durat
   const auto days = std::chrono::duration_cast<std::chrono::days>(duration).count();
   const auto& d = t.pages().purchase().duration();
   switch (days) {
-    case 30: return d.month();
-    case 90: return d.quarter();
-    case 360: return d.year(1);
-    case 720: return d.year(2);
-    default: throw std::logic_error("Unexpected duration: " + std::to_string(days));
+    case 30:
+      return d.month();
+    case 90:
+      return d.quarter();
+    case 360:
+      return d.year(1);
+    case 720:
+      return d.year(2);
+    default:
+      throw std::logic_error("Unexpected duration: " + std::to_string(days));
   }
 }
 
 double planPagesFallbackHeight(double availableWidth, bool wideText) {
-  return std::max(wideText ? 360.0 : 330.0, std::min(availableWidth, 600.0) / 375.0 * (wideText ? 464.0 : 420.0));
+  return std::max(wideText ? 360.0 : 330.0,
+                  std::min(availableWidth, 600.0) / 375.0 * (wideText ? 464.0 : 420.0));
 }
 
-PlanCardsPage::PlanCardsPage(ProviderContainer& container, const std::vector<PlanData>& plans, QWidget* parent)
+PlanCardsPage::PlanCardsPage(ProviderContainer& container, const std::vector<PlanData>& plans,
+                             QWidget* parent)
     : QWidget(parent) {
   setObjectName("plan_cards_page");
   auto* column = new QVBoxLayout(this);
@@ -80,8 +87,10 @@ int PlanCardsPage::heightForWidth(int w) const {
   const int inner = std::max(0, w - 40);
   for (int i = 0; i < column->count(); ++i) {
     QLayoutItem* item = column->itemAt(i);
-    if (QWidget* wdg = item->widget()) h += wdg->heightForWidth(inner);
-    else if (item->spacerItem() && item->expandingDirections() == Qt::Orientations()) h += item->sizeHint().height();
+    if (QWidget* wdg = item->widget())
+      h += wdg->heightForWidth(inner);
+    else if (item->spacerItem() && item->expandingDirections() == Qt::Orientations())
+      h += item->sizeHint().height();
   }
   return h;
 }
@@ -137,8 +146,8 @@ void PlanPager::resizeEvent(QResizeEvent*) {
 
 void PlanPager::place() {
   for (std::size_t i = 0; i < pages_.size(); ++i)
-    pages_[i]->setGeometry(static_cast<int>(std::lround(static_cast<double>(i) * width() - offset_)), 0, width(),
-                           height());
+    pages_[i]->setGeometry(static_cast<int>(std::lround(static_cast<double>(i) * width() - offset_)), 0,
+                           width(), height());
 }
 
 void PlanPager::settle(int page) {
@@ -177,12 +186,15 @@ bool PlanPager::eventFilter(QObject*, QEvent* event) {
       const double moved = offset_ - pressOffset_;
       int page = current_;
       // A third of a page, either way, turns it.
-      if (moved > width() / 3.0) page = current_ + 1;
-      else if (moved < -width() / 3.0) page = current_ - 1;
+      if (moved > width() / 3.0)
+        page = current_ + 1;
+      else if (moved < -width() / 3.0)
+        page = current_ - 1;
       settle(std::clamp(page, 0, std::max(0, static_cast<int>(pages_.size()) - 1)));
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return false;
 }

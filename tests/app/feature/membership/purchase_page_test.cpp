@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "../account/support/account_fixtures.h"
 #include "components/display/zorva_card.h"
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/locale_preferences.h"
@@ -29,7 +30,6 @@
 #include "platform/time/fake_clock.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
-#include "../account/support/account_fixtures.h"
 #include "support/membership_test.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/text/app_text.h"
@@ -85,24 +85,50 @@ TEST(PurchaseBarRules, LabelAndEnabledState) {
     bool disabled;
     const char* label;
   } cases[] = {
-      {"portal, pro subscription, pro plan", {false, C::customerPortalOnly, T::proY1, T::proM3, true, LineType::pro},
-       true, "Current plan"},
+      {"portal, pro subscription, pro plan",
+       {false, C::customerPortalOnly, T::proY1, T::proM3, true, LineType::pro},
+       true,
+       "Current plan"},
       {"portal, pro subscription, premium plan",
-       {false, C::customerPortalOnly, T::proY1, T::premiumY1, true, LineType::pro}, false, "Get now"},
+       {false, C::customerPortalOnly, T::proY1, T::premiumY1, true, LineType::pro},
+       false,
+       "Get now"},
       {"portal, no subscription, premium line",
-       {false, C::customerPortalOnly, std::nullopt, T::premiumM1, false, LineType::premium}, false, "Get again"},
-      {"portal, subscription stopped", {false, C::customerPortalOnly, T::proY1, T::proM3, false, LineType::pro},
-       false, "Get again"},
-      {"full, everything matching", {false, C::full, T::proY1, T::proM3, true, LineType::pro}, false, "Get now"},
-      {"full, no subscription, same line", {false, C::full, std::nullopt, T::proM3, false, LineType::pro}, false,
-       "Get now"},
-      {"one-time, pro line", {false, C::onetimeOnly, std::nullopt, T::proY2, false, LineType::pro}, false,
+       {false, C::customerPortalOnly, std::nullopt, T::premiumM1, false, LineType::premium},
+       false,
        "Get again"},
-      {"one-time, no line", {false, C::onetimeOnly, std::nullopt, T::proY2, false, std::nullopt}, false, "Get now"},
-      {"standard line, pro plan", {false, C::onetimeOnly, std::nullopt, T::proM1, false, LineType::standard}, false,
+      {"portal, subscription stopped",
+       {false, C::customerPortalOnly, T::proY1, T::proM3, false, LineType::pro},
+       false,
+       "Get again"},
+      {"full, everything matching",
+       {false, C::full, T::proY1, T::proM3, true, LineType::pro},
+       false,
        "Get now"},
-      {"portal, no line", {false, C::customerPortalOnly, T::proY1, T::proM3, true, std::nullopt}, false, "Get now"},
-      {"blocked, pro line", {false, C::blocked, std::nullopt, T::proM1, false, LineType::pro}, false, "Get again"},
+      {"full, no subscription, same line",
+       {false, C::full, std::nullopt, T::proM3, false, LineType::pro},
+       false,
+       "Get now"},
+      {"one-time, pro line",
+       {false, C::onetimeOnly, std::nullopt, T::proY2, false, LineType::pro},
+       false,
+       "Get again"},
+      {"one-time, no line",
+       {false, C::onetimeOnly, std::nullopt, T::proY2, false, std::nullopt},
+       false,
+       "Get now"},
+      {"standard line, pro plan",
+       {false, C::onetimeOnly, std::nullopt, T::proM1, false, LineType::standard},
+       false,
+       "Get now"},
+      {"portal, no line",
+       {false, C::customerPortalOnly, T::proY1, T::proM3, true, std::nullopt},
+       false,
+       "Get now"},
+      {"blocked, pro line",
+       {false, C::blocked, std::nullopt, T::proM1, false, LineType::pro},
+       false,
+       "Get again"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,9 +158,9 @@ TEST(PurchaseAmounts, PerMonthAndOriginalPrices) {
     const char* checkout;  // checkout summary's monthly amount
     const char* original;  // struck through, shortest form
   } cases[] = {
-      {T::premiumY2, "$3.88", "3.88", "285.12"}, {T::proY2, "$2.88", "2.88", "212.12"},
-      {T::premiumY1, "$4.88", "4.88", "142.56"}, {T::proY1, "$3.88", "3.88", "106.56"},
-      {T::premiumM3, "$8.88", "8.88", "35.64"},  {T::proM3, "$6.88", "6.88", "26.64"},
+      {T::premiumY2, "$3.88", "3.88", "285.12"},  {T::proY2, "$2.88", "2.88", "212.12"},
+      {T::premiumY1, "$4.88", "4.88", "142.56"},  {T::proY1, "$3.88", "3.88", "106.56"},
+      {T::premiumM3, "$8.88", "8.88", "35.64"},   {T::proM3, "$6.88", "6.88", "26.64"},
       {T::premiumM1, "$11.88", "11.88", "11.88"}, {T::proM1, "$8.88", "8.88", "8.88"},
   };
   for (const auto& c : cases) {
@@ -167,8 +193,10 @@ TEST(PurchaseSummaryTexts, PlanLengthTotalMonthlyAndUpgrade) {
   }
   const auto& st = en->pages().purchase().stripe();
   EXPECT_EQ(st.totalAmount(checkoutAmountText(plan(MembershipTypeName::premiumY1).price)), "Total: US$58.56");
-  EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY1))), "(US$4.88/month)");
-  EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY2))), "(US$3.88/month)");
+  EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY1))),
+            "(US$4.88/month)");
+  EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY2))),
+            "(US$3.88/month)");
 
   const struct {
     bool proActive;
@@ -187,7 +215,7 @@ TEST(PlanSelectorSizing, FallbackHeightBeforeAnyMeasurement) {
     double width;
     bool wide;
     double height;
-  } cases[] = {{375, false, 420}, {375, true, 464}, {200, false, 330},
+  } cases[] = {{375, false, 420}, {375, true, 464},  {200, false, 330},
                {200, true, 360},  {900, false, 672}, {900, true, 742.4}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(planPagesFallbackHeight(c.width, c.wide), c.height) << c.width;
   const auto en = buildTranslations(AppLocale::en);
@@ -287,9 +315,10 @@ TEST_F(PurchaseViewTest, HeaderAndCloseButtonFollowTheScrollOffset) {
     double header, icon;
     bool opaque;
   } steps[] = {
-      {d - 16, 0, 0, false},       {d + 12, 0, 28.0 / 74, false}, {d + 24, 0.5, 40.0 / 74, false},
-      {d + 35.5, 23.5 / 24, 51.5 / 74, false}, {d + 36, 1, 52.0 / 74, true}, {d + 58, 1, 1, true},
-      {d + 300, 1, 1, true},       {0, 0, 0, false},
+      {d - 16, 0, 0, false},           {d + 12, 0, 28.0 / 74, false},
+      {d + 24, 0.5, 40.0 / 74, false}, {d + 35.5, 23.5 / 24, 51.5 / 74, false},
+      {d + 36, 1, 52.0 / 74, true},    {d + 58, 1, 1, true},
+      {d + 300, 1, 1, true},           {0, 0, 0, false},
   };
   auto& engine = page->scrollView()->engine();
   for (const auto& s : steps) {
@@ -444,6 +473,30 @@ TEST_F(PurchaseViewTest, NarrowPagePictures) {
   ASSERT_TRUE(page->grab().save(purchasePngPath("purchase_scrolled_420x860_zh_hans")));
 }
 
+TEST_F(PurchaseViewTest, AFailedOrAbandonedCheckoutChangesNothing) {
+  backend.script("POST", kCheckoutPath, 503, {{"message", "down"}}, 6);
+  makeHost(QSize(420, 860));
+  auto* sheet = new StripeApiBottomSheet(*container, false, host, pageClock);
+  show(sheet, QSize(420, 860));
+  click(child<CustomExpandablePanel>(sheet, "stripe_sheet.single_panel")->card());
+  ASSERT_EQ(sheet->expandedOption(), ExpandedOption::single);
+  sheet->handlePayment();
+  EXPECT_TRUE(sheet->isLoading());
+  EXPECT_TRUE(sheet->payButton()->qeltParams().isLoading);
+  ASSERT_TRUE(pumpUntil([&] { return !sheet->isLoading(); }));
+  EXPECT_EQ(sheet->expandedOption(), ExpandedOption::single);
+  EXPECT_TRUE(sheet->payButton()->isNormalState());
+  EXPECT_TRUE(browser->opened.empty());
+  EXPECT_EQ(lastRequest("POST", kCheckoutPath)["body"], R"({"membershipTypeName":"PREMIUM_Y1","subscription":false})");
+
+  // Gone while the request runs: the answer is dropped.
+  const std::size_t before = toasts.size();
+  sheet->handlePayment();
+  delete sheet;
+  ASSERT_TRUE(pumpUntil([&] { return toasts.size() > before; }));
+  settle();
+}
+
 // From a locked node to the browser: the sheet opens on the router, its bar
 // opens the checkout, and two presses of "Confirm & pay" make one request.
 TEST_F(PurchaseViewTest, AFreeUsersLockedNodeLeadsToOneCheckout) {
@@ -479,7 +532,9 @@ TEST_F(PurchaseViewTest, AFreeUsersLockedNodeLeadsToOneCheckout) {
   EXPECT_EQ(sheet->expandedOption(), ExpandedOption::subscription);
   QPointer<StripeApiBottomSheet> alive(sheet);
   click(sheet->payButton());
-  if (alive) click(sheet->payButton());
+  // The second press comes past the button's throttle: the loading guard holds.
+  ASSERT_TRUE(alive);
+  alive->handlePayment();
   ASSERT_TRUE(pumpUntil([&] { return !alive || !alive->isVisible(); }));
   ASSERT_TRUE(pumpUntil([&] { return browser->opened.size() == 1; }));
   EXPECT_EQ(browser->opened[0].scheme(), "https");
