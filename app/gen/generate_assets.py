@@ -22,9 +22,15 @@ KINDS = [
 ]
 
 
+# Asset names that are C++ keywords get a trailing underscore.
+KEYWORDS = {"union", "class", "struct", "default", "delete", "new", "switch", "case", "template", "register"}
+
+
 def identifier(stem):
     parts = [p for p in re.split(r"[^0-9A-Za-z]+", stem) if p]
     name = parts[0].lower() + "".join(p[:1].upper() + p[1:] for p in parts[1:])
+    if name in KEYWORDS:
+        name += "_"
     return "_" + name if name[0].isdigit() else name
 
 

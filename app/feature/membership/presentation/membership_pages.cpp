@@ -16,12 +16,9 @@ void registerMembershipPages(RoutePageRegistry& registry) {
   registerPage<QuotaExceededPageRoute>(registry, [](const QuotaExceededPageRoute&, const PageContext& c) {
     return new QuotaExceededPage(c.container);
   });
-  // The narrow purchase page is not built yet: narrow windows keep the
-  // placeholder page.
-  RoutePageRegistry* r = &registry;
-  registerPage<PurchaseBottomSheetRoute>(registry, [r](const PurchaseBottomSheetRoute&, const PageContext& c) -> QWidget* {
-    if (c.desktopWidth || !r->placeholderPage) return buildDesktopPurchasePage(c.container);
-    return r->placeholderPage(c);
+  // The page picks its layout by the window's width at every build.
+  registerPage<PurchaseBottomSheetRoute>(registry, [](const PurchaseBottomSheetRoute&, const PageContext& c) {
+    return new PurchaseBottomSheet(c.container);
   });
 }
 

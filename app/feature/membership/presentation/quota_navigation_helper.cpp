@@ -42,7 +42,7 @@ QCoro::Task<bool> QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWid
   }
   if (!context || !router) co_return false;
   if (shouldShowQuotaExceededPage(*user)) {
-    if (router->currentState().name() != QuotaExceededPageRoute::kName) QuotaExceededPageRoute{}.push(*router);
+    if (!isQuotaPageInStack(*router)) QuotaExceededPageRoute{}.push(*router);
     co_return true;
   }
   co_return shouldBlockInteractions(*user);

@@ -32,7 +32,7 @@ class QuotaNavigationHelper {
   static bool isQuotaPageInStack(const Router& router);
   // After a returning user signs in: awaits the pending user and, while
   // `context` lives, opens the quota page when the account needs it (unless
-  // it is already on top). True when the quota is exceeded; any failure
+  // one is already in the stack). True when the quota is exceeded; any failure
   // answers false and shows nothing.
   static QCoro::Task<bool> handlePostLoginQuotaCheck(QPointer<QWidget> context, Router* router,
                                                      QCoro::Task<UserModel> pendingUser);

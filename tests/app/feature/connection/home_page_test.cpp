@@ -395,6 +395,25 @@ TEST(DesktopServerPaneTest, SubtitlesAndTheBestStatusOfAGroup) {
   for (const char* bad : {"", "XX", "../us", "u", "usa", "1a"}) EXPECT_FALSE(CountryFlag::hasFlag(bad)) << bad;
 }
 
+// The home screen runs the quota status check once its user has arrived,
+// after that frame, and not again for the same user.
+TEST(HomePageTest, TheArrivingUserGetsOneQuotaCheck) {
+  UserModel user;
+  user.id = 42;
+  user.currentDeviceStatus = DeviceStatus::quotaExceeded;
+  user.currMembershipLineType = LineType::pro;
+  HomeWorld w(true, AppLocale::en, {},
+              {userControllerProvider.overrideWith([user] { return std::make_shared<FixedUserController>(user); })});
+  ASSERT_EQ(w.quota->statusChecks, std::vector<std::int64_t>{42});
+  w.page->resize(959, 800);
+  test::settle();
+  EXPECT_EQ(w.quota->statusChecks.size(), 1u);
+
+  HomeWorld failed(true, AppLocale::en, {},
+                   {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(std::nullopt); })});
+  EXPECT_TRUE(failed.quota->statusChecks.empty());
+}
+
 TEST(DesktopServerPaneTest, UnlockBenefitsOnlyForASignedInUserWithoutMembership) {
   struct Case {
     const char* name;

@@ -69,7 +69,12 @@ class RecordingQuota : public ConnectGate {
     ++checks;
     return block;
   }
+  bool checkAndHandleQuotaStatusSync(QWidget*, const UserModel& user) override {
+    statusChecks.push_back(user.id);
+    return false;
+  }
   int checks = 0;
+  std::vector<std::int64_t> statusChecks;
   bool block = false;
 };
 

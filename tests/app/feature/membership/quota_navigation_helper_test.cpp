@@ -142,6 +142,13 @@ TEST_F(QuotaNavigationHelperTest, AfterSignInTheCheckAwaitsThePendingUser) {
   EXPECT_TRUE(runTask(QuotaNavigationHelper::handlePostLoginQuotaCheck(&context, router.get(), pending(over))));
   pump();
   EXPECT_EQ(quotaPages(), 1);
+  // A route above the page (the sheet opened from it): still no second page.
+  PurchaseBottomSheetRoute{}.push(*router);
+  pump();
+  ASSERT_EQ(router->currentState().name(), "PurchaseBottomSheet");
+  EXPECT_TRUE(runTask(QuotaNavigationHelper::handlePostLoginQuotaCheck(&context, router.get(), pending(over))));
+  pump();
+  EXPECT_EQ(quotaPages(), 1);
   router->go("/Home");
   pump();
 }

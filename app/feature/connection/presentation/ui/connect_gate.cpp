@@ -21,6 +21,15 @@ class QuotaConnectGate : public ConnectGate {
     }
     return QuotaNavigationHelper::checkAndBlockForPurchaseSync(router.get(), user);
   }
+  bool checkAndHandleQuotaStatusSync(QWidget*, const UserModel& user) override {
+    std::shared_ptr<Router> router;
+    try {
+      router = container_->read(routerProvider);
+    } catch (...) {
+      return false;
+    }
+    return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(router.get(), user);
+  }
 
  private:
   ProviderContainer* container_;

@@ -15,6 +15,13 @@ class ConnectGate {
   virtual ~ConnectGate() = default;
   // True when it opened the purchase sheet: the caller connects nothing.
   virtual bool checkAndBlockForPurchaseSync(QWidget* context, const std::optional<UserModel>& user) = 0;
+  // The quota status check the home screen runs when its user arrives:
+  // true when the quota is exceeded (quota page shown or interactions blocked).
+  virtual bool checkAndHandleQuotaStatusSync(QWidget* context, const UserModel& user) {
+    (void)context;
+    (void)user;
+    return false;
+  }
 };
 
 // The membership feature's QuotaNavigationHelper on the app's router.

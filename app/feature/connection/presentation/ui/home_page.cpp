@@ -1,6 +1,7 @@
 #include "feature/connection/presentation/ui/home_page.h"
 
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
@@ -14,6 +15,7 @@
 #include "core/sheet/modal_sheets.h"
 #include "feature/connection/presentation/ui/background_dimmer.h"
 #include "feature/connection/presentation/ui/camera_persistence.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/connection/presentation/ui/connection_header_metrics.h"
 #include "feature/connection/presentation/ui/draggable_bottom_sheet.h"
 #include "feature/connection/presentation/ui/connection_card.h"
@@ -177,6 +179,22 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   map_->setOnReady([self] {
     if (self) self->mapReady();
   });
+  // The quota check when the user arrives first or another user comes in,
+  // after the frame that shows it.
+  listen(
+      userControllerProvider,
+      [self](const std::optional<AsyncValue<UserModel>>& before, const AsyncValue<UserModel>& next) {
+        const UserModel* user = next.valueOrNull();
+        if (!user || next.isLoading()) return;
+        const UserModel* was = before ? before->valueOrNull() : nullptr;
+        const bool first = !before || before->isLoading() || !was;
+        if (!first && was->id == user->id) return;
+        const UserModel arrived = *user;
+        QTimer::singleShot(0, self, [self, arrived] {
+          if (self) self->container().read(connectGateProvider)->checkAndHandleQuotaStatusSync(self, arrived);
+        });
+      },
+      true);
   requestBuild();
 }
 

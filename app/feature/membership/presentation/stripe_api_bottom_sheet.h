@@ -1,0 +1,83 @@
+#pragma once
+// The last step before payment: subscription or one-time purchase, the
+// payment methods each accepts, the order summary, and "Confirm & pay",
+// which has the controller open the hosted checkout page in the browser.
+#include <QPointer>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/logger/logger.h"
+#include "feature/membership/data/plan_data.h"
+#include "model/enums.h"
+#include "platform/state/consumer_widget.h"
+#include "platform/time/clock.h"
+#include "util/throttler.h"
+
+namespace zorva {
+
+class CustomExpandablePanel;
+class QeltButton;
+class ScrollView;
+class Translations;
+
+// Amounts as the summary writes them: "58.56" (two decimals) and the
+// monthly amount, price ÷ months as a floating-point division.
+QString checkoutAmountText(double price);
+QString checkoutMonthlyAmountText(const PlanData& plan);
+// "1 year membership" and "2 year membership" for 12 and 24 months (any
+// whole number of years the same way), else "3 months" or "1 month".
+QString checkoutPlanLengthText(const Translations& t, int monthNum);
+// A member whose Pro line runs, buying Premium, upgrades at once.
+bool showsUpgradeLine(bool isProActive, const PlanData& plan);
+
+class StripeApiBottomSheet : public ConsumerWidget, public PresLogger<StripeApiBottomSheet> {
+ public:
+  StripeApiBottomSheet(ProviderContainer& container, bool disableSubscription, QWidget* parent = nullptr,
+                       Clock& clock = Clock::system());
+  ~StripeApiBottomSheet() override;
+
+  ExpandedOption expandedOption() const { return expandedOption_; }
+  bool isLoading() const { return loading_; }
+  bool isSummaryExpanded() const { return summaryExpanded_; }
+  bool isScrolling() const { return scrolling_; }
+  bool isProActive() const { return proActive_; }
+  void setSummaryExpanded(bool expanded);
+  QeltButton* payButton() const { return pay_; }
+  QWidget* summary() const { return summary_; }
+  ScrollView* optionsList() const { return list_; }
+
+  QCoro::Task<> handlePayment();
+
+ protected:
+  void build() override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  static QCoro::Task<> runPayment(QPointer<StripeApiBottomSheet> self, ProviderContainer* container,
+                                  bool subscription);
+  void choose(ExpandedOption option);
+  void buildOptions();
+  void buildSummary();
+  void place();
+  void listMoved();
+
+  bool disableSubscription_;
+  Clock* clock_;
+  ExpandedOption expandedOption_;
+  bool loading_ = false;
+  bool proActive_ = false;
+  bool scrolling_ = false;
+  bool summaryExpanded_ = false;
+  Debouncer scrollDebouncer_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  QWidget* column_ = nullptr;
+  ScrollView* list_ = nullptr;
+  QWidget* options_ = nullptr;
+  QWidget* scrim_ = nullptr;
+  QWidget* summary_ = nullptr;
+  QeltButton* pay_ = nullptr;
+  Subscription moved_;
+};
+
+}  // namespace zorva
