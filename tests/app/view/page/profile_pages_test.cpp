@@ -48,6 +48,31 @@ TEST(ProfilePages, MenuRowsKeepTheirOrderInEveryLocale) {
   }
 }
 
+TEST(ProfilePages, NarrowHeaderIsTheBannerThenBothCardsInsetAtBothSides) {
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  QWidget* list = h.find("profile_list");
+  ASSERT_NE(list, nullptr);
+  std::vector<QRect> boxes;
+  for (const char* name : {"profile_lottery_banner", "user_info_card", "membership_card", "settings_list"}) {
+    QWidget* w = h.find(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(w->isVisible()) << name;
+    boxes.push_back(QRect(w->mapTo(list, QPoint(0, 0)), w->size()));
+  }
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i) EXPECT_LE(boxes[i].bottom(), boxes[i + 1].top()) << i;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].left(), 20);
+    EXPECT_EQ(list->width() - 1 - boxes[i].right(), 20);
+  }
+  EXPECT_EQ(boxes[3].left(), 0) << "the menu rows draw their own inset";
+  EXPECT_EQ(h.find<QLabel>("user_info_card.name")->text(), "Alice");
+}
+
 TEST(ProfilePages, BellHasARedDotOnlyWithUnreadNotifications) {
   const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {12, true}};
   for (const auto& [unread, dot] : cases) {
