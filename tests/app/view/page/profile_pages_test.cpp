@@ -192,3 +192,46 @@ TEST(ProfilePages, LogOutOpensTheSheetOnlyWhenSignedIn) {
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// The developer actions that open a page of their own reach it by its route.
+TEST(FeatureTestPageActions, ThePackageAndTokenPagesOpenByTheirRoutes) {
+  const std::pair<QString, QString> cases[] = {
+      {"APK download test", "/UpdateDownloadTest"},
+      {"Token test page", "/TokenTest"},
+  };
+  for (const auto& [label, location] : cases) {
+    SCOPED_TRACE(label.toStdString());
+    HarnessSetup s;
+    s.size = QSize(420, 1600);  // every row above the fold
+    s.user = sampleUser();
+    ProfileHarness h(std::move(s));
+    h.go("/Profile");
+    FeatureTestPageRoute{}.push(h.router());
+    h.settle();
+    auto* page = h.find<FeatureTestPage>("feature_test_page");
+    ASSERT_NE(page, nullptr);
+    QWidget* row = nullptr;
+    for (auto* w : page->findChildren<QWidget*>())
+      if (w->objectName().startsWith("feature_test_action_") && w->accessibleName() == label) row = w;
+    ASSERT_NE(row, nullptr);
+    h.tapRow(row);
+    EXPECT_EQ(h.router().currentLocation(), location);
+    EXPECT_TRUE(h.toasts().empty()) << "no \"not available\" toast";
+  }
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  UpdateDownloadTestRoute{}.push(h.router());
+  h.settle();
+  auto* shown = h.find("update_download_test_page");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+}
+
+}  // namespace
+}  // namespace zorva::test
