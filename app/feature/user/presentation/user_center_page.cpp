@@ -22,10 +22,12 @@
 #include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/user_controller.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
 #include "platform/os/image_picker.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
+#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 
@@ -76,8 +78,16 @@ QWidget* glyphButton(AccountGlyphKind kind, QColor color, const QString& label, 
 
 }  // namespace
 
+constexpr Milliseconds kCentreTapInterval{500};
+
 UserCenterPage::UserCenterPage(ProviderContainer& container, UserCenterActions actions, QWidget* parent)
-    : ConsumerWidget(container, parent), actions_(std::move(actions)) {
+    : ConsumerWidget(container, parent),
+      actions_(std::move(actions)),
+      clock_(container.read(userViewsClockProvider)),
+      cameraTaps_(kCentreTapInterval, *clock_),
+      eyeTaps_(kCentreTapInterval, *clock_),
+      editTaps_(kCentreTapInterval, *clock_),
+      retryTaps_(kCentreTapInterval, *clock_) {
   setObjectName("user_center");
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -116,7 +126,10 @@ void UserCenterPage::build() {
     ui::ZorvaTextButtonParams rp;
     rp.label = QStringLiteral("Retry");
     ProviderContainer* container = &this->container();
-    rp.onPressed = [container] { container->invalidate(userControllerProvider); };
+    QPointer<UserCenterPage> page(this);
+    rp.onPressed = [page, container] {
+      if (page) page->retryTaps_.call([container] { container->invalidate(userControllerProvider); });
+    };
     auto* retry = new ui::ZorvaTextButton(rp);
     retry->setObjectName("user_center.retry");
     col->addWidget(retry, 0, Qt::AlignHCenter);
@@ -140,8 +153,10 @@ void UserCenterPage::build() {
     if (u) bindAvatarImage(avatar, container(), u->avatarPath);
     if (u) {
       QPointer<UserCenterPage> self(this);
-      auto* camera = glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self] {
-        if (self) self->pickImage();
+      ProviderContainer* scope = &container();
+      auto* camera = glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
+        HapticTap::play(scope, HapticFeedbackType::lightImpact);
+        if (self) self->cameraTaps_.call([self] { self->pickImage(); });
       });
       camera->setObjectName("user_center.camera");
       camera->setParent(avatarBox);
@@ -156,7 +171,11 @@ void UserCenterPage::build() {
       auto* tag = new MembershipTag(*shown.currMembershipLineType);
       ui::ZorvaCardParams tp;
       tp.child = tag;
-      tp.onTap = actions_.onMembership;
+      ProviderContainer* scope = &container();
+      tp.onTap = [scope, open = actions_.onMembership] {
+        HapticTap::play(scope, HapticFeedbackType::lightImpact);
+        if (open) open();
+      };
       auto* tagCard = new ui::ZorvaCard(tp);
       tagCard->setObjectName("user_center.membership");
       cc->addWidget(tagCard, 0, Qt::AlignHCenter);
@@ -185,14 +204,18 @@ void UserCenterPage::build() {
     };
     ui::ZorvaTextButtonParams ep;
     ep.label = acc.edit();
-    ep.onPressed = actions_.onEditName;
+    QPointer<UserCenterPage> self(this);
+    ep.onPressed = [self] {
+      if (self && self->actions_.onEditName) self->editTaps_.call(self->actions_.onEditName);
+    };
     auto* edit = new ui::ZorvaTextButton(ep);
     edit->setObjectName("user_center.edit_name");
     tile(acc.username(), shown.username, edit, "user_center.username_row");
-    QPointer<UserCenterPage> self(this);
+    ProviderContainer* scope = &container();
     auto* eye = glyphButton(masked_ ? AccountGlyphKind::eyeClosed : AccountGlyphKind::eyeOpen, c.iconPrimary,
-                            acc.email(), [self] {
-                              if (self) self->toggleMask();
+                            acc.email(), [self, scope] {
+                              HapticTap::play(scope, HapticFeedbackType::lightImpact);
+                              if (self) self->eyeTaps_.call([self] { self->toggleMask(); });
                             });
     eye->setObjectName("user_center.eye");
     const QString email = shown.emailAddress;
