@@ -47,7 +47,8 @@ QLabel* cardLabel(const QString& text, const AppTextStyle& style, QColor color) 
 
 }  // namespace
 
-UserInfoCard::UserInfoCard(ProviderContainer& container, QWidget* parent) : ConsumerWidget(container, parent) {
+UserInfoCard::UserInfoCard(ProviderContainer& container, QWidget* parent)
+    : ConsumerWidget(container, parent) {
   setObjectName("user_info_card");
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
@@ -163,8 +164,10 @@ void UserInfoCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void UserInfoCard::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) open();
-  else ConsumerWidget::keyPressEvent(e);
+  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    open();
+  else
+    ConsumerWidget::keyPressEvent(e);
 }
 
 void UserInfoCard::hideEvent(QHideEvent* e) {

@@ -47,9 +47,10 @@ class TapDirectories : public AppDirectories {
 class AccountTapsTest : public AccountViewsTest {
  protected:
   std::vector<ProviderOverride> extraOverrides() override {
-    return {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker)),
-            appDirectoriesProvider.overrideWith([this] { return std::make_shared<TapDirectories>(dir.path()); }),
-            userViewsClockProvider.overrideWithValue(&taps)};
+    return {
+        imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker)),
+        appDirectoriesProvider.overrideWith([this] { return std::make_shared<TapDirectories>(dir.path()); }),
+        userViewsClockProvider.overrideWithValue(&taps)};
   }
   void SetUp() override {
     AccountViewsTest::SetUp();

@@ -53,8 +53,9 @@ class UserInfoCardTest : public AccountViewsTest {
       co_return pngBytes();
     };
     cache = std::make_shared<AvatarImageCache>(dir.filePath("avatar_cache"), fetch);
-    return {appDirectoriesProvider.overrideWith([this] { return std::make_shared<CardDirectories>(dir.path()); }),
-            avatarImageCacheProvider.overrideWithValue(cache)};
+    return {
+        appDirectoriesProvider.overrideWith([this] { return std::make_shared<CardDirectories>(dir.path()); }),
+        avatarImageCacheProvider.overrideWithValue(cache)};
   }
   void openProfile(json user) {
     signInWith(std::move(user), json::array({deviceJson(1)}));
@@ -106,10 +107,12 @@ TEST_F(UserInfoCardTest, ATapOnTheLinkOrAnywhereOnTheCardOpensTheUserCentre) {
       {"link", [&] { QTest::mouseClick(card(), Qt::LeftButton, {}, linkPoint()); }, "/UserCenter", 1},
       {"name", [&] { QTest::mouseClick(card(), Qt::LeftButton, {}, namePoint()); }, "/UserCenter", 1},
       {"avatar", [&] { QTest::mouseClick(card(), Qt::LeftButton, {}, avatarPoint()); }, "/UserCenter", 1},
-      {"Enter", [&] {
+      {"Enter",
+       [&] {
          card()->setFocus();
          QTest::keyClick(card(), Qt::Key_Return);
-       }, "/UserCenter", 1},
+       },
+       "/UserCenter", 1},
       {"released off the card",
        [&] {
          QTest::mousePress(card(), Qt::LeftButton, {}, linkPoint());
@@ -165,7 +168,8 @@ struct AvatarCase {
 const AvatarCase kAvatarCases[] = {
     {"https address", [](auto&, auto&) { return QString("https://cdn.zorvavpn.test/u/42.png"); }, true, true},
     {"plain http", [](auto&, auto&) { return QString("http://cdn.zorvavpn.test/u/42.png"); }, false, false},
-    {"file in the temporary folder", [](const QString& t, auto&) { return t + "/avatar_1.png"; }, true, false},
+    {"file in the temporary folder", [](const QString& t, auto&) { return t + "/avatar_1.png"; }, true,
+     false},
     {"file outside it", [](auto&, const QString& o) { return o; }, false, false},
     {"climbing out of it", [](const QString& t, auto&) { return t + "/../outside.png"; }, false, false},
     {"UNC share", [](auto&, auto&) { return QString("\\\\host\\share\\a.png"); }, false, false},
