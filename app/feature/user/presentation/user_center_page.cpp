@@ -28,6 +28,7 @@
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
 #include "view/component/button/haptic_tap.h"
+#include "view/component/row/qelt_list_item_warp.h"
 
 namespace zorva {
 
@@ -182,7 +183,8 @@ void UserCenterPage::build() {
     }
     cc->addSpacing(12);
     cc->addWidget(textLabel(acc.title(), text.title, c.textPrimary));
-    const auto tile = [&](const QString& label, const QString& value, QWidget* trailing, const QString& key) {
+    const auto tile = [&](const QString& label, const QString& value, QWidget* trailing, const QString& key,
+                          std::function<void()> onRowTap = {}) {
       auto* row = new QWidget();
       row->setObjectName(key);
       auto* h = new QHBoxLayout(row);
@@ -196,7 +198,20 @@ void UserCenterPage::build() {
       v->addWidget(valueLabel);
       h->addLayout(v, 1);
       if (trailing) h->addWidget(trailing);
-      cc->addWidget(row);
+      if (onRowTap) {
+        // The whole row is the tap target.
+        QeltListItemWarpParams wp;
+        wp.child = row;
+        wp.onTap = std::move(onRowTap);
+        wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
+        auto* warp = new QeltListItemWarp(wp);
+        warp->setObjectName(key + ".tap");
+        warp->setAccessibleName(label);
+        warp->setCursor(Qt::PointingHandCursor);
+        cc->addWidget(warp);
+      } else {
+        cc->addWidget(row);
+      }
       auto* divider = new QFrame();
       divider->setFixedHeight(1);
       divider->setStyleSheet(QStringLiteral("background:%1;").arg(c.border.name()));
@@ -225,10 +240,10 @@ void UserCenterPage::build() {
     cc->addSpacing(12);
     const auto& sec = t->pages().profile().accountSecurity();
     cc->addWidget(textLabel(sec.title(), text.title, c.textPrimary));
-    auto* arrow = glyphButton(AccountGlyphKind::arrowRight, c.iconSecondary, sec.deleteAccount().title(),
-                              actions_.onDeleteAccount);
+    auto* arrow = new AccountGlyph(AccountGlyphKind::arrowRight, 20, c.iconSecondary);
     arrow->setObjectName("user_center.delete_account");
-    tile(sec.deleteAccount().title(), sec.deleteAccount().description(), arrow, "user_center.delete_row");
+    tile(sec.deleteAccount().title(), sec.deleteAccount().description(), arrow, "user_center.delete_row",
+         actions_.onDeleteAccount);
     cc->addStretch(1);
     if (loading) {
       auto* effect = new SkeletonEffect(content);

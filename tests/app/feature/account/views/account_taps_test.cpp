@@ -133,6 +133,24 @@ TEST_F(AccountTapsTest, UserCentreButtons) {
   }
 }
 
+// The delete-account row is one list row: its text opens the deletion flow
+// as well as its arrow, a moment after the tap.
+TEST_F(AccountTapsTest, TheDeleteAccountRowIsTappedAnywhere) {
+  int deletions = 0;
+  UserCenterActions a;
+  a.onDeleteAccount = [&] { ++deletions; };
+  auto* page = place(new UserCenterPage(*container, a));
+  ASSERT_TRUE(waitFor([&] { return page->bodyCase() == "data"; }));
+  settle();
+  for (const char* target : {"user_center.delete_row.value", "user_center.delete_account"}) {
+    SCOPED_TRACE(target);
+    const int before = deletions;
+    click(named(page, target));
+    EXPECT_TRUE(waitFor([&] { return deletions == before + 1; }, 1000));
+    QTest::qWait(1050);  // the row's own throttle
+  }
+}
+
 TEST_F(AccountTapsTest, AvatarEditorButtons) {
   QImage image(400, 300, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
