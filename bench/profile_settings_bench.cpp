@@ -1,7 +1,7 @@
 // The settings pane and the split-tunnelling rules list on the UI thread:
-// one map-theme download-progress event through the pane (rebuild of its
-// section, the progress toast's update, one 1280x800 frame), and the rules
-// list of 100 rules built and drawn.
+// one map-theme download-progress event through the pane (the progress
+// toast's new text and the repaint of what changed in the 1280x800 window),
+// and the rules list of 100 rules built and drawn.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QImage>
@@ -63,6 +63,19 @@ struct World {
   Router router{RouterConfig{}};
 };
 
+// Counts the paints of the progress toast's text, to show that each measured
+// event reached the screen.
+class ToastTextPaints : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("message")) ++paints;
+    return false;
+  }
+};
+
 }  // namespace
 
 static void BM_SettingsPaneDownloadProgressEvent(benchmark::State& state) {
@@ -74,6 +87,8 @@ static void BM_SettingsPaneDownloadProgressEvent(benchmark::State& state) {
   settingsMapThemeDownloadProvider.set(*w.container, MapThemeDownload{"mapDark", 0.0});
   settle();
   QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  ToastTextPaints paints;
+  QApplication::instance()->installEventFilter(&paints);
   int step = 0;
   for (auto _ : state) {
     settingsMapThemeDownloadProvider.set(*w.container, MapThemeDownload{"mapDark", (++step % 100) / 100.0});
@@ -81,6 +96,9 @@ static void BM_SettingsPaneDownloadProgressEvent(benchmark::State& state) {
     // shown 1280x800 window.
     settle();
   }
+  QApplication::instance()->removeEventFilter(&paints);
+  state.counters["text_paints_per_event"] =
+      benchmark::Counter(double(paints.paints) / double(state.iterations()));
   w.window.render(&frame);
   benchmark::DoNotOptimize(frame.constBits());
   state.SetLabel("ms per progress event incl. its repaint");

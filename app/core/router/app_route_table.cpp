@@ -107,6 +107,7 @@ RouteTable appRouteTable() {
       route<AboutRoute>("/About", page, whenWide(DesktopProfileAboutRoute{}.location())),
       route<FeatureTestPageRoute>("/FeatureTestPage", page),
       route<TokenTestRoute>("/TokenTest", page),
+      route<UpdateDownloadTestRoute>("/UpdateDownloadTest", page),
       route<ChatDetailRoute>("/ChatDetail/:ticketId", page, whenWide([](const RouterState& s) {
                                DesktopChatDetailRoute r;
                                r.ticketId = ChatDetailRoute::fromState(s).ticketId;

@@ -74,6 +74,9 @@ ZORVA_PLAIN_ROUTE(AboutRoute, "/About", "About", RoutePush<AboutRoute>)
 ZORVA_PLAIN_ROUTE(FeatureTestPageRoute, "/FeatureTestPage", "FeatureTestPage", RoutePush<FeatureTestPageRoute>)
 // The developer token page, pushed by the feature-test page; same gate.
 ZORVA_PLAIN_ROUTE(TokenTestRoute, "/TokenTest", "TokenTest", RoutePush<TokenTestRoute>)
+// The developer package-download page, pushed by the feature-test page; same gate.
+ZORVA_PLAIN_ROUTE(UpdateDownloadTestRoute, "/UpdateDownloadTest", "UpdateDownloadTest",
+                  RoutePush<UpdateDownloadTestRoute>)
 
 struct ChatDetailRoute : RoutePush<ChatDetailRoute> {
   static inline const QString kName = QStringLiteral("ChatDetail");

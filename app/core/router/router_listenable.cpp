@@ -70,7 +70,8 @@ std::optional<QString> RouterListenable::redirect(const RouteContext&, const Rou
     logger().warning("Redirect skipped for unmatched route: " + state.fullLocation);
     return std::nullopt;
   }
-  if (name == FeatureTestPageRoute::kName || name == TokenTestRoute::kName) {
+  if (name == FeatureTestPageRoute::kName || name == TokenTestRoute::kName ||
+      name == UpdateDownloadTestRoute::kName) {
     const AsyncValue<AppInfoEntity> info = ref().read(appInfoProvider);
     if (!info.hasValue() || !featureTestPageAllowed(*info.valueOrNull())) return HomeRoute{}.location();
   }

@@ -26,8 +26,18 @@ QWidget* QeltProgressToastController::buildCard(const QWidget* context) const {
 }
 
 void QeltProgressToastController::setState(ProgressToastVisualState s) {
+  const bool wasProgress = !state_.successText;
   state_ = std::move(s);
-  if (layer_) layer_->rebuild(item_.id);
+  if (!layer_) return;
+  // A progress step only changes the text: it goes into the card on screen,
+  // unless the card has to grow or shrink for it.
+  auto* card = dynamic_cast<ToastCard*>(layer_->find(item_.id));
+  if (wasProgress && !state_.successText && card && card->kind() == ToastKind::info && !layer_->isLeaving(item_.id)) {
+    const int height = card->height();
+    card->setMessage(labelBuilder_ ? labelBuilder_(state_.percent) : QString());
+    if (card->heightForWidth(card->width()) == height) return;
+  }
+  layer_->rebuild(item_.id);
 }
 
 void QeltProgressToastController::update(double progress) {

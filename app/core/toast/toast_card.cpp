@@ -95,6 +95,11 @@ ToastCard::ToastCard(ToastKind kind, const QString& message, const QWidget* cont
 
 QString ToastCard::message() const { return text_->text(); }
 
+void ToastCard::setMessage(const QString& message) {
+  text_->setText(message);
+  setAccessibleName(message);
+}
+
 int ToastCard::heightForWidth(int w) const {
   const int textWidth = w - 2 * padH_ - (hasIcon() ? kIconBox + gap_ : 0);
   const int textHeight = text_->heightForWidth(std::max(textWidth, 1));

@@ -18,6 +18,8 @@ class ToastCard : public QWidget {
   ToastCard(ToastKind kind, const QString& message, const QWidget* context, QWidget* parent = nullptr);
   ToastKind kind() const { return kind_; }
   QString message() const;
+  // A new text on the same card (a progress step), without building it again.
+  void setMessage(const QString& message);
   bool hasIcon() const { return kind_ != ToastKind::info; }
 
   static QColor colorOf(ToastKind kind, const QeltColorSystem& colors);

@@ -20,6 +20,7 @@
 #include "core/share/share_sheet_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "feature/app_update/presentation/view/update_test_tools.h"
 #include "feature/node/data/node_dao.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/ticket/data/local/ticket_diagnostic_archive_service.h"
@@ -218,9 +219,6 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
   QPointer<FeatureTestPage> self(this);
   Router* r = router_;
   ProviderContainer* c = &container();
-  auto notAvailable = [self] {
-    if (self) showServiceNotAvailableToast(self);
-  };
   auto success = [self](QString text) {
     return [self, text] {
       if (self) showSuccessToast(text, self);
@@ -269,7 +267,7 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
          r->push(QStringLiteral("/UpdateBottomSheet/1.0.0/true"), cb);
        }},
       {a.quotaExceeded(), "block", [r] { QuotaExceededPageRoute{}.push(*r); }},
-      {a.apkDownload(), "download", notAvailable},
+      {a.apkDownload(), "download", [r] { UpdateDownloadTestRoute{}.push(*r); }},
       {a.connectionRefresh(), "sync", [c] { c->read(connectionControllerProvider.notifier())->refresh(); }},
       {a.errorDisplay(), "warning", [r] { ErrorDisplayTestRoute{}.push(*r); }},
   };
@@ -459,6 +457,9 @@ QCoro::Task<> FeatureTestPage::shareDiagnosticArchive() {
 void registerFeatureTestPage(RoutePageRegistry& registry) {
   registerPage<FeatureTestPageRoute>(registry, [](const FeatureTestPageRoute&, const PageContext& c) -> QWidget* {
     return new FeatureTestPage(c.container, &c.router);
+  });
+  registerPage<UpdateDownloadTestRoute>(registry, [](const UpdateDownloadTestRoute&, const PageContext& c) -> QWidget* {
+    return new UpdateDownloadTestPage(c.container);
   });
 }
 

@@ -7,7 +7,10 @@
 #include "core/network/auth_notifier.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
+#include "feature/user/presentation/membership_card.h"
 #include "feature/user/presentation/user_controller.h"
+#include "feature/user/presentation/user_info_card.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -71,6 +74,44 @@ QCoro::Task<> rateThenClose(ProviderContainer* c, QPointer<ui::ZorvaDialogRoute>
   co_await open(route);
   if (route) route->pop();
 }
+
+// The notification bell with its dot. It follows the user on its own, so a
+// new unread count does not rebuild the page and its header cards.
+class ProfileBell : public ConsumerWidget {
+ public:
+  ProfileBell(ProviderContainer& container, Router& router) : ConsumerWidget(container) {
+    setFixedSize(40, 40);
+    QeltIconButtonParams ip;
+    ip.child = IconSpec{assets::svg::ringing, QSizeF(20, 20), std::nullopt};
+    Router* r = &router;
+    ip.onTap = [r] { NotificationCenterRoute{}.push(*r); };
+    button_ = new QeltIconButton(ip, this);
+    button_->setObjectName("profile_notification_bell");
+    button_->setGeometry(0, 0, 40, 40);
+    requestBuild();
+  }
+  // The bar places actions by their size hint.
+  QSize sizeHint() const override { return QSize(40, 40); }
+
+ protected:
+  void build() override {
+    button_->setAccessibleName(watch(translationsProvider)->pages().desktopNavigation().notification());
+    const auto user = watch(userControllerProvider);
+    const std::int64_t unread = user.valueOrNull() ? user.valueOrNull()->notificationUnreadCount : 0;
+    if (unread > 0 && !dot_) {
+      dot_ = new RedDot(this);
+      dot_->setObjectName("profile_notification_dot");
+      dot_->setGeometry(30, 2, 8, 8);
+      dot_->show();
+    } else if (unread <= 0 && dot_) {
+      delete dot_;
+    }
+  }
+
+ private:
+  QeltIconButton* button_;
+  QPointer<RedDot> dot_;
+};
 
 }  // namespace
 
@@ -217,35 +258,32 @@ void ProfilePage::resizeEvent(QResizeEvent* e) {
   }
 }
 
+QWidget* ProfilePage::buildHeader(QWidget* parent) {
+  auto* header = new QWidget(parent);
+  header->setObjectName("profile_header");
+  auto* column = new QVBoxLayout(header);
+  const auto& space = spacingOf(this);
+  const int inset = qRound(space.xl);
+  column->setContentsMargins(inset, 0, inset, qRound(space.md));
+  column->setSpacing(qRound(space.md));
+  column->addWidget(new LotteryBanner(container(), QStringLiteral("profile_lottery_banner"), header));
+  column->addWidget(new UserInfoCard(container(), header));
+  Router* r = router_;
+  MembershipCardActions actions;
+  actions.onViewMore = [r] { MembershipCenterRoute{}.push(*r); };
+  actions.onGetNow = [r] { PurchaseBottomSheetRoute{}.push(*r); };
+  column->addWidget(new MembershipCard(container(), std::move(actions), header));
+  return header;
+}
+
 QWidget* ProfilePage::buildNarrow() {
-  const auto user = watch(userControllerProvider);
-  const std::int64_t unread = user.valueOrNull() ? user.valueOrNull()->notificationUnreadCount : 0;
   auto* page = new QWidget();
   page->setObjectName("profile_narrow");
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
 
-  Router* r = router_;
-  // The bell with its dot; the bar places actions by their size hint.
-  class BellSlot : public QWidget {
-   public:
-    QSize sizeHint() const override { return QSize(40, 40); }
-  };
-  auto* bell = new BellSlot();
-  bell->setFixedSize(40, 40);
-  QeltIconButtonParams ip;
-  ip.child = IconSpec{assets::svg::ringing, QSizeF(20, 20), std::nullopt};
-  ip.onTap = [r] { NotificationCenterRoute{}.push(*r); };
-  auto* bellButton = new QeltIconButton(ip, bell);
-  bellButton->setObjectName("profile_notification_bell");
-  bellButton->setAccessibleName(watch(translationsProvider)->pages().desktopNavigation().notification());
-  bellButton->setGeometry(0, 0, 40, 40);
-  if (unread > 0) {
-    auto* dot = new RedDot(bell);
-    dot->setObjectName("profile_notification_dot");
-    dot->setGeometry(30, 2, 8, 8);
-  }
+  auto* bell = new ProfileBell(container(), *router_);
   QeltAppBarParams ap;
   ap.noLeading = true;
   ap.actions = {bell};
@@ -260,8 +298,7 @@ QWidget* ProfilePage::buildNarrow() {
   auto* list = new QVBoxLayout(body);
   list->setContentsMargins(0, 0, 0, 40);
   list->setSpacing(0);
-  // The header cards (lottery banner, user and membership cards) come from
-  // the account and rewards views; none is bound yet.
+  list->addWidget(buildHeader(body));
   list->addWidget(new SettingsList(container(), *router_, body));
   list->addStretch(1);
   scroll->setWidget(body);

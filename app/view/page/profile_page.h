@@ -22,6 +22,8 @@ class ProfilePage : public ConsumerWidget {
 
  private:
   QWidget* buildNarrow();
+  // Lottery banner, user card and membership card, inset at both sides.
+  QWidget* buildHeader(QWidget* parent);
   Router* router_;
   bool desktop_;
   QPointer<QWidget> content_;

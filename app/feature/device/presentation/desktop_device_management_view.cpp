@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "components/button/zorva_button.h"
@@ -18,11 +17,13 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/device_controller.h"
+#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
+#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 
@@ -288,7 +289,22 @@ void DesktopDeviceManagementView::build() {
   layout_ = std::move(layout);
   shownLocale_ = t->meta().locale;
   bodyCase_ = "list";
-  if (!same) showBody(buildList());
+  if (same) return;
+  QWidget* rows = buildList();
+  if (pull_ && body_ == pull_) {
+    closeMenu();
+    pull_->setContent(rows);
+    return;
+  }
+  ProviderContainer* c = &container();
+  // A pull runs the controller's refresh; the indicator stays until it ends.
+  auto* pull = new ReferralRefreshScrollView(
+      [c]() -> QCoro::Task<> { return c->read(deviceControllerProvider.notifier())->refresh(); });
+  pull->setObjectName("desktop_device_list");
+  pull->spinner()->setObjectName("desktop_device_refresh_indicator");
+  pull->setContent(rows);
+  pull_ = pull;
+  showBody(pull);
 }
 
 QWidget* DesktopDeviceManagementView::buildError(const QString& text, bool userError) {
@@ -331,11 +347,8 @@ QWidget* DesktopDeviceManagementView::buildList() {
   const auto t = container().read(translationsProvider);
   const auto& c = colorsOf(this);
   const auto& text = textOf(this);
-  auto* scroll = new QScrollArea();
-  scroll->setObjectName("desktop_device_list");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
   auto* content = new QWidget();
+  content->setObjectName("desktop_device_rows");
   content->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(40, 32, 40, 32);
@@ -410,8 +423,7 @@ QWidget* DesktopDeviceManagementView::buildList() {
     }
   }
   col->addStretch(1);
-  scroll->setWidget(content);
-  return scroll;
+  return content;
 }
 
 void DesktopDeviceManagementView::toggleMenu(std::int64_t deviceId) {

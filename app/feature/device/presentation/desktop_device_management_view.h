@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace zorva {
 
 class DesktopDeviceActionMenu;
+class ReferralRefreshScrollView;
 
 class DesktopDeviceManagementView : public ConsumerWidget {
  public:
@@ -25,6 +26,8 @@ class DesktopDeviceManagementView : public ConsumerWidget {
   QString bodyCase() const { return bodyCase_; }
   const DeviceListLayout& layoutShown() const { return layout_; }
   DesktopDeviceActionMenu* openMenu() const { return menu_; }
+  // The list's pull-to-refresh scroll view while the list shows.
+  ReferralRefreshScrollView* listView() const { return pull_; }
   void toggleMenu(std::int64_t deviceId);
   void closeMenu();
 
@@ -38,6 +41,9 @@ class DesktopDeviceManagementView : public ConsumerWidget {
   QWidget* buildError(const QString& text, bool userError);
   QVBoxLayout* column_;
   QPointer<QWidget> body_;
+  // Kept while the list shows, so new rows keep the offset and a running
+  // refresh keeps its indicator.
+  QPointer<ReferralRefreshScrollView> pull_;
   QString bodyCase_;
   DeviceListLayout layout_;
   std::optional<AppLocale> shownLocale_;

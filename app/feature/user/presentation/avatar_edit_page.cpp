@@ -15,10 +15,13 @@
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/user_controller.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
 #include "shared/spinner/rotating_spinner.h"
 #include "util/crop_editor_helper.h"
+#include "util/throttler.h"
+#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 
@@ -43,6 +46,12 @@ ui::ZorvaTextButton* barText(const QString& label, QColor color, std::function<v
   return b;
 }
 
+// One tap per 500 ms; the page is built once, so each button keeps its own.
+std::function<void()> editorTap(Clock& clock, std::function<void()> action) {
+  auto throttle = std::make_shared<Throttler>(Milliseconds(500), clock);
+  return [throttle, action = std::move(action)] { throttle->call(action); };
+}
+
 }  // namespace
 
 AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath, AvatarEditActions actions,
@@ -55,13 +64,14 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   setPalette(pal);
   const auto t = container.read(translationsProvider);
   const auto& av = t->pages().profile().avatar();
+  Clock& clock = *container.read(userViewsClockProvider);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 90);
   auto* bar = new QHBoxLayout();
   bar->setContentsMargins(0, 0, 0, 0);
-  auto* cancel = barText(av.cancel(), Qt::white, [this] {
+  auto* cancel = barText(av.cancel(), Qt::white, editorTap(clock, [this] {
     if (actions_.onLeave) actions_.onLeave();
-  });
+  }));
   cancel->setObjectName("avatar_edit.cancel");
   bar->addWidget(cancel);
   auto* title = new QLabel(av.title());
@@ -71,7 +81,7 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   tp.setColor(QPalette::WindowText, Qt::white);
   title->setPalette(tp);
   bar->addWidget(title, 1);
-  auto* save = barText(av.done(), Qt::white, [this] { runCrop(QPointer<AvatarEditPage>(this)); });
+  auto* save = barText(av.done(), Qt::white, editorTap(clock, [this] { runCrop(QPointer<AvatarEditPage>(this)); }));
   save->setObjectName("avatar_edit.save");
   bar->addWidget(save);
   auto* barBox = new QWidget();
@@ -90,12 +100,15 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   tools->setContentsMargins(16, 12, 16, 0);
   ui::ZorvaTextButtonParams rp;
   rp.child = new AccountGlyph(AccountGlyphKind::rotate, 24, Qt::white);
-  rp.onPressed = [this] { editor_->rotate(-90); };
+  rp.onPressed = [scope = &container, turn = editorTap(clock, [this] { editor_->rotate(-90); })] {
+    HapticTap::play(scope, HapticFeedbackType::lightImpact);
+    turn();
+  };
   auto* rotate = new ui::ZorvaTextButton(rp);
   rotate->setObjectName("avatar_edit.rotate");
   tools->addWidget(rotate);
   tools->addStretch(1);
-  auto* reset = barText(av.reset(), Qt::white, [this] { editor_->reset(); });
+  auto* reset = barText(av.reset(), Qt::white, editorTap(clock, [this] { editor_->reset(); }));
   reset->setObjectName("avatar_edit.reset");
   tools->addWidget(reset);
   col->addLayout(tools);

@@ -22,10 +22,13 @@
 #include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/user_controller.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
 #include "platform/os/image_picker.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
+#include "view/component/button/haptic_tap.h"
+#include "view/component/row/qelt_list_item_warp.h"
 
 namespace zorva {
 
@@ -76,8 +79,16 @@ QWidget* glyphButton(AccountGlyphKind kind, QColor color, const QString& label, 
 
 }  // namespace
 
+constexpr Milliseconds kCentreTapInterval{500};
+
 UserCenterPage::UserCenterPage(ProviderContainer& container, UserCenterActions actions, QWidget* parent)
-    : ConsumerWidget(container, parent), actions_(std::move(actions)) {
+    : ConsumerWidget(container, parent),
+      actions_(std::move(actions)),
+      clock_(container.read(userViewsClockProvider)),
+      cameraTaps_(kCentreTapInterval, *clock_),
+      eyeTaps_(kCentreTapInterval, *clock_),
+      editTaps_(kCentreTapInterval, *clock_),
+      retryTaps_(kCentreTapInterval, *clock_) {
   setObjectName("user_center");
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -116,7 +127,10 @@ void UserCenterPage::build() {
     ui::ZorvaTextButtonParams rp;
     rp.label = QStringLiteral("Retry");
     ProviderContainer* container = &this->container();
-    rp.onPressed = [container] { container->invalidate(userControllerProvider); };
+    QPointer<UserCenterPage> page(this);
+    rp.onPressed = [page, container] {
+      if (page) page->retryTaps_.call([container] { container->invalidate(userControllerProvider); });
+    };
     auto* retry = new ui::ZorvaTextButton(rp);
     retry->setObjectName("user_center.retry");
     col->addWidget(retry, 0, Qt::AlignHCenter);
@@ -140,8 +154,10 @@ void UserCenterPage::build() {
     if (u) bindAvatarImage(avatar, container(), u->avatarPath);
     if (u) {
       QPointer<UserCenterPage> self(this);
-      auto* camera = glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self] {
-        if (self) self->pickImage();
+      ProviderContainer* scope = &container();
+      auto* camera = glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
+        HapticTap::play(scope, HapticFeedbackType::lightImpact);
+        if (self) self->cameraTaps_.call([self] { self->pickImage(); });
       });
       camera->setObjectName("user_center.camera");
       camera->setParent(avatarBox);
@@ -156,14 +172,19 @@ void UserCenterPage::build() {
       auto* tag = new MembershipTag(*shown.currMembershipLineType);
       ui::ZorvaCardParams tp;
       tp.child = tag;
-      tp.onTap = actions_.onMembership;
+      ProviderContainer* scope = &container();
+      tp.onTap = [scope, open = actions_.onMembership] {
+        HapticTap::play(scope, HapticFeedbackType::lightImpact);
+        if (open) open();
+      };
       auto* tagCard = new ui::ZorvaCard(tp);
       tagCard->setObjectName("user_center.membership");
       cc->addWidget(tagCard, 0, Qt::AlignHCenter);
     }
     cc->addSpacing(12);
     cc->addWidget(textLabel(acc.title(), text.title, c.textPrimary));
-    const auto tile = [&](const QString& label, const QString& value, QWidget* trailing, const QString& key) {
+    const auto tile = [&](const QString& label, const QString& value, QWidget* trailing, const QString& key,
+                          std::function<void()> onRowTap = {}) {
       auto* row = new QWidget();
       row->setObjectName(key);
       auto* h = new QHBoxLayout(row);
@@ -177,7 +198,20 @@ void UserCenterPage::build() {
       v->addWidget(valueLabel);
       h->addLayout(v, 1);
       if (trailing) h->addWidget(trailing);
-      cc->addWidget(row);
+      if (onRowTap) {
+        // The whole row is the tap target.
+        QeltListItemWarpParams wp;
+        wp.child = row;
+        wp.onTap = std::move(onRowTap);
+        wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
+        auto* warp = new QeltListItemWarp(wp);
+        warp->setObjectName(key + ".tap");
+        warp->setAccessibleName(label);
+        warp->setCursor(Qt::PointingHandCursor);
+        cc->addWidget(warp);
+      } else {
+        cc->addWidget(row);
+      }
       auto* divider = new QFrame();
       divider->setFixedHeight(1);
       divider->setStyleSheet(QStringLiteral("background:%1;").arg(c.border.name()));
@@ -185,14 +219,18 @@ void UserCenterPage::build() {
     };
     ui::ZorvaTextButtonParams ep;
     ep.label = acc.edit();
-    ep.onPressed = actions_.onEditName;
+    QPointer<UserCenterPage> self(this);
+    ep.onPressed = [self] {
+      if (self && self->actions_.onEditName) self->editTaps_.call(self->actions_.onEditName);
+    };
     auto* edit = new ui::ZorvaTextButton(ep);
     edit->setObjectName("user_center.edit_name");
     tile(acc.username(), shown.username, edit, "user_center.username_row");
-    QPointer<UserCenterPage> self(this);
+    ProviderContainer* scope = &container();
     auto* eye = glyphButton(masked_ ? AccountGlyphKind::eyeClosed : AccountGlyphKind::eyeOpen, c.iconPrimary,
-                            acc.email(), [self] {
-                              if (self) self->toggleMask();
+                            acc.email(), [self, scope] {
+                              HapticTap::play(scope, HapticFeedbackType::lightImpact);
+                              if (self) self->eyeTaps_.call([self] { self->toggleMask(); });
                             });
     eye->setObjectName("user_center.eye");
     const QString email = shown.emailAddress;
@@ -202,10 +240,10 @@ void UserCenterPage::build() {
     cc->addSpacing(12);
     const auto& sec = t->pages().profile().accountSecurity();
     cc->addWidget(textLabel(sec.title(), text.title, c.textPrimary));
-    auto* arrow = glyphButton(AccountGlyphKind::arrowRight, c.iconSecondary, sec.deleteAccount().title(),
-                              actions_.onDeleteAccount);
+    auto* arrow = new AccountGlyph(AccountGlyphKind::arrowRight, 20, c.iconSecondary);
     arrow->setObjectName("user_center.delete_account");
-    tile(sec.deleteAccount().title(), sec.deleteAccount().description(), arrow, "user_center.delete_row");
+    tile(sec.deleteAccount().title(), sec.deleteAccount().description(), arrow, "user_center.delete_row",
+         actions_.onDeleteAccount);
     cc->addStretch(1);
     if (loading) {
       auto* effect = new SkeletonEffect(content);

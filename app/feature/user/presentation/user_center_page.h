@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "platform/state/consumer_widget.h"
+#include "util/throttler.h"
 
 class QVBoxLayout;
 
@@ -36,6 +37,10 @@ class UserCenterPage : public ConsumerWidget {
  private:
   static QCoro::Task<> runPick(QPointer<UserCenterPage> self);
   UserCenterActions actions_;
+  Clock* clock_;
+  // One tap per 500 ms for each button; held by the page, so a rebuild (the
+  // eye re-masks, the user changes) does not let a quick second tap through.
+  Throttler cameraTaps_, eyeTaps_, editTaps_, retryTaps_;
   QVBoxLayout* column_;
   QPointer<QWidget> body_;
   QString bodyCase_;

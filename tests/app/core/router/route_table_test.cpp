@@ -18,11 +18,12 @@ TEST(RouteTable, TwelveShellRoutesAndFortyThreeTopLevelRoutesInOrder) {
   };
   for (const auto& b : t.shell->branches) count(b);
   EXPECT_EQ(shellRoutes, 12);
-  ASSERT_EQ(t.routes.size(), 44u);
+  ASSERT_EQ(t.routes.size(), 45u);
   EXPECT_EQ(t.routes.front().name, "SignUpSuccess");
   EXPECT_EQ(t.routes[5].name, "TokenTest");
-  EXPECT_EQ(t.routes[30].name, "LuckyWheelRoute");
-  EXPECT_EQ(t.routes[20].name, "PrivilegeDetailsBottomSheet");
+  EXPECT_EQ(t.routes[6].name, "UpdateDownloadTest");
+  EXPECT_EQ(t.routes[31].name, "LuckyWheelRoute");
+  EXPECT_EQ(t.routes[21].name, "PrivilegeDetailsBottomSheet");
   EXPECT_EQ(t.routes.back().name, "AccountDeletionVerification");
   QStringList branchRoots;
   for (const auto& b : t.shell->branches) branchRoots << b.pattern;

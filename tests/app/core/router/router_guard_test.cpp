@@ -133,6 +133,11 @@ TEST(RouterFeatureTestGuard, ChannelAndEnvironment) {
     ShellFixture tokens(s);
     EXPECT_EQ(tokens.goTo("/TokenTest"), c.expected == "/Home" ? QString("/Home") : QString("/TokenTest"))
         << enumName(c.channel).toStdString() << "/" << enumName(c.environment).toStdString();
+    // So does the package-download page.
+    ShellFixture downloads(s);
+    EXPECT_EQ(downloads.goTo("/UpdateDownloadTest"),
+              c.expected == "/Home" ? QString("/Home") : QString("/UpdateDownloadTest"))
+        << enumName(c.channel).toStdString() << "/" << enumName(c.environment).toStdString();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "recording_toast_host.h"
 #include "themed_window.h"
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace zorva {
@@ -200,6 +201,30 @@ TEST_F(ToastsTest, ProgressToastUpdatesSucceedsAndDismisses) {
   QApplication::processEvents();
   EXPECT_EQ(c->builds(), finalBuilds);
   EXPECT_TRUE(host.layer()->cards().isEmpty());
+}
+
+// A progress step changes the text of the card on screen; only a text that
+// needs another height builds the card again.
+TEST_F(ToastsTest, ProgressStepsKeepTheCardOnScreenUnlessItMustGrow) {
+  RecordingToastHost host;
+  QString tail;
+  auto label = [&tail](int p) { return QString("Downloading %1%").arg(p) + tail; };
+  auto c = showProgressToast(host.window(), label, 0.1);
+  QPointer<ToastCard> card = topCard(host);
+  ASSERT_NE(card, nullptr);
+  const int builds = c->builds();
+  const int height = card->height();
+  for (double p : {0.2, 0.35, 0.99}) c->update(p);
+  EXPECT_EQ(topCard(host), card.data());
+  EXPECT_EQ(c->builds(), builds);
+  EXPECT_EQ(card->message(), "Downloading 99%");
+  EXPECT_EQ(card->accessibleName(), "Downloading 99%");
+  tail = QString(" of the summer map theme, please keep the window open").repeated(3);
+  c->update(0.5);
+  ASSERT_NE(topCard(host), nullptr);
+  EXPECT_EQ(topCard(host)->message(), label(50));
+  EXPECT_GT(topCard(host)->height(), height);
+  EXPECT_EQ(topCard(host)->height(), topCard(host)->heightForWidth(topCard(host)->width()));
 }
 
 }  // namespace

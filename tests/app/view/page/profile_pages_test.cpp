@@ -48,6 +48,31 @@ TEST(ProfilePages, MenuRowsKeepTheirOrderInEveryLocale) {
   }
 }
 
+TEST(ProfilePages, NarrowHeaderIsTheBannerThenBothCardsInsetAtBothSides) {
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  QWidget* list = h.find("profile_list");
+  ASSERT_NE(list, nullptr);
+  std::vector<QRect> boxes;
+  for (const char* name : {"profile_lottery_banner", "user_info_card", "membership_card", "settings_list"}) {
+    QWidget* w = h.find(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(w->isVisible()) << name;
+    boxes.push_back(QRect(w->mapTo(list, QPoint(0, 0)), w->size()));
+  }
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i) EXPECT_LE(boxes[i].bottom(), boxes[i + 1].top()) << i;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].left(), 20);
+    EXPECT_EQ(list->width() - 1 - boxes[i].right(), 20);
+  }
+  EXPECT_EQ(boxes[3].left(), 0) << "the menu rows draw their own inset";
+  EXPECT_EQ(h.find<QLabel>("user_info_card.name")->text(), "Alice");
+}
+
 TEST(ProfilePages, BellHasARedDotOnlyWithUnreadNotifications) {
   const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {12, true}};
   for (const auto& [unread, dot] : cases) {
@@ -163,6 +188,49 @@ TEST(ProfilePages, LogOutOpensTheSheetOnlyWhenSignedIn) {
   h.go("/Profile");
   h.tapRow(h.find("profile_menu_logout"));
   EXPECT_EQ(h.router().currentLocation(), "/LogoutBottomSheet");
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// The developer actions that open a page of their own reach it by its route.
+TEST(FeatureTestPageActions, ThePackageAndTokenPagesOpenByTheirRoutes) {
+  const std::pair<QString, QString> cases[] = {
+      {"APK download test", "/UpdateDownloadTest"},
+      {"Token test page", "/TokenTest"},
+  };
+  for (const auto& [label, location] : cases) {
+    SCOPED_TRACE(label.toStdString());
+    HarnessSetup s;
+    s.size = QSize(420, 1600);  // every row above the fold
+    s.user = sampleUser();
+    ProfileHarness h(std::move(s));
+    h.go("/Profile");
+    FeatureTestPageRoute{}.push(h.router());
+    h.settle();
+    auto* page = h.find<FeatureTestPage>("feature_test_page");
+    ASSERT_NE(page, nullptr);
+    QWidget* row = nullptr;
+    for (auto* w : page->findChildren<QWidget*>())
+      if (w->objectName().startsWith("feature_test_action_") && w->accessibleName() == label) row = w;
+    ASSERT_NE(row, nullptr);
+    h.tapRow(row);
+    EXPECT_EQ(h.router().currentLocation(), location);
+    EXPECT_TRUE(h.toasts().empty()) << "no \"not available\" toast";
+  }
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  UpdateDownloadTestRoute{}.push(h.router());
+  h.settle();
+  auto* shown = h.find("update_download_test_page");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
 }
 
 }  // namespace

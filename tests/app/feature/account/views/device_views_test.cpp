@@ -8,6 +8,7 @@
 #include "components/common/zorva_round_action.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/desktop_device_management_view.h"
+#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/device/presentation/device_list_layout.h"
 #include "feature/device/presentation/device_management_page.h"
@@ -191,6 +192,50 @@ class DeviceViewsTest : public AccountViewsTest {
                         namedDevice(3, "MOBILE", "IOS", "iPhone15,2")});
   }
 };
+
+// A pull past the top (the drag is damped there) refreshes the list; the indicator stays until the
+// refresh has ended, and a failed one keeps the rows. A short pull does nothing.
+TEST_F(DeviceViewsTest, DesktopPullRefreshesWithTheIndicatorUntilItEnds) {
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  auto* list = desktopView()->listView();
+  ASSERT_NE(list, nullptr);
+  auto pull = [&](double by) {
+    auto& engine = list->engine();
+    engine.beginDrag();
+    for (int i = 0; i < 6; ++i) engine.updateDrag(by / 6);
+    engine.endDrag(0);
+    settle(60);  // the release's first frame
+  };
+  const std::string path = "/api/v1/private/devices";
+  const int before = countRequests("GET", path);
+  pull(40);
+  settle(200);
+  EXPECT_FALSE(list->isRefreshing());
+  EXPECT_EQ(countRequests("GET", path), before);
+
+  backend.script("GET", path, 500, {{"message", "down"}}, 1, 400);
+  pull(400);
+  EXPECT_TRUE(list->isRefreshing());
+  auto* indicator = findShown<QWidget>(app.get(), "desktop_device_refresh_indicator");
+  ASSERT_NE(indicator, nullptr);
+  settle(150);
+  EXPECT_TRUE(indicator->isVisible()) << "the answer is still on its way";
+  ASSERT_TRUE(waitFor([&] { return !list->isRefreshing(); }));
+  EXPECT_FALSE(indicator->isVisible());
+  EXPECT_EQ(countRequests("GET", path), before + 1);
+  EXPECT_EQ(desktopView()->bodyCase(), "list");
+  EXPECT_TRUE(rowShown(3));
+
+  // New rows arrive in the same scroll view.
+  auto devices = threeDevices();
+  devices.push_back(namedDevice(4, "MOBILE", "ANDROID", "SM-S9180"));
+  setAccount({{"summary", summaryJson(42, devices)}, {"devices", devices}});
+  pull(400);
+  ASSERT_TRUE(waitFor([&] { return rowShown(4); }));
+  EXPECT_EQ(desktopView()->listView(), list);
+  ASSERT_TRUE(waitFor([&] { return !list->isRefreshing(); }));
+}
 
 TEST_F(DeviceViewsTest, DesktopMenuOffersRemovalOnlyForOtherDevicesAndEscapeClosesIt) {
   signInWith(proUser(), threeDevices());

@@ -5,6 +5,7 @@
 #include "core/directories/app_directories.h"
 #include "feature/user/presentation/avatar_edit_page.h"
 #include "feature/user/presentation/user_center_page.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "platform/os/image_picker.h"
 #include "platform/state/async_providers.h"
 
@@ -42,7 +43,8 @@ class UserCenterTest : public AccountViewsTest {
  protected:
   std::vector<ProviderOverride> extraOverrides() override {
     return {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker)),
-            appDirectoriesProvider.overrideWith([this] { return std::make_shared<CentreDirectories>(dir.path()); })};
+            appDirectoriesProvider.overrideWith([this] { return std::make_shared<CentreDirectories>(dir.path()); }),
+            userViewsClockProvider.overrideWithValue(&taps)};
   }
   void openCentre(json user) {
     signInWith(std::move(user), json::array({deviceJson(1)}));
@@ -54,7 +56,10 @@ class UserCenterTest : public AccountViewsTest {
   }
   UserCenterPage* centre() { return findShown<UserCenterPage>(app.get()); }
   QString emailShown() { return findShown<QLabel>(app.get(), "user_center.email_row.value")->text(); }
+  // Past the buttons' 500 ms throttle.
+  void later() { taps.advance(Milliseconds(600)); }
   std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+  FakeClock taps;
 };
 
 TEST_F(UserCenterTest, EmailStartsMaskedAndTheEyeTogglesIt) {
@@ -65,6 +70,7 @@ TEST_F(UserCenterTest, EmailStartsMaskedAndTheEyeTogglesIt) {
   EXPECT_EQ(findShown<QLabel>(app.get(), "user_center.username_row.value")->text(), "alice") << "never masked";
   click(findShown<QWidget>(app.get(), "user_center.eye"));
   EXPECT_EQ(emailShown(), "alice@example.com");
+  later();
   click(findShown<QWidget>(app.get(), "user_center.eye"));
   EXPECT_EQ(emailShown(), "a***e@example.com");
 }
@@ -98,6 +104,7 @@ TEST_F(UserCenterTest, APickedPictureIsCopiedUnderItsOwnNameReplacingAnEarlierOn
   router().pop();
   settle();
   picker->answer.reset();
+  later();
   click(findShown<QWidget>(app.get(), "user_center.camera"));
   settle(100);
   EXPECT_EQ(location(), "/UserCenter");
