@@ -15,6 +15,7 @@
 #include "feature/notification/presentation/notification_receiver.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
+#include "platform/ui/provider_scope.h"
 #include "platform/ui/screen_adaptation.h"
 #include "platform/ui/toast_layer.h"
 
@@ -26,6 +27,10 @@ App::App(ProviderContainer& container, RootViewHosts hosts, QWidget* parent)
     : ConsumerWidget(container, parent), hosts_(std::move(hosts)) {
   setObjectName("app");
   setWindowTitle("ZorvaVPN");
+  // Views that hold no container (haptics, form fields, dialogs opened from a
+  // context widget) find this one: in the tree, and for windows of their own.
+  setProviderScope(this, &container);
+  setDefaultProviderScope(&container);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // Clicks on local notifications open their page on this view's router.
@@ -57,6 +62,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 App::~App() {
   // The router's view is a child of this view; let it go with us.
   router_.reset();
+  if (providerScopeOf(nullptr) == &container()) setDefaultProviderScope(nullptr);
 }
 
 void App::resizeEvent(QResizeEvent* e) {

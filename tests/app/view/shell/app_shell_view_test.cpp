@@ -11,6 +11,7 @@
 #include "core/theme/theme_preferences.h"
 #include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
+#include "platform/ui/provider_scope.h"
 #include "platform/ui/screen_adaptation.h"
 #include "shell_fixture.h"
 #include "view/app.h"
@@ -178,6 +179,22 @@ TEST(AppShellView, SignedOutDestinationsPushSignUpAndSignedInSwitch) {
       EXPECT_EQ(m.router().currentLocation(), "/Home");
     }
   }
+}
+
+// Views that hold no container look it up from their widget: every page under
+// the root view, and a window of its own, must find the app's.
+TEST(AppShellView, PagesAndSeparateWindowsFindTheAppsContainer) {
+  {
+    MountedApp m(setupFor(AppLocale::en), {1280, 800});
+    m.go("/Home");
+    ASSERT_NE(m.router().topRouteWidget(), nullptr);
+    EXPECT_EQ(providerScopeOf(m.router().topRouteWidget()), m.fixture.container.get());
+    QWidget separate;
+    EXPECT_EQ(providerScopeOf(&separate), m.fixture.container.get());
+  }
+  // Gone with the root view.
+  QWidget after;
+  EXPECT_EQ(providerScopeOf(&after), nullptr);
 }
 
 TEST(AppShellView, TheBackButtonAndAltLeftGoBackUnlessThePageRefuses) {
