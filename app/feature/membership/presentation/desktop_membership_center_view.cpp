@@ -22,11 +22,15 @@
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
+#include "feature/membership/presentation/membership_history_item.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
+#include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
+#include "core/responsive/window_size_class.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "util/external_links.h"
+#include "view/component/asset/svg_image.h"
 #include "view/component/text/app_text.h"
 
 namespace zorva {
@@ -124,18 +128,7 @@ class DmcEntryIcon : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(background());
     p.drawEllipse(rect());
-    const int index = static_cast<int>(type_);
-    QColor mark = index == 0 ? QColor(0xFF5B6CF0) : (index >= 9 && index <= 22 ? QColor(0xFFE5484D) : QColor(0xFFE59A1A));
-    p.setBrush(mark);
-    if (index == 0) {
-      p.drawEllipse(QPointF(18, 18), 6, 6);
-    } else if (index >= 9 && index <= 22) {
-      p.drawRoundedRect(QRectF(11, 14, 14, 11), 2, 2);
-      p.drawRect(QRectF(10, 11, 16, 4));
-    } else {
-      QPolygonF crown{{10, 24}, {10, 13}, {14.5, 18}, {18, 11}, {21.5, 18}, {26, 13}, {26, 24}};
-      p.drawPolygon(crown);
-    }
+    paintSvg(p, QRectF(8, 8, 20, 20), membershipEntryIcon(type_));
   }
 
  private:
@@ -224,6 +217,15 @@ QString membershipEntryTitle(const Translations& t, MembershipTypeName type) {
   return t.text(QStringLiteral("pages.membership.membershipTypeDescription.") + wireName(type));
 }
 
+std::optional<QString> membershipRailLocation(int destination) {
+  switch (destination) {
+    case 0: return HomeRoute{}.location();
+    case 1: return DeviceManagementRoute{}.location();
+    case 3: return DesktopInviteFriendsRoute{}.location();
+    default: return std::nullopt;
+  }
+}
+
 bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination) {
   return std::max(0.0, distanceToEnd) < kLoadMoreDistance && pagination.hasMore && !pagination.isLoadingMore;
 }
@@ -233,16 +235,48 @@ DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& cont
     : ConsumerWidget(container, parent), showNavigationRail_(showNavigationRail) {
   setObjectName("desktop_membership_center");
   setAutoFillBackground(true);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  QBoxLayout* outer = nullptr;
+  if (showNavigationRail_) {
+    // A pushed page has no shell around it: it brings its own rail.
+    outer = new QHBoxLayout(this);
+    outer->setContentsMargins(12, 12, 0, 12);
+    outer->setSpacing(24);
+    ProviderContainer* c = &container;
+    DesktopNotificationNavigationRailParams rp;
+    rp.selectedIndex = 2;
+    rp.isProfileSelected = false;
+    rp.isExtended = QeltWindowSizeClass::fromContext(this).size.width() >= 1280;
+    rp.enableNotificationPopover = true;
+    rp.enableProfileMenu = false;
+    rp.onProfilePressed = [c] { ProfileRoute{}.go(*c->read(routerProvider)); };
+    rp.onDestinationSelected = [c](int index) {
+      if (const auto location = membershipRailLocation(index)) c->read(routerProvider)->go(*location);
+    };
+    rail_ = new DesktopNotificationNavigationRail(container, std::move(rp), this);
+    rail_->setObjectName("desktop_membership.rail");
+    outer->addWidget(rail_);
+  } else {
+    outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+  }
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName("desktop_membership_scroll_view");
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll_);
+  outer->addWidget(scroll_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
   requestBuild();
+}
+
+void DesktopMembershipCenterView::resizeEvent(QResizeEvent* e) {
+  ConsumerWidget::resizeEvent(e);
+  if (!rail_) return;
+  const bool extended = QeltWindowSizeClass::fromContext(this).size.width() >= 1280;
+  if (rail_->params().isExtended == extended) return;
+  auto p = rail_->params();
+  p.isExtended = extended;
+  rail_->setParams(std::move(p));
 }
 
 void DesktopMembershipCenterView::onScrolled() {
@@ -507,7 +541,6 @@ void DesktopMembershipCenterView::build() {
   col->addStretch(1);
   scroll_->setWidget(body_);
   QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });
-  (void)showNavigationRail_;
 }
 
 }  // namespace zorva

@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace zorva {
 
+class DesktopNotificationNavigationRail;
+
 class Translations;
 
 // The current line's card: which line it pictures and when it ends.
@@ -42,22 +44,30 @@ QString membershipEntryTitle(const Translations& t, MembershipTypeName type);
 // the next history page.
 bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination);
 
+// Where a rail destination leads from this page: Home, devices, invitations;
+// nothing for this page itself and for any other index.
+std::optional<QString> membershipRailLocation(int destination);
+
 class DesktopMembershipCenterView : public ConsumerWidget {
  public:
   explicit DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail = false,
                                        QWidget* parent = nullptr);
 
   QScrollArea* scrollArea() const { return scroll_; }
+  // The page's own rail, when it draws one.
+  DesktopNotificationNavigationRail* rail() const { return rail_; }
   // Loads asked for by scrolling, for tests.
   int loadMoreRequests() const { return loadMoreRequests_; }
 
  protected:
   void build() override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void onScrolled();
 
   bool showNavigationRail_;
+  DesktopNotificationNavigationRail* rail_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* column_ = nullptr;
