@@ -54,7 +54,7 @@ QWidget* recordRow(const QString& label, const QString& value, const QString& ke
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(0, static_cast<int>(verticalGap), 0, static_cast<int>(verticalGap));
   l->setSpacing(static_cast<int>(spacingOf(parent).lg));
-  l->addWidget(recordLabel(label, text.body, colors.textTertiary, row), 0, Qt::AlignTop);
+  l->addWidget(recordLabel(label, text.body, colors.textTertiary, row), 0, Qt::AlignVCenter);
   auto* v = recordLabel(value, emphasised ? text.heading3 : text.body, colors.textPrimary, row);
   v->setObjectName(key + ".value");
   v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
