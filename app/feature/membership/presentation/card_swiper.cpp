@@ -53,7 +53,9 @@ CardSwiper::CardSwiper(QList<QWidget*> cards, double viewportFraction, int initi
     : QWidget(parent), viewportFraction_(viewportFraction), selectedIndex_(initialIndex) {
   setObjectName("card_swiper");
   setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   turn_ = new QVariantAnimation(this);
   turn_->setDuration(ui::ZorvaThemeHost::instance().disableAnimations() ? 0 : 250);
   turn_->setEasingCurve(QEasingCurve::OutCubic);
@@ -97,6 +99,8 @@ QSize CardSwiper::sizeHint() const {
 }
 
 void CardSwiper::resizeEvent(QResizeEvent*) {
+  // The height follows the width.
+  if (height() != heightForWidth(width())) updateGeometry();
   const double fraction = cardSwiperEffectiveViewportFractionForAvailableWidth(width(), viewportFraction_);
   if (fraction != fraction_) {
     // A new fraction starts again at the page last shown.

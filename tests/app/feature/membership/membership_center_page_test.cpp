@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 #include <cmath>
 #include <limits>
 
 #include "components/navigation/zorva_tab.h"
+#include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/localization/translations_provider.h"
@@ -94,8 +96,6 @@ class MembershipCenterTest : public MembershipTest {
     MembershipTest::SetUp();
     keptRouter = keep(routerProvider);
     router = container->read(routerProvider);
-    router->go("/Home");
-    test::settle();
   }
   void TearDown() override {
     delete host;
@@ -107,12 +107,9 @@ class MembershipCenterTest : public MembershipTest {
   }
   void account(std::optional<const char*> line) {
     json user = userJson();
-    user["proStatus"] = "ACTIVE";
-    user["proExpiresAt"] = "2027-02-01T00:00:00Z";
-    user["standardStatus"] = "PENDING";
     if (line) {
+      user["proExpiresAt"] = "2027-02-01T00:00:00Z";
       user["currMembershipLineType"] = *line;
-      user["premiumStatus"] = "ACTIVE";
       user["premiumExpiresAt"] = "2027-03-01T00:00:00Z";
     }
     json devices = json::array({deviceJson(1)});
@@ -146,7 +143,7 @@ class MembershipCenterTest : public MembershipTest {
 };
 
 TEST_F(MembershipCenterTest, CardsShowStatusBadgeAndActionsByTheirFields) {
-  const QDateTime expiry = QDateTime(QDate(2027, 3, 1), QTime(12, 0), QTimeZone::UTC);
+  const QDateTime expiry = QDateTime(QDate(2027, 3, 1), QTime(12, 0), Qt::UTC);
   const struct {
     MembershipStatus status;
     bool expires, subscription, getButton;
@@ -191,6 +188,7 @@ TEST_F(MembershipCenterTest, CardsKeepTheirProportionAndTheSwiperItsSelection) {
     cards.push_back(new MembershipCardView(*container, p));
   }
   auto* swiper = new CardSwiper(cards, kFraction, 2, host);
+  host->show();
   EXPECT_EQ(swiper->heightForWidth(375), 372 + 2 * 24);
   swiper->resize(375, swiper->heightForWidth(375));
   EXPECT_EQ(cards[2]->geometry(), QRect(20, 24, 335, 372));
@@ -257,7 +255,9 @@ TEST_F(MembershipCenterTest, TheTabsStayPinnedUnderTheHeaderAndFilterTheHistory)
   account("PREMIUM");
   setMembership({{"seedBalanceChanges", 30}});
   auto* page = open<MembershipCenterPage>(QSize(420, 860));
-  ASSERT_TRUE(pumpUntil([&] { return page->history()->entryCount() == 30 && page->swiper(); }));
+  ASSERT_TRUE(pumpUntil([&] { return page->history()->entryCount() == 30 && page->swiper(); }))
+      << page->history()->entryCount() << " " << (page->swiper() != nullptr)
+      << (page->findChild<QWidget*>("membership_center.user_failed") != nullptr);
   EXPECT_EQ(page->swiper()->selectedIndex(), 2);
   test::settle();
   auto* slot = page->findChild<QWidget*>("membership_center.tabs_slot");
