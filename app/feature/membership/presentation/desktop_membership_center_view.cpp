@@ -30,6 +30,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "util/external_links.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "view/component/asset/svg_image.h"
 #include "view/component/text/app_text.h"
 
@@ -269,6 +270,17 @@ DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& cont
   requestBuild();
 }
 
+struct DesktopMembershipCenterView::BuiltFrom {
+  const Translations* translations;
+  AsyncValue<UserModel> user;
+  AsyncValue<std::vector<DeviceModel>> devices;
+  AsyncValue<std::vector<MembershipBalanceChangeModel>> history;
+  MembershipTabEnum tab;
+  bool operator==(const BuiltFrom&) const = default;
+};
+
+DesktopMembershipCenterView::~DesktopMembershipCenterView() = default;
+
 void DesktopMembershipCenterView::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
   if (!rail_) return;
@@ -296,6 +308,12 @@ void DesktopMembershipCenterView::build() {
   const auto history = watch(membershipBalanceChangeControllerProvider);
   const MembershipTabEnum tab = watch(membershipTabFilterProvider);
   pagination_ = watch(membershipPaginationControllerProvider);
+  BuiltFrom from{translations.get(), user, devices, history, tab};
+  if (builtFrom_ && *builtFrom_ == from && loadingMore_) {
+    loadingMore_->setVisible(pagination_.isLoadingMore);
+    return;
+  }
+  builtFrom_ = std::make_unique<BuiltFrom>(std::move(from));
 
   const auto& colors = colorsOf(this);
   const auto& text = textOf(this);
@@ -532,12 +550,13 @@ void DesktopMembershipCenterView::build() {
     hc->addWidget(placeholder);
   }
   col->addWidget(historyBox);
-  if (pagination_.isLoadingMore) {
-    auto* spinner = new QWidget(body_);
-    spinner->setObjectName("desktop_membership.loading_more");
-    spinner->setFixedHeight(60);
-    col->addWidget(spinner);
-  }
+  loadingMore_ = new QWidget(body_);
+  loadingMore_->setObjectName("desktop_membership.loading_more");
+  auto* spinnerRow = new QVBoxLayout(loadingMore_);
+  spinnerRow->setContentsMargins(0, 20, 0, 20);
+  spinnerRow->addWidget(new RotatingSpinner(20, 20, std::nullopt, 2, true, loadingMore_), 0, Qt::AlignHCenter);
+  loadingMore_->setVisible(pagination_.isLoadingMore);
+  col->addWidget(loadingMore_);
   col->addStretch(1);
   scroll_->setWidget(body_);
   QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });

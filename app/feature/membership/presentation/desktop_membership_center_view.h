@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,7 @@ class DesktopMembershipCenterView : public ConsumerWidget {
  public:
   explicit DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail = false,
                                        QWidget* parent = nullptr);
+  ~DesktopMembershipCenterView() override;
 
   QScrollArea* scrollArea() const { return scroll_; }
   // The page's own rail, when it draws one.
@@ -65,6 +67,7 @@ class DesktopMembershipCenterView : public ConsumerWidget {
 
  private:
   void onScrolled();
+  struct BuiltFrom;
 
   bool showNavigationRail_;
   DesktopNotificationNavigationRail* rail_ = nullptr;
@@ -73,6 +76,10 @@ class DesktopMembershipCenterView : public ConsumerWidget {
   QVBoxLayout* column_ = nullptr;
   MembershipPaginationState pagination_;
   int loadMoreRequests_ = 0;
+  // What the body shows; a build that changes only the pagination state
+  // leaves the rows as they are.
+  std::unique_ptr<BuiltFrom> builtFrom_;
+  QWidget* loadingMore_ = nullptr;
 };
 
 }  // namespace zorva

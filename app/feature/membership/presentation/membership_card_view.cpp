@@ -211,14 +211,9 @@ void MembershipCardView::paintEvent(QPaintEvent*) {
   const QRectF card(0, 0, kDesignWidth, kDesignHeight);
   QPainterPath shape;
   shape.addRoundedRect(card, 16, 16);
-  // Two soft shadows, drawn as fading rings around the card.
-  for (const QPointF off : {QPointF(-4, -4), QPointF(4, 4)}) {
-    for (int i = 8; i >= 1; --i) {
-      QPainterPath ring;
-      ring.addRoundedRect(card.translated(off).adjusted(-i, -i, i, i), 16 + i, 16 + i);
-      p.fillPath(ring, QColor(0, 0, 0, static_cast<int>(255 * 0.12 / 8 * (9 - i) / 4.5)));
-    }
-  }
+  // The card fills its box, so its soft shadow is kept to a faint edge.
+  p.setPen(QPen(QColor(0, 0, 0, 26), 1));
+  p.drawPath(shape);
   p.fillPath(shape, Qt::white);
   p.save();
   p.setClipPath(shape);

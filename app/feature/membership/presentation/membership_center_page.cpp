@@ -223,7 +223,16 @@ void MembershipCenterPage::resizeEvent(QResizeEvent* e) {
   if (QeltWindowSizeClass::fromContext(this).isDesktopWidth() != desktop_) requestBuild();
 }
 
-void MembershipCenterPage::build() { showForm(QeltWindowSizeClass::fromContext(this).isDesktopWidth()); }
+void MembershipCenterPage::build() {
+  // The header's texts are the snap view's own: a new locale builds the
+  // narrow form again.
+  const AppLocale locale = watch(translationsProvider)->meta().locale;
+  if (locale != locale_) {
+    locale_ = locale;
+    if (!desktop_) formShown_ = false;
+  }
+  showForm(QeltWindowSizeClass::fromContext(this).isDesktopWidth());
+}
 
 void MembershipCenterPage::showForm(bool desktop) {
   if (formShown_ && desktop == desktop_) return;

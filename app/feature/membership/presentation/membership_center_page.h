@@ -5,6 +5,10 @@
 // membership centre with its own rail; the form follows the width.
 #include <QPointer>
 
+#include <optional>
+
+#include "i18n/app_locale.h"
+#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 
@@ -47,6 +51,7 @@ class MembershipCenterPage : public ConsumerWidget {
   Clock* clock_;
   bool desktop_ = false;
   bool formShown_ = false;
+  std::optional<AppLocale> locale_;
   QPointer<QWidget> form_;
   QeltSnapScrollView* snap_ = nullptr;
   QWidget* userInfo_ = nullptr;
