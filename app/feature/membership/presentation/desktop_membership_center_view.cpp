@@ -114,26 +114,56 @@ class DmcCard : public QWidget {
   LineType line_;
 };
 
-// The round icon of a history entry: the circle of its group and a mark.
-class DmcEntryIcon : public QWidget {
+// One history row, drawn rather than built from child widgets (a long
+// history has hundreds): icon, title and date in the shared column widths,
+// the action (when any) at the end, a rule under it.
+class DmcHistoryRow : public QWidget {
  public:
-  DmcEntryIcon(MembershipTypeName type, QWidget* parent = nullptr) : QWidget(parent), type_(type) {
-    setFixedSize(36, 36);
+  DmcHistoryRow(MembershipTypeName type, QString title, QString date, QWidget* parent)
+      : QWidget(parent), type_(type), title_(std::move(title)), date_(std::move(date)) {
+    setFixedHeight(68);
+    setAccessibleName(title_ + " " + date_);
   }
-  QColor background() const { return historyIconBackground(type_); }
+  void setAction(QWidget* action) {
+    action_ = action;
+    placeAction();
+  }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { placeAction(); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const auto& colors = colorsOf(this);
+    const auto& text = textOf(this);
+    p.fillRect(QRectF(0, height() - 1, width(), 1), colors.border);
+    const double flexible = std::max(0, width() - 180);
+    const double typeWidth = flexible * 302 / (302 + 414);
+    const QRectF circle(0, (height() - 36) / 2.0, 36, 36);
     p.setPen(Qt::NoPen);
-    p.setBrush(background());
-    p.drawEllipse(rect());
-    paintSvg(p, QRectF(8, 8, 20, 20), membershipEntryIcon(type_));
+    p.setBrush(historyIconBackground(type_));
+    p.drawEllipse(circle);
+    paintSvg(p, circle.adjusted(8, 8, -8, -8), membershipEntryIcon(type_));
+    const QFont font = text.body.font();
+    p.setFont(font);
+    const QFontMetricsF m(font);
+    const QRectF titleBox(48, 0, std::max(0.0, typeWidth - 48), height());
+    p.setPen(colors.textPrimary);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(title_, Qt::ElideRight, titleBox.width()));
+    p.setPen(colors.textSecondary);
+    const QRectF dateBox(typeWidth, 0, flexible - typeWidth, height());
+    p.drawText(dateBox, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(date_, Qt::ElideRight, dateBox.width()));
   }
 
  private:
+  void placeAction() {
+    if (!action_) return;
+    const QSize hint = action_->sizeHint();
+    action_->setGeometry(width() - hint.width(), (height() - hint.height()) / 2, hint.width(), hint.height());
+  }
   MembershipTypeName type_;
+  QString title_, date_;
+  QWidget* action_ = nullptr;
 };
 
 QLabel* dmcLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
@@ -498,29 +528,10 @@ void DesktopMembershipCenterView::build() {
       hc->addWidget(empty);
     }
     for (const auto& entry : list) {
-      auto* row = new DmcPanel(Qt::transparent, 0, colors.border, historyBox);
-      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
-      row->setFixedHeight(68);
-      auto* rl = new QHBoxLayout(row);
-      rl->setContentsMargins(0, 0, 0, 0);
-      rl->setSpacing(0);
-      auto* typeCell = new QWidget(row);
-      auto* tl = new QHBoxLayout(typeCell);
-      tl->setContentsMargins(0, 0, 0, 0);
-      tl->setSpacing(12);
-      auto* icon = new DmcEntryIcon(entry.membershipTypeName, typeCell);
-      icon->setObjectName("desktop_membership.history_icon");
-      tl->addWidget(icon);
       const QString title = membershipEntryTitle(*translations, entry.membershipTypeName);
-      auto* titleLabel = dmcLabel(title, text.body, colors.textPrimary, typeCell);
-      titleLabel->setObjectName("desktop_membership.history_title");
-      titleLabel->setMinimumWidth(1);
-      tl->addWidget(titleLabel, 1);
-      auto* date = dmcLabel(DateTimeFormatter::format(entry.createdAt), text.body, colors.textSecondary, row);
-      auto* action = new QWidget(row);
-      auto* al = new QHBoxLayout(action);
-      al->setContentsMargins(0, 0, 0, 0);
-      al->addStretch(1);
+      auto* row = new DmcHistoryRow(entry.membershipTypeName, title, DateTimeFormatter::format(entry.createdAt),
+                                    historyBox);
+      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
       if (entry.transactionId) {
         ui::ZorvaTextButtonParams tb;
         tb.label = tm.invoice();
@@ -534,12 +545,11 @@ void DesktopMembershipCenterView::build() {
           r.transactionId = tx;
           r.push(*c->read(routerProvider));
         };
-        auto* invoice = new ui::ZorvaTextButton(tb, action);
+        auto* invoice = new ui::ZorvaTextButton(tb, row);
         invoice->setObjectName("desktop_membership.invoice");
         invoice->setAccessibleName(tm.invoice() + " " + title);
-        al->addWidget(invoice);
+        row->setAction(invoice);
       }
-      addRowCells(rl, typeCell, date, action);
       hc->addWidget(row);
     }
   } else {
