@@ -44,6 +44,7 @@ void PrivilegeComparisonTable::build() {
   const auto& text = textOf(this);
   const auto& sp = spacingOf(this);
   delete grid_;
+  rowStarts_.clear();
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
   grid_ = new QGridLayout(this);
   grid_->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +62,7 @@ void PrivilegeComparisonTable::build() {
     if (content) l->addWidget(content, 1, align);
     box->setProperty("cellText", content ? content->property("cellText") : QString());
     grid_->addWidget(box, row, column);
+    if (column == 0) rowStarts_.push_back(box);
   };
   auto textCell = [&](const QString& s, AppTextStyle style, Qt::Alignment align) {
     auto* l = privilegeLabel(s, std::move(style), align, nullptr);
@@ -110,13 +112,10 @@ QString PrivilegeComparisonTable::cellText(int row, int column) const {
 }
 
 void PrivilegeComparisonTable::paintEvent(QPaintEvent*) {
-  if (!grid_) return;
   QPainter p(this);
   const QColor rule = colorsOf(this).border;
-  for (int r = 0; r < grid_->rowCount(); ++r) {
-    const QRect row = grid_->cellRect(r, 0);
-    if (row.isValid()) p.fillRect(QRect(0, row.bottom(), width(), 1), rule);
-  }
+  // Under each row's first cell, whose height is the row's.
+  for (QWidget* cell : rowStarts_) p.fillRect(QRect(0, cell->geometry().bottom(), width(), 1), rule);
 }
 
 }  // namespace zorva

@@ -29,6 +29,7 @@ class PrivilegeComparisonTable : public ConsumerWidget {
  private:
   QGridLayout* grid_ = nullptr;
   std::vector<PrivilegeItem> items_;
+  std::vector<QWidget*> rowStarts_;
 };
 
 }  // namespace zorva
