@@ -1,6 +1,9 @@
-// The membership views on the UI thread. The narrow purchase page (420 x 860):
-// one scroll step, i.e. a new offset through the header and close-button
-// effects, then the page drawn as one frame.
+// The membership views on the UI thread. Desktop centre: one 1280x800 frame
+// of the shown page (a member's hero, the history table of 500 rows), and
+// for scale one rebuild of the page after a tab change with its next frame.
+// The narrow purchase page (420 x 860): one scroll step, i.e. a new offset
+// through the header and close-button effects, then the page drawn as one
+// frame.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QImage>
@@ -9,7 +12,12 @@
 
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/theme/app_theme.h"
+#include "feature/device/presentation/device_controller.h"
+#include "feature/membership/presentation/desktop_membership_center_view.h"
+#include "feature/membership/presentation/membership_balance_change_controller.h"
+#include "feature/membership/presentation/membership_tab_filter.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
+#include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
@@ -26,6 +34,78 @@ T awaitTask(QCoro::Task<T> task) {
   while (!value) QApplication::processEvents();
   return std::move(*value);
 }
+
+void settleEvents() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class BenchMember : public UserController {
+ public:
+  QCoro::Task<UserModel> build() override {
+    UserModel u;
+    u.id = 42;
+    u.currMembershipLineType = LineType::premium;
+    u.premiumExpiresAt = QDateTime(QDate(2027, 3, 1), QTime(0, 0), Qt::UTC);
+    co_return u;
+  }
+};
+
+class BenchDevices : public DeviceController {
+ public:
+  QCoro::Task<std::vector<DeviceModel>> build() override {
+    std::vector<DeviceModel> out(4);
+    out[3].deviceType = DeviceType::web;
+    co_return out;
+  }
+};
+
+class BenchHistory : public MembershipBalanceChangeController {
+ public:
+  static constexpr int kRows = 500;
+  Stream<List> build() override {
+    List rows;
+    for (int i = 0; i < kRows; ++i) {
+      MembershipBalanceChangeModel m;
+      m.id = kRows - i;
+      m.userId = 42;
+      m.membershipTypeName = static_cast<MembershipTypeName>(i % 35);
+      m.lineType = static_cast<LineType>(i % 3);
+      m.source = Source::paid;
+      m.durationDisplay = QStringLiteral("30 days");
+      m.durationSeconds = 2592000;
+      if (i % 3) m.transactionId = 1000 + i;
+      m.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 - std::int64_t{i} * 86'400'000, Qt::UTC);
+      rows.push_back(m);
+    }
+    StreamController<List> source(StreamKind::latestValue);
+    source.add(std::move(rows));
+    return source.stream();
+  }
+};
+
+struct MembershipBenchWorld {
+  MembershipBenchWorld() {
+    qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
+    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+    ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+    const QString prefs = dir.filePath("preferences.json");
+    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
+        userControllerProvider.overrideWith([] { return std::make_shared<BenchMember>(); }),
+        deviceControllerProvider.overrideWith([] { return std::make_shared<BenchDevices>(); }),
+        membershipBalanceChangeControllerProvider.overrideWith([] { return std::make_shared<BenchHistory>(); }),
+    });
+    awaitTask(readFuture(*container, sharedPreferencesProvider));
+    window.resize(1280, 800);
+    ui::ZorvaTheme::attach(&window,
+                           std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+    setProviderScope(&window, container.get());
+    window.show();
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<ProviderContainer> container;
+  QWidget window;
+};
 
 struct PurchaseWorld {
   PurchaseWorld() {
@@ -45,7 +125,53 @@ struct PurchaseWorld {
   QWidget window;
 };
 
+DesktopMembershipCenterView* openDesktopCentre(MembershipBenchWorld& w) {
+  auto* view = new DesktopMembershipCenterView(*w.container, false, &w.window);
+  view->setGeometry(0, 0, 1280, 800);
+  view->show();
+  for (int i = 0; i < 50 && !view->findChild<QWidget*>("desktop_membership.history_row.1"); ++i) settleEvents();
+  settleEvents();
+  return view;
+}
+
+int historyRowsShown(QWidget* view) {
+  int n = 0;
+  for (auto* c : view->findChildren<QWidget*>()) n += c->objectName().startsWith("desktop_membership.history_row.");
+  return n;
+}
+
 }  // namespace
+
+// Desktop centre: the whole shown window drawn once.
+static void BM_DesktopMembershipCentreFrame500Rows(benchmark::State& state) {
+  MembershipBenchWorld w;
+  auto* view = openDesktopCentre(w);
+  QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    w.window.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.SetLabel(QString("%1 history rows; ms per 1280x800 frame").arg(historyRowsShown(view)).toStdString());
+}
+BENCHMARK(BM_DesktopMembershipCentreFrame500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Desktop centre, for scale: a tab change rebuilds the page (all rows) and
+// the next frame is drawn.
+static void BM_DesktopMembershipCentreRebuild500Rows(benchmark::State& state) {
+  MembershipBenchWorld w;
+  auto* view = openDesktopCentre(w);
+  auto filter = w.container->read(membershipTabFilterProvider.notifier());
+  QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  bool all = true;
+  for (auto _ : state) {
+    // The fixed history ignores the tab, so every rebuild has 500 rows.
+    filter->set((all = !all) ? MembershipTabEnum::all : MembershipTabEnum::premium);
+    settleEvents();
+    w.window.render(&frame);
+  }
+  state.SetLabel(QString("%1 history rows; ms per rebuild and frame").arg(historyRowsShown(view)).toStdString());
+}
+BENCHMARK(BM_DesktopMembershipCentreRebuild500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_NarrowPurchasePageScrollStep(benchmark::State& state) {
   PurchaseWorld w;

@@ -34,6 +34,7 @@
 #include "core/router/router_listenable.h"
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/membership_pages.h"
+#include "feature/transaction/presentation/transaction_pages.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/notification/presentation/ui/notification_pages.h"
 #include "feature/referral/presentation/ui/referral_pages.h"
@@ -191,6 +192,7 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   registerHomeViews(*registry);
   registerAppearanceViews(*registry);
   registerMembershipPages(*registry);
+  registerTransactionPages(*registry);
   registerDocumentPages(*registry);
   registerTicketPages(*registry);
   registerDevicePages(*registry);

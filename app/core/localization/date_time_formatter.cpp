@@ -1,6 +1,8 @@
 #include "core/localization/date_time_formatter.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -21,26 +23,39 @@ icu::UnicodeString bestPattern(icu::DateTimePatternGenerator& generator, const c
   return generator.getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
 }
 
+// Building the pattern and the formatter costs far more than formatting (a
+// history table formats hundreds of dates per rebuild), so each thread keeps
+// one formatter per language and form.
+icu::SimpleDateFormat* cachedFormatter(const QString& language, bool withTime) {
+  thread_local std::map<std::pair<QString, bool>, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+  auto& slot = formatters[{language, withTime}];
+  if (slot) return slot.get();
+  const icu::Locale icuLocale(language.toLatin1().constData());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+  if (U_FAILURE(status)) return nullptr;
+  icu::UnicodeString pattern = bestPattern(*generator, "yMMMd", status);
+  if (withTime) pattern += icu::UnicodeString(" ", -1, US_INV) + bestPattern(*generator, "Hm", status);
+  if (U_FAILURE(status)) return nullptr;
+  auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+  if (U_FAILURE(status)) return nullptr;
+  // Read the fields as UTC and format in UTC: the wall-clock fields stay.
+  formatter->setTimeZone(*icu::TimeZone::getGMT());
+  slot = std::move(formatter);
+  return slot.get();
+}
+
 }  // namespace
 
 QString DateTimeFormatter::format(const QDateTime& value, std::optional<AppLocale> locale, bool withTime) {
   if (!value.isValid()) return {};
   const QString language = locale ? languageCode(*locale) : defaultLanguage();
-  const icu::Locale icuLocale(language.toLatin1().constData());
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-  if (U_FAILURE(status)) return {};
-  icu::UnicodeString pattern = bestPattern(*generator, "yMMMd", status);
-  if (withTime) pattern += icu::UnicodeString(" ", -1, US_INV) + bestPattern(*generator, "Hm", status);
-  if (U_FAILURE(status)) return {};
-  icu::SimpleDateFormat formatter(pattern, icuLocale, status);
-  if (U_FAILURE(status)) return {};
-  // Read the fields as UTC and format in UTC: the wall-clock fields stay.
-  formatter.setTimeZone(*icu::TimeZone::getGMT());
+  icu::SimpleDateFormat* formatter = cachedFormatter(language, withTime);
+  if (!formatter) return {};
   const QDateTime asUtc(value.date(), value.time(), QTimeZone::utc());
   icu::UnicodeString out;
-  formatter.format(static_cast<UDate>(asUtc.toMSecsSinceEpoch()), out);
+  formatter->format(static_cast<UDate>(asUtc.toMSecsSinceEpoch()), out);
   return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
 }
 

@@ -22,11 +22,16 @@
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
+#include "feature/membership/presentation/membership_history_item.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
+#include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
+#include "core/responsive/window_size_class.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "util/external_links.h"
+#include "shared/spinner/rotating_spinner.h"
+#include "view/component/asset/svg_image.h"
 #include "view/component/text/app_text.h"
 
 namespace zorva {
@@ -109,37 +114,56 @@ class DmcCard : public QWidget {
   LineType line_;
 };
 
-// The round icon of a history entry: the circle of its group and a mark.
-class DmcEntryIcon : public QWidget {
+// One history row, drawn rather than built from child widgets (a long
+// history has hundreds): icon, title and date in the shared column widths,
+// the action (when any) at the end, a rule under it.
+class DmcHistoryRow : public QWidget {
  public:
-  DmcEntryIcon(MembershipTypeName type, QWidget* parent = nullptr) : QWidget(parent), type_(type) {
-    setFixedSize(36, 36);
+  DmcHistoryRow(MembershipTypeName type, QString title, QString date, QWidget* parent)
+      : QWidget(parent), type_(type), title_(std::move(title)), date_(std::move(date)) {
+    setFixedHeight(68);
+    setAccessibleName(title_ + " " + date_);
   }
-  QColor background() const { return historyIconBackground(type_); }
+  void setAction(QWidget* action) {
+    action_ = action;
+    placeAction();
+  }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { placeAction(); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const auto& colors = colorsOf(this);
+    const auto& text = textOf(this);
+    p.fillRect(QRectF(0, height() - 1, width(), 1), colors.border);
+    const double flexible = std::max(0, width() - 180);
+    const double typeWidth = flexible * 302 / (302 + 414);
+    const QRectF circle(0, (height() - 36) / 2.0, 36, 36);
     p.setPen(Qt::NoPen);
-    p.setBrush(background());
-    p.drawEllipse(rect());
-    const int index = static_cast<int>(type_);
-    QColor mark = index == 0 ? QColor(0xFF5B6CF0) : (index >= 9 && index <= 22 ? QColor(0xFFE5484D) : QColor(0xFFE59A1A));
-    p.setBrush(mark);
-    if (index == 0) {
-      p.drawEllipse(QPointF(18, 18), 6, 6);
-    } else if (index >= 9 && index <= 22) {
-      p.drawRoundedRect(QRectF(11, 14, 14, 11), 2, 2);
-      p.drawRect(QRectF(10, 11, 16, 4));
-    } else {
-      QPolygonF crown{{10, 24}, {10, 13}, {14.5, 18}, {18, 11}, {21.5, 18}, {26, 13}, {26, 24}};
-      p.drawPolygon(crown);
-    }
+    p.setBrush(historyIconBackground(type_));
+    p.drawEllipse(circle);
+    paintSvg(p, circle.adjusted(8, 8, -8, -8), membershipEntryIcon(type_));
+    const QFont font = text.body.font();
+    p.setFont(font);
+    const QFontMetricsF m(font);
+    const QRectF titleBox(48, 0, std::max(0.0, typeWidth - 48), height());
+    p.setPen(colors.textPrimary);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(title_, Qt::ElideRight, titleBox.width()));
+    p.setPen(colors.textSecondary);
+    const QRectF dateBox(typeWidth, 0, flexible - typeWidth, height());
+    p.drawText(dateBox, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(date_, Qt::ElideRight, dateBox.width()));
   }
 
  private:
+  void placeAction() {
+    if (!action_) return;
+    const QSize hint = action_->sizeHint();
+    action_->setGeometry(width() - hint.width(), (height() - hint.height()) / 2, hint.width(), hint.height());
+  }
   MembershipTypeName type_;
+  QString title_, date_;
+  QWidget* action_ = nullptr;
 };
 
 QLabel* dmcLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
@@ -224,6 +248,15 @@ QString membershipEntryTitle(const Translations& t, MembershipTypeName type) {
   return t.text(QStringLiteral("pages.membership.membershipTypeDescription.") + wireName(type));
 }
 
+std::optional<QString> membershipRailLocation(int destination) {
+  switch (destination) {
+    case 0: return HomeRoute{}.location();
+    case 1: return DeviceManagementRoute{}.location();
+    case 3: return DesktopInviteFriendsRoute{}.location();
+    default: return std::nullopt;
+  }
+}
+
 bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination) {
   return std::max(0.0, distanceToEnd) < kLoadMoreDistance && pagination.hasMore && !pagination.isLoadingMore;
 }
@@ -233,16 +266,59 @@ DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& cont
     : ConsumerWidget(container, parent), showNavigationRail_(showNavigationRail) {
   setObjectName("desktop_membership_center");
   setAutoFillBackground(true);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  QBoxLayout* outer = nullptr;
+  if (showNavigationRail_) {
+    // A pushed page has no shell around it: it brings its own rail.
+    outer = new QHBoxLayout(this);
+    outer->setContentsMargins(12, 12, 0, 12);
+    outer->setSpacing(24);
+    ProviderContainer* c = &container;
+    DesktopNotificationNavigationRailParams rp;
+    rp.selectedIndex = 2;
+    rp.isProfileSelected = false;
+    rp.isExtended = QeltWindowSizeClass::fromContext(this).size.width() >= 1280;
+    rp.enableNotificationPopover = true;
+    rp.enableProfileMenu = false;
+    rp.onProfilePressed = [c] { ProfileRoute{}.go(*c->read(routerProvider)); };
+    rp.onDestinationSelected = [c](int index) {
+      if (const auto location = membershipRailLocation(index)) c->read(routerProvider)->go(*location);
+    };
+    rail_ = new DesktopNotificationNavigationRail(container, std::move(rp), this);
+    rail_->setObjectName("desktop_membership.rail");
+    outer->addWidget(rail_);
+  } else {
+    outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+  }
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName("desktop_membership_scroll_view");
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll_);
+  outer->addWidget(scroll_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
   requestBuild();
+}
+
+struct DesktopMembershipCenterView::BuiltFrom {
+  const Translations* translations;
+  AsyncValue<UserModel> user;
+  AsyncValue<std::vector<DeviceModel>> devices;
+  AsyncValue<std::vector<MembershipBalanceChangeModel>> history;
+  MembershipTabEnum tab;
+  bool operator==(const BuiltFrom&) const = default;
+};
+
+DesktopMembershipCenterView::~DesktopMembershipCenterView() = default;
+
+void DesktopMembershipCenterView::resizeEvent(QResizeEvent* e) {
+  ConsumerWidget::resizeEvent(e);
+  if (!rail_) return;
+  const bool extended = QeltWindowSizeClass::fromContext(this).size.width() >= 1280;
+  if (rail_->params().isExtended == extended) return;
+  auto p = rail_->params();
+  p.isExtended = extended;
+  rail_->setParams(std::move(p));
 }
 
 void DesktopMembershipCenterView::onScrolled() {
@@ -262,6 +338,12 @@ void DesktopMembershipCenterView::build() {
   const auto history = watch(membershipBalanceChangeControllerProvider);
   const MembershipTabEnum tab = watch(membershipTabFilterProvider);
   pagination_ = watch(membershipPaginationControllerProvider);
+  BuiltFrom from{translations.get(), user, devices, history, tab};
+  if (builtFrom_ && *builtFrom_ == from && loadingMore_) {
+    loadingMore_->setVisible(pagination_.isLoadingMore);
+    return;
+  }
+  builtFrom_ = std::make_unique<BuiltFrom>(std::move(from));
 
   const auto& colors = colorsOf(this);
   const auto& text = textOf(this);
@@ -446,29 +528,10 @@ void DesktopMembershipCenterView::build() {
       hc->addWidget(empty);
     }
     for (const auto& entry : list) {
-      auto* row = new DmcPanel(Qt::transparent, 0, colors.border, historyBox);
-      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
-      row->setFixedHeight(68);
-      auto* rl = new QHBoxLayout(row);
-      rl->setContentsMargins(0, 0, 0, 0);
-      rl->setSpacing(0);
-      auto* typeCell = new QWidget(row);
-      auto* tl = new QHBoxLayout(typeCell);
-      tl->setContentsMargins(0, 0, 0, 0);
-      tl->setSpacing(12);
-      auto* icon = new DmcEntryIcon(entry.membershipTypeName, typeCell);
-      icon->setObjectName("desktop_membership.history_icon");
-      tl->addWidget(icon);
       const QString title = membershipEntryTitle(*translations, entry.membershipTypeName);
-      auto* titleLabel = dmcLabel(title, text.body, colors.textPrimary, typeCell);
-      titleLabel->setObjectName("desktop_membership.history_title");
-      titleLabel->setMinimumWidth(1);
-      tl->addWidget(titleLabel, 1);
-      auto* date = dmcLabel(DateTimeFormatter::format(entry.createdAt), text.body, colors.textSecondary, row);
-      auto* action = new QWidget(row);
-      auto* al = new QHBoxLayout(action);
-      al->setContentsMargins(0, 0, 0, 0);
-      al->addStretch(1);
+      auto* row = new DmcHistoryRow(entry.membershipTypeName, title, DateTimeFormatter::format(entry.createdAt),
+                                    historyBox);
+      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
       if (entry.transactionId) {
         ui::ZorvaTextButtonParams tb;
         tb.label = tm.invoice();
@@ -482,12 +545,11 @@ void DesktopMembershipCenterView::build() {
           r.transactionId = tx;
           r.push(*c->read(routerProvider));
         };
-        auto* invoice = new ui::ZorvaTextButton(tb, action);
+        auto* invoice = new ui::ZorvaTextButton(tb, row);
         invoice->setObjectName("desktop_membership.invoice");
         invoice->setAccessibleName(tm.invoice() + " " + title);
-        al->addWidget(invoice);
+        row->setAction(invoice);
       }
-      addRowCells(rl, typeCell, date, action);
       hc->addWidget(row);
     }
   } else {
@@ -498,16 +560,16 @@ void DesktopMembershipCenterView::build() {
     hc->addWidget(placeholder);
   }
   col->addWidget(historyBox);
-  if (pagination_.isLoadingMore) {
-    auto* spinner = new QWidget(body_);
-    spinner->setObjectName("desktop_membership.loading_more");
-    spinner->setFixedHeight(60);
-    col->addWidget(spinner);
-  }
+  loadingMore_ = new QWidget(body_);
+  loadingMore_->setObjectName("desktop_membership.loading_more");
+  auto* spinnerRow = new QVBoxLayout(loadingMore_);
+  spinnerRow->setContentsMargins(0, 20, 0, 20);
+  spinnerRow->addWidget(new RotatingSpinner(20, 20, std::nullopt, 2, true, loadingMore_), 0, Qt::AlignHCenter);
+  loadingMore_->setVisible(pagination_.isLoadingMore);
+  col->addWidget(loadingMore_);
   col->addStretch(1);
   scroll_->setWidget(body_);
   QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });
-  (void)showNavigationRail_;
 }
 
 }  // namespace zorva

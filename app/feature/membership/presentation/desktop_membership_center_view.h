@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace zorva {
+
+class DesktopNotificationNavigationRail;
 
 class Translations;
 
@@ -42,27 +45,41 @@ QString membershipEntryTitle(const Translations& t, MembershipTypeName type);
 // the next history page.
 bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState& pagination);
 
+// Where a rail destination leads from this page: Home, devices, invitations;
+// nothing for this page itself and for any other index.
+std::optional<QString> membershipRailLocation(int destination);
+
 class DesktopMembershipCenterView : public ConsumerWidget {
  public:
   explicit DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail = false,
                                        QWidget* parent = nullptr);
+  ~DesktopMembershipCenterView() override;
 
   QScrollArea* scrollArea() const { return scroll_; }
+  // The page's own rail, when it draws one.
+  DesktopNotificationNavigationRail* rail() const { return rail_; }
   // Loads asked for by scrolling, for tests.
   int loadMoreRequests() const { return loadMoreRequests_; }
 
  protected:
   void build() override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void onScrolled();
+  struct BuiltFrom;
 
   bool showNavigationRail_;
+  DesktopNotificationNavigationRail* rail_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   MembershipPaginationState pagination_;
   int loadMoreRequests_ = 0;
+  // What the body shows; a build that changes only the pagination state
+  // leaves the rows as they are.
+  std::unique_ptr<BuiltFrom> builtFrom_;
+  QWidget* loadingMore_ = nullptr;
 };
 
 }  // namespace zorva

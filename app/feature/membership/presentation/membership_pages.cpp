@@ -3,6 +3,8 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
+#include "feature/membership/presentation/membership_center_page.h"
+#include "feature/membership/presentation/privilege_details_sheet.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
 #include "feature/membership/presentation/quota_exceeded_page.h"
 
@@ -13,6 +15,13 @@ void registerMembershipPages(RoutePageRegistry& registry) {
   registerPage<DesktopMembershipCenterRoute>(registry, [](const DesktopMembershipCenterRoute&, const PageContext& c) {
     return new DesktopMembershipCenterView(c.container, false);
   });
+  registerPage<MembershipCenterRoute>(registry, [](const MembershipCenterRoute&, const PageContext& c) {
+    return new MembershipCenterPage(c.container);
+  });
+  registerPage<PrivilegeDetailsBottomSheetRoute>(
+      registry, [](const PrivilegeDetailsBottomSheetRoute&, const PageContext& c) {
+        return new PrivilegeDetailsSheet(c.container);
+      });
   registerPage<QuotaExceededPageRoute>(registry, [](const QuotaExceededPageRoute&, const PageContext& c) {
     return new QuotaExceededPage(c.container);
   });

@@ -232,6 +232,13 @@ TEST_F(DesktopMembershipCenterViewTest, ScrollingToTheEndLoadsOnePageAtATime) {
   EXPECT_EQ(view->loadMoreRequests(), 1);
   bar->setValue(0);
   EXPECT_EQ(view->loadMoreRequests(), 1);
+  // A new approach to the end asks for the next page, once.
+  ASSERT_TRUE(container->read(membershipPaginationControllerProvider).hasMore);
+  ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 400; }));
+  bar->setValue(bar->maximum() - 100);
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(view->loadMoreRequests(), 2);
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 80; })) << historyRows();
 }
 
 }  // namespace
