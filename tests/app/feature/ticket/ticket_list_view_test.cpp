@@ -10,6 +10,9 @@
 #include "core/database/app_database_provider.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
+#include "core/router/router_provider.h"
+#include "platform/router/router.h"
+#include <QVBoxLayout>
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
@@ -453,6 +456,99 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromNewTicket});
   form->closeDialog();
   EXPECT_EQ(backs, 1);
+}
+
+// The form as the router shows it: a dialog over the desktop shell at 1280,
+// a page at 420.
+class CreateTicketRouteTest : public CreateTicketTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    auto o = CreateTicketTest::extraOverrides();
+    o.push_back(routerWindowWidthProvider.overrideWith([this](Ref) { return std::function<int()>([this] { return width; }); }));
+    return o;
+  }
+  void TearDown() override {
+    delete window;
+    router.reset();
+    kept = Subscription();
+    CreateTicketTest::TearDown();
+  }
+  CreateTicketPage* pushForm(int w) {
+    width = w;
+    kept = container->listen(routerProvider, [](const auto&, const auto&) {});
+    router = container->read(routerProvider);
+    window = new QWidget();
+    setProviderScope(window, container.get());
+    window->resize(w, 800);
+    auto* l = new QVBoxLayout(window);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(router->view());
+    window->show();
+    router->go("/ContactCustomerService");
+    pumpUntil([] { return false; }, 100);
+    CreateTicketRoute{}.push(*router);
+    pumpUntil([] { return false; }, 100);
+    QWidget* top = router->topRouteWidget();
+    if (!top) return nullptr;
+    for (QWidget* w : top->findChildren<QWidget*>("create_ticket"))
+      if (auto* f = dynamic_cast<CreateTicketPage*>(w)) return f;
+    return dynamic_cast<CreateTicketPage*>(top);
+  }
+  int width = 1280;
+  Subscription kept;
+  std::shared_ptr<Router> router;
+  QWidget* window = nullptr;
+};
+
+TEST_F(CreateTicketRouteTest, TheDialogRefusesTheSystemBackWhileSubmittingThePageDoesNot) {
+  setTickets(threeTickets());
+  struct Case {
+    int width;
+    bool dialog;
+    bool backRefusedWhileSubmitting;
+  };
+  for (const Case c : {Case{1280, true, true}, Case{420, false, false}}) {
+    SCOPED_TRACE(c.width);
+    CreateTicketPage* f = pushForm(c.width);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->isDesktopDialog(), c.dialog);
+    const QString location = router->currentLocation();
+    ASSERT_TRUE(location.startsWith("/CreateTicket")) << location.toStdString();
+    f->chooseType("Connection issues");
+    f->description()->setPlainText("slow");
+    backend.script("POST", "/api/v1/private/tickets", 204, "", 1, 400);
+    QPointer<CreateTicketPage> form(f);
+    const auto toastsBefore = toasts().size();
+    auto submitting = f->submit();
+    ASSERT_TRUE(f->isSubmitting());
+    // What the mouse's back button and Alt+Left ask.
+    const bool popped = router->maybePop();
+    EXPECT_EQ(popped, !c.backRefusedWhileSubmitting);
+    if (c.backRefusedWhileSubmitting) {
+      EXPECT_EQ(router->currentLocation(), location);
+      // Once the creation is through the dialog leaves by itself.
+      ASSERT_TRUE(pumpUntil([&] { return !router->currentLocation().startsWith("/CreateTicket"); }, 3000));
+      EXPECT_EQ(toasts().back(), "success: Submitted successfully");
+    } else {
+      // The page left mid-submission; the creation's end runs nothing on it
+      // (no second pop, no toast).
+      EXPECT_FALSE(router->currentLocation().startsWith("/CreateTicket"));
+      const QString below = router->currentLocation();
+      ASSERT_TRUE(pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return form.isNull();
+      }, 2000));
+      ASSERT_TRUE(pumpUntil([&] { return requestsTo("POST", "/api/v1/private/tickets").size() == 2u; }, 3000));
+      pumpUntil([] { return false; }, 500);
+      EXPECT_EQ(router->currentLocation(), below);
+      EXPECT_EQ(toasts().size(), toastsBefore);
+    }
+    delete window;
+    window = nullptr;
+    router.reset();
+    kept = Subscription();
+    pumpUntil([] { return false; }, 50);
+  }
 }
 
 TEST_F(CreateTicketTest, PicturesInBothLocales) {

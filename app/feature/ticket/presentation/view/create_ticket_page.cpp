@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
 
 #include "components/modal/zorva_modal.h"
 #include "components/selection/zorva_selector.h"
@@ -20,7 +23,10 @@
 #include "core/app_info/app_info.h"
 #include "core/localization/date_time_formatter.h"
 #include "feature/ticket/presentation/image/ticket_image_uploader.h"
+#include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
+#include "view/component/form/text_controller.h"
 #include "gen/translations.h"
+#include "platform/router/pop_guard.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/snap/qelt_snap_scroll_view.h"
 
@@ -91,21 +97,48 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   column->setContentsMargins(16, 8, 16, 0);
   column->setSpacing(8);
   if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
-  ui::ZorvaSelectorParams<QString> sp;
-  sp.placeholder = texts.selectTypePlaceholder();
-  for (const auto& [label, type] : labels) sp.options.push_back({label, label, true});
-  if (type_ && !isLabel(*type_)) sp.options.push_back({*type_, *type_, true});
-  sp.isRequired = desktopDialog_;
-  if (desktopDialog_) sp.label = texts.type();
-  sp.value = type_;
-  sp.onChanged = [this](const QString& label) { chooseType(label); };
-  sp.semanticLabel = texts.type();
-  auto* selector = new ui::ZorvaSelector<QString>(sp, form);
-  selector->setObjectName(desktopDialog_ ? "desktop_create_ticket_type" : "create_ticket_type");
-  column->addWidget(selector);
-  typeError_ = errorLine(texts.selectTypeHint(), this);
-  typeError_->setObjectName("create_ticket_type_error");
-  column->addWidget(typeError_);
+  QStringList items;
+  for (const auto& [label, type] : labels) items << label;
+  QWidget* typeField = nullptr;
+  if (desktopDialog_) {
+    ui::ZorvaSelectorParams<QString> sp;
+    sp.placeholder = texts.selectTypePlaceholder();
+    for (const QString& label : items) sp.options.push_back({label, label, true});
+    sp.isRequired = true;
+    sp.label = texts.type();
+    sp.value = type_;
+    sp.onChanged = [this](const QString& label) { chooseType(label); };
+    sp.semanticLabel = texts.type();
+    typeField = new ui::ZorvaSelector<QString>(sp, form);
+    typeField->setObjectName("desktop_create_ticket_type");
+    column->addWidget(typeField);
+    typeError_ = errorLine(texts.selectTypeHint(), this);
+    typeError_->setObjectName("create_ticket_type_error");
+    column->addWidget(typeError_);
+  } else {
+    // Starts as "Default type" (no category); the field puts its own start
+    // value in at once.
+    typeController_ = new TextController(texts.defaultType(), this);
+    CustomDropDownFormFieldParams dp;
+    dp.controller = typeController_;
+    dp.hintText = texts.selectTypePlaceholder();
+    dp.initialValue = type_;
+    dp.items = items;
+    dp.sheetTitle = texts.type();
+    dp.onTap = [this] {
+      if (description_) description_->clearFocus();
+    };
+    const QString hint = texts.selectTypeHint();
+    dp.validator = [hint](const std::optional<QString>& v) -> std::optional<QString> {
+      if (!v || v->isEmpty()) return hint;
+      return std::nullopt;
+    };
+    typeDropDown_ = new CustomDropDownFormField(std::move(dp), form);
+    typeDropDown_->setObjectName("create_ticket_type");
+    typeDropDown_->setAccessibleName(texts.type());
+    typeField = typeDropDown_;
+    column->addWidget(typeDropDown_);
+  }
   column->addSpacing(12);
   diagnosticHolder_ = new QWidget(form);
   diagnosticHolder_->setObjectName("create_ticket_diagnostic");
@@ -179,7 +212,7 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     setAutoFillBackground(false);
     outer->addWidget(modal, 0, Qt::AlignCenter);
     // Category, description, then the actions, in Tab order.
-    setTabOrder(selector, description_);
+    setTabOrder(typeField, description_);
     setTabOrder(description_, cancel_);
     setTabOrder(cancel_, submit_);
   } else {
@@ -261,6 +294,9 @@ void CreateTicketPage::build() {
     cp.disabled = submitting_;
     cancel_->setParams(cp);
   }
+  // The dialog keeps its route while a submission runs (the system back, the
+  // mouse's back button); the page form's back still leaves.
+  if (desktopDialog_) setProperty(kRefusesPopProperty, submitting_);
 }
 
 void CreateTicketPage::closeDialog() {
@@ -268,9 +304,20 @@ void CreateTicketPage::closeDialog() {
   if (actions_.onBack) actions_.onBack();
 }
 
+std::optional<QString> CreateTicketPage::chosenType() const {
+  if (!typeController_) return type_;
+  if (typeController_->text().isEmpty()) return std::nullopt;
+  return typeController_->text();
+}
+
 void CreateTicketPage::chooseType(const QString& label) {
+  if (typeController_) {
+    // The field follows its controller.
+    typeController_->setText(label);
+    return;
+  }
   type_ = label;
-  if (auto* selector = findChild<QWidget*>("create_ticket_type")) {
+  if (auto* selector = findChild<QWidget*>("desktop_create_ticket_type")) {
     if (auto* s = dynamic_cast<ui::ZorvaSelector<QString>*>(selector)) {
       auto p = s->params();
       p.value = label;
@@ -280,12 +327,17 @@ void CreateTicketPage::chooseType(const QString& label) {
 }
 
 bool CreateTicketPage::descriptionErrorShown() const { return !descriptionError_->isHidden(); }
-bool CreateTicketPage::typeErrorShown() const { return !typeError_->isHidden(); }
+bool CreateTicketPage::typeErrorShown() const {
+  return typeDropDown_ ? typeDropDown_->errorText().has_value() : !typeError_->isHidden();
+}
 
 bool CreateTicketPage::validate() {
-  const bool typeOk = type_.has_value();
+  bool typeOk = type_.has_value();
+  if (typeDropDown_)
+    typeOk = typeDropDown_->validate();
+  else
+    typeError_->setVisible(!typeOk);
   const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
-  typeError_->setVisible(!typeOk);
   descriptionError_->setVisible(!descriptionOk);
   return typeOk && descriptionOk;
 }
@@ -350,7 +402,7 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
                                 d.message().reference(), d.message().title());
     request.logAttachmentIds = std::vector<std::int64_t>{*attachmentId};
   }
-  request.issueType = IssueTypeTexts::fromLocalizedText(*page->type_, *t);
+  request.issueType = IssueTypeTexts::fromLocalizedText(page->chosenType().value_or(QString()), *t);
   // Sent as typed: only the check trims.
   request.content = page->description_->toPlainText();
   if (!summary.isEmpty()) request.content += QStringLiteral("\n\n") + summary;
@@ -362,6 +414,15 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
   if (!created) {
     showWarningToast(t->pages().ticket().submitFailed(), page);
     co_return;
+  }
+  if (page->desktopDialog_) {
+    // One turn of the event loop, so the dialog's route is free to go before
+    // it is left.
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(0);
+    co_await qCoro(frame).waitForTimeout();
+    if (!page) co_return;
   }
   page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->clear();
   showSuccessToast(t->pages().ticket().submitSuccess(), page);
