@@ -434,16 +434,36 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
   EXPECT_FALSE(form->chosenType().has_value());
-  // Tab order: category, description, Cancel, Submit.
+  // Tab order: category, the diagnostic row (one stop), description, the
+  // add-image tile, Cancel, Submit, and round again; Shift+Tab backwards.
   auto* type = form->findChild<QWidget*>("desktop_create_ticket_type");
   ASSERT_NE(type, nullptr);
-  const auto nextTabStop = [](QWidget* w) {
-    for (w = w->nextInFocusChain(); w && !(w->focusPolicy() & Qt::TabFocus); w = w->nextInFocusChain()) {
+  const QList<QWidget*> stops = form->tabStops();
+  ASSERT_FALSE(stops.isEmpty());
+  QStringList names;
+  const auto partOf = [&](QWidget* w) -> QString {
+    for (const char* part : {"desktop_create_ticket_type", "diagnostic_upload_section", "desktop_create_ticket_description",
+                             "ticket_image_uploader", "desktop_create_ticket_cancel", "desktop_create_ticket_submit"}) {
+      QWidget* p = form->findChild<QWidget*>(part);
+      if (p && (p == w || p->isAncestorOf(w))) return part;
     }
-    return w ? w->objectName() : QString();
+    return w ? "other: " + w->objectName() : "none";
   };
-  EXPECT_EQ(nextTabStop(form->description()), "desktop_create_ticket_cancel");
-  EXPECT_EQ(nextTabStop(form->findChild<QWidget*>("desktop_create_ticket_cancel")), "desktop_create_ticket_submit");
+  stops.front()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i <= stops.size(); ++i) {
+    names << partOf(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(names, (QStringList{"desktop_create_ticket_type", "diagnostic_upload_section",
+                                "desktop_create_ticket_description", "ticket_image_uploader",
+                                "desktop_create_ticket_cancel", "desktop_create_ticket_submit",
+                                "desktop_create_ticket_type"}));
+  form->description()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(partOf(QApplication::focusWidget()), "diagnostic_upload_section");
+  // Space on the diagnostic row ticks it: one checkable element.
+  form->findChild<QWidget*>("diagnostic_upload_section")->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(QApplication::focusWidget()->property("checked").toBool(), false);
 
   form->chooseType("Connection issues");
   form->description()->setPlainText("slow");

@@ -1,5 +1,6 @@
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -211,10 +212,6 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     modal->setObjectName("desktop_create_ticket_modal");
     setAutoFillBackground(false);
     outer->addWidget(modal, 0, Qt::AlignCenter);
-    // Category, description, then the actions, in Tab order.
-    setTabOrder(typeField, description_);
-    setTabOrder(description_, cancel_);
-    setTabOrder(cancel_, submit_);
   } else {
     column->addSpacing(kFormBottomGap);
     column->addStretch(1);
@@ -230,6 +227,7 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     bar->addWidget(submit_);
     outer->addLayout(bar);
   }
+  typeWidget_ = typeField;
   submit_->setObjectName(desktopDialog_ ? "desktop_create_ticket_submit" : "create_ticket_submit");
   submit_->setAccessibleName(bp.text);
   requestBuild();
@@ -297,6 +295,50 @@ void CreateTicketPage::build() {
   // The dialog keeps its route while a submission runs (the system back, the
   // mouse's back button); the page form's back still leaves.
   if (desktopDialog_) setProperty(kRefusesPopProperty, submitting_);
+}
+
+QList<QWidget*> CreateTicketPage::tabStops() const {
+  // The dialog puts the diagnostic option between category and description.
+  const QList<QWidget*> parts =
+      desktopDialog_ ? QList<QWidget*>{typeWidget_, diagnosticSection_, description_, images_, cancel_, submit_}
+                     : QList<QWidget*>{typeWidget_, description_, diagnosticSection_, images_, submit_};
+  const auto canStop = [](const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
+  };
+  QList<QWidget*> stops;
+  for (QWidget* part : parts) {
+    if (!part) continue;
+    if (canStop(part)) {
+      stops << part;
+      continue;
+    }
+    // Inside a part, the order in which its own pieces were made.
+    for (QWidget* w = part->nextInFocusChain(); w && w != part; w = w->nextInFocusChain()) {
+      if (!part->isAncestorOf(w)) continue;
+      if (canStop(w) && !stops.contains(w)) stops << w;
+    }
+  }
+  return stops;
+}
+
+bool CreateTicketPage::focusNextPrevChild(bool next) {
+  const QList<QWidget*> stops = tabStops();
+  QWidget* focused = QApplication::focusWidget();
+  int at = -1;
+  for (int i = 0; i < stops.size() && focused; ++i)
+    if (stops[i] == focused || stops[i]->isAncestorOf(focused)) at = i;
+  if (at < 0 || stops.isEmpty()) return ConsumerWidget::focusNextPrevChild(next);
+  const int to = next ? at + 1 : at - 1;
+  // Past either end the surrounding view (the dialog, the page's bar) goes on.
+  if (to < 0 || to >= stops.size()) {
+    if (desktopDialog_) {
+      stops[(to + stops.size()) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+    return ConsumerWidget::focusNextPrevChild(next);
+  }
+  stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void CreateTicketPage::closeDialog() {

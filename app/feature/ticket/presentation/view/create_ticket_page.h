@@ -52,6 +52,8 @@ class CreateTicketPage : public ConsumerWidget {
 
  protected:
   void build() override;
+  // Tab walks the form in its visual order, whichever part was rebuilt last.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   static QCoro::Task<> runSubmit(QPointer<CreateTicketPage> page);
@@ -65,6 +67,7 @@ class CreateTicketPage : public ConsumerWidget {
   std::optional<QString> type_;
   TextController* typeController_ = nullptr;
   CustomDropDownFormField* typeDropDown_ = nullptr;
+  QWidget* typeWidget_ = nullptr;
   bool submitting_ = false;
   QPlainTextEdit* description_ = nullptr;
   QLabel* typeError_ = nullptr;
@@ -81,6 +84,8 @@ class CreateTicketPage : public ConsumerWidget {
  public:
   TicketImageUploader* imageUploader() const { return images_; }
   CustomDropDownFormField* typeField() const { return typeDropDown_; }
+  // The widgets Tab stops at, in order.
+  QList<QWidget*> tabStops() const;
   bool uploadDiagnostics() const { return uploadDiagnostics_; }
   // The option's tick; ignored while submitting or when unchanged.
   void onDiagnosticSelectionChanged(bool selected);
