@@ -17,6 +17,9 @@
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
+#include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
+#include "feature/ticket/data/ticket_service.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/stream/stream.h"
@@ -294,6 +297,66 @@ TEST_F(TicketListTest, AStreamErrorOutlivesTheRefreshUntilAPullRebuildsTheContro
   runTask(container->read(ticketControllerProvider.notifier())->refresh());
   ASSERT_TRUE(settleUntil("list")) << logs->all().toStdString();
   EXPECT_EQ(tagTexts(), QStringList{"Replied"});
+}
+
+TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
+  const nlohmann::json none = {{"tickets", nlohmann::json::array()}};
+  struct Case {
+    const char* name;
+    nlohmann::json tickets;
+    LinkList links;
+    QString bodyCase;
+  };
+  const Case cases[] = {{"list", threeTickets(), {LinkKind::wifi}, "list"},
+                        {"empty", none, {LinkKind::wifi}, "empty"},
+                        {"offline", threeTickets(), {LinkKind::none}, "offline"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closePage();
+    links = c.links;
+    container->invalidate(connectivityNotifierProvider);
+    setTickets(c.tickets);
+    open({1280, 800});
+    ASSERT_TRUE(settleUntil(c.bodyCase)) << page->bodyCase().toStdString();
+    settle(100);
+    auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"));
+    ASSERT_NE(area, nullptr);
+    // A pull short of the mark does nothing; one past it refreshes once.
+    struct Pull {
+      double by;
+      std::size_t newRequests;
+    };
+    // The drag meets the bounce's friction: 400 of pointer travel pull the
+    // content past the mark, 60 do not.
+    for (const Pull pull : {Pull{60, 0}, Pull{400, 1}}) {
+      SCOPED_TRACE(pull.by);
+      const auto before = requestsTo("GET", "/api/v1/private/tickets").size();
+      area->engine().beginDrag();
+      for (int i = 0; i < 8; ++i) area->engine().updateDrag(pull.by / 8);
+      const double pulled = area->engine().metrics().minScrollExtent - area->engine().pixels();
+      EXPECT_EQ(pulled >= DesktopTicketScrollable::kRefreshPull, pull.newRequests == 1) << pulled;
+      area->engine().endDrag(0);
+      // The release is seen at the spring-back's first frame.
+      if (pull.newRequests) {
+        EXPECT_TRUE(pumpUntil([&] { return area->isRefreshing(); }, 500));
+        EXPECT_FALSE(area->spinner()->isHidden());
+      }
+      pumpUntil([&] { return false; }, 400);
+      EXPECT_EQ(requestsTo("GET", "/api/v1/private/tickets").size() - before, pull.newRequests);
+    }
+  }
+  // The error state has nothing to pull.
+  closePage();
+  auto database = container->read(db::appDatabaseProvider);
+  setTickets({{"tickets", nlohmann::json::array({ticketJson(5, {ticketMessageJson(1)})})}});
+  ASSERT_TRUE(runTask(container->read(ticketServiceProvider)->refresh()).isSuccess());
+  database->execute("UPDATE \"ticket_messages\" SET \"log_attachments\" = ? WHERE \"id\" = ?",
+                    {std::string("{\"id\":1}"), std::int64_t{1}});
+  links = {LinkKind::wifi};
+  container->invalidate(connectivityNotifierProvider);
+  open({1280, 800});
+  ASSERT_TRUE(settleUntil("error"));
+  EXPECT_EQ(page->findChild<QWidget*>("desktop_ticket_scrollable"), nullptr);
 }
 
 TEST_F(TicketListTest, PicturesInBothSizesAndLocales) {
