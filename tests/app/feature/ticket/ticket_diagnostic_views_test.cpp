@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -210,6 +211,25 @@ TEST(TicketActionSheetTest, TwoIconTilesAnswerTheirActionAndTheSheetIs260High) {
     EXPECT_EQ(runTask(std::move(answer)), c.answer);
     QApplication::processEvents();
   }
+}
+
+TEST(TicketActionSheetTest, Pictures) {
+  for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    for (QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+      ThemedWindow w(size, locale);
+      setProviderScope(w.window.get(), w.container.get());
+      ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
+      auto answer =
+          showTicketDiagnosticActionBottomSheet(w.window.get(), TicketDiagnosticActionCopy::from(*buildTranslations(locale)));
+      QApplication::processEvents();
+      const QString dir = QCoreApplication::applicationDirPath() + "/../png/ticket";
+      QDir().mkpath(dir);
+      w.window->grab().save(QString("%1/ticket_action_sheet_%2x%3_%4.png").arg(dir).arg(size.width()).arg(size.height()).arg(tag));
+      QTest::keyClick(w.window->findChild<QWidget*>("ticket_action_sheet"), Qt::Key_Escape);
+      EXPECT_EQ(runTask(std::move(answer)), std::nullopt);
+    }
+  }
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
 }
 
 // An upload that ends when the test says so.

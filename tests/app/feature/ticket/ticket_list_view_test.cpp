@@ -17,6 +17,7 @@
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
+#include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 #include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
 #include "feature/ticket/data/ticket_service.h"
 #include "shared/spinner/rotating_spinner.h"
@@ -331,6 +332,8 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
     for (const Pull pull : {Pull{60, 0}, Pull{400, 1}}) {
       SCOPED_TRACE(pull.by);
       const auto before = requestsTo("GET", "/api/v1/private/tickets").size();
+      // The backend answers the pulled refresh late, so the spinner is seen.
+      if (pull.newRequests) backend.script("GET", "/api/v1/private/tickets", 200, pageOf(c.tickets), 1, 300);
       area->engine().beginDrag();
       for (int i = 0; i < 8; ++i) area->engine().updateDrag(pull.by / 8);
       const double pulled = area->engine().metrics().minScrollExtent - area->engine().pixels();
@@ -341,6 +344,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
         EXPECT_TRUE(pumpUntil([&] { return area->isRefreshing(); }, 500));
         EXPECT_FALSE(area->spinner()->isHidden());
       }
+      if (pull.newRequests && std::string(c.name) == "list") grab("ticket_list_pulled_1280x800_en");
       pumpUntil([&] { return false; }, 400);
       EXPECT_EQ(requestsTo("GET", "/api/v1/private/tickets").size() - before, pull.newRequests);
     }
@@ -640,6 +644,16 @@ TEST_F(CreateTicketTest, PicturesInBothLocales) {
     openForm({}, {420, 860});
     runTask(form->submit());
     grab(QString("create_ticket_page_errors_420x860_%1").arg(tag));
+    // The category drop-down open: its sheet over the form, the arrow up.
+    auto* field = form->typeField();
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field->box(), Qt::LeftButton, {}, field->box()->rect().center());
+    pumpUntil([] { return false; }, 80);
+    EXPECT_TRUE(field->isOpen());
+    grab(QString("create_ticket_type_sheet_420x860_%1").arg(tag));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host, Qt::Key_Escape);
+    pumpUntil([&] { return !field->isOpen(); }, 1000);
+    EXPECT_FALSE(field->isOpen());
     openForm({}, {1280, 800}, true);
     grab(QString("create_ticket_dialog_1280x800_%1").arg(tag));
   }

@@ -1,5 +1,6 @@
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
 
+#include <algorithm>
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_status_card.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
 
+#include <algorithm>
+#include <exception>
 #include <QVBoxLayout>
 
 #include "core/logger/logger.h"
