@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -56,6 +57,13 @@ TEST(DiagnosticUploadSectionTest, TheCardFollowsTickAndStatusAndTheBarItsProgres
     // One checkable element, ticked as selected.
     EXPECT_EQ(section->property("checked").toBool(), c.selected);
     EXPECT_EQ(section->focusPolicy(), Qt::StrongFocus);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(section);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(node->state().checkable);
+    EXPECT_EQ(bool(node->state().checked), c.selected);
+    EXPECT_EQ(node->childCount(), 0);
+    EXPECT_EQ(node->text(QAccessible::Name), p.copy.title);
     delete section;
   }
   EXPECT_EQ(DiagnosticUploadSection::progressFor(S::uploading, 1.3), 1.0);
@@ -200,6 +208,7 @@ TEST(TicketActionSheetTest, TwoIconTilesAnswerTheirActionAndTheSheetIs260High) {
     auto* upload = sheet->findChild<QWidget*>("ticket_action_upload");
     ASSERT_TRUE(details && upload);
     EXPECT_EQ(details->accessibleName(), "View request details");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(details)->role(), QAccessible::Button);
     EXPECT_EQ(upload->accessibleName(), "Upload diagnostic information");
     EXPECT_LT(details->y(), upload->y());
     if (c.tile) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -129,6 +130,10 @@ TEST_F(DropDownTest, TheOwnersTextBecomesTheValueEvenOutsideTheListAndEmptyIsNoH
     EXPECT_EQ(field->value(), s.written);
     EXPECT_FALSE(field->showsHint());
     EXPECT_EQ(field->shownText(), s.shown);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Value), s.shown);
   }
   // The owner's text is what the sheet marks as chosen.
   controller.setText("C");

@@ -14,6 +14,7 @@
 
 #include "components/selection/zorva_checkbox.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/semantics/zorva_accessibility.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "view/component/button/qelt_icon_button.h"
@@ -133,6 +134,12 @@ std::optional<double> DiagnosticUploadSection::progressFor(DiagnosticUploadPrese
 DiagnosticUploadSection::DiagnosticUploadSection(DiagnosticUploadSectionParams params, QWidget* parent)
     : QWidget(parent), p_(std::move(params)) {
   setObjectName(QStringLiteral("diagnostic_upload_section"));
+  // Assistive tools see one tick box named by the title, not its pieces; set
+  // before anything asks for the node, which is then kept.
+  ui::installZorvaAccessibility();
+  setProperty("zorvaRole", QStringLiteral("checkbox"));
+  setProperty("zorvaChecked", p_.selected);
+  setProperty("zorvaExcludeChildren", true);
   const auto& c = colorsOf(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -166,6 +173,7 @@ DiagnosticUploadSection::DiagnosticUploadSection(DiagnosticUploadSectionParams p
   setToolTip(p_.copy.description);
   setAccessibleDescription(p_.selected ? QStringLiteral("checked") : QStringLiteral("unchecked"));
   setProperty("checked", p_.selected);
+
   setCursor(Qt::PointingHandCursor);
 
   if (p_.selected && p_.status != DiagnosticUploadPresentationStatus::idle) {

@@ -5,11 +5,16 @@
 #include <QPainter>
 
 #include "core/theme/theme_accessor.h"
+#include "foundation/semantics/zorva_accessibility.h"
 #include "foundation/theme/zorva_theme.h"
 
 namespace zorva {
 
 InkResponse::InkResponse(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+  // One button for assistive tools, named by the caller.
+  ui::installZorvaAccessibility();
+  setProperty("zorvaRole", QStringLiteral("button"));
+  setProperty("zorvaExcludeChildren", true);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);

@@ -11,6 +11,7 @@
 
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/semantics/zorva_accessibility.h"
 #include "foundation/theme/zorva_theme.h"
 #include "view/component/asset/svg_image.h"
 #include "view/component/form/text_controller.h"
@@ -87,6 +88,10 @@ class ErrorMark : public QWidget {
 CustomDropDownFormField::CustomDropDownFormField(CustomDropDownFormFieldParams params, QWidget* parent)
     : QWidget(parent), p_(std::move(params)), controller_(p_.controller), value_(p_.initialValue) {
   setObjectName(QStringLiteral("custom_drop_down_form_field"));
+  // One node for assistive tools: a button whose value is the shown text.
+  ui::installZorvaAccessibility();
+  setProperty("zorvaRole", QStringLiteral("button"));
+  setProperty("zorvaExcludeChildren", true);
   setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -216,6 +221,7 @@ void CustomDropDownFormField::turnArrow(bool open) {
 }
 
 void CustomDropDownFormField::refreshAccessibility() {
+  setProperty("zorvaValue", shownText());
   setAccessibleDescription(error_ ? shownText() + ". " + *error_ : shownText());
 }
 
