@@ -349,6 +349,25 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
       EXPECT_EQ(requestsTo("GET", "/api/v1/private/tickets").size() - before, pull.newRequests);
     }
   }
+  // The pulled list in Chinese too.
+  closePage();
+  setLocale(AppLocale::zhHans);
+  links = {LinkKind::wifi};
+  container->invalidate(connectivityNotifierProvider);
+  setTickets(threeTickets());
+  open({1280, 800});
+  ASSERT_TRUE(settleUntil("list"));
+  settle(100);
+  if (auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"))) {
+    backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 300);
+    area->engine().beginDrag();
+    for (int i = 0; i < 8; ++i) area->engine().updateDrag(50);
+    area->engine().endDrag(0);
+    EXPECT_TRUE(pumpUntil([&] { return area->isRefreshing(); }, 500));
+    grab("ticket_list_pulled_1280x800_zh_hans");
+    pumpUntil([&] { return !area->isRefreshing(); }, 2000);
+  }
+  setLocale(AppLocale::en);
   // The error state has nothing to pull.
   closePage();
   auto database = container->read(db::appDatabaseProvider);
