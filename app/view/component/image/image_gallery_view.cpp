@@ -131,16 +131,23 @@ void GalleryImagePage::showFailure() {
   box->show();
 }
 
+void GalleryImagePage::setScaleBounds(double minScale, double maxScale, double elasticMin, double elasticMax) {
+  minScale_ = minScale;
+  maxScale_ = maxScale;
+  elasticMin_ = std::min(elasticMin, minScale);
+  elasticMax_ = std::max(elasticMax, maxScale);
+}
+
 void GalleryImagePage::zoomBy(double factor) {
   if (!(factor > 0)) return;
-  scale_ = std::clamp(scale_ * factor, kElasticMin, kElasticMax);
+  scale_ = std::clamp(scale_ * factor, elasticMin_, elasticMax_);
   clampPan();
   update();
-  if (scale_ < kMinScale || scale_ > kMaxScale) spring_.start();
+  if (scale_ < minScale_ || scale_ > maxScale_) spring_.start();
 }
 
 void GalleryImagePage::springBack() {
-  const double target = std::clamp(scale_, kMinScale, kMaxScale);
+  const double target = std::clamp(scale_, minScale_, maxScale_);
   if (target == scale_) return;
   if (ui::ZorvaThemeHost::instance().disableAnimations()) {
     scale_ = target;
@@ -229,6 +236,23 @@ ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList ima
       paths_(std::move(images)),
       currentIndex_(initialIndex),
       onDelete_(std::move(onDelete)) {
+  setUp();
+}
+
+ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
+                                   ImageGalleryOptions options, QWidget* parent)
+    : QWidget(parent),
+      container_(&container),
+      paths_(std::move(images)),
+      currentIndex_(initialIndex),
+      options_(std::move(options)) {
+  setUp();
+}
+
+int ImageGalleryView::barHeight() const { return options_.showBar ? kGalleryBar : 0; }
+
+void ImageGalleryView::setUp() {
+  QWidget* parent = parentWidget();
   setObjectName("image_gallery");
   setFocusPolicy(Qt::StrongFocus);
   const QWidget* themed = parent ? parent : this;
@@ -261,6 +285,7 @@ ImageGalleryView::ImageGalleryView(ProviderContainer& container, QStringList ima
   } else {
     row->addSpacing(40);
   }
+  bar_->setVisible(options_.showBar);
   slide_.setEasingCurve(QEasingCurve::InOutCubic);
   connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     offset_ = v.toDouble();
@@ -280,6 +305,7 @@ QString ImageGalleryView::positionText() const {
 GalleryImagePage* ImageGalleryView::makePage(int index) {
   // A new page each time: the zoom of a page left behind is not kept.
   auto* page = new GalleryImagePage(*container_, paths_[index], this);
+  page->setScaleBounds(options_.minScale, options_.maxScale, options_.elasticMin, options_.elasticMax);
   page->onSwipeMove = [this](double dx) { dragTo(dx); };
   page->onSwipeEnd = [this](double dx) { releaseAt(dx); };
   page->show();
@@ -308,7 +334,7 @@ void ImageGalleryView::refreshChrome() {
   title_->setText(positionText());
   const auto& colors = colorsOf(this);
   const auto t = container_->read(translationsProvider);
-  const bool many = paths_.size() > 1;
+  const bool many = paths_.size() > 1 && options_.showArrows;
   close_->setAccessibleName(t->pages().imageGallery().close());
   if (delete_) delete_->setAccessibleName(t->pages().imageGallery().delete_());
   auto navButton = [&](QeltIconButton*& slot, SvgGenImage svg, bool enabled, int step, const char* name,
@@ -407,6 +433,7 @@ void ImageGalleryView::followOffset() {
   if (shown == currentIndex_) return;
   currentIndex_ = shown;
   refreshChrome();
+  if (options_.onIndexChanged) options_.onIndexChanged(currentIndex_);
 }
 
 void ImageGalleryView::settleOnNeighbour() {
@@ -448,8 +475,10 @@ void ImageGalleryView::handleDelete(int index) {
     popCurrentRoute(this);
     return;
   }
+  const int before = currentIndex_;
   if (index == paths_.size()) currentIndex_ = index - 1;
   showPage();
+  if (currentIndex_ != before && options_.onIndexChanged) options_.onIndexChanged(currentIndex_);
 }
 
 void ImageGalleryView::keyPressEvent(QKeyEvent* e) {
@@ -474,7 +503,7 @@ void ImageGalleryView::showEvent(QShowEvent* e) {
 }
 
 void ImageGalleryView::placePages() {
-  const QRect body(0, kGalleryBar, width(), height() - kGalleryBar);
+  const QRect body(0, barHeight(), width(), height() - barHeight());
   const int shift = int(std::lround(offset_));
   if (page_) page_->setGeometry(body.translated(shift, 0));
   if (neighbour_) {
@@ -488,7 +517,7 @@ void ImageGalleryView::placePages() {
 
 void ImageGalleryView::placeControls() {
   bar_->setGeometry(0, 0, width(), kGalleryBar);
-  const QRect body(0, kGalleryBar, width(), height() - kGalleryBar);
+  const QRect body(0, barHeight(), width(), height() - barHeight());
   placePages();
   for (auto [button, left] : {std::pair{previous_, true}, std::pair{next_, false}}) {
     if (!button) continue;

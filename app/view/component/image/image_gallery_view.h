@@ -19,6 +19,16 @@ class ProviderContainer;
 class QeltIconButton;
 class AppText;
 
+// What a caller may change: the zoom bounds of a page, and which of the
+// view's own controls show (a caller with a bar of its own hides this one).
+struct ImageGalleryOptions {
+  double minScale = 0.8, maxScale = 5.0, elasticMin = 0.6, elasticMax = 6.0;
+  bool showBar = true;
+  bool showArrows = true;
+  // The image in view changed (a slide past half the width, a deletion).
+  std::function<void(int)> onIndexChanged;
+};
+
 // One page: the picture fitted whole, its zoom and pan, and the load state.
 class GalleryImagePage : public QWidget {
  public:
@@ -33,6 +43,7 @@ class GalleryImagePage : public QWidget {
   // Scales by `factor` around the centre; beyond the limits it gives way up
   // to the elastic bounds and springs back.
   void zoomBy(double factor);
+  void setScaleBounds(double minScale, double maxScale, double elasticMin, double elasticMax);
   // Unzoomed, a horizontal drag moves the pages: the distance dragged so far,
   // and at release the distance of the whole drag.
   std::function<void(double dx)> onSwipeMove;
@@ -59,6 +70,7 @@ class GalleryImagePage : public QWidget {
   QImage image_;
   QWidget* overlay_ = nullptr;
   double scale_ = 1.0;
+  double minScale_ = kMinScale, maxScale_ = kMaxScale, elasticMin_ = kElasticMin, elasticMax_ = kElasticMax;
   QPointF pan_;
   std::optional<QPointF> dragFrom_;
   std::optional<double> swipeFrom_;
@@ -71,6 +83,8 @@ class ImageGalleryView : public QWidget {
  public:
   ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex,
                    std::function<void(int)> onDelete = {}, QWidget* parent = nullptr);
+  ImageGalleryView(ProviderContainer& container, QStringList images, int initialIndex, ImageGalleryOptions options,
+                   QWidget* parent = nullptr);
 
   int currentIndex() const { return currentIndex_; }
   const QStringList& localImagePaths() const { return paths_; }
@@ -96,8 +110,10 @@ class ImageGalleryView : public QWidget {
   void showEvent(QShowEvent*) override;
 
  private:
+  void setUp();
   void showPage();
   void refreshChrome();
+  int barHeight() const;
   void placeControls();
   void placePages();
   GalleryImagePage* makePage(int index);
@@ -112,6 +128,7 @@ class ImageGalleryView : public QWidget {
   QStringList paths_;
   int currentIndex_;
   std::function<void(int)> onDelete_;
+  ImageGalleryOptions options_;
   QWidget* bar_ = nullptr;
   AppText* title_ = nullptr;
   QeltIconButton* close_ = nullptr;

@@ -18,6 +18,7 @@
 #include "feature/ticket/presentation/chat/chat_message_list.h"
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
 #include "feature/ticket/presentation/image/image_sender_view.h"
+#include "view/component/image/image_gallery_view.h"
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
@@ -590,6 +591,70 @@ TEST(ImageSenderViewTest, DeselectingAllGreysOutSendAndReselectingMovesToTheEnd)
   pumpUntil([&] { return sent.has_value(); }, 1000);
   ASSERT_TRUE(sent);
   EXPECT_EQ(*sent, (QStringList{"/b.png", "/c.png", "/a.png"}));
+}
+
+TEST(ImageSenderViewTest, PagesSwipeAndZoomWithinTheirBoundsAndTheMarkFollowsThePage) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{});
+  QTemporaryDir files;
+  QStringList paths;
+  for (int i = 0; i < 3; ++i) {
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv(i * 100, 180, 220));
+    paths << files.filePath(QStringLiteral("p%1.png").arg(i));
+    img.save(paths.back());
+  }
+  QWidget host;
+  ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host.resize(420, 860);
+  auto* view = new ImageSenderView(*container, paths, {}, &host);
+  view->resize(420, 860);
+  host.show();
+  QApplication::processEvents();
+  ImageGalleryView* pages = view->pages();
+  ASSERT_NE(pages, nullptr);
+  auto* title = view->findChild<QLabel*>("image_sender_title");
+  // A drag past half the width turns the page; the title and the mark follow.
+  struct Swipe {
+    int from, to;
+    int index;
+    QString title;
+  };
+  for (const Swipe& sw : {Swipe{350, 60, 1, "2/3"}, Swipe{350, 300, 1, "2/3"}, Swipe{60, 350, 0, "1/3"}}) {
+    SCOPED_TRACE(std::to_string(sw.from) + "->" + std::to_string(sw.to));
+    GalleryImagePage* page = pages->page();
+    auto at = [&](int x) { return page->mapFrom(pages, QPoint(x, 300)); };
+    QTest::mousePress(page, Qt::LeftButton, {}, at(sw.from));
+    QTest::mouseMove(page, at(sw.to));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at(sw.to));
+    EXPECT_EQ(view->currentIndex(), sw.index);
+    EXPECT_EQ(pages->currentIndex(), sw.index);
+    EXPECT_EQ(title->text(), sw.title);
+  }
+  // The view's own step slides the pages too; the mark acts on the page in view.
+  view->showImage(2);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  QTest::keyClick(pages, Qt::Key_Left);
+  EXPECT_EQ(view->currentIndex(), 1);
+  view->toggleSelection();
+  EXPECT_EQ(view->selectedPaths(), (QStringList{paths[0], paths[2]}));
+  // Zoom: 0.5 to 3, giving way to 0.4 and 3.5 and springing back.
+  ASSERT_TRUE(pumpUntil([&] { return pages->page()->state() == GalleryImagePage::State::loaded; }, 3000));
+  struct Zoom {
+    double factor;
+    double stretched, settled;
+  };
+  // The last step goes from 0.5 to 1, inside the bounds: it stays.
+  for (const Zoom& z : {Zoom{100, 3.5, 3.0}, Zoom{0.0001, 0.4, 0.5}, Zoom{2.0, 1.0, 1.0}}) {
+    SCOPED_TRACE(z.factor);
+    GalleryImagePage* page = pages->page();
+    page->zoomBy(z.factor);
+    EXPECT_DOUBLE_EQ(page->scale(), z.stretched);
+    EXPECT_TRUE(pumpUntil([&] { return page->scale() == z.settled; }, 2000));
+  }
+  // The bar is the view's own: the gallery shows none of its chrome.
+  EXPECT_FALSE(pages->findChild<QWidget*>("image_gallery.title")->isVisibleTo(pages));
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
 }
 
 }  // namespace

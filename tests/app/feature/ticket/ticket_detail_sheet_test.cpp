@@ -98,7 +98,7 @@ TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMe
   for (auto* l : sheet->findChildren<QLabel*>("ticket_detail_value")) values << l->text();
   EXPECT_EQ(values, (QStringList{"None", "None"}));
   EXPECT_TRUE(sheet->findChild<QLabel*>("ticket_detail_no_images"));
-  EXPECT_TRUE(sheet->findChild<QLabel*>("ticket_detail_no_attachments"));
+  EXPECT_TRUE(sheet->findChild<QLabel*>("diagnostic_attachments_empty"));
 
   QTemporaryDir dir;
   QImage local(60, 60, QImage::Format_RGB32);
@@ -147,7 +147,7 @@ TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMe
   QTest::mouseClick(missing, Qt::LeftButton);
   pumpUntil([&] { return galleryAt >= 0; }, 1000);
   EXPECT_EQ(galleryAt, 3);
-  QTest::mouseClick(sheet->findChild<QWidget*>("ticket_detail_attachment_8"), Qt::LeftButton);
+  QTest::mouseClick(sheet->findChild<QWidget*>("diagnostic_attachment_8"), Qt::LeftButton);
   EXPECT_EQ(order, (std::vector<std::string>{"close", "metadata 8"}));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -11,12 +13,16 @@
 #include "feature/ticket/data/ticket_service.h"
 #include "feature/ticket/presentation/chat/chat_detail_page.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
+#include "feature/ticket/presentation/diagnostic/ticket_diagnostic_attachments_section.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/async/completer.h"
 #include "platform/ui/provider_scope.h"
+#include "themed_window.h"
+#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "ticket_test.h"
 
 namespace zorva::test {
@@ -51,6 +57,13 @@ TEST(DiagnosticUploadSectionTest, TheCardFollowsTickAndStatusAndTheBarItsProgres
     // One checkable element, ticked as selected.
     EXPECT_EQ(section->property("checked").toBool(), c.selected);
     EXPECT_EQ(section->focusPolicy(), Qt::StrongFocus);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(section);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(node->state().checkable);
+    EXPECT_EQ(bool(node->state().checked), c.selected);
+    EXPECT_EQ(node->childCount(), 0);
+    EXPECT_EQ(node->text(QAccessible::Name), p.copy.title);
     delete section;
   }
   EXPECT_EQ(DiagnosticUploadSection::progressFor(S::uploading, 1.3), 1.0);
@@ -66,6 +79,166 @@ TEST(DiagnosticUploadSectionTest, TheCardFollowsTickAndStatusAndTheBarItsProgres
   auto* section = new DiagnosticUploadSection(p, &host);
   QTest::keyClick(section, Qt::Key_Space);
   EXPECT_TRUE(asked);
+}
+
+TEST(DiagnosticUploadSectionTest, TheDescriptionEndsWithAnEllipsisAtTwoLines) {
+  QWidget host;
+  ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host.resize(4200, 200);
+  host.show();
+  struct Case {
+    AppLocale locale;
+    int width;
+    int lines;
+    bool elided;
+  };
+  const Case cases[] = {
+      {AppLocale::en, 240, 2, true},
+      {AppLocale::zhHans, 160, 2, true},
+      {AppLocale::en, 4000, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    DiagnosticUploadSectionParams p;
+    p.copy = DiagnosticUploadCopy::from(*buildTranslations(c.locale));
+    auto* section = new DiagnosticUploadSection(p, &host);
+    section->resize(c.width + 60, 120);
+    section->show();
+    QApplication::processEvents();
+    auto* description = section->findChild<QWidget*>("diagnostic_upload_description");
+    ASSERT_NE(description, nullptr);
+    // What the row draws, read back from a picture of it: as many text
+    // lines as expected, and its height holds exactly those.
+    const QFontMetrics fm(description->font());
+    EXPECT_EQ(description->height(), fm.lineSpacing() * c.lines);
+    const QImage picture = description->grab().toImage();
+    int inked = 0;
+    for (int line = 0; line < 3; ++line) {
+      bool any = false;
+      for (int y = line * fm.lineSpacing(); y < (line + 1) * fm.lineSpacing() && y < picture.height(); ++y)
+        for (int x = 0; x < picture.width() && !any; ++x)
+          if (qGray(picture.pixel(x, y)) < 200) any = true;
+      if (any) ++inked;
+    }
+    EXPECT_EQ(inked, c.lines);
+    EXPECT_EQ(section->toolTip(), p.copy.description);
+    delete section;
+  }
+}
+
+TEST(DiagnosticAttachmentsSectionTest, RowsInOrderOrTheEmptyTextAndATapHandsOverTheItem) {
+  QWidget host;
+  ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host.resize(400, 400);
+  host.show();
+  auto item = [](std::int64_t id) {
+    TicketLogAttachmentDisplayItem i;
+    i.id = id;
+    i.label = QString("ZORV-20241231-%1").arg(id, 6, 10, QChar('0'));
+    return i;
+  };
+  struct Case {
+    std::vector<TicketLogAttachmentDisplayItem> items;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{item(7)}, {"ZORV-20241231-000007"}},
+      {{item(7), item(8), item(9)}, {"ZORV-20241231-000007", "ZORV-20241231-000008", "ZORV-20241231-000009"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items.size());
+    std::vector<std::int64_t> tapped;
+    TicketDiagnosticAttachmentsSectionParams p{"Diagnostic information", "None", c.items,
+                                               [&](const TicketLogAttachmentDisplayItem& i) { tapped.push_back(i.id); }};
+    auto* section = new TicketDiagnosticAttachmentsSection(p, &host);
+    section->setGeometry(0, 0, 400, 300);
+    section->show();
+    QApplication::processEvents();
+    EXPECT_EQ(section->findChild<QLabel*>("diagnostic_attachments_title")->text(), "Diagnostic information");
+    auto* empty = section->findChild<QLabel*>("diagnostic_attachments_empty");
+    EXPECT_EQ(empty != nullptr, c.items.empty());
+    QStringList rows;
+    int lastBottom = -1;
+    for (QWidget* r : section->rows()) {
+      rows << r->accessibleName();
+      // A gap between two rows, and they stand in list order.
+      if (lastBottom >= 0) EXPECT_EQ(r->y() - lastBottom, TicketDiagnosticAttachmentsSection::kRowGap);
+      lastBottom = r->geometry().bottom() + 1;
+    }
+    EXPECT_EQ(rows, c.rows);
+    if (!c.items.empty()) {
+      QWidget* last = section->rows().back();
+      QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+      last->setFocus();
+      QTest::keyClick(section->rows().front(), Qt::Key_Space);
+      EXPECT_EQ(tapped, (std::vector<std::int64_t>{c.items.back().id, c.items.front().id}));
+    }
+    delete section;
+  }
+}
+
+TEST(TicketActionSheetTest, TwoIconTilesAnswerTheirActionAndTheSheetIs260High) {
+  ThemedWindow w(QSize(420, 860));
+  // The sheet's close control reads its name from the window's scope; the
+  // content is made before it has a parent, so it reads the host's theme.
+  setProviderScope(w.window.get(), w.container.get());
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+  const struct {
+    const char* tile;
+    std::optional<TicketDiagnosticAction> answer;
+  } cases[] = {{"ticket_action_details", TicketDiagnosticAction::viewTicketDetails},
+               {"ticket_action_upload", TicketDiagnosticAction::uploadDiagnosticInfo},
+               {nullptr, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tile ? c.tile : "closed");
+    auto answer = showTicketDiagnosticActionBottomSheet(
+        w.window.get(), TicketDiagnosticActionCopy::from(*buildTranslations(AppLocale::en)));
+    QApplication::processEvents();
+    QWidget* sheet = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!sheet && top->isVisible()) sheet = top->findChild<QWidget*>("ticket_action_sheet");
+    ASSERT_NE(sheet, nullptr);
+    QWidget* scaffold = sheet;
+    while (scaffold && !dynamic_cast<QeltBottomSheetScaffold*>(scaffold)) scaffold = scaffold->parentWidget();
+    ASSERT_NE(scaffold, nullptr);
+    EXPECT_EQ(scaffold->height(), 260);
+    EXPECT_EQ(sheet->findChildren<QWidget*>("ticket_action_icon").size(), 2);
+    auto* details = sheet->findChild<QWidget*>("ticket_action_details");
+    auto* upload = sheet->findChild<QWidget*>("ticket_action_upload");
+    ASSERT_TRUE(details && upload);
+    EXPECT_EQ(details->accessibleName(), "View request details");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(details)->role(), QAccessible::Button);
+    EXPECT_EQ(upload->accessibleName(), "Upload diagnostic information");
+    EXPECT_LT(details->y(), upload->y());
+    if (c.tile) {
+      QWidget* tile = sheet->findChild<QWidget*>(c.tile);
+      QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() - 4, tile->height() / 2));
+    } else {
+      QTest::keyClick(sheet, Qt::Key_Escape);
+    }
+    EXPECT_EQ(runTask(std::move(answer)), c.answer);
+    QApplication::processEvents();
+  }
+}
+
+TEST(TicketActionSheetTest, Pictures) {
+  for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
+    for (QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+      ThemedWindow w(size, locale);
+      setProviderScope(w.window.get(), w.container.get());
+      ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
+      auto answer =
+          showTicketDiagnosticActionBottomSheet(w.window.get(), TicketDiagnosticActionCopy::from(*buildTranslations(locale)));
+      QApplication::processEvents();
+      const QString dir = QCoreApplication::applicationDirPath() + "/../png/ticket";
+      QDir().mkpath(dir);
+      w.window->grab().save(QString("%1/ticket_action_sheet_%2x%3_%4.png").arg(dir).arg(size.width()).arg(size.height()).arg(tag));
+      QTest::keyClick(w.window->findChild<QWidget*>("ticket_action_sheet"), Qt::Key_Escape);
+      EXPECT_EQ(runTask(std::move(answer)), std::nullopt);
+    }
+  }
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
 }
 
 // An upload that ends when the test says so.

@@ -10,10 +10,17 @@
 #include "core/database/app_database_provider.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
+#include "core/router/router_provider.h"
+#include "platform/router/router.h"
+#include <QVBoxLayout>
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
+#include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
+#include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
+#include "feature/ticket/data/ticket_service.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/stream/stream.h"
@@ -293,6 +300,88 @@ TEST_F(TicketListTest, AStreamErrorOutlivesTheRefreshUntilAPullRebuildsTheContro
   EXPECT_EQ(tagTexts(), QStringList{"Replied"});
 }
 
+TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
+  const nlohmann::json none = {{"tickets", nlohmann::json::array()}};
+  struct Case {
+    const char* name;
+    nlohmann::json tickets;
+    LinkList links;
+    QString bodyCase;
+  };
+  const Case cases[] = {{"list", threeTickets(), {LinkKind::wifi}, "list"},
+                        {"empty", none, {LinkKind::wifi}, "empty"},
+                        {"offline", threeTickets(), {LinkKind::none}, "offline"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closePage();
+    links = c.links;
+    container->invalidate(connectivityNotifierProvider);
+    setTickets(c.tickets);
+    open({1280, 800});
+    ASSERT_TRUE(settleUntil(c.bodyCase)) << page->bodyCase().toStdString();
+    settle(100);
+    auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"));
+    ASSERT_NE(area, nullptr);
+    // A pull short of the mark does nothing; one past it refreshes once.
+    struct Pull {
+      double by;
+      std::size_t newRequests;
+    };
+    // The drag meets the bounce's friction: 400 of pointer travel pull the
+    // content past the mark, 60 do not.
+    for (const Pull pull : {Pull{60, 0}, Pull{400, 1}}) {
+      SCOPED_TRACE(pull.by);
+      const auto before = requestsTo("GET", "/api/v1/private/tickets").size();
+      // The backend answers the pulled refresh late, so the spinner is seen.
+      if (pull.newRequests) backend.script("GET", "/api/v1/private/tickets", 200, pageOf(c.tickets), 1, 300);
+      area->engine().beginDrag();
+      for (int i = 0; i < 8; ++i) area->engine().updateDrag(pull.by / 8);
+      const double pulled = area->engine().metrics().minScrollExtent - area->engine().pixels();
+      EXPECT_EQ(pulled >= DesktopTicketScrollable::kRefreshPull, pull.newRequests == 1) << pulled;
+      area->engine().endDrag(0);
+      // The release is seen at the spring-back's first frame.
+      if (pull.newRequests) {
+        EXPECT_TRUE(pumpUntil([&] { return area->isRefreshing(); }, 500));
+        EXPECT_FALSE(area->spinner()->isHidden());
+      }
+      if (pull.newRequests && std::string(c.name) == "list") grab("ticket_list_pulled_1280x800_en");
+      pumpUntil([&] { return false; }, 400);
+      EXPECT_EQ(requestsTo("GET", "/api/v1/private/tickets").size() - before, pull.newRequests);
+    }
+  }
+  // The pulled list in Chinese too.
+  closePage();
+  setLocale(AppLocale::zhHans);
+  links = {LinkKind::wifi};
+  container->invalidate(connectivityNotifierProvider);
+  setTickets(threeTickets());
+  open({1280, 800});
+  ASSERT_TRUE(settleUntil("list"));
+  settle(100);
+  if (auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"))) {
+    backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 300);
+    area->engine().beginDrag();
+    for (int i = 0; i < 8; ++i) area->engine().updateDrag(50);
+    area->engine().endDrag(0);
+    EXPECT_TRUE(pumpUntil([&] { return area->isRefreshing(); }, 500));
+    grab("ticket_list_pulled_1280x800_zh_hans");
+    pumpUntil([&] { return !area->isRefreshing(); }, 2000);
+  }
+  setLocale(AppLocale::en);
+  // The error state has nothing to pull.
+  closePage();
+  auto database = container->read(db::appDatabaseProvider);
+  setTickets({{"tickets", nlohmann::json::array({ticketJson(5, {ticketMessageJson(1)})})}});
+  ASSERT_TRUE(runTask(container->read(ticketServiceProvider)->refresh()).isSuccess());
+  database->execute("UPDATE \"ticket_messages\" SET \"log_attachments\" = ? WHERE \"id\" = ?",
+                    {std::string("{\"id\":1}"), std::int64_t{1}});
+  links = {LinkKind::wifi};
+  container->invalidate(connectivityNotifierProvider);
+  open({1280, 800});
+  ASSERT_TRUE(settleUntil("error"));
+  EXPECT_EQ(page->findChild<QWidget*>("desktop_ticket_scrollable"), nullptr);
+}
+
 TEST_F(TicketListTest, PicturesInBothSizesAndLocales) {
   const std::pair<AppLocale, QString> locales[] = {{AppLocale::en, "en"}, {AppLocale::zhHans, "zh_hans"}};
   const nlohmann::json none = {{"tickets", nlohmann::json::array()}};
@@ -431,16 +520,36 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
   EXPECT_FALSE(form->chosenType().has_value());
-  // Tab order: category, description, Cancel, Submit.
+  // Tab order: category, the diagnostic row (one stop), description, the
+  // add-image tile, Cancel, Submit, and round again; Shift+Tab backwards.
   auto* type = form->findChild<QWidget*>("desktop_create_ticket_type");
   ASSERT_NE(type, nullptr);
-  const auto nextTabStop = [](QWidget* w) {
-    for (w = w->nextInFocusChain(); w && !(w->focusPolicy() & Qt::TabFocus); w = w->nextInFocusChain()) {
+  const QList<QWidget*> stops = form->tabStops();
+  ASSERT_FALSE(stops.isEmpty());
+  QStringList names;
+  const auto partOf = [&](QWidget* w) -> QString {
+    for (const char* part : {"desktop_create_ticket_type", "diagnostic_upload_section", "desktop_create_ticket_description",
+                             "ticket_image_uploader", "desktop_create_ticket_cancel", "desktop_create_ticket_submit"}) {
+      QWidget* p = form->findChild<QWidget*>(part);
+      if (p && (p == w || p->isAncestorOf(w))) return part;
     }
-    return w ? w->objectName() : QString();
+    return w ? "other: " + w->objectName() : "none";
   };
-  EXPECT_EQ(nextTabStop(form->description()), "desktop_create_ticket_cancel");
-  EXPECT_EQ(nextTabStop(form->findChild<QWidget*>("desktop_create_ticket_cancel")), "desktop_create_ticket_submit");
+  stops.front()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i <= stops.size(); ++i) {
+    names << partOf(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(names, (QStringList{"desktop_create_ticket_type", "diagnostic_upload_section",
+                                "desktop_create_ticket_description", "ticket_image_uploader",
+                                "desktop_create_ticket_cancel", "desktop_create_ticket_submit",
+                                "desktop_create_ticket_type"}));
+  form->description()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(partOf(QApplication::focusWidget()), "diagnostic_upload_section");
+  // Space on the diagnostic row ticks it: one checkable element.
+  form->findChild<QWidget*>("diagnostic_upload_section")->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(QApplication::focusWidget()->property("checked").toBool(), false);
 
   form->chooseType("Connection issues");
   form->description()->setPlainText("slow");
@@ -455,12 +564,115 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   EXPECT_EQ(backs, 1);
 }
 
+// The form as the router shows it: a dialog over the desktop shell at 1280,
+// a page at 420.
+class CreateTicketRouteTest : public CreateTicketTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    auto o = CreateTicketTest::extraOverrides();
+    o.push_back(routerWindowWidthProvider.overrideWith([this](Ref) { return std::function<int()>([this] { return width; }); }));
+    return o;
+  }
+  void TearDown() override {
+    delete window;
+    router.reset();
+    kept = Subscription();
+    CreateTicketTest::TearDown();
+  }
+  CreateTicketPage* pushForm(int w) {
+    width = w;
+    kept = container->listen(routerProvider, [](const auto&, const auto&) {});
+    router = container->read(routerProvider);
+    window = new QWidget();
+    setProviderScope(window, container.get());
+    window->resize(w, 800);
+    auto* l = new QVBoxLayout(window);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(router->view());
+    window->show();
+    router->go("/ContactCustomerService");
+    pumpUntil([] { return false; }, 100);
+    CreateTicketRoute{}.push(*router);
+    pumpUntil([] { return false; }, 100);
+    QWidget* top = router->topRouteWidget();
+    if (!top) return nullptr;
+    for (QWidget* w : top->findChildren<QWidget*>("create_ticket"))
+      if (auto* f = dynamic_cast<CreateTicketPage*>(w)) return f;
+    return dynamic_cast<CreateTicketPage*>(top);
+  }
+  int width = 1280;
+  Subscription kept;
+  std::shared_ptr<Router> router;
+  QWidget* window = nullptr;
+};
+
+TEST_F(CreateTicketRouteTest, TheDialogRefusesTheSystemBackWhileSubmittingThePageDoesNot) {
+  setTickets(threeTickets());
+  struct Case {
+    int width;
+    bool dialog;
+    bool backRefusedWhileSubmitting;
+  };
+  for (const Case c : {Case{1280, true, true}, Case{420, false, false}}) {
+    SCOPED_TRACE(c.width);
+    CreateTicketPage* f = pushForm(c.width);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->isDesktopDialog(), c.dialog);
+    const QString location = router->currentLocation();
+    ASSERT_TRUE(location.startsWith("/CreateTicket")) << location.toStdString();
+    f->chooseType("Connection issues");
+    f->description()->setPlainText("slow");
+    backend.script("POST", "/api/v1/private/tickets", 204, "", 1, 400);
+    QPointer<CreateTicketPage> form(f);
+    const auto toastsBefore = toasts().size();
+    auto submitting = f->submit();
+    ASSERT_TRUE(f->isSubmitting());
+    // What the mouse's back button and Alt+Left ask.
+    const bool popped = router->maybePop();
+    EXPECT_EQ(popped, !c.backRefusedWhileSubmitting);
+    if (c.backRefusedWhileSubmitting) {
+      EXPECT_EQ(router->currentLocation(), location);
+      // Once the creation is through the dialog leaves by itself.
+      ASSERT_TRUE(pumpUntil([&] { return !router->currentLocation().startsWith("/CreateTicket"); }, 3000));
+      EXPECT_EQ(toasts().back(), "success: Submitted successfully");
+    } else {
+      // The page left mid-submission; the creation's end runs nothing on it
+      // (no second pop, no toast).
+      EXPECT_FALSE(router->currentLocation().startsWith("/CreateTicket"));
+      const QString below = router->currentLocation();
+      ASSERT_TRUE(pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return form.isNull();
+      }, 2000));
+      ASSERT_TRUE(pumpUntil([&] { return requestsTo("POST", "/api/v1/private/tickets").size() == 2u; }, 3000));
+      pumpUntil([] { return false; }, 500);
+      EXPECT_EQ(router->currentLocation(), below);
+      EXPECT_EQ(toasts().size(), toastsBefore);
+    }
+    delete window;
+    window = nullptr;
+    router.reset();
+    kept = Subscription();
+    pumpUntil([] { return false; }, 50);
+  }
+}
+
 TEST_F(CreateTicketTest, PicturesInBothLocales) {
   for (const auto& [locale, tag] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
     setLocale(locale);
     openForm({}, {420, 860});
     runTask(form->submit());
     grab(QString("create_ticket_page_errors_420x860_%1").arg(tag));
+    // The category drop-down open: its sheet over the form, the arrow up.
+    auto* field = form->typeField();
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field->box(), Qt::LeftButton, {}, field->box()->rect().center());
+    pumpUntil([] { return false; }, 80);
+    EXPECT_TRUE(field->isOpen());
+    grab(QString("create_ticket_type_sheet_420x860_%1").arg(tag));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host, Qt::Key_Escape);
+    pumpUntil([&] { return !field->isOpen(); }, 1000);
+    EXPECT_FALSE(field->isOpen());
     openForm({}, {1280, 800}, true);
     grab(QString("create_ticket_dialog_1280x800_%1").arg(tag));
   }

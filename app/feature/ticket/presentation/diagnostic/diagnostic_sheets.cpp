@@ -1,10 +1,15 @@
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/diagnostic/ink_response.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
 #include "view/component/button/qelt_button.h"
@@ -24,6 +29,46 @@ QLabel* sheetText(const QString& text, const AppTextStyle& style, const QColor& 
   label->setPalette(p);
   return label;
 }
+
+// The line icons of the action tiles, 20 units, in the secondary text colour.
+class ActionIcon : public QWidget {
+ public:
+  enum class Kind { document, uploadFile };
+  ActionIcon(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+    setFixedSize(20, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  Kind kind() const { return kind_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colorsOf(this).textSecondary, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // A sheet with a folded top-right corner.
+    QPainterPath sheet;
+    sheet.moveTo(4.5, 2.5);
+    sheet.lineTo(11.5, 2.5);
+    sheet.lineTo(15.5, 6.5);
+    sheet.lineTo(15.5, 17.5);
+    sheet.lineTo(4.5, 17.5);
+    sheet.closeSubpath();
+    p.drawPath(sheet);
+    p.drawPolyline(QPolygonF({QPointF(11.5, 2.5), QPointF(11.5, 6.5), QPointF(15.5, 6.5)}));
+    if (kind_ == Kind::document) {
+      p.drawLine(QPointF(7, 10), QPointF(13, 10));
+      p.drawLine(QPointF(7, 13.5), QPointF(13, 13.5));
+    } else {
+      // An arrow up out of the sheet.
+      p.drawLine(QPointF(10, 15), QPointF(10, 9));
+      p.drawPolyline(QPolygonF({QPointF(7.5, 11.5), QPointF(10, 9), QPointF(12.5, 11.5)}));
+    }
+  }
+
+ private:
+  Kind kind_;
+};
 
 }  // namespace
 
@@ -49,25 +94,47 @@ TicketDiagnosticActionBottomSheet::TicketDiagnosticActionBottomSheet(
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 42);
   column->setSpacing(0);
-  const std::pair<QString, TicketDiagnosticAction> tiles[] = {
-      {copy.viewTicketDetails, TicketDiagnosticAction::viewTicketDetails},
-      {copy.uploadDiagnosticInfo, TicketDiagnosticAction::uploadDiagnosticInfo}};
-  int i = 0;
-  for (const auto& [text, action] : tiles) {
-    QeltButtonParams bp;
-    bp.text = text;
-    bp.type = ButtonType::outline;
-    bp.size = ButtonSize::large;
-    bp.textStyle = textOf(this).body.withColor(colorsOf(this).textPrimary);
-    const auto chosen = action;
-    bp.onPressed = [onSelected, chosen] {
+  const struct {
+    QString text;
+    TicketDiagnosticAction action;
+    ActionIcon::Kind icon;
+    const char* name;
+  } tiles[] = {
+      {copy.viewTicketDetails, TicketDiagnosticAction::viewTicketDetails, ActionIcon::Kind::document,
+       "ticket_action_details"},
+      {copy.uploadDiagnosticInfo, TicketDiagnosticAction::uploadDiagnosticInfo, ActionIcon::Kind::uploadFile,
+       "ticket_action_upload"}};
+  bool first = true;
+  for (const auto& t : tiles) {
+    if (!first) {
+      auto* divider = new QFrame(this);
+      divider->setFixedHeight(1);
+      divider->setAutoFillBackground(true);
+      QPalette dp = divider->palette();
+      dp.setColor(QPalette::Window, colorsOf(this).border);
+      divider->setPalette(dp);
+      column->addWidget(divider);
+    }
+    first = false;
+    const auto chosen = t.action;
+    auto* tile = new InkResponse([onSelected, chosen] {
       if (onSelected) onSelected(chosen);
-    };
-    auto* tile = new QeltButton(bp, this);
-    tile->setObjectName(i++ == 0 ? QStringLiteral("ticket_action_details") : QStringLiteral("ticket_action_upload"));
-    tile->setAccessibleName(text);
+    }, this);
+    tile->setObjectName(QString::fromLatin1(t.name));
+    tile->setAccessibleName(t.text);
+    tile->setMinimumHeight(56);
+    auto* row = new QHBoxLayout(tile);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(12);
+    auto* icon = new ActionIcon(t.icon, tile);
+    icon->setObjectName(QStringLiteral("ticket_action_icon"));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* label = sheetText(t.text, textOf(this).body, colorsOf(this).textPrimary, tile);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label, 1, Qt::AlignVCenter);
     column->addWidget(tile);
   }
+  column->addStretch(1);
 }
 
 DiagnosticUploadInProgressBottomSheet::DiagnosticUploadInProgressBottomSheet(
@@ -151,7 +218,9 @@ QCoro::Task<std::optional<TicketDiagnosticAction>> showTicketDiagnosticActionBot
     auto* content = new TicketDiagnosticActionBottomSheet(copy, [sheet](TicketDiagnosticAction a) {
       if (sheet) sheet->pop(int(a));
     });
-    return new QeltBottomSheetScaffold(content, false);
+    auto* scaffold = new QeltBottomSheetScaffold(content, false);
+    scaffold->setFixedHeight(260);
+    return scaffold;
   });
   if (!answer) co_return std::nullopt;
   co_return TicketDiagnosticAction(*answer);

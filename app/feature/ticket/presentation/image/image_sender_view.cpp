@@ -11,10 +11,10 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "view/component/asset/svg_image.h"
+#include "view/component/image/image_gallery_view.h"
 
 namespace zorva {
 
@@ -23,37 +23,6 @@ namespace {
 const QColor kBrand(0x51, 0x31, 0xE8);
 const QColor kSendIdle(0x44, 0x41, 0x4C);
 const QColor kSendIdleText(0xA8, 0xA7, 0xB0);
-
-// One picked file, fitted inside the page; decoded on a worker.
-class SenderPicture : public QWidget {
- public:
-  explicit SenderPicture(QWidget* parent) : QWidget(parent) { setObjectName("image_sender_picture"); }
-  void show(const QString& path) {
-    image_ = QImage();
-    update();
-    load(QPointer(this), path, ++generation_);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (image_.isNull()) return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF s = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), image_);
-  }
-
- private:
-  static QCoro::Task<> load(QPointer<SenderPicture> self, QString path, int generation) {
-    const QImage image = co_await TicketImageCache::local(path, 2048);
-    if (!self || self->generation_ != generation) co_return;
-    self->image_ = image;
-    self->update();
-  }
-  QImage image_;
-  int generation_ = 0;
-};
 
 // The round selection mark of the current image.
 class SelectionMark : public QWidget {
@@ -188,8 +157,23 @@ ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList image
   bar->addWidget(mark_);
   column->addLayout(bar);
 
-  picture_ = new SenderPicture(this);
-  column->addWidget(picture_, 1);
+  // One page per image: swiped or dragged sideways (300 ms slide, a short
+  // drag springs back), zoomed 0.5 to 3 by wheel or pinch with give to 0.4
+  // and 3.5 that springs back.
+  ImageGalleryOptions options;
+  options.minScale = kMinScale;
+  options.maxScale = kMaxScale;
+  options.elasticMin = kElasticMin;
+  options.elasticMax = kElasticMax;
+  options.showBar = false;
+  options.onIndexChanged = [this](int index) {
+    if (index == index_) return;
+    index_ = index;
+    refresh();
+  };
+  gallery_ = new ImageGalleryView(container, paths_, 0, std::move(options), this);
+  gallery_->setObjectName("image_sender_pages");
+  column->addWidget(gallery_, 1);
 
   auto* bottom = new QHBoxLayout();
   bottom->setContentsMargins(16, 8, 16, 16);
@@ -203,7 +187,6 @@ ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList image
 void ImageSenderView::build() {
   watch(translationsProvider);
   refresh();
-  static_cast<SenderPicture*>(picture_)->show(paths_.value(index_));
 }
 
 QString ImageSenderView::sendLabel() const {
@@ -224,9 +207,11 @@ void ImageSenderView::refresh() {
 
 void ImageSenderView::showImage(int index) {
   if (index < 0 || index >= paths_.size() || index == index_) return;
+  // A slide still under way lands first (and reports its page); then the
+  // mark and title follow the new page at once while it slides over.
+  gallery_->navigateToImage(index);
   index_ = index;
   refresh();
-  static_cast<SenderPicture*>(picture_)->show(paths_.value(index_));
 }
 
 void ImageSenderView::toggleSelection() {

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace zorva {
 
+class ImageGalleryView;
+
 struct ImageSenderActions {
   // Back without a result.
   std::function<void()> onBack;
@@ -23,10 +25,13 @@ struct ImageSenderActions {
 
 class ImageSenderView : public ConsumerWidget {
  public:
+  static constexpr double kMinScale = 0.5, kMaxScale = 3.0, kElasticMin = 0.4, kElasticMax = 3.5;
+
   ImageSenderView(ProviderContainer& container, QStringList imagePaths, ImageSenderActions actions,
                   QWidget* parent = nullptr);
 
   int currentIndex() const { return index_; }
+  ImageGalleryView* pages() const { return gallery_; }
   void showImage(int index);
   const QStringList& selectedPaths() const { return selected_; }
   void toggleSelection();
@@ -51,7 +56,7 @@ class ImageSenderView : public ConsumerWidget {
   QLabel* title_ = nullptr;
   QWidget* mark_ = nullptr;
   QWidget* send_ = nullptr;
-  QWidget* picture_ = nullptr;
+  ImageGalleryView* gallery_ = nullptr;
 };
 
 }  // namespace zorva

@@ -13,6 +13,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
+#include "feature/ticket/presentation/diagnostic/ticket_diagnostic_attachments_section.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
 #include "gen/translations.h"
 
@@ -50,45 +51,6 @@ QWidget* detailItem(const QString& label, const QString& value, const Translatio
   return box;
 }
 
-// One diagnostic attachment: one checkable-free, activatable row.
-class AttachmentRow : public QWidget {
- public:
-  AttachmentRow(const TicketLogAttachmentDisplayItem& a, std::function<void()> onTap, QWidget* parent)
-      : QWidget(parent), onTap_(std::move(onTap)) {
-    setObjectName(QStringLiteral("ticket_detail_attachment_%1").arg(a.id));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(a.label);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 10);
-    auto* name = sheetLabel(a.label, textOf(this).body, colorsOf(this).textPrimary, this);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    column->addWidget(name);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colorsOf(this).border, 1));
-    p.setBrush(colorsOf(this).backgroundGrey);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
-      onTap_();
-      return;
-    }
-    QWidget::keyPressEvent(e);
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-
 }  // namespace
 
 TicketDetailParams TicketDetailParams::fromTicket(const TicketModel& ticket, const Translations& t) {
@@ -119,10 +81,8 @@ TicketDetailBottomSheet::TicketDetailBottomSheet(ProviderContainer& container, T
   requestBuild();
 }
 
-void TicketDetailBottomSheet::openAttachment(int index) {
-  if (index < 0 || index >= int(params_.diagnosticAttachments.size())) return;
+void TicketDetailBottomSheet::openAttachment(const TicketLogAttachmentDisplayItem& item) {
   // The sheet goes first, so the metadata view never lies under it.
-  const auto item = params_.diagnosticAttachments[std::size_t(index)];
   auto open = params_.onOpenDiagnosticMetadata;
   if (params_.onClose) params_.onClose();
   if (open) open(item);
@@ -182,20 +142,14 @@ void TicketDetailBottomSheet::build() {
     column->addWidget(grid);
   }
   column->addSpacing(16);
-  column->addWidget(sheetLabel(texts.diagnostic().detail().title(), textOf(this).subtitle, c.textPrimary, body));
-  column->addSpacing(8);
-  if (params_.diagnosticAttachments.empty()) {
-    auto* none = sheetLabel(texts.diagnostic().detail().empty(), textOf(this).body, c.textTertiary, body);
-    none->setObjectName(QStringLiteral("ticket_detail_no_attachments"));
-    column->addWidget(none);
-  } else {
-    for (int i = 0; i < int(params_.diagnosticAttachments.size()); ++i) {
-      column->addWidget(new AttachmentRow(params_.diagnosticAttachments[std::size_t(i)], [this, i] {
-        openAttachment(i);
-      }, body));
-      column->addSpacing(8);
-    }
-  }
+  TicketDiagnosticAttachmentsSectionParams sp;
+  sp.title = texts.diagnostic().detail().title();
+  sp.emptyText = texts.diagnostic().detail().empty();
+  sp.items = params_.diagnosticAttachments;
+  sp.onItemTap = [this](const TicketLogAttachmentDisplayItem& item) { openAttachment(item); };
+  auto* attachments = new TicketDiagnosticAttachmentsSection(std::move(sp), body);
+  attachments->setObjectName(QStringLiteral("ticket_detail_attachments"));
+  column->addWidget(attachments);
   column->addStretch(1);
   auto* scroll = new QScrollArea();
   scroll->setFrameShape(QFrame::NoFrame);

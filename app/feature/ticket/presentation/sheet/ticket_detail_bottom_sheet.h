@@ -35,7 +35,8 @@ class TicketDetailBottomSheet : public ConsumerWidget {
  public:
   TicketDetailBottomSheet(ProviderContainer& container, TicketDetailParams params, QWidget* parent = nullptr);
   const TicketDetailParams& params() const { return params_; }
-  void openAttachment(int index);
+  // Closes the sheet, then opens the attachment's metadata.
+  void openAttachment(const TicketLogAttachmentDisplayItem& item);
 
  protected:
   void build() override;

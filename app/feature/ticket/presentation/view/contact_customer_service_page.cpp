@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+
+#include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
 #include <QVBoxLayout>
 
 #include "components/display/zorva_card.h"
@@ -382,14 +384,21 @@ QWidget* ContactCustomerServicePage::buildDesktop() {
   headerRow->addWidget(create);
   column->addWidget(header);
 
-  auto* scroll = new QScrollArea(page);
-  scroll->setObjectName("desktop_ticket_scrollable");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(desktopBody(bodyCase_));
-  column->addWidget(scroll, 1);
+  QWidget* body = desktopBody(bodyCase_);
+  if (bodyCase_ == "list" || bodyCase_ == "empty" || bodyCase_ == "offline") {
+    // The list, the empty and the offline states are pulled to refresh.
+    ProviderContainer* container = &this->container();
+    column->addWidget(new DesktopTicketScrollable([container] { return refreshTickets(container); }, body, page), 1);
+  } else {
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName("desktop_ticket_body");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+  }
   return page;
 }
 

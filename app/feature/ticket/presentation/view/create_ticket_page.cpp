@@ -1,9 +1,13 @@
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
 
 #include "components/modal/zorva_modal.h"
 #include "components/selection/zorva_selector.h"
@@ -20,7 +24,10 @@
 #include "core/app_info/app_info.h"
 #include "core/localization/date_time_formatter.h"
 #include "feature/ticket/presentation/image/ticket_image_uploader.h"
+#include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
+#include "view/component/form/text_controller.h"
 #include "gen/translations.h"
+#include "platform/router/pop_guard.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/snap/qelt_snap_scroll_view.h"
 
@@ -91,21 +98,48 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   column->setContentsMargins(16, 8, 16, 0);
   column->setSpacing(8);
   if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
-  ui::ZorvaSelectorParams<QString> sp;
-  sp.placeholder = texts.selectTypePlaceholder();
-  for (const auto& [label, type] : labels) sp.options.push_back({label, label, true});
-  if (type_ && !isLabel(*type_)) sp.options.push_back({*type_, *type_, true});
-  sp.isRequired = desktopDialog_;
-  if (desktopDialog_) sp.label = texts.type();
-  sp.value = type_;
-  sp.onChanged = [this](const QString& label) { chooseType(label); };
-  sp.semanticLabel = texts.type();
-  auto* selector = new ui::ZorvaSelector<QString>(sp, form);
-  selector->setObjectName(desktopDialog_ ? "desktop_create_ticket_type" : "create_ticket_type");
-  column->addWidget(selector);
-  typeError_ = errorLine(texts.selectTypeHint(), this);
-  typeError_->setObjectName("create_ticket_type_error");
-  column->addWidget(typeError_);
+  QStringList items;
+  for (const auto& [label, type] : labels) items << label;
+  QWidget* typeField = nullptr;
+  if (desktopDialog_) {
+    ui::ZorvaSelectorParams<QString> sp;
+    sp.placeholder = texts.selectTypePlaceholder();
+    for (const QString& label : items) sp.options.push_back({label, label, true});
+    sp.isRequired = true;
+    sp.label = texts.type();
+    sp.value = type_;
+    sp.onChanged = [this](const QString& label) { chooseType(label); };
+    sp.semanticLabel = texts.type();
+    typeField = new ui::ZorvaSelector<QString>(sp, form);
+    typeField->setObjectName("desktop_create_ticket_type");
+    column->addWidget(typeField);
+    typeError_ = errorLine(texts.selectTypeHint(), this);
+    typeError_->setObjectName("create_ticket_type_error");
+    column->addWidget(typeError_);
+  } else {
+    // Starts as "Default type" (no category); the field puts its own start
+    // value in at once.
+    typeController_ = new TextController(texts.defaultType(), this);
+    CustomDropDownFormFieldParams dp;
+    dp.controller = typeController_;
+    dp.hintText = texts.selectTypePlaceholder();
+    dp.initialValue = type_;
+    dp.items = items;
+    dp.sheetTitle = texts.type();
+    dp.onTap = [this] {
+      if (description_) description_->clearFocus();
+    };
+    const QString hint = texts.selectTypeHint();
+    dp.validator = [hint](const std::optional<QString>& v) -> std::optional<QString> {
+      if (!v || v->isEmpty()) return hint;
+      return std::nullopt;
+    };
+    typeDropDown_ = new CustomDropDownFormField(std::move(dp), form);
+    typeDropDown_->setObjectName("create_ticket_type");
+    typeDropDown_->setAccessibleName(texts.type());
+    typeField = typeDropDown_;
+    column->addWidget(typeDropDown_);
+  }
   column->addSpacing(12);
   diagnosticHolder_ = new QWidget(form);
   diagnosticHolder_->setObjectName("create_ticket_diagnostic");
@@ -178,10 +212,6 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     modal->setObjectName("desktop_create_ticket_modal");
     setAutoFillBackground(false);
     outer->addWidget(modal, 0, Qt::AlignCenter);
-    // Category, description, then the actions, in Tab order.
-    setTabOrder(selector, description_);
-    setTabOrder(description_, cancel_);
-    setTabOrder(cancel_, submit_);
   } else {
     column->addSpacing(kFormBottomGap);
     column->addStretch(1);
@@ -197,6 +227,7 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
     bar->addWidget(submit_);
     outer->addLayout(bar);
   }
+  typeWidget_ = typeField;
   submit_->setObjectName(desktopDialog_ ? "desktop_create_ticket_submit" : "create_ticket_submit");
   submit_->setAccessibleName(bp.text);
   requestBuild();
@@ -261,6 +292,53 @@ void CreateTicketPage::build() {
     cp.disabled = submitting_;
     cancel_->setParams(cp);
   }
+  // The dialog keeps its route while a submission runs (the system back, the
+  // mouse's back button); the page form's back still leaves.
+  if (desktopDialog_) setProperty(kRefusesPopProperty, submitting_);
+}
+
+QList<QWidget*> CreateTicketPage::tabStops() const {
+  // The dialog puts the diagnostic option between category and description.
+  const QList<QWidget*> parts =
+      desktopDialog_ ? QList<QWidget*>{typeWidget_, diagnosticSection_, description_, images_, cancel_, submit_}
+                     : QList<QWidget*>{typeWidget_, description_, diagnosticSection_, images_, submit_};
+  const auto canStop = [](const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible();
+  };
+  QList<QWidget*> stops;
+  for (QWidget* part : parts) {
+    if (!part) continue;
+    if (canStop(part)) {
+      stops << part;
+      continue;
+    }
+    // Inside a part, the order in which its own pieces were made.
+    for (QWidget* w = part->nextInFocusChain(); w && w != part; w = w->nextInFocusChain()) {
+      if (!part->isAncestorOf(w)) continue;
+      if (canStop(w) && !stops.contains(w)) stops << w;
+    }
+  }
+  return stops;
+}
+
+bool CreateTicketPage::focusNextPrevChild(bool next) {
+  const QList<QWidget*> stops = tabStops();
+  QWidget* focused = QApplication::focusWidget();
+  int at = -1;
+  for (int i = 0; i < stops.size() && focused; ++i)
+    if (stops[i] == focused || stops[i]->isAncestorOf(focused)) at = i;
+  if (at < 0 || stops.isEmpty()) return ConsumerWidget::focusNextPrevChild(next);
+  const int to = next ? at + 1 : at - 1;
+  // Past either end the surrounding view (the dialog, the page's bar) goes on.
+  if (to < 0 || to >= stops.size()) {
+    if (desktopDialog_) {
+      stops[(to + stops.size()) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+    return ConsumerWidget::focusNextPrevChild(next);
+  }
+  stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void CreateTicketPage::closeDialog() {
@@ -268,9 +346,20 @@ void CreateTicketPage::closeDialog() {
   if (actions_.onBack) actions_.onBack();
 }
 
+std::optional<QString> CreateTicketPage::chosenType() const {
+  if (!typeController_) return type_;
+  if (typeController_->text().isEmpty()) return std::nullopt;
+  return typeController_->text();
+}
+
 void CreateTicketPage::chooseType(const QString& label) {
+  if (typeController_) {
+    // The field follows its controller.
+    typeController_->setText(label);
+    return;
+  }
   type_ = label;
-  if (auto* selector = findChild<QWidget*>("create_ticket_type")) {
+  if (auto* selector = findChild<QWidget*>("desktop_create_ticket_type")) {
     if (auto* s = dynamic_cast<ui::ZorvaSelector<QString>*>(selector)) {
       auto p = s->params();
       p.value = label;
@@ -280,12 +369,17 @@ void CreateTicketPage::chooseType(const QString& label) {
 }
 
 bool CreateTicketPage::descriptionErrorShown() const { return !descriptionError_->isHidden(); }
-bool CreateTicketPage::typeErrorShown() const { return !typeError_->isHidden(); }
+bool CreateTicketPage::typeErrorShown() const {
+  return typeDropDown_ ? typeDropDown_->errorText().has_value() : !typeError_->isHidden();
+}
 
 bool CreateTicketPage::validate() {
-  const bool typeOk = type_.has_value();
+  bool typeOk = type_.has_value();
+  if (typeDropDown_)
+    typeOk = typeDropDown_->validate();
+  else
+    typeError_->setVisible(!typeOk);
   const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
-  typeError_->setVisible(!typeOk);
   descriptionError_->setVisible(!descriptionOk);
   return typeOk && descriptionOk;
 }
@@ -350,7 +444,7 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
                                 d.message().reference(), d.message().title());
     request.logAttachmentIds = std::vector<std::int64_t>{*attachmentId};
   }
-  request.issueType = IssueTypeTexts::fromLocalizedText(*page->type_, *t);
+  request.issueType = IssueTypeTexts::fromLocalizedText(page->chosenType().value_or(QString()), *t);
   // Sent as typed: only the check trims.
   request.content = page->description_->toPlainText();
   if (!summary.isEmpty()) request.content += QStringLiteral("\n\n") + summary;
@@ -362,6 +456,15 @@ QCoro::Task<> CreateTicketPage::runSubmit(QPointer<CreateTicketPage> page) {
   if (!created) {
     showWarningToast(t->pages().ticket().submitFailed(), page);
     co_return;
+  }
+  if (page->desktopDialog_) {
+    // One turn of the event loop, so the dialog's route is free to go before
+    // it is left.
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(0);
+    co_await qCoro(frame).waitForTimeout();
+    if (!page) co_return;
   }
   page->container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->clear();
   showSuccessToast(t->pages().ticket().submitSuccess(), page);

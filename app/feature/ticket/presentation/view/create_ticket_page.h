@@ -16,7 +16,9 @@ class QPlainTextEdit;
 
 namespace zorva {
 
+class CustomDropDownFormField;
 class QeltButton;
+class TextController;
 class TicketImageUploader;
 
 struct CreateTicketActions {
@@ -36,7 +38,7 @@ class CreateTicketPage : public ConsumerWidget {
                    bool desktopDialog = false, QWidget* parent = nullptr);
 
   // The chosen category label; none while nothing is chosen.
-  std::optional<QString> chosenType() const { return type_; }
+  std::optional<QString> chosenType() const;
   void chooseType(const QString& label);
   QPlainTextEdit* description() const { return description_; }
   bool isSubmitting() const { return submitting_; }
@@ -50,6 +52,8 @@ class CreateTicketPage : public ConsumerWidget {
 
  protected:
   void build() override;
+  // Tab walks the form in its visual order, whichever part was rebuilt last.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   static QCoro::Task<> runSubmit(QPointer<CreateTicketPage> page);
@@ -59,7 +63,11 @@ class CreateTicketPage : public ConsumerWidget {
   bool desktopDialog_ = false;
   QeltButton* cancel_ = nullptr;
   CreateTicketActions actions_;
+  // The dialog's choice; the page form's lives in its controller.
   std::optional<QString> type_;
+  TextController* typeController_ = nullptr;
+  CustomDropDownFormField* typeDropDown_ = nullptr;
+  QWidget* typeWidget_ = nullptr;
   bool submitting_ = false;
   QPlainTextEdit* description_ = nullptr;
   QLabel* typeError_ = nullptr;
@@ -75,6 +83,9 @@ class CreateTicketPage : public ConsumerWidget {
 
  public:
   TicketImageUploader* imageUploader() const { return images_; }
+  CustomDropDownFormField* typeField() const { return typeDropDown_; }
+  // The widgets Tab stops at, in order.
+  QList<QWidget*> tabStops() const;
   bool uploadDiagnostics() const { return uploadDiagnostics_; }
   // The option's tick; ignored while submitting or when unchanged.
   void onDiagnosticSelectionChanged(bool selected);
