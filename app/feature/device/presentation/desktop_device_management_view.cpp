@@ -17,7 +17,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/device_controller.h"
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/user_controller.h"
@@ -298,7 +298,7 @@ void DesktopDeviceManagementView::build() {
   }
   ProviderContainer* c = &container();
   // A pull runs the controller's refresh; the indicator stays until it ends.
-  auto* pull = new ReferralRefreshScrollView(
+  auto* pull = new RefreshScrollView(
       [c]() -> QCoro::Task<> { return c->read(deviceControllerProvider.notifier())->refresh(); });
   pull->setObjectName("desktop_device_list");
   pull->spinner()->setObjectName("desktop_device_refresh_indicator");

@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace zorva {
 
 class DesktopDeviceActionMenu;
-class ReferralRefreshScrollView;
+class RefreshScrollView;
 
 class DesktopDeviceManagementView : public ConsumerWidget {
  public:
@@ -27,7 +27,7 @@ class DesktopDeviceManagementView : public ConsumerWidget {
   const DeviceListLayout& layoutShown() const { return layout_; }
   DesktopDeviceActionMenu* openMenu() const { return menu_; }
   // The list's pull-to-refresh scroll view while the list shows.
-  ReferralRefreshScrollView* listView() const { return pull_; }
+  RefreshScrollView* listView() const { return pull_; }
   void toggleMenu(std::int64_t deviceId);
   void closeMenu();
 
@@ -43,7 +43,7 @@ class DesktopDeviceManagementView : public ConsumerWidget {
   QPointer<QWidget> body_;
   // Kept while the list shows, so new rows keep the offset and a running
   // refresh keeps its indicator.
-  QPointer<ReferralRefreshScrollView> pull_;
+  QPointer<RefreshScrollView> pull_;
   QString bodyCase_;
   DeviceListLayout layout_;
   std::optional<AppLocale> shownLocale_;

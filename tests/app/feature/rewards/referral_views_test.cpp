@@ -25,7 +25,7 @@
 #include "core/router/route_page_registry.h"
 #include "feature/referral/presentation/ui/referral_banner.h"
 #include "feature/referral/presentation/ui/referral_pages.h"
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"

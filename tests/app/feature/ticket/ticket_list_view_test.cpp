@@ -18,7 +18,7 @@
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
-#include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/ticket/data/ticket_service.h"
 #include "shared/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
@@ -320,7 +320,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
     open({1280, 800});
     ASSERT_TRUE(settleUntil(c.bodyCase)) << page->bodyCase().toStdString();
     settle(100);
-    auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"));
+    auto* area = dynamic_cast<RefreshScrollView*>(page->findChild<QWidget*>("desktop_ticket_scrollable"));
     ASSERT_NE(area, nullptr);
     // A pull short of the mark does nothing; one past it refreshes once.
     struct Pull {
@@ -337,7 +337,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
       area->engine().beginDrag();
       for (int i = 0; i < 8; ++i) area->engine().updateDrag(pull.by / 8);
       const double pulled = area->engine().metrics().minScrollExtent - area->engine().pixels();
-      EXPECT_EQ(pulled >= DesktopTicketScrollable::kRefreshPull, pull.newRequests == 1) << pulled;
+      EXPECT_EQ(pulled >= RefreshScrollView::kRefreshPull, pull.newRequests == 1) << pulled;
       area->engine().endDrag(0);
       // The release is seen at the spring-back's first frame.
       if (pull.newRequests) {
@@ -358,7 +358,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
   open({1280, 800});
   ASSERT_TRUE(settleUntil("list"));
   settle(100);
-  if (auto* area = dynamic_cast<DesktopTicketScrollable*>(page->findChild<QWidget*>("desktop_ticket_scrollable"))) {
+  if (auto* area = dynamic_cast<RefreshScrollView*>(page->findChild<QWidget*>("desktop_ticket_scrollable"))) {
     backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 300);
     area->engine().beginDrag();
     for (int i = 0; i < 8; ++i) area->engine().updateDrag(50);

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "feature/ticket/presentation/view/desktop_ticket_scrollable.h"
 #include <QVBoxLayout>
 
 #include "components/display/zorva_card.h"
@@ -18,7 +17,10 @@
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "gen/translations.h"
+#include "platform/time/clock.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "shared/skeleton/skeleton_effect.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_text_button.h"
 #include "view/component/empty/qelt_empty_state.h"
@@ -388,7 +390,11 @@ QWidget* ContactCustomerServicePage::buildDesktop() {
   if (bodyCase_ == "list" || bodyCase_ == "empty" || bodyCase_ == "offline") {
     // The list, the empty and the offline states are pulled to refresh.
     ProviderContainer* container = &this->container();
-    column->addWidget(new DesktopTicketScrollable([container] { return refreshTickets(container); }, body, page), 1);
+    auto* area = new RefreshScrollView([container] { return refreshTickets(container); }, page, Clock::system(), 2.5);
+    area->setObjectName(QStringLiteral("desktop_ticket_scrollable"));
+    area->spinner()->setObjectName(QStringLiteral("desktop_ticket_refresh_indicator"));
+    area->setContent(body);
+    column->addWidget(area, 1);
   } else {
     auto* scroll = new QScrollArea(page);
     scroll->setObjectName("desktop_ticket_body");

@@ -8,7 +8,7 @@
 #include "components/common/zorva_round_action.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/desktop_device_management_view.h"
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/device/presentation/device_list_layout.h"
 #include "feature/device/presentation/device_management_page.h"

@@ -19,7 +19,8 @@
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/invite_link_share.h"
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
@@ -189,8 +190,9 @@ DesktopInviteFriendsView::DesktopInviteFriendsView(ProviderContainer& container,
     row->addSpacing(16);
   }
   ProviderContainer* c = &container;
-  list_ = new ReferralRefreshScrollView([c] { return refreshInvitationPage(c); }, this, clock);
+  list_ = new RefreshScrollView([c] { return refreshInvitationPage(c); }, this, clock);
   list_->setObjectName("desktop_invitation.list");
+  list_->spinner()->setObjectName("referral_refresh_indicator");
   row->addWidget(list_, 1);
   requestBuild();
 }

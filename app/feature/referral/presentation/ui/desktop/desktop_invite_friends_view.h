@@ -16,7 +16,7 @@ class InvitationNavigationRail;
 struct ReferralStatModel;
 struct UserModel;
 class InviteLinkShare;
-class ReferralRefreshScrollView;
+class RefreshScrollView;
 
 struct DesktopInvitationActions {
   std::function<void()> onViewAll;
@@ -32,7 +32,7 @@ class DesktopInviteFriendsView : public ConsumerWidget {
 
   bool showsNavigationRail() const { return showNavigationRail_; }
   InvitationNavigationRail* rail() const { return rail_; }
-  ReferralRefreshScrollView* list() const { return list_; }
+  RefreshScrollView* list() const { return list_; }
   const InviteLinkShare& share() const { return *share_; }
 
  protected:
@@ -52,7 +52,7 @@ class DesktopInviteFriendsView : public ConsumerWidget {
   Clock* clock_;
   std::unique_ptr<InviteLinkShare> share_;
   InvitationNavigationRail* rail_ = nullptr;
-  ReferralRefreshScrollView* list_ = nullptr;
+  RefreshScrollView* list_ = nullptr;
 };
 
 }  // namespace zorva

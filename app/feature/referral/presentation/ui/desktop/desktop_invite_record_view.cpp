@@ -17,7 +17,7 @@
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/desktop/invitee_avatar.h"
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
@@ -110,8 +110,9 @@ DesktopInviteRecordView::DesktopInviteRecordView(ProviderContainer& container, D
   row->addWidget(rail_);
   row->addSpacing(16);
   ProviderContainer* c = &container;
-  list_ = new ReferralRefreshScrollView([c] { return refreshHistory(c); }, this, clock);
+  list_ = new RefreshScrollView([c] { return refreshHistory(c); }, this, clock);
   list_->setObjectName("desktop_invitation_history.list");
+  list_->spinner()->setObjectName("referral_refresh_indicator");
   row->addWidget(list_, 1);
   scrolled_ = list_->engine().addNotificationListener(
       [this](const ScrollNotification& n) { maybeLoadMore(n.metrics.extentAfter()); });

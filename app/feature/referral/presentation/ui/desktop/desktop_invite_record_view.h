@@ -12,7 +12,7 @@
 namespace zorva {
 
 class InvitationNavigationRail;
-class ReferralRefreshScrollView;
+class RefreshScrollView;
 
 struct DesktopInviteRecordActions {
   std::function<void()> onBack;
@@ -31,7 +31,7 @@ class DesktopInviteRecordView : public ConsumerWidget {
   ~DesktopInviteRecordView() override;
 
   InvitationNavigationRail* rail() const { return rail_; }
-  ReferralRefreshScrollView* list() const { return list_; }
+  RefreshScrollView* list() const { return list_; }
   // The body shown, for tests: "loading", "error", "empty" or "rows".
   const QString& bodyCase() const { return bodyCase_; }
 
@@ -45,7 +45,7 @@ class DesktopInviteRecordView : public ConsumerWidget {
 
   DesktopInviteRecordActions actions_;
   InvitationNavigationRail* rail_ = nullptr;
-  ReferralRefreshScrollView* list_ = nullptr;
+  RefreshScrollView* list_ = nullptr;
   QString bodyCase_;
   // As of the last build.
   bool hasMore_ = false;

@@ -1,6 +1,8 @@
-#include "feature/referral/presentation/ui/referral_refresh_scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
 
 #include "core/logger/logger.h"
 #include "platform/ui/scroll_view.h"
@@ -8,34 +10,33 @@
 
 namespace zorva {
 
-ReferralRefreshScrollView::ReferralRefreshScrollView(std::function<QCoro::Task<>()> onRefresh, QWidget* parent,
-                                                     Clock& clock)
+RefreshScrollView::RefreshScrollView(std::function<QCoro::Task<>()> onRefresh, QWidget* parent, Clock& clock,
+                                     double indicatorStroke)
     : QWidget(parent), onRefresh_(std::move(onRefresh)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   scroll_ = new ScrollView(this, clock);
   scroll_->engine().setPhysics(QeltBouncingScrollPhysics::overAlwaysScrollable());
   column->addWidget(scroll_);
-  spinner_ = new RotatingSpinner(24, 24, std::nullopt, 2, true, this, clock);
-  spinner_->setObjectName("referral_refresh_indicator");
+  spinner_ = new RotatingSpinner(24, 24, std::nullopt, indicatorStroke, true, this, clock);
   spinner_->hide();
   notifications_ =
       scroll_->engine().addNotificationListener([this](const ScrollNotification& n) { onNotification(n); });
 }
 
-ReferralRefreshScrollView::~ReferralRefreshScrollView() = default;
+RefreshScrollView::~RefreshScrollView() = default;
 
-void ReferralRefreshScrollView::setContent(QWidget* content) {
+void RefreshScrollView::setContent(QWidget* content) {
   const double at = scroll_->engine().pixels();
   scroll_->setContent(content);
   scroll_->engine().jumpTo(std::max(0.0, at));
 }
 
-QWidget* ReferralRefreshScrollView::content() const { return scroll_->content(); }
+QWidget* RefreshScrollView::content() const { return scroll_->content(); }
 
-ScrollEngine& ReferralRefreshScrollView::engine() { return scroll_->engine(); }
+ScrollEngine& RefreshScrollView::engine() { return scroll_->engine(); }
 
-void ReferralRefreshScrollView::onNotification(const ScrollNotification& n) {
+void RefreshScrollView::onNotification(const ScrollNotification& n) {
   if (n.dragging) deepestPull_ = std::max(deepestPull_, n.metrics.minScrollExtent - n.metrics.pixels);
   if (n.kind == ScrollNotification::Kind::end || (!n.dragging && deepestPull_ > 0)) {
     const bool pulled = deepestPull_ >= kRefreshPull;
@@ -44,13 +45,14 @@ void ReferralRefreshScrollView::onNotification(const ScrollNotification& n) {
   }
 }
 
-void ReferralRefreshScrollView::refresh() {
+void RefreshScrollView::refresh() {
   if (refreshing_ || !onRefresh_) return;
-  runRefresh(QPointer<ReferralRefreshScrollView>(this), onRefresh_);
+  runRefresh(QPointer<RefreshScrollView>(this), onRefresh_);
 }
 
-QCoro::Task<> ReferralRefreshScrollView::runRefresh(QPointer<ReferralRefreshScrollView> view,
-                                                    std::function<QCoro::Task<>()> onRefresh) {
+QCoro::Task<> RefreshScrollView::runRefresh(QPointer<RefreshScrollView> view,
+                                            std::function<QCoro::Task<>()> onRefresh) {
+  if (!view) co_return;
   view->refreshing_ = true;
   view->placeSpinner();
   view->spinner_->show();
@@ -61,6 +63,7 @@ QCoro::Task<> ReferralRefreshScrollView::runRefresh(QPointer<ReferralRefreshScro
   } catch (...) {
     failure = std::current_exception();
   }
+  // The list may have been rebuilt meanwhile: only a view still shown is touched.
   if (view) {
     view->refreshing_ = false;
     view->spinner_->hide();
@@ -68,11 +71,11 @@ QCoro::Task<> ReferralRefreshScrollView::runRefresh(QPointer<ReferralRefreshScro
   if (failure) Logger::logPlatformDispatcherError(failure);
 }
 
-void ReferralRefreshScrollView::placeSpinner() {
+void RefreshScrollView::placeSpinner() {
   spinner_->move((width() - spinner_->width()) / 2, 12);
 }
 
-void ReferralRefreshScrollView::resizeEvent(QResizeEvent* e) {
+void RefreshScrollView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   placeSpinner();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The always-scrollable list of the desktop invitation pages with a pull to
-// refresh: a drag that pulls the content 80 or more past the top runs the
+// An always-scrollable area with a pull to refresh, as the desktop lists
+// have it: a drag that pulls the content 80 or more past the top runs the
 // refresh once released, and a spinner shows at the top until it ends (also
 // when it fails).
 #include <QPointer>
@@ -18,13 +18,13 @@ namespace zorva {
 class RotatingSpinner;
 class ScrollView;
 
-class ReferralRefreshScrollView : public QWidget {
+class RefreshScrollView : public QWidget {
  public:
   static constexpr double kRefreshPull = 80;
 
-  explicit ReferralRefreshScrollView(std::function<QCoro::Task<>()> onRefresh, QWidget* parent = nullptr,
-                                     Clock& clock = Clock::system());
-  ~ReferralRefreshScrollView() override;
+  explicit RefreshScrollView(std::function<QCoro::Task<>()> onRefresh, QWidget* parent = nullptr,
+                             Clock& clock = Clock::system(), double indicatorStroke = 2);
+  ~RefreshScrollView() override;
 
   // Takes ownership; replaces the previous content, keeping the offset.
   void setContent(QWidget* content);
@@ -39,7 +39,7 @@ class ReferralRefreshScrollView : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  static QCoro::Task<> runRefresh(QPointer<ReferralRefreshScrollView> view,
+  static QCoro::Task<> runRefresh(QPointer<RefreshScrollView> view,
                                   std::function<QCoro::Task<>()> onRefresh);
   void onNotification(const ScrollNotification& n);
   void placeSpinner();
