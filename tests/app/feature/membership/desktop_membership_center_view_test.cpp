@@ -112,6 +112,17 @@ TEST(DesktopMembershipCenterParts, EveryEntryTypeHasATitleInEnglishAndChinese) {
     }
     EXPECT_NE(membershipEntryTitle(*en, type), membershipEntryTitle(*zh, type)) << wire;
   }
+  // The English titles name what the entry gave, not only its length.
+  const std::pair<MembershipTypeName, const char*> english[] = {
+      {MembershipTypeName::signupD3, "Sign-up bonus: Pro (3 days)"},
+      {MembershipTypeName::proM1, "Purchased Pro (1 month)"},
+      {MembershipTypeName::giftY1, "Complimentary Premium (1 year)"},
+      {MembershipTypeName::lotteryD1, "Redeemed Standard (1 day)"},
+      {MembershipTypeName::lotteryM1, "Lucky Wheel: Pro (1 month)"},
+      {MembershipTypeName::otherProM1, "System update: Pro (1 month)"},
+      {MembershipTypeName::otherPremiumY2, "System update: Premium (2 years)"},
+  };
+  for (const auto& [type, text] : english) EXPECT_EQ(membershipEntryTitle(*en, type), text) << text;
 }
 
 class DesktopMembershipCenterViewTest : public MembershipTest {
