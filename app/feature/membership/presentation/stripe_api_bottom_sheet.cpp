@@ -16,6 +16,7 @@
 #include "components/display/zorva_card.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/haptic/haptic_service.h"
+#include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_theme.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
@@ -150,7 +151,7 @@ class SabSummary : public QWidget {
   explicit SabSummary(QWidget* parent) : QWidget(parent) {
     setObjectName("stripe_sheet.summary");
     morph_.setDuration(180);
-    morph_.setEasingCurve(QEasingCurve::OutQuad);
+    morph_.setEasingCurve(ui::easeOut());
     morph_.setStartValue(0.0);
     morph_.setEndValue(1.0);
     connect(&morph_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -235,7 +236,7 @@ class SabFadeIn : public QObject {
       parts_.clear();
     });
   }
-  void start(std::vector<std::pair<QPointer<QWidget>, QEasingCurve::Type>> parts) {
+  void start(std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> parts) {
     anim_.stop();
     parts_ = std::move(parts);
     if (ui::ZorvaThemeHost::instance().disableAnimations()) {
@@ -256,10 +257,10 @@ class SabFadeIn : public QObject {
     for (auto& [w, curve] : parts_) {
       if (!w) continue;
       if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()))
-        e->setOpacity(QEasingCurve(curve).valueForProgress(t));
+        e->setOpacity(curve.valueForProgress(t));
     }
   }
-  std::vector<std::pair<QPointer<QWidget>, QEasingCurve::Type>> parts_;
+  std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> parts_;
   QVariantAnimation anim_;
 };
 
@@ -574,7 +575,7 @@ void StripeApiBottomSheet::buildSummary() {
   body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   s->body = body;
   // What changes with the state fades in.
-  std::vector<std::pair<QPointer<QWidget>, QEasingCurve::Type>> fresh;
+  std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> fresh;
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(kSabMargin, 12, kSabMargin, 12);
   col->setSpacing(0);
@@ -601,13 +602,13 @@ void StripeApiBottomSheet::buildSummary() {
     hl->addWidget(arrow, 0, Qt::AlignVCenter);
     col->addWidget(header);
     fresh.push_back({arrow, QEasingCurve::Linear});
-    fresh.push_back({title, QEasingCurve::OutQuad});
+    fresh.push_back({title, ui::easeOut()});
     auto* total = sabText(st.totalAmount(checkoutAmountText(plan.price)),
                           text.body.withColor(colors.textPrimary), body);
     total->setObjectName("stripe_sheet.summary.total");
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(total);
-    fresh.push_back({total, QEasingCurve::OutQuad});
+    fresh.push_back({total, ui::easeOut()});
   } else {
     auto* close = sabCloseButton([this] { setSummaryExpanded(false); }, body, *clock_);
     close->setObjectName("stripe_sheet.summary.close");
@@ -621,13 +622,13 @@ void StripeApiBottomSheet::buildSummary() {
     auto* header = sabText(st.orderSummary(), text.heading2.withColor(colors.textPrimary), body);
     header->setFixedHeight(44);
     col->addWidget(header);
-    fresh.push_back({header, QEasingCurve::OutQuad});
+    fresh.push_back({header, ui::easeOut()});
     col->addSpacing(8);
     auto* planLine = sabText(st.planTypeWithName(plan.planType(), optionTitle),
                              text.subtitle.withColor(colors.textPrimary), body);
     planLine->setObjectName("stripe_sheet.summary.plan");
     col->addWidget(planLine);
-    fresh.push_back({planLine, QEasingCurve::OutQuad});
+    fresh.push_back({planLine, ui::easeOut()});
     col->addSpacing(8);
     auto* amounts = new QHBoxLayout();
     auto* length = sabText(checkoutPlanLengthText(*t, plan.monthNum()) + " " +
@@ -642,8 +643,8 @@ void StripeApiBottomSheet::buildSummary() {
     price->setWordWrap(false);
     amounts->addWidget(price, 0);
     col->addLayout(amounts);
-    fresh.push_back({length, QEasingCurve::OutQuad});
-    fresh.push_back({price, QEasingCurve::OutQuad});
+    fresh.push_back({length, ui::easeOut()});
+    fresh.push_back({price, ui::easeOut()});
     col->addSpacing(12);
     col->addWidget(sabRule());
     col->addSpacing(12);
@@ -652,7 +653,7 @@ void StripeApiBottomSheet::buildSummary() {
                               text.caption.withColor(colors.purple500), body);
       upgrade->setObjectName("stripe_sheet.summary.upgrade");
       col->addWidget(upgrade);
-      fresh.push_back({upgrade, QEasingCurve::OutQuad});
+      fresh.push_back({upgrade, ui::easeOut()});
       col->addSpacing(8);
     }
   }
