@@ -16,7 +16,9 @@
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
+#include "feature/membership/presentation/purchase_bottom_bar.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
+#include "feature/user/data/user_service.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/provider_scope.h"
@@ -107,6 +109,46 @@ struct MembershipBenchWorld {
   QWidget window;
 };
 
+// A signed-in Pro subscriber, as the user stream reports it; nothing else
+// of the service is reached from the page.
+class BenchUserService : public UserService {
+ public:
+  BenchUserService() {
+    UserModel u;
+    u.id = 7;
+    u.username = "Bench";
+    u.paymentCapability = PaymentCapability::full;
+    u.currMembershipLineType = LineType::pro;
+    u.isSubscriptionActive = true;
+    u.activeSubscriptionType = MembershipTypeName::proY1;
+    user_ = u;
+    users_.add(Success(u));
+  }
+  QCoro::Task<Result<UserModel>> getUser(AuthSessionScope) override { co_return Success(user_); }
+  QCoro::Task<Result<UserModel>> getSummary(AuthSessionScope) override { co_return Success(user_); }
+  QCoro::Task<Result<Unit>> refresh(AuthSessionScope) override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> refreshIfNeeded(AuthSessionScope) override { co_return Success(Unit{}); }
+  Stream<Result<UserModel>> watchUser() override { return users_.stream(); }
+  QCoro::Task<Result<Unit>> updateUsername(UpdateUsernameRequest) override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> updateLanguage(UpdateLanguageRequest, AuthSessionScope) override {
+    co_return Success(Unit{});
+  }
+  QCoro::Task<Result<Unit>> uploadAvatar(QString) override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> sendAccountDeletionVerificationCode() override { co_return Success(Unit{}); }
+  QCoro::Task<Result<Unit>> deleteCurrentUserAccount(QString, std::optional<AccountDeletionReason>,
+                                                     std::optional<QString>) override {
+    co_return Success(Unit{});
+  }
+  QCoro::Task<Result<std::optional<RefreshTokenResponse>>> triggerCacheWarmup(CacheWarmupRequest,
+                                                                               AuthSessionScope) override {
+    co_return Success(std::optional<RefreshTokenResponse>{});
+  }
+
+ private:
+  UserModel user_;
+  StreamController<Result<UserModel>> users_{StreamKind::latestValue};
+};
+
 struct PurchaseWorld {
   PurchaseWorld() {
     qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
@@ -115,12 +157,14 @@ struct PurchaseWorld {
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     const QString prefs = dir.filePath("preferences.json");
     container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; })});
+        preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
+        userServiceProvider.overrideWithValue(std::static_pointer_cast<UserService>(users))});
     awaitTask(readFuture(*container, sharedPreferencesProvider));
     window.resize(420, 860);
     setProviderScope(&window, container.get());
   }
   QTemporaryDir dir;
+  std::shared_ptr<BenchUserService> users = std::make_shared<BenchUserService>();
   std::unique_ptr<ProviderContainer> container;
   QWidget window;
 };
@@ -184,6 +228,12 @@ static void BM_NarrowPurchasePageScrollStep(benchmark::State& state) {
     QApplication::processEvents();
   if (!page->listenersInstalled()) {
     state.SkipWithError("the scroll listeners did not come in");
+    return;
+  }
+  // The bar in the state the signed-in user gives it.
+  QApplication::processEvents();
+  if (!page->userRecordShown() || page->bar()->state().currMembershipLineType != LineType::pro) {
+    state.SkipWithError("the purchase bar did not get the user");
     return;
   }
   auto& engine = page->scrollView()->engine();

@@ -9,6 +9,7 @@
 #include "gen/assets.gen.h"
 #include "platform/router/router.h"
 #include "view/component/button/qelt_icon_button.h"
+#include "foundation/theme/zorva_curves.h"
 
 namespace zorva {
 
@@ -24,7 +25,7 @@ QColor paabMix(const QColor& a, const QColor& b, double t) {
 // Parts of one progress shared by weight; each part eases its own stretch.
 struct PaabSegment {
   double from, to, weight;
-  QEasingCurve::Type curve;
+  QEasingCurve curve;
 };
 
 double paabSequence(std::initializer_list<PaabSegment> parts, double t) {
@@ -35,7 +36,7 @@ double paabSequence(std::initializer_list<PaabSegment> parts, double t) {
     const double end = start + s.weight / total;
     if (t <= end || &s == parts.end() - 1) {
       const double local = s.weight > 0 ? std::clamp((t - start) / (end - start), 0.0, 1.0) : 1.0;
-      return s.from + (s.to - s.from) * QEasingCurve(s.curve).valueForProgress(local);
+      return s.from + (s.to - s.from) * s.curve.valueForProgress(local);
     }
     start = end;
   }
@@ -49,11 +50,10 @@ PurchaseAppBarLook PurchaseAppBarLook::at(double header, double icon) {
   const QColor clearWhite(255, 255, 255, 0), clearBlack(0, 0, 0, 0);
   l.background = paabMix(clearWhite, Qt::white, header);
   l.title = paabMix(clearBlack, Qt::black, header);
-  l.icon = paabMix(Qt::white, Qt::black, QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(header));
-  l.iconOffset = paabSequence({{20, 0, 3, QEasingCurve::OutQuad}, {0, 0, 8, QEasingCurve::Linear}}, icon);
+  l.icon = paabMix(Qt::white, Qt::black, ui::easeInOut().valueForProgress(header));
+  l.iconOffset = paabSequence({{20, 0, 3, ui::easeOut()}, {0, 0, 8, QEasingCurve::Linear}}, icon);
   l.iconOpacity = paabSequence(
-      {{1, 0, 5, QEasingCurve::OutQuad}, {0, 0, 0.8, QEasingCurve::Linear}, {0, 1, 3, QEasingCurve::InCubic}},
-      icon);
+      {{1, 0, 5, ui::easeOut()}, {0, 0, 0.8, QEasingCurve::Linear}, {0, 1, 3, ui::easeInCubic()}}, icon);
   return l;
 }
 

@@ -20,16 +20,38 @@ QPixmap pbPicture(const AssetGenImage& image) {
   return pm;
 }
 
-// Fitted inside `frame`, centred.
-void pbDrawContained(QPainter& p, const QPixmap& pm, const QRectF& frame) {
+// Fitted inside `frame`, centred; the scaled copy is kept, since the page
+// paints it on every scroll step.
+void pbDrawContained(QPainter& p, const AssetGenImage& image, const QRectF& frame) {
+  const QPixmap pm = pbPicture(image);
   if (pm.isNull() || frame.isEmpty()) return;
   const QSizeF s = QSizeF(pm.size()).scaled(frame.size(), Qt::KeepAspectRatio);
-  p.drawPixmap(
-      QRectF(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(), s.height()),
-      pm, QRectF(pm.rect()));
+  const QRectF target(frame.center().x() - s.width() / 2, frame.center().y() - s.height() / 2, s.width(),
+                      s.height());
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QSize px = (s * dpr).toSize();
+  const QString key = QStringLiteral("%1@%2x%3").arg(image.resource()).arg(px.width()).arg(px.height());
+  QPixmap scaled;
+  if (!QPixmapCache::find(key, &scaled)) {
+    scaled = pm.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, scaled);
+  }
+  p.drawPixmap(target, scaled, QRectF(scaled.rect()));
 }
 
 }  // namespace
+
+void paintPurchaseBannerArtwork(QPainter& p, const QRectF& b) {
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.fillRect(b, Qt::black);
+  // Both frames start above the banner and end at its bottom edge.
+  pbDrawContained(p, assets::images::purchaseBannerStarts,
+                  QRectF(b.left(), b.top() - 150, b.width(), b.height() + 150));
+  pbDrawContained(p, assets::images::purchaseBannerPlant,
+                  QRectF(b.left(), b.top() - 106, b.width(), b.height() + 106));
+  p.restore();
+}
 
 QRectF purchaseBannerIllustrationRect(double height, double width) {
   const double f = height / 244.0;
@@ -55,15 +77,17 @@ void PurchaseBanner::resizeEvent(QResizeEvent*) {
   illustration_->setGeometry(purchaseBannerIllustrationRect(height_, width()).toRect());
 }
 
+void PurchaseBanner::setPaintsArtwork(bool on) {
+  if (paintsArtwork_ == on) return;
+  paintsArtwork_ = on;
+  update();
+}
+
 void PurchaseBanner::paintEvent(QPaintEvent*) {
+  if (!paintsArtwork_) return;
+  // On its own the banner can only show what lies inside it.
   QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.fillRect(rect(), Qt::black);
-  // Both frames start above the banner and end at its bottom edge; what lies
-  // above the widget is the page's own black.
-  pbDrawContained(p, pbPicture(assets::images::purchaseBannerStarts),
-                  QRectF(0, -150, width(), height_ + 150));
-  pbDrawContained(p, pbPicture(assets::images::purchaseBannerPlant), QRectF(0, -106, width(), height_ + 106));
+  paintPurchaseBannerArtwork(p, QRectF(0, 0, width(), height_));
 }
 
 }  // namespace zorva

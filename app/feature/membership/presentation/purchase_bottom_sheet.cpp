@@ -1,5 +1,7 @@
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -193,6 +195,10 @@ void PurchaseBottomSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(QRect(0, 0, width(), height() / 2), Qt::black);
   p.fillRect(QRect(0, height() / 2, width(), height() - height() / 2), Qt::white);
+  // The banner's pictures reach above its top edge; painted here they stay
+  // whole when the page bounces past its top.
+  if (banner_ && narrow_ && narrow_->isVisible())
+    paintPurchaseBannerArtwork(p, QRectF(banner_->mapTo(this, QPoint(0, 0)), QSizeF(banner_->size())));
 }
 
 void PurchaseBottomSheet::build() {
@@ -237,7 +243,9 @@ void PurchaseBottomSheet::buildNarrow() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new PurchaseBanner(bannerHeight_, content, *clock_));
+  banner_ = new PurchaseBanner(bannerHeight_, content, *clock_);
+  banner_->setPaintsArtwork(false);
+  column->addWidget(banner_);
   auto* block = new QWidget(content);
   block->setObjectName("purchase.stripe_content");
   block->setAutoFillBackground(true);
@@ -267,6 +275,13 @@ void PurchaseBottomSheet::buildNarrow() {
   column->addWidget(block);
   scroll_->setContent(content);
   layout()->addWidget(narrow_);
+  // What the pictures cover above the banner moves with the offset.
+  artworkListener_ = scroll_->engine().addListener([this] {
+    if (!banner_ || !scroll_) return;
+    const double top = scroll_->mapTo(this, QPoint(0, 0)).y() - scroll_->engine().pixels();
+    const int bottom = static_cast<int>(std::ceil(top + bannerHeight_)) + 1;
+    if (bottom > 0) update(QRect(0, 0, width(), bottom));
+  });
 
   bar_ = new PurchaseBottomBar(container(), this, *clock_);
   appBar_ = new PurchaseAnimatedAppBar(container(), this, *clock_);

@@ -22,6 +22,7 @@ namespace zorva {
 class ProviderContainer;
 class DesktopSubscriptionView;
 class PurchaseAnimatedAppBar;
+class PurchaseBanner;
 class ScrollView;
 
 // Selects the given plan (if any), then opens the landing page signed in
@@ -95,6 +96,8 @@ class PurchaseBottomSheet : public ConsumerWidget, public PresLogger<PurchaseBot
   Debouncer debouncer_;
   Timer firstFrameTimer_;
   std::vector<Subscription> listeners_;
+  Subscription artworkListener_;
+  PurchaseBanner* banner_ = nullptr;
   std::optional<double> base_;
   double header_ = 0;
   double icon_ = 0;

@@ -62,6 +62,8 @@ void PurchaseTipsCard::build() {
   };
   paragraph_ = new InlineTextView(std::move(spans), body_);
   paragraph_->setObjectName("purchase.tips_card.paragraph");
+  // The link sits a pixel below the running text.
+  paragraph_->setSpanShift(1, 1);
   column->addWidget(paragraph_);
   layout()->addWidget(body_);
 }

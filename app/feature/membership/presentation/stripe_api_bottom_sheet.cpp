@@ -1,5 +1,7 @@
 #include "feature/membership/presentation/stripe_api_bottom_sheet.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,10 +10,14 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
 
 #include "components/display/zorva_card.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/haptic/haptic_service.h"
+#include "foundation/theme/zorva_curves.h"
+#include "foundation/theme/zorva_theme.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -82,20 +88,42 @@ class SabBox : public QWidget {
   double radius_;
 };
 
-// The scrim over the options while the summary is expanded.
+// The scrim over the options while the summary is expanded; its shade
+// comes and goes over 180 ms.
 class SabScrim : public QWidget {
  public:
-  explicit SabScrim(QWidget* parent) : QWidget(parent) { setObjectName("stripe_sheet.scrim"); }
+  explicit SabScrim(QWidget* parent) : QWidget(parent) {
+    setObjectName("stripe_sheet.scrim");
+    shade_.setDuration(180);
+    connect(&shade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      alpha_ = v.toDouble();
+      update();
+    });
+  }
   std::function<void()> onTap;
   void setShown(bool shown) {
+    if (shown == shown_ && shade_.state() != QAbstractAnimation::Running) {
+      setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+      return;
+    }
     shown_ = shown;
     setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
-    update();
+    const double target = shown ? 0.5 : 0;
+    shade_.stop();
+    if (ui::ZorvaThemeHost::instance().disableAnimations()) {
+      alpha_ = target;
+      update();
+      return;
+    }
+    shade_.setStartValue(alpha_);
+    shade_.setEndValue(target);
+    shade_.start();
   }
+  double shade() const { return alpha_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (shown_) QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    if (alpha_ > 0) QPainter(this).fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(alpha_ * 255))));
   }
   void mouseReleaseEvent(QMouseEvent*) override {
     if (shown_ && onTap) onTap();
@@ -103,24 +131,69 @@ class SabScrim : public QWidget {
 
  private:
   bool shown_ = false;
+  double alpha_ = 0;
+  QVariantAnimation shade_;
+};
+
+// The look the summary panel moves between: its height, top corners and
+// top rule (transparent when expanded).
+struct SabSummaryLook {
+  double height = 0;
+  double radius = 0;
+  QColor rule = Qt::transparent;
 };
 
 // The white summary panel: square with a top rule when collapsed, rounded
-// top corners when expanded.
+// top corners when expanded; size and decoration change over 180 ms (ease
+// out). The content stands at the top, clipped to the panel.
 class SabSummary : public QWidget {
  public:
-  explicit SabSummary(QWidget* parent) : QWidget(parent) { setObjectName("stripe_sheet.summary"); }
+  explicit SabSummary(QWidget* parent) : QWidget(parent) {
+    setObjectName("stripe_sheet.summary");
+    morph_.setDuration(180);
+    morph_.setEasingCurve(ui::easeOut());
+    morph_.setStartValue(0.0);
+    morph_.setEndValue(1.0);
+    connect(&morph_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      const double t = v.toDouble();
+      auto mix = [t](double a, double b) { return a + (b - a) * t; };
+      look_.height = mix(from_.height, to_.height);
+      look_.radius = mix(from_.radius, to_.radius);
+      look_.rule = QColor::fromRgbF(static_cast<float>(mix(from_.rule.redF(), to_.rule.redF())),
+                                    static_cast<float>(mix(from_.rule.greenF(), to_.rule.greenF())),
+                                    static_cast<float>(mix(from_.rule.blueF(), to_.rule.blueF())),
+                                    static_cast<float>(mix(from_.rule.alphaF(), to_.rule.alphaF())));
+      if (onHeight) onHeight();
+      update();
+    });
+  }
   bool expanded = false;
-  bool scrolling = false;
   std::function<void()> onBackgroundTap;
+  std::function<void()> onHeight;
+  QWidget* body = nullptr;
+
+  const SabSummaryLook& look() const { return look_; }
+  bool isMorphing() const { return morph_.state() == QAbstractAnimation::Running; }
+  void moveTo(const SabSummaryLook& target, bool animate) {
+    if (sameLook(target, to_) && (isMorphing() || sameLook(target, look_))) return;
+    morph_.stop();
+    to_ = target;
+    if (!animate || ui::ZorvaThemeHost::instance().disableAnimations()) {
+      look_ = target;
+      update();
+      return;
+    }
+    from_ = look_;
+    morph_.start();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    if (expanded) {
-      const double r = 24;
+    const double r = look_.radius;
+    if (r > 0) {
       path.moveTo(0, height());
       path.lineTo(0, r);
       path.quadTo(0, 0, r, 0);
@@ -132,11 +205,63 @@ class SabSummary : public QWidget {
       path.addRect(QRectF(rect()));
     }
     p.fillPath(path, Qt::white);
-    if (!expanded) p.fillRect(QRectF(0, 0, width(), 1), scrolling ? QColor(Qt::white) : QColor(kSabDivider));
+    if (look_.rule.alpha() > 0) p.fillRect(QRectF(r, 0, width() - 2 * r, 1), look_.rule);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!expanded && onBackgroundTap && rect().contains(e->position().toPoint())) onBackgroundTap();
   }
+
+ private:
+  static bool sameLook(const SabSummaryLook& a, const SabSummaryLook& b) {
+    return std::abs(a.height - b.height) < 0.5 && a.radius == b.radius && a.rule == b.rule;
+  }
+  SabSummaryLook look_;
+  SabSummaryLook from_;
+  SabSummaryLook to_;
+  QVariantAnimation morph_;
+};
+
+// The summary's new controls and content fade in over 120 ms: the close
+// button and the arrow evenly, the content easing out.
+class SabFadeIn : public QObject {
+ public:
+  explicit SabFadeIn(QObject* parent) : QObject(parent) {
+    anim_.setDuration(120);
+    anim_.setStartValue(0.0);
+    anim_.setEndValue(1.0);
+    connect(&anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
+    connect(&anim_, &QVariantAnimation::finished, this, [this] {
+      for (auto& [w, curve] : parts_)
+        if (w) w->setGraphicsEffect(nullptr);
+      parts_.clear();
+    });
+  }
+  void start(std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> parts) {
+    anim_.stop();
+    parts_ = std::move(parts);
+    if (ui::ZorvaThemeHost::instance().disableAnimations()) {
+      parts_.clear();
+      return;
+    }
+    for (auto& [w, curve] : parts_) {
+      auto* effect = new QGraphicsOpacityEffect(w);
+      effect->setOpacity(0);
+      w->setGraphicsEffect(effect);
+    }
+    anim_.start();
+  }
+  bool isRunning() const { return anim_.state() == QAbstractAnimation::Running; }
+
+ private:
+  void apply(double t) {
+    for (auto& [w, curve] : parts_) {
+      if (!w) continue;
+      if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()))
+        e->setOpacity(curve.valueForProgress(t));
+    }
+  }
+  std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> parts_;
+  QVariantAnimation anim_;
 };
 
 // Wrapping text; the layouts size it by its height for the width.
@@ -267,7 +392,10 @@ StripeApiBottomSheet::StripeApiBottomSheet(ProviderContainer& container, bool di
   auto* scrim = new SabScrim(this);
   scrim->onTap = [this] { setSummaryExpanded(false); };
   scrim_ = scrim;
-  summary_ = new SabSummary(this);
+  auto* summary = new SabSummary(this);
+  summary->onHeight = [this] { place(false); };
+  summary_ = summary;
+  fadeIn_ = new SabFadeIn(this);
   requestBuild();
 }
 
@@ -280,15 +408,13 @@ void StripeApiBottomSheet::listMoved() {
   if (!list_->engine().isScrolling()) return;
   if (!scrolling_) {
     scrolling_ = true;
-    static_cast<SabSummary*>(summary_)->scrolling = true;
-    summary_->update();
+    place(true);
   }
   auto alive = alive_;
   scrollDebouncer_.call([this, alive] {
     if (!*alive) return;
     scrolling_ = false;
-    static_cast<SabSummary*>(summary_)->scrolling = false;
-    summary_->update();
+    place(true);
   });
 }
 
@@ -316,7 +442,7 @@ void StripeApiBottomSheet::build() {
   buildOptions();
   buildSummary();
   static_cast<SabScrim*>(scrim_)->setShown(summaryExpanded_);
-  place();
+  place(true);
 }
 
 void StripeApiBottomSheet::buildOptions() {
@@ -349,9 +475,15 @@ void StripeApiBottomSheet::buildOptions() {
   sub.isExpanded = expandedOption_ == ExpandedOption::subscription;
   sub.disabled = disableSubscription_;
   sub.onTap = [this] { choose(ExpandedOption::subscription); };
-  auto* subPanel = new CustomExpandablePanel(sub, options);
-  subPanel->setObjectName("stripe_sheet.subscription_panel");
-  col->addWidget(subPanel);
+  // The panels outlive the list they stand in, so that a change of the
+  // chosen option animates from where it was.
+  if (subPanel_) {
+    subPanel_->setParams(std::move(sub));
+  } else {
+    subPanel_ = new CustomExpandablePanel(std::move(sub), options);
+    subPanel_->setObjectName("stripe_sheet.subscription_panel");
+  }
+  col->addWidget(subPanel_);
   col->addSpacing(12);
 
   if (disableSubscription_) {
@@ -405,9 +537,13 @@ void StripeApiBottomSheet::buildOptions() {
   one.onTap = [this] {
     if (!disableSubscription_) choose(ExpandedOption::single);
   };
-  auto* onePanel = new CustomExpandablePanel(one, options);
-  onePanel->setObjectName("stripe_sheet.single_panel");
-  col->addWidget(onePanel);
+  if (onePanel_) {
+    onePanel_->setParams(std::move(one));
+  } else {
+    onePanel_ = new CustomExpandablePanel(std::move(one), options);
+    onePanel_->setObjectName("stripe_sheet.single_panel");
+  }
+  col->addWidget(onePanel_);
   col->addSpacing(88);
   const double keep = list_->engine().pixels();
   list_->setContent(options);
@@ -422,26 +558,31 @@ void StripeApiBottomSheet::buildSummary() {
   const auto& text = textOf(this);
   const auto& colors = colorsOf(this);
   auto* s = static_cast<SabSummary*>(summary_);
+  const bool toggled = s->body && s->expanded != summaryExpanded_;
   s->expanded = summaryExpanded_;
-  s->scrolling = scrolling_;
   s->onBackgroundTap = [this] {
     container().read(hapticServiceProvider.notifier())->lightImpact();
     setSummaryExpanded(true);
   };
-  delete summary_->layout();
   // Out of the panel at once, deleted once the event that got here is done.
-  for (QWidget* w : summary_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
+  if (QWidget* old = s->body) {
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
   }
-  auto* col = new QVBoxLayout(summary_);
+  auto* body = new QWidget(summary_);
+  body->setObjectName("stripe_sheet.summary.body");
+  body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  s->body = body;
+  // What changes with the state fades in.
+  std::vector<std::pair<QPointer<QWidget>, QEasingCurve>> fresh;
+  auto* col = new QVBoxLayout(body);
   col->setContentsMargins(kSabMargin, 12, kSabMargin, 12);
   col->setSpacing(0);
   const QString optionTitle =
       expandedOption_ == ExpandedOption::subscription ? st.subscription() : st.singlePurchase();
   if (!summaryExpanded_) {
-    auto* header = new QWidget(summary_);
+    auto* header = new QWidget(body);
     header->setFixedHeight(44);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
@@ -460,50 +601,59 @@ void StripeApiBottomSheet::buildSummary() {
     arrow->setAccessibleName(st.orderSummary());
     hl->addWidget(arrow, 0, Qt::AlignVCenter);
     col->addWidget(header);
+    fresh.push_back({arrow, QEasingCurve::Linear});
+    fresh.push_back({title, ui::easeOut()});
     auto* total = sabText(st.totalAmount(checkoutAmountText(plan.price)),
-                          text.body.withColor(colors.textPrimary), summary_);
+                          text.body.withColor(colors.textPrimary), body);
     total->setObjectName("stripe_sheet.summary.total");
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(total);
+    fresh.push_back({total, ui::easeOut()});
   } else {
-    auto* close = sabCloseButton([this] { setSummaryExpanded(false); }, summary_, *clock_);
+    auto* close = sabCloseButton([this] { setSummaryExpanded(false); }, body, *clock_);
     close->setObjectName("stripe_sheet.summary.close");
     close->setAccessibleName(QObject::tr("Close"));
-    auto* closeHolder = new QWidget(summary_);
+    auto* closeHolder = new QWidget(body);
     closeHolder->setFixedHeight(60);
     closeHolder->setLayout(sabCloseRow(close));
     close->setParent(closeHolder);
     col->addWidget(closeHolder);
-    auto* header = sabText(st.orderSummary(), text.heading2.withColor(colors.textPrimary), summary_);
+    fresh.push_back({closeHolder, QEasingCurve::Linear});
+    auto* header = sabText(st.orderSummary(), text.heading2.withColor(colors.textPrimary), body);
     header->setFixedHeight(44);
     col->addWidget(header);
+    fresh.push_back({header, ui::easeOut()});
     col->addSpacing(8);
     auto* planLine = sabText(st.planTypeWithName(plan.planType(), optionTitle),
-                             text.subtitle.withColor(colors.textPrimary), summary_);
+                             text.subtitle.withColor(colors.textPrimary), body);
     planLine->setObjectName("stripe_sheet.summary.plan");
     col->addWidget(planLine);
+    fresh.push_back({planLine, ui::easeOut()});
     col->addSpacing(8);
     auto* amounts = new QHBoxLayout();
     auto* length = sabText(checkoutPlanLengthText(*t, plan.monthNum()) + " " +
                                st.perMonthAmount(checkoutMonthlyAmountText(plan)),
-                           text.body.withColor(colors.textSecondary), summary_);
+                           text.body.withColor(colors.textSecondary), body);
     length->setObjectName("stripe_sheet.summary.length");
     amounts->addWidget(length, 1);
     auto* price = sabText("US$" + checkoutAmountText(plan.price),
-                          text.body.withWeight(700).withColor(colors.textPrimary), summary_);
+                          text.body.withWeight(700).withColor(colors.textPrimary), body);
     price->setObjectName("stripe_sheet.summary.price");
     price->setAlignment(Qt::AlignRight | Qt::AlignTop);
     price->setWordWrap(false);
     amounts->addWidget(price, 0);
     col->addLayout(amounts);
+    fresh.push_back({length, ui::easeOut()});
+    fresh.push_back({price, ui::easeOut()});
     col->addSpacing(12);
     col->addWidget(sabRule());
     col->addSpacing(12);
     if (showsUpgradeLine(proActive_, plan)) {
       auto* upgrade = sabText(st.upgradeEffectiveHint(plan.planType()),
-                              text.caption.withColor(colors.purple500), summary_);
+                              text.caption.withColor(colors.purple500), body);
       upgrade->setObjectName("stripe_sheet.summary.upgrade");
       col->addWidget(upgrade);
+      fresh.push_back({upgrade, ui::easeOut()});
       col->addSpacing(8);
     }
   }
@@ -517,7 +667,7 @@ void StripeApiBottomSheet::buildSummary() {
   bp.textStyle = text.title.withColor(colors.textInverse);
   bp.isLoading = loading_;
   bp.onPressed = [this] { handlePayment(); };
-  pay_ = new QeltButton(bp, summary_, *clock_);
+  pay_ = new QeltButton(bp, body, *clock_);
   pay_->setObjectName("stripe_sheet.confirm_and_pay");
   pay_->setAccessibleName(st.confirmAndPay());
   col->addWidget(pay_);
@@ -540,29 +690,55 @@ void StripeApiBottomSheet::buildSummary() {
                           {modal.at(2), muted, std::nullopt, {}},
                           animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
                                            [this, c] { showAutoRenewPolicyBottomSheet(this, *c); })},
-                         summary_);
+                         body);
   agreement->setObjectName("stripe_sheet.agreement");
   agreement->setAlignment(Qt::AlignHCenter);
   col->addWidget(agreement);
   // Shown now, so that the panel's height counts them.
-  if (summary_->isVisible())
-    for (QWidget* w : summary_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+  if (summary_->isVisible()) body->show();
+  if (toggled) static_cast<SabFadeIn*>(fadeIn_)->start(std::move(fresh));
 }
 
 void StripeApiBottomSheet::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
-  place();
+  place(false);
 }
 
-void StripeApiBottomSheet::place() {
+CustomExpandablePanel* StripeApiBottomSheet::subscriptionPanel() const { return subPanel_; }
+CustomExpandablePanel* StripeApiBottomSheet::singlePanel() const { return onePanel_; }
+
+double StripeApiBottomSheet::scrimShade() const { return static_cast<SabScrim*>(scrim_)->shade(); }
+
+bool StripeApiBottomSheet::isSummaryAnimating() const {
+  return static_cast<SabSummary*>(summary_)->isMorphing() || static_cast<SabFadeIn*>(fadeIn_)->isRunning();
+}
+
+double StripeApiBottomSheet::summaryCornerRadius() const {
+  return static_cast<SabSummary*>(summary_)->look().radius;
+}
+
+QColor StripeApiBottomSheet::summaryRuleColor() const { return static_cast<SabSummary*>(summary_)->look().rule; }
+
+void StripeApiBottomSheet::place(bool animate) {
   column_->setGeometry(rect());
   scrim_->setGeometry(rect());
   scrim_->raise();
-  QLayout* l = summary_->layout();
-  const int h = !l                       ? 0
-                : l->hasHeightForWidth() ? l->totalHeightForWidth(width())
-                                         : l->totalSizeHint().height();
-  summary_->setGeometry(0, height() - h, width(), h);
+  auto* s = static_cast<SabSummary*>(summary_);
+  QLayout* l = s->body ? s->body->layout() : nullptr;
+  const int natural = !l                       ? 0
+                      : l->hasHeightForWidth() ? l->totalHeightForWidth(width())
+                                               : l->totalSizeHint().height();
+  SabSummaryLook target;
+  target.height = natural;
+  target.radius = summaryExpanded_ ? 24 : 0;
+  // Collapsed, the rule is the divider grey at rest and the panel's white
+  // while the list moves; expanded, there is none.
+  target.rule = summaryExpanded_ ? QColor(255, 255, 255, 0)
+                                 : (scrolling_ ? QColor(Qt::white) : QColor::fromRgba(kSabDivider));
+  s->moveTo(target, animate && width() > 0);
+  const int h = static_cast<int>(std::lround(s->look().height));
+  s->setGeometry(0, height() - h, width(), h);
+  if (s->body) s->body->setGeometry(0, 0, width(), natural);
   summary_->raise();
 }
 

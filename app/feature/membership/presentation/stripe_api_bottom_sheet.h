@@ -2,6 +2,7 @@
 // The last step before payment: subscription or one-time purchase, the
 // payment methods each accepts, the order summary, and "Confirm & pay",
 // which has the controller open the hosted checkout page in the browser.
+#include <QColor>
 #include <QPointer>
 #include <memory>
 
@@ -46,6 +47,14 @@ class StripeApiBottomSheet : public ConsumerWidget, public PresLogger<StripeApiB
   QeltButton* payButton() const { return pay_; }
   QWidget* summary() const { return summary_; }
   ScrollView* optionsList() const { return list_; }
+  CustomExpandablePanel* subscriptionPanel() const;
+  CustomExpandablePanel* singlePanel() const;
+  // The scrim's shade (0 clear, 0.5 at rest while expanded), the summary's
+  // top corners and rule as drawn now.
+  double scrimShade() const;
+  double summaryCornerRadius() const;
+  QColor summaryRuleColor() const;
+  bool isSummaryAnimating() const;
 
   QCoro::Task<> handlePayment();
 
@@ -59,7 +68,7 @@ class StripeApiBottomSheet : public ConsumerWidget, public PresLogger<StripeApiB
   void choose(ExpandedOption option);
   void buildOptions();
   void buildSummary();
-  void place();
+  void place(bool animate);
   void listMoved();
 
   bool disableSubscription_;
@@ -76,6 +85,9 @@ class StripeApiBottomSheet : public ConsumerWidget, public PresLogger<StripeApiB
   QWidget* options_ = nullptr;
   QWidget* scrim_ = nullptr;
   QWidget* summary_ = nullptr;
+  QObject* fadeIn_ = nullptr;
+  QPointer<CustomExpandablePanel> subPanel_;
+  QPointer<CustomExpandablePanel> onePanel_;
   QeltButton* pay_ = nullptr;
   Subscription moved_;
 };

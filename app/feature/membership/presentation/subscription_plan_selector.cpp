@@ -16,6 +16,7 @@
 #include "feature/membership/data/plans.h"
 #include "feature/membership/presentation/plan_card.h"
 #include "feature/membership/presentation/stripe_controller.h"
+#include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "view/component/button/haptic_tap.h"
@@ -132,7 +133,7 @@ void PlanPager::animateToPage(int page, int ms, std::function<void()> done) {
   animation_->setStartValue(offset_);
   animation_->setEndValue(target);
   animation_->setDuration(ms);
-  animation_->setEasingCurve(QEasingCurve::InOutQuad);
+  animation_->setEasingCurve(ui::easeInOut());
   connect(animation_, &QVariantAnimation::finished, this, [done = std::move(done)] {
     if (done) done();
   });
@@ -211,7 +212,7 @@ SubscriptionPlanSelector::SubscriptionPlanSelector(ProviderContainer& container,
   column->setSpacing(0);
   heightAnimation_ = new QVariantAnimation(this);
   heightAnimation_->setDuration(180);
-  heightAnimation_->setEasingCurve(QEasingCurve::OutQuad);
+  heightAnimation_->setEasingCurve(ui::easeOut());
   connect(heightAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     shownHeight_ = v.toDouble();
     if (pager_) pager_->setFixedHeight(static_cast<int>(std::lround(shownHeight_)));

@@ -1,6 +1,7 @@
 #include "view/component/text/inline_text_view.h"
 
 #include <QMouseEvent>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextOption>
 #include <cmath>
@@ -170,10 +171,36 @@ void InlineTextView::leaveEvent(QEvent*) {
   if (downSpan_ < 0) setPressed(-1);
 }
 
+void InlineTextView::setSpanShift(int index, double dy) {
+  if (index < 0 || index >= static_cast<int>(spans_.size())) return;
+  shifts_.resize(spans_.size(), 0);
+  shifts_[index] = dy;
+  update();
+}
+
+double InlineTextView::spanShift(int index) const {
+  return index >= 0 && index < static_cast<int>(shifts_.size()) ? shifts_[index] : 0;
+}
+
 void InlineTextView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  layout_.draw(&p, QPointF(0, 0));
+  QList<QTextLayout::FormatRange> hidden;
+  for (size_t i = 0; i < shifts_.size() && i < spans_.size(); ++i) {
+    if (shifts_[i] == 0) continue;
+    QTextCharFormat f;
+    f.setForeground(Qt::transparent);
+    hidden.push_back({starts_[i], static_cast<int>(spans_[i].text.size()), f});
+  }
+  layout_.draw(&p, QPointF(0, 0), hidden);
+  for (size_t i = 0; i < shifts_.size() && i < spans_.size(); ++i) {
+    if (shifts_[i] == 0) continue;
+    const auto& s = spans_[i];
+    const AppTextStyle& st = static_cast<int>(i) == pressed_ && s.pressedStyle ? *s.pressedStyle : s.style;
+    p.setPen(st.color.value_or(Qt::black));
+    for (const QGlyphRun& run : layout_.glyphRuns(starts_[i], static_cast<int>(s.text.size())))
+      p.drawGlyphRun(QPointF(0, shifts_[i]), run);
+  }
 }
 
 }  // namespace zorva

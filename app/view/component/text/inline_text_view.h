@@ -35,6 +35,10 @@ class InlineTextView : public QWidget {
   // Where a span's first character is drawn, for tests and placement.
   QRectF spanRect(int index) const;
   const std::vector<TextSpan>& spans() const { return spans_; }
+  // Draws a span `dy` pixels below its line's baseline (its layout and hit
+  // area stay where they are).
+  void setSpanShift(int index, double dy);
+  double spanShift(int index) const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
@@ -61,6 +65,7 @@ class InlineTextView : public QWidget {
   QTextLayout layout_;
   int pressed_ = -1;
   int downSpan_ = -1;
+  std::vector<double> shifts_;
 };
 
 }  // namespace zorva

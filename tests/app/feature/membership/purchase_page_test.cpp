@@ -19,6 +19,7 @@
 #include "feature/membership/presentation/purchase_banner.h"
 #include "feature/membership/presentation/purchase_bottom_bar.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
+#include "feature/membership/presentation/purchase_tips_card.h"
 #include "feature/membership/presentation/stripe_api_bottom_sheet.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/membership/presentation/subscription_plan_selector.h"
@@ -33,6 +34,7 @@
 #include "support/membership_test.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/text/app_text.h"
+#include "view/component/text/inline_text_view.h"
 
 namespace zorva::test {
 namespace {
@@ -471,6 +473,153 @@ TEST_F(PurchaseViewTest, NarrowPagePictures) {
   page->scrollView()->engine().jumpTo(700);
   QApplication::processEvents();
   ASSERT_TRUE(page->grab().save(purchasePngPath("purchase_scrolled_420x860_zh_hans")));
+}
+
+// How the summary and the panels stand once nothing moves any more.
+struct CheckoutLook {
+  int summaryHeight;
+  double radius;
+  QColor rule;
+  double shade;
+  double subscriptionReveal, singleReveal;
+  double subscriptionAngle, singleAngle;
+};
+
+CheckoutLook lookOf(StripeApiBottomSheet* sheet) {
+  return {sheet->summary()->height(),          sheet->summaryCornerRadius(),
+          sheet->summaryRuleColor(),           sheet->scrimShade(),
+          sheet->subscriptionPanel()->bodyReveal(), sheet->singlePanel()->bodyReveal(),
+          sheet->subscriptionPanel()->shownChevronAngle(), sheet->singlePanel()->shownChevronAngle()};
+}
+
+void expectLook(const CheckoutLook& got, const CheckoutLook& want, const char* where) {
+  SCOPED_TRACE(where);
+  EXPECT_EQ(got.summaryHeight, want.summaryHeight);
+  EXPECT_EQ(got.radius, want.radius);
+  EXPECT_EQ(got.rule, want.rule);
+  EXPECT_EQ(got.shade, want.shade);
+  EXPECT_EQ(got.subscriptionReveal, want.subscriptionReveal);
+  EXPECT_EQ(got.singleReveal, want.singleReveal);
+  EXPECT_EQ(got.subscriptionAngle, want.subscriptionAngle);
+  EXPECT_EQ(got.singleAngle, want.singleAngle);
+}
+
+bool checkoutMoving(StripeApiBottomSheet* sheet) {
+  return sheet->isSummaryAnimating() || sheet->subscriptionPanel()->isAnimating() ||
+         sheet->singlePanel()->isAnimating();
+}
+
+TEST_F(PurchaseViewTest, CheckoutMotionEndsWhereTheLastTapLeftIt) {
+  makeHost(QSize(420, 860));
+  auto* sheet = new StripeApiBottomSheet(*container, false, host, pageClock);
+  show(sheet, QSize(420, 860));
+  CustomExpandablePanel* sub = sheet->subscriptionPanel();
+  CustomExpandablePanel* single = sheet->singlePanel();
+  ASSERT_TRUE(sub && single);
+
+  // The end states, reached at once while animations are off.
+  const CheckoutLook collapsed = lookOf(sheet);
+  EXPECT_EQ(collapsed.radius, 0);
+  EXPECT_EQ(collapsed.rule, QColor(0xFFE7E6EA));
+  EXPECT_EQ(collapsed.shade, 0);
+  EXPECT_EQ(collapsed.subscriptionReveal, 1);
+  EXPECT_EQ(collapsed.singleReveal, 0);
+  EXPECT_EQ(collapsed.subscriptionAngle, 90);
+  EXPECT_EQ(collapsed.singleAngle, -90);
+  sheet->setSummaryExpanded(true);
+  EXPECT_FALSE(checkoutMoving(sheet));
+  const CheckoutLook expanded = lookOf(sheet);
+  EXPECT_GT(expanded.summaryHeight, collapsed.summaryHeight);
+  EXPECT_EQ(expanded.radius, 24);
+  EXPECT_EQ(expanded.rule.alpha(), 0);
+  EXPECT_EQ(expanded.shade, 0.5);
+  sheet->setSummaryExpanded(false);
+  expectLook(lookOf(sheet), collapsed, "collapsed again, no animation");
+
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  // Expanding starts from the collapsed look and gets to the expanded one.
+  sheet->setSummaryExpanded(true);
+  EXPECT_TRUE(sheet->isSummaryAnimating());
+  EXPECT_EQ(sheet->summary()->height(), collapsed.summaryHeight);
+  EXPECT_LT(sheet->scrimShade(), 0.5);
+  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  expectLook(lookOf(sheet), expanded, "expanded over time");
+
+  // Collapsing again while the expansion runs ends collapsed.
+  sheet->setSummaryExpanded(false);
+  sheet->setSummaryExpanded(true);
+  QTest::qWait(40);
+  sheet->setSummaryExpanded(false);
+  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  expectLook(lookOf(sheet), collapsed, "collapsed mid-expansion");
+
+  // The panels are kept across the choice: the old one turns back and
+  // closes, the new one turns and opens.
+  click(single->card());
+  EXPECT_EQ(sheet->subscriptionPanel(), sub);
+  EXPECT_EQ(sheet->singlePanel(), single);
+  EXPECT_TRUE(single->isAnimating());
+  EXPECT_LT(single->bodyReveal(), 1);
+  EXPECT_GT(sub->bodyReveal(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  EXPECT_EQ(sheet->expandedOption(), ExpandedOption::single);
+  EXPECT_EQ(single->bodyReveal(), 1);
+  EXPECT_EQ(single->shownChevronAngle(), 90);
+  EXPECT_EQ(sub->bodyReveal(), 0);
+  EXPECT_EQ(sub->shownChevronAngle(), -90);
+  EXPECT_FALSE(sub->body());
+  EXPECT_TRUE(single->body());
+
+  // Back to the subscription before the first change has played out.
+  click(sub->card());
+  click(single->card());
+  click(sub->card());
+  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  EXPECT_EQ(sheet->expandedOption(), ExpandedOption::subscription);
+  expectLook(lookOf(sheet), collapsed, "subscription chosen again");
+  EXPECT_TRUE(sub->body());
+  EXPECT_FALSE(single->body());
+}
+
+TEST_F(PurchaseViewTest, TheTipsLinkSitsOnePixelBelowTheText) {
+  makeHost(QSize(420, 600));
+  auto* tips = new PurchaseTipsCard(*container, host);
+  show(tips, QSize(420, 400));
+  auto* paragraph = child<InlineTextView>(tips, "purchase.tips_card.paragraph");
+  ASSERT_TRUE(paragraph);
+  EXPECT_EQ(paragraph->spanShift(1), 1);
+  // The first row of link-blue pixels, drawn as shown and with no shift.
+  auto firstBlueRow = [paragraph] {
+    const QImage img = paragraph->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c.blue() > 180 && c.red() < 120) return y;
+      }
+    return -1;
+  };
+  const int shifted = firstBlueRow();
+  paragraph->setSpanShift(1, 0);
+  const int level = firstBlueRow();
+  ASSERT_GE(level, 0);
+  EXPECT_EQ(shifted, level + 1);
+}
+
+TEST_F(PurchaseViewTest, TheBannerPicturesStandWholeAboveItsTopEdge) {
+  makeHost(QSize(420, 860));
+  auto* page = new PurchaseBottomSheet(*container, host, pageClock);
+  show(page, QSize(420, 860));
+  // Pulled past the top: the band above the banner shows the pictures'
+  // upper parts, not plain black.
+  page->scrollView()->engine().jumpTo(-100);
+  QApplication::processEvents();
+  const QImage img = page->grab().toImage();
+  int lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y).lightness() > 24) ++lit;
+  EXPECT_GT(lit, 200);
+  ASSERT_TRUE(img.save(purchasePngPath("purchase_overscrolled_420x860_en")));
 }
 
 TEST_F(PurchaseViewTest, AFailedOrAbandonedCheckoutChangesNothing) {

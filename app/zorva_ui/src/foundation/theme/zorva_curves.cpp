@@ -18,4 +18,14 @@ const QEasingCurve& easeOut() {
   return c;
 }
 
+const QEasingCurve& easeInOut() {
+  static const QEasingCurve c = cubicBezier(0.42, 0.0, 0.58, 1.0);
+  return c;
+}
+
+const QEasingCurve& easeInCubic() {
+  static const QEasingCurve c = cubicBezier(0.55, 0.055, 0.675, 0.19);
+  return c;
+}
+
 }  // namespace zorva::ui
