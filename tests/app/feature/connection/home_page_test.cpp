@@ -184,9 +184,11 @@ TEST(HomePageTest, TheLoadingCardButtonCarriesTheTitle) {
   test::settle();
   ASSERT_EQ(card.content().action, ConnectionHeaderAction::loading);
   EXPECT_EQ(card.content().title, "Connecting");
-  EXPECT_EQ(card.button()->qeltParams().text, "Connecting");
+  // The dots take the label's place; assistive technologies read the title.
+  EXPECT_EQ(card.button()->qeltParams().text, "");
   EXPECT_TRUE(card.button()->qeltParams().isLoading);
   EXPECT_EQ(card.button()->accessibleName(), "Connecting");
+  EXPECT_EQ(card.button()->width(), 91);
   w.singbox->releaseWaiting();
 }
 
@@ -462,7 +464,7 @@ TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
 
   HomeWorld w;
   ConnectionCard* card = w.page->card();
-  ASSERT_TRUE(card->isDesktop());
+  ASSERT_TRUE(card->isVisible());
   EXPECT_EQ(card->geometry(), QRect(274 + 24, 800 - 24 - 112, 1280 - 274 - 48, 112));
   EXPECT_TRUE(card->findChild<QWidget*>("desktop_connection_illustration")->isVisible());
   QeltButton* button = card->button();
@@ -471,10 +473,10 @@ TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
   EXPECT_EQ(button->width(), 88);
   EXPECT_EQ(button->qeltParams().text, "Connect");
   EXPECT_EQ(button->qeltParams().backgroundColor, ui::argb(0xFF5131E8));
+  EXPECT_EQ(button->accessibleName(), "Connect");
   w.page->resize(900, 800);
   test::settle();
-  EXPECT_FALSE(card->isDesktop());
-  EXPECT_EQ(button->width(), 120);
+  EXPECT_FALSE(card->isVisible()) << "the narrow layout's sheet header stands in for the card";
 }
 
 TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplitTunnellingIsOffered) {
