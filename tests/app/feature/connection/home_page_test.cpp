@@ -41,6 +41,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/map/map_view.h"
+#include "platform/time/fake_clock.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/row/qelt_marker_button.h"
@@ -851,6 +852,71 @@ TEST(MarkersLayerTest, APaintedMarkerLooksLikeTheMarkerButton) {
     EXPECT_LE(off, MarkerSprites::kSide * MarkerSprites::kSide / 50) << c.name;
   }
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The page on a clock the test moves: a pan of a second, frame by frame,
+// reaches the store a few times at least 500 ms apart, the settled camera
+// once more, and a move the page did not see settle when it goes.
+TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
+  FakeClock clock;  // outlives the page
+  HomeWorld w;
+  delete w.page;
+  w.page = new HomePage(*w.world.container, &w.window, clock);
+  w.page->resize(w.window.size());
+  w.page->show();
+  test::settle();
+  QTest::qWait(50);
+  clock.advance(Milliseconds{1000});  // the opening camera settles
+  test::settle();
+
+  std::vector<std::int64_t> writesAt;
+  std::vector<LatLng> stored;
+  Subscription centres = w.world.container->listen(Preferences::mapCenter, [&](auto, const LatLng& c) {
+    writesAt.push_back(clock.now().toMSecsSinceEpoch());
+    stored.push_back(c);
+  });
+  int zoomUpdates = 0;
+  Subscription zooms = w.world.container->listen(mapZoomNotifierProvider, [&](auto, auto) { ++zoomUpdates; });
+
+  const std::int64_t start = clock.now().toMSecsSinceEpoch();
+  for (int frame = 0; frame < 60; ++frame) {
+    w.page->map()->move({10, 0.5 * frame}, 2.5 + 0.01 * frame);
+    test::settle();
+    clock.advance(Milliseconds{16});
+    test::settle();
+  }
+  EXPECT_GE(writesAt.size(), 1u);
+  EXPECT_LE(writesAt.size(), 2u) << "960 ms of frames";
+  for (std::size_t i = 0; i < writesAt.size(); ++i)
+    EXPECT_GE(writesAt[i] - (i ? writesAt[i - 1] : start), 500) << "write " << i;
+  EXPECT_LE(zoomUpdates, 1) << "the level follows the zoom only after a pause";
+
+  clock.advance(Milliseconds{200});
+  test::settle();
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NEAR(stored.back().latitude, 10, 1e-9);
+  EXPECT_NEAR(stored.back().longitude, 29.5, 1e-9);
+  EXPECT_DOUBLE_EQ(w.world.container->read(Preferences::mapZoom), 3.09);
+  const std::size_t settled = writesAt.size();
+  clock.advance(Milliseconds{2000});
+  test::settle();
+  EXPECT_EQ(writesAt.size(), settled) << "a camera at rest is not written again";
+
+  // A last move, then the page goes before it settles.
+  w.page->map()->move({20, 40}, 3);
+  test::settle();
+  delete w.page;
+  w.page = nullptr;
+  test::settle();
+  EXPECT_NEAR(stored.back().latitude, 20, 1e-9);
+  EXPECT_NEAR(stored.back().longitude, 40, 1e-9);
+  EXPECT_DOUBLE_EQ(w.world.container->read(Preferences::mapZoom), 3.0);
 }
 
 }  // namespace
