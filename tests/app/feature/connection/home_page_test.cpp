@@ -921,3 +921,102 @@ TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(DesktopLocationMenuTest, RowsTakeAClickEnterAndSpaceButABusyNodesRowIsDisabled) {
+  HomeWorld w;
+  const NodeModel green = at(21, "US", 37.7, -122.4), busy = at(31, "DE", 52.5, 13.4, NodeStatusColor::grey);
+  auto countryName = [&](const NodeModel& n) {
+    return tAsCountry(n.countryCode, *w.world.container->read(countryLocalizationsProvider));
+  };
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> press;
+  } presses[] = {
+      {"click", [](QWidget* r) { QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center()); }},
+      {"Return", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Return); }},
+      {"Enter", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Enter); }},
+      {"Space", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Space); }},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.how);
+    std::vector<std::int64_t> tapped;
+    DesktopLocationMenu menu({green, busy}, countryName, [&](const NodeModel& n) { tapped.push_back(n.id); },
+                             &w.window);
+    menu.setGeometry(0, 0, 250, 136);
+    menu.show();
+    test::settle();
+    QWidget* open = menu.findChild<QWidget*>("desktop_location_menu_item.21");
+    QWidget* shut = menu.findChild<QWidget*>("desktop_location_menu_item.31");
+    ASSERT_TRUE(open && shut);
+    EXPECT_EQ(open->height(), 56);
+    EXPECT_EQ(open->accessibleName(), "USA");
+    EXPECT_EQ(shut->accessibleName(), "Germany");
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(shut->isEnabled());
+    p.press(open);
+    p.press(shut);
+    EXPECT_EQ(tapped, std::vector<std::int64_t>{21});
+  }
+  EXPECT_TRUE(w.world.recorder->toasts.empty()) << "a busy row answers with nothing";
+
+  // On the map: the US menu's rows connect and close the menu.
+  w.page->markers()->tapGroup(0);
+  DesktopLocationMenu* menu = w.page->markers()->locationMenu();
+  ASSERT_TRUE(menu);
+  QWidget* row = menu->findChild<QWidget*>("desktop_location_menu_item.22");
+  ASSERT_TRUE(row);
+  QTest::keyClick(row, Qt::Key_Space);
+  test::settle();
+  EXPECT_FALSE(w.page->expandedLocation()) << "a node choice closes the menu";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        test::settle();
+        return w.singbox->calls.contains("start");
+      },
+      2000))
+      << w.singbox->calls.join(",").toStdString();
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Pictures over the built-in tiles: disconnected, then connected with the
+// US menu open on the map and its group open in the server list.
+TEST(HomeDesktopShotsTest, DisconnectedAndConnectedWithAMenuAndAnOpenGroup) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
+    const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";
+    BuiltInTiles tiles;
+    HomeWorld w(true, locale, BuiltInTiles::beforePage(locale), tiles.overrides());
+    EXPECT_TRUE(BuiltInTiles::drawn(w)) << "the map shows its tiles";
+    w.grab("home_desktop_disconnected_tiles_1280x800_" + suffix);
+    w.page->markers()->connectGroup(w.marker("US"));
+    w.singbox->status.add(CoreStatus::connected);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return w.page->card()->content().action == ConnectionHeaderAction::disconnect;
+        },
+        3000));
+    // The connect flew to the node; back over the country markers.
+    w.page->map()->stopAnimation();
+    w.page->map()->move({38, -100}, 3);
+    QTest::qWait(200);
+    test::settle();
+    ASSERT_GE(w.marker("US"), 0);
+    w.page->markers()->tapGroup(w.marker("US"));
+    test::settle();
+    ASSERT_TRUE(w.page->markers()->locationMenu());
+    EXPECT_EQ(w.page->expandedLocation()->country, "US");
+    QTest::qWait(300);
+    w.grab("home_desktop_connected_menu_tiles_1280x800_" + suffix);
+  }
+}
+
+}  // namespace
+}  // namespace zorva
