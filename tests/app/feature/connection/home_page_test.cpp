@@ -1020,3 +1020,43 @@ TEST(HomeDesktopShotsTest, DisconnectedAndConnectedWithAMenuAndAnOpenGroup) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Connected, the switch to global mode waits on a tunnel that never answers:
+// after the controller's time limit the switch shows smart again and only
+// the failure is said.
+TEST(GlobalModeButtonTest, ASwitchThatTimesOutFallsBackWithoutASuccessToast) {
+  FakeClock clock;  // the controller's waits; outlives the world
+  HomeWorld w(true, AppLocale::en, {},
+              {connectionControllerProvider.overrideWith([&clock] { return std::make_shared<ConnectionController>(clock); })});
+  auto advance = [&](int ms) {
+    for (int done = 0; done < ms; done += 100) {
+      clock.advance(Milliseconds{100});
+      test::settle();
+    }
+  };
+  w.page->markers()->connectGroup(w.marker("US"));
+  w.singbox->status.add(CoreStatus::connected);
+  advance(5000);  // the connect ends after its camera move
+  ASSERT_EQ(w.world.state().connectionStatus, CoreStatus::connected);
+
+  w.singbox->answerAtOnce = false;
+  GlobalModeButton* mode = w.page->modeSwitch();
+  auto items = mode->control()->items();
+  QTest::mouseClick(items[1], Qt::LeftButton, {}, items[1]->rect().center());
+  test::settle();
+  EXPECT_TRUE(mode->showsGlobal()) << "the switch shows the new mode at once";
+  EXPECT_TRUE(w.singbox->calls.contains("toggleGlobalMode"));
+  advance(8000);
+  EXPECT_FALSE(mode->showsGlobal()) << "rolled back";
+  EXPECT_FALSE(w.world.recorder->toastTexts().contains("Switched to global mode"));
+  EXPECT_TRUE(w.world.recorder->toastTexts().contains("Global mode switch failed. Please try again."))
+      << w.world.recorder->toastTexts().join(" | ").toStdString();
+  w.singbox->releaseWaiting();
+  test::settle();
+}
+
+}  // namespace
+}  // namespace zorva
