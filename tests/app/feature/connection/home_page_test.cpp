@@ -1060,3 +1060,54 @@ TEST(GlobalModeButtonTest, ASwitchThatTimesOutFallsBackWithoutASuccessToast) {
 
 }  // namespace
 }  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The desktop card's button through a connect and a disconnect: width,
+// colour and whether it takes a click, per status.
+TEST(DesktopConnectionCardTest, WidthColourAndEnabledFollowTheStatus) {
+  FakeClock clock;
+  HomeWorld w(true, AppLocale::en, {},
+              {connectionControllerProvider.overrideWith([&clock] { return std::make_shared<ConnectionController>(clock); })});
+  auto advance = [&](int ms) {
+    for (int done = 0; done < ms; done += 100) {
+      clock.advance(Milliseconds{100});
+      test::settle();
+    }
+  };
+  struct Look {
+    int width;
+    QRgb colour;
+    bool enabled;
+  };
+  auto expectLook = [&](const char* when, Look look) {
+    SCOPED_TRACE(when);
+    const QeltButton* b = w.page->card()->button();
+    EXPECT_EQ(b->width(), look.width);
+    EXPECT_EQ(b->qeltParams().backgroundColor, QColor::fromRgba(look.colour));
+    EXPECT_EQ(bool(b->qeltParams().onPressed) && !b->qeltParams().isLoading, look.enabled);
+  };
+  w.singbox->answerAtOnce = false;
+  expectLook("disconnected", {88, 0xFF5131E8, true});
+  w.page->markers()->connectGroup(w.marker("US"));
+  test::settle();
+  expectLook("connecting", {91, 0xFF3518A1, false});
+  w.singbox->releaseWaiting();
+  w.singbox->status.add(CoreStatus::connected);
+  advance(5000);
+  expectLook("connected", {120, 0xFFFFFFFF, true});
+  EXPECT_TRUE(w.page->card()->button()->qeltParams().border.has_value());
+  QeltButton* b = w.page->card()->button();
+  QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  test::settle();
+  ASSERT_TRUE(w.singbox->calls.contains("stop")) << w.singbox->calls.join(",").toStdString();
+  w.singbox->status.add(CoreStatus::disconnecting);  // as the tunnel reports it
+  test::settle();
+  expectLook("disconnecting", {120, 0xFFE7E6EA, false});
+  w.singbox->releaseWaiting();
+  test::settle();
+}
+
+}  // namespace
+}  // namespace zorva
