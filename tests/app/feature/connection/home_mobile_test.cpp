@@ -535,13 +535,15 @@ TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
   for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
     const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";
     {
-      HomeWorld w(true, locale, {}, {userControllerProvider.overrideWith([] {
-                    return std::make_shared<FixedUserController>(UserModel{});
-                  })});
+      BuiltInTiles tiles;
+      HomeWorld w(true, locale, BuiltInTiles::beforePage(locale),
+                  withExtra({userControllerProvider.overrideWith([] {
+                              return std::make_shared<FixedUserController>(UserModel{});
+                            })},
+                            tiles.overrides()));
       w.window.resize(420, 860);
       w.page->resize(420, 860);
-      test::settle();
-      QTest::qWait(300);
+      EXPECT_TRUE(BuiltInTiles::drawn(w)) << "the map shows its tiles";
       w.grab("home_narrow_collapsed_420x860_" + suffix);
       w.page->sheet()->jumpTo(w.page->sheet()->maxSize());
       test::settle();
@@ -561,6 +563,10 @@ TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
       w.grab("home_narrow_servers_420x860_" + suffix);
     }
     for (const char* route : {"/VpnPermissionRequestSheet", "/VpnPermissionDeniedSheet"}) {
+      // The push's wait ends when the router goes; its frame is freed once the loop runs again.
+      struct SettleAfter {
+        ~SettleAfter() { test::ShellFixture::settle(); }
+      } settleAfter;
       test::ShellSetup setup;
       setup.locale = locale;
       setup.registerPages = [](RoutePageRegistry& r, ProviderContainer&) { registerVpnPermissionSheets(r); };

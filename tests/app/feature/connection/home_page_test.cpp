@@ -41,6 +41,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/map/map_view.h"
+#include "platform/time/fake_clock.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/button/qelt_icon_button.h"
 #include "view/component/row/qelt_marker_button.h"
@@ -184,9 +185,11 @@ TEST(HomePageTest, TheLoadingCardButtonCarriesTheTitle) {
   test::settle();
   ASSERT_EQ(card.content().action, ConnectionHeaderAction::loading);
   EXPECT_EQ(card.content().title, "Connecting");
-  EXPECT_EQ(card.button()->qeltParams().text, "Connecting");
+  // The dots take the label's place; assistive technologies read the title.
+  EXPECT_EQ(card.button()->qeltParams().text, "");
   EXPECT_TRUE(card.button()->qeltParams().isLoading);
   EXPECT_EQ(card.button()->accessibleName(), "Connecting");
+  EXPECT_EQ(card.button()->width(), 91);
   w.singbox->releaseWaiting();
 }
 
@@ -462,7 +465,7 @@ TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
 
   HomeWorld w;
   ConnectionCard* card = w.page->card();
-  ASSERT_TRUE(card->isDesktop());
+  ASSERT_TRUE(card->isVisible());
   EXPECT_EQ(card->geometry(), QRect(274 + 24, 800 - 24 - 112, 1280 - 274 - 48, 112));
   EXPECT_TRUE(card->findChild<QWidget*>("desktop_connection_illustration")->isVisible());
   QeltButton* button = card->button();
@@ -471,10 +474,10 @@ TEST(DesktopConnectionCardTest, TheButtonLookFollowsTheActionAndTheStatus) {
   EXPECT_EQ(button->width(), 88);
   EXPECT_EQ(button->qeltParams().text, "Connect");
   EXPECT_EQ(button->qeltParams().backgroundColor, ui::argb(0xFF5131E8));
+  EXPECT_EQ(button->accessibleName(), "Connect");
   w.page->resize(900, 800);
   test::settle();
-  EXPECT_FALSE(card->isDesktop());
-  EXPECT_EQ(button->width(), 120);
+  EXPECT_FALSE(card->isVisible()) << "the narrow layout's sheet header stands in for the card";
 }
 
 TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplitTunnellingIsOffered) {
@@ -849,6 +852,261 @@ TEST(MarkersLayerTest, APaintedMarkerLooksLikeTheMarkerButton) {
     EXPECT_LE(off, MarkerSprites::kSide * MarkerSprites::kSide / 50) << c.name;
   }
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The page on a clock the test moves: a pan of a second, frame by frame,
+// reaches the store a few times at least 500 ms apart, the settled camera
+// once more, and a move the page did not see settle when it goes.
+TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
+  FakeClock clock;  // outlives the page
+  HomeWorld w;
+  delete w.page;
+  w.page = new HomePage(*w.world.container, &w.window, clock);
+  w.page->resize(w.window.size());
+  w.page->show();
+  test::settle();
+  QTest::qWait(50);
+  clock.advance(Milliseconds{1000});  // the opening camera settles
+  test::settle();
+
+  std::vector<std::int64_t> writesAt;
+  std::vector<LatLng> stored;
+  Subscription centres = w.world.container->listen(Preferences::mapCenter, [&](auto, const LatLng& c) {
+    writesAt.push_back(clock.now().toMSecsSinceEpoch());
+    stored.push_back(c);
+  });
+  int zoomUpdates = 0;
+  Subscription zooms = w.world.container->listen(mapZoomNotifierProvider, [&](auto, auto) { ++zoomUpdates; });
+
+  const std::int64_t start = clock.now().toMSecsSinceEpoch();
+  for (int frame = 0; frame < 60; ++frame) {
+    w.page->map()->move({10, 0.5 * frame}, 2.5 + 0.01 * frame);
+    test::settle();
+    clock.advance(Milliseconds{16});
+    test::settle();
+  }
+  EXPECT_GE(writesAt.size(), 1u);
+  EXPECT_LE(writesAt.size(), 2u) << "960 ms of frames";
+  for (std::size_t i = 0; i < writesAt.size(); ++i)
+    EXPECT_GE(writesAt[i] - (i ? writesAt[i - 1] : start), 500) << "write " << i;
+  EXPECT_LE(zoomUpdates, 1) << "the level follows the zoom only after a pause";
+
+  clock.advance(Milliseconds{200});
+  test::settle();
+  ASSERT_FALSE(stored.empty());
+  EXPECT_NEAR(stored.back().latitude, 10, 1e-9);
+  EXPECT_NEAR(stored.back().longitude, 29.5, 1e-9);
+  EXPECT_DOUBLE_EQ(w.world.container->read(Preferences::mapZoom), 3.09);
+  const std::size_t settled = writesAt.size();
+  clock.advance(Milliseconds{2000});
+  test::settle();
+  EXPECT_EQ(writesAt.size(), settled) << "a camera at rest is not written again";
+
+  // A last move, then the page goes before it settles.
+  w.page->map()->move({20, 40}, 3);
+  test::settle();
+  delete w.page;
+  w.page = nullptr;
+  test::settle();
+  EXPECT_NEAR(stored.back().latitude, 20, 1e-9);
+  EXPECT_NEAR(stored.back().longitude, 40, 1e-9);
+  EXPECT_DOUBLE_EQ(w.world.container->read(Preferences::mapZoom), 3.0);
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+TEST(DesktopLocationMenuTest, RowsTakeAClickEnterAndSpaceButABusyNodesRowIsDisabled) {
+  HomeWorld w;
+  const NodeModel green = at(21, "US", 37.7, -122.4), busy = at(31, "DE", 52.5, 13.4, NodeStatusColor::grey);
+  auto countryName = [&](const NodeModel& n) {
+    return tAsCountry(n.countryCode, *w.world.container->read(countryLocalizationsProvider));
+  };
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> press;
+  } presses[] = {
+      {"click", [](QWidget* r) { QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center()); }},
+      {"Return", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Return); }},
+      {"Enter", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Enter); }},
+      {"Space", [](QWidget* r) { QTest::keyClick(r, Qt::Key_Space); }},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.how);
+    std::vector<std::int64_t> tapped;
+    DesktopLocationMenu menu({green, busy}, countryName, [&](const NodeModel& n) { tapped.push_back(n.id); },
+                             &w.window);
+    menu.setGeometry(0, 0, 250, 136);
+    menu.show();
+    test::settle();
+    QWidget* open = menu.findChild<QWidget*>("desktop_location_menu_item.21");
+    QWidget* shut = menu.findChild<QWidget*>("desktop_location_menu_item.31");
+    ASSERT_TRUE(open && shut);
+    EXPECT_EQ(open->height(), 56);
+    EXPECT_EQ(open->accessibleName(), "USA");
+    EXPECT_EQ(shut->accessibleName(), "Germany");
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(shut->isEnabled());
+    p.press(open);
+    p.press(shut);
+    EXPECT_EQ(tapped, std::vector<std::int64_t>{21});
+  }
+  EXPECT_TRUE(w.world.recorder->toasts.empty()) << "a busy row answers with nothing";
+
+  // On the map: the US menu's rows connect and close the menu.
+  w.page->markers()->tapGroup(0);
+  DesktopLocationMenu* menu = w.page->markers()->locationMenu();
+  ASSERT_TRUE(menu);
+  QWidget* row = menu->findChild<QWidget*>("desktop_location_menu_item.22");
+  ASSERT_TRUE(row);
+  QTest::keyClick(row, Qt::Key_Space);
+  test::settle();
+  EXPECT_FALSE(w.page->expandedLocation()) << "a node choice closes the menu";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        test::settle();
+        return w.singbox->calls.contains("start");
+      },
+      2000))
+      << w.singbox->calls.join(",").toStdString();
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Pictures over the built-in tiles: disconnected, then connected with the
+// US menu open on the map and its group open in the server list.
+TEST(HomeDesktopShotsTest, DisconnectedAndConnectedWithAMenuAndAnOpenGroup) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
+    const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";
+    BuiltInTiles tiles;
+    HomeWorld w(true, locale, BuiltInTiles::beforePage(locale), tiles.overrides());
+    EXPECT_TRUE(BuiltInTiles::drawn(w)) << "the map shows its tiles";
+    w.grab("home_desktop_disconnected_tiles_1280x800_" + suffix);
+    w.page->markers()->connectGroup(w.marker("US"));
+    w.singbox->status.add(CoreStatus::connected);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return w.page->card()->content().action == ConnectionHeaderAction::disconnect;
+        },
+        3000));
+    // The connect flew to the node; back over the country markers.
+    w.page->map()->stopAnimation();
+    w.page->map()->move({38, -100}, 3);
+    QTest::qWait(200);
+    test::settle();
+    ASSERT_GE(w.marker("US"), 0);
+    w.page->markers()->tapGroup(w.marker("US"));
+    test::settle();
+    ASSERT_TRUE(w.page->markers()->locationMenu());
+    EXPECT_EQ(w.page->expandedLocation()->country, "US");
+    QTest::qWait(300);
+    w.grab("home_desktop_connected_menu_tiles_1280x800_" + suffix);
+  }
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// Connected, the switch to global mode waits on a tunnel that never answers:
+// after the controller's time limit the switch shows smart again and only
+// the failure is said.
+TEST(GlobalModeButtonTest, ASwitchThatTimesOutFallsBackWithoutASuccessToast) {
+  FakeClock clock;  // the controller's waits; outlives the world
+  HomeWorld w(true, AppLocale::en, {},
+              {connectionControllerProvider.overrideWith([&clock] { return std::make_shared<ConnectionController>(clock); })});
+  auto advance = [&](int ms) {
+    for (int done = 0; done < ms; done += 100) {
+      clock.advance(Milliseconds{100});
+      test::settle();
+    }
+  };
+  w.page->markers()->connectGroup(w.marker("US"));
+  w.singbox->status.add(CoreStatus::connected);
+  advance(5000);  // the connect ends after its camera move
+  ASSERT_EQ(w.world.state().connectionStatus, CoreStatus::connected);
+
+  w.singbox->answerAtOnce = false;
+  GlobalModeButton* mode = w.page->modeSwitch();
+  auto items = mode->control()->items();
+  QTest::mouseClick(items[1], Qt::LeftButton, {}, items[1]->rect().center());
+  test::settle();
+  EXPECT_TRUE(mode->showsGlobal()) << "the switch shows the new mode at once";
+  EXPECT_TRUE(w.singbox->calls.contains("toggleGlobalMode"));
+  advance(8000);
+  EXPECT_FALSE(mode->showsGlobal()) << "rolled back";
+  EXPECT_FALSE(w.world.recorder->toastTexts().contains("Switched to global mode"));
+  EXPECT_TRUE(w.world.recorder->toastTexts().contains("Global mode switch failed. Please try again."))
+      << w.world.recorder->toastTexts().join(" | ").toStdString();
+  w.singbox->releaseWaiting();
+  test::settle();
+}
+
+}  // namespace
+}  // namespace zorva
+
+namespace zorva {
+namespace {
+
+// The desktop card's button through a connect and a disconnect: width,
+// colour and whether it takes a click, per status.
+TEST(DesktopConnectionCardTest, WidthColourAndEnabledFollowTheStatus) {
+  FakeClock clock;
+  HomeWorld w(true, AppLocale::en, {},
+              {connectionControllerProvider.overrideWith([&clock] { return std::make_shared<ConnectionController>(clock); })});
+  auto advance = [&](int ms) {
+    for (int done = 0; done < ms; done += 100) {
+      clock.advance(Milliseconds{100});
+      test::settle();
+    }
+  };
+  struct Look {
+    int width;
+    QRgb colour;
+    bool enabled;
+  };
+  auto expectLook = [&](const char* when, Look look) {
+    SCOPED_TRACE(when);
+    const QeltButton* b = w.page->card()->button();
+    EXPECT_EQ(b->width(), look.width);
+    EXPECT_EQ(b->qeltParams().backgroundColor, QColor::fromRgba(look.colour));
+    EXPECT_EQ(bool(b->qeltParams().onPressed) && !b->qeltParams().isLoading, look.enabled);
+  };
+  w.singbox->answerAtOnce = false;
+  expectLook("disconnected", {88, 0xFF5131E8, true});
+  w.page->markers()->connectGroup(w.marker("US"));
+  test::settle();
+  expectLook("connecting", {91, 0xFF3518A1, false});
+  w.singbox->releaseWaiting();
+  w.singbox->status.add(CoreStatus::connected);
+  advance(5000);
+  expectLook("connected", {120, 0xFFFFFFFF, true});
+  EXPECT_TRUE(w.page->card()->button()->qeltParams().border.has_value());
+  QeltButton* b = w.page->card()->button();
+  QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  test::settle();
+  ASSERT_TRUE(w.singbox->calls.contains("stop")) << w.singbox->calls.join(",").toStdString();
+  w.singbox->status.add(CoreStatus::disconnecting);  // as the tunnel reports it
+  test::settle();
+  expectLook("disconnecting", {120, 0xFFE7E6EA, false});
+  w.singbox->releaseWaiting();
+  test::settle();
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 
 #include "controller_fixture.h"
 #include "scripted_singbox.h"
+#include <QTemporaryDir>
+
+#include "core/app_info/environment.h"
+#include "core/directories/app_directories.h"
 #include "core/localization/country_localizations.h"
+#include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
 #include "gen/translations.h"
@@ -178,6 +183,45 @@ struct HomeWorld {
   test::ControllerWorld world;
   QWidget window;
   HomePage* page = nullptr;
+};
+
+// A fresh machine's folders and the development environment: the real map
+// theme controller gives the built-in tiles and the label overlay in the
+// interface language.
+struct BuiltInTiles {
+  struct Folders : AppDirectories {
+    QString base;
+    QCoro::Task<AppDirectoriesData> build() override {
+      co_return AppDirectoriesData{base + "/assets", base, base + "/tmp", base + "/work"};
+    }
+  };
+  std::vector<ProviderOverride> overrides() {
+    return {environmentProvider.overrideWithValue(Environment::dev),
+            appDirectoriesProvider.overrideWith([base = dir.path()] {
+              auto f = std::make_shared<Folders>();
+              f->base = base;
+              return f;
+            })};
+  }
+  // Start-up has the folders and the language before the home page shows.
+  static std::function<void(ProviderContainer&)> beforePage(AppLocale locale) {
+    return [locale](ProviderContainer& c) {
+      test::runTask(readFuture(c, appDirectoriesProvider));
+      test::runTask(c.read(localePreferencesProvider.notifier())->setLocale(locale));
+    };
+  }
+  // Waits for both layers on the map, then for their tiles.
+  static bool drawn(HomeWorld& w) {
+    const bool layers = QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return w.page->map()->tileLayers().size() == 2;
+        },
+        5000);
+    QTest::qWait(500);
+    return layers;
+  }
+  QTemporaryDir dir;
 };
 
 }  // namespace

@@ -80,17 +80,10 @@ ConnectionButtonVisual connectionButtonVisual(ConnectionHeaderAction action, std
 ConnectionCard::ConnectionCard(ProviderContainer& container, QWidget* parent)
     : ConsumerWidget(container, parent), button_(new QeltButton(QeltButtonParams::loading(), this)) {
   setObjectName(QStringLiteral("connection_card"));
+  button_->setObjectName(QStringLiteral("desktop_connection_action"));
   // The animation is wider than its box and overflows it sideways.
   illustrationBox_ = new QWidget(this);
   illustrationBox_->setObjectName(QStringLiteral("desktop_connection_illustration"));
-  illustrationBox_->hide();
-  requestBuild();
-}
-
-void ConnectionCard::setDesktop(bool desktop) {
-  if (desktop == desktop_) return;
-  desktop_ = desktop;
-  illustrationBox_->setVisible(desktop_);
   requestBuild();
 }
 
@@ -107,32 +100,21 @@ void ConnectionCard::build() {
   auto onPressed = [self] {
     if (self) self->act();
   };
-  QeltButtonParams p;
-  if (desktop_) {
-    p = desktopButton(visual_, onPressed, content_.buttonText, textOf(this).label);
-    if (!illustration_ || illustration_->params().assetPath != content_.animationAsset) {
-      delete illustration_;
-      LottieAnimationParams lp;
-      lp.assetPath = content_.animationAsset;
-      lp.width = 86.4;
-      lp.height = kIllustrationHeight;
-      illustration_ = new LottieAnimation(lp, illustrationBox_);
-      illustration_->setGeometry(int((kIllustrationWidth - 86.4) / 2), 0, 87, kIllustrationHeight);
-      illustration_->show();
-    }
-  } else switch (content_.action) {
-    case ConnectionHeaderAction::loading:
-      p = QeltButtonParams::loading();
-      // The busy button still says what the card is about.
-      p.text = content_.title;
-      break;
-    case ConnectionHeaderAction::disconnect: p = QeltButtonParams::connected(onPressed, content_.buttonText); break;
-    case ConnectionHeaderAction::connect:
-    case ConnectionHeaderAction::retry: p = QeltButtonParams::disconnected(onPressed, content_.buttonText); break;
+  button_->setParams(desktopButton(visual_, onPressed, content_.buttonText, textOf(this).label));
+  if (!illustration_ || illustration_->params().assetPath != content_.animationAsset) {
+    delete illustration_;
+    LottieAnimationParams lp;
+    lp.assetPath = content_.animationAsset;
+    lp.width = 86.4;
+    lp.height = kIllustrationHeight;
+    illustration_ = new LottieAnimation(lp, illustrationBox_);
+    illustration_->setGeometry(int((kIllustrationWidth - 86.4) / 2), 0, 87, kIllustrationHeight);
+    illustration_->show();
   }
-  button_->setParams(std::move(p));
-  button_->setObjectName(desktop_ ? QStringLiteral("desktop_connection_action") : QStringLiteral("connection_action"));
-  button_->setAccessibleName(content_.action == ConnectionHeaderAction::loading ? content_.title : content_.buttonText);
+  // A busy button has no label: assistive technologies read the title.
+  button_->setAccessibleName(content_.buttonText.isEmpty() || content_.action == ConnectionHeaderAction::loading
+                                 ? content_.title
+                                 : content_.buttonText);
   setAccessibleName(content_.title);
   setAccessibleDescription(content_.subtitle);
   resizeEvent(nullptr);
@@ -162,7 +144,7 @@ void ConnectionCard::act() {
 }
 
 void ConnectionCard::resizeEvent(QResizeEvent*) {
-  const int w = desktop_ ? int(button_->qeltParams().width.value_or(120)) : 120;
+  const int w = int(button_->qeltParams().width.value_or(120));
   button_->setGeometry(width() - 20 - w, (height() - 44) / 2, w, 44);
   illustrationBox_->setGeometry(20, (height() - kIllustrationHeight) / 2, kIllustrationWidth, kIllustrationHeight);
 }
@@ -177,35 +159,23 @@ void ConnectionCard::paintEvent(QPaintEvent*) {
   p.fillPath(card, c.white);
   p.setPen(QPen(c.border, 1));
   p.drawPath(card);
-  if (desktop_) {
-    // One line each, cut with an ellipsis, between the illustration and the button.
-    const int left = 20 + kIllustrationWidth + 16;
-    const int right = button_->geometry().left() - 16;
-    AppTextStyle titleStyle = text.label;
-    titleStyle.fontSize = 16;
-    const QFont titleFont = titleStyle.font(), subFont = text.body.font();
-    const QFontMetrics tm(titleFont), sm(subFont);
-    const int total = tm.height() + 2 + sm.height();
-    const int top = (height() - total) / 2;
-    p.setFont(titleFont);
-    p.setPen(c.textPrimary);
-    p.drawText(QRect(left, top, right - left, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               tm.elidedText(content_.title, Qt::ElideRight, right - left));
-    p.setFont(subFont);
-    p.setPen(c.textTertiary);
-    p.drawText(QRect(left, top + tm.height() + 2, right - left, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               sm.elidedText(content_.subtitle, Qt::ElideRight, right - left));
-    return;
-  }
-  const int left = 20, right = width() - 20 - 120 - 16;
+  // One line each, cut with an ellipsis, between the illustration and the button.
+  const int left = 20 + kIllustrationWidth + 16;
+  const int right = button_->geometry().left() - 16;
+  AppTextStyle titleStyle = text.label;
+  titleStyle.fontSize = 16;
+  const QFont titleFont = titleStyle.font(), subFont = text.body.font();
+  const QFontMetrics tm(titleFont), sm(subFont);
+  const int total = tm.height() + 2 + sm.height();
+  const int top = (height() - total) / 2;
+  p.setFont(titleFont);
   p.setPen(c.textPrimary);
-  p.setFont(text.title.font());
-  const QRect titleRect(left, 20, right - left, height() / 2 - 20);
-  p.drawText(titleRect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, content_.title);
-  p.setPen(c.textSecondary);
-  p.setFont(text.caption.font());
-  p.drawText(QRect(left, height() / 2 + 4, right - left, height() / 2 - 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-             content_.subtitle);
+  p.drawText(QRect(left, top, right - left, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             tm.elidedText(content_.title, Qt::ElideRight, right - left));
+  p.setFont(subFont);
+  p.setPen(c.textTertiary);
+  p.drawText(QRect(left, top + tm.height() + 2, right - left, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             sm.elidedText(content_.subtitle, Qt::ElideRight, right - left));
 }
 
 }  // namespace zorva

@@ -1,6 +1,6 @@
 #pragma once
-// The strip that tells the tunnel's state and offers its one action: the
-// desktop connection card, and the header of the narrow layout's sheet.
+// The card along the bottom of the desktop map: tells the tunnel's state and
+// offers its one action. The narrow layout has the sheet's header instead.
 #include <QPointer>
 #include <optional>
 
@@ -23,9 +23,6 @@ class ConnectionCard : public ConsumerWidget {
   const ConnectionHeaderContent& content() const { return content_; }
   QeltButton* button() const { return button_; }
   QSize sizeHint() const override { return {360, 112}; }
-  // The desktop card: illustration, one-line texts and the look of its button.
-  void setDesktop(bool desktop);
-  bool isDesktop() const { return desktop_; }
   ConnectionButtonVisual visual() const { return visual_; }
 
  protected:
@@ -40,7 +37,6 @@ class ConnectionCard : public ConsumerWidget {
   QeltButton* button_;
   LottieAnimation* illustration_ = nullptr;
   QWidget* illustrationBox_ = nullptr;
-  bool desktop_ = false;
   std::optional<CoreStatus> status_;
   ConnectionButtonVisual visual_ = ConnectionButtonVisual::primaryLoading;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The pop-up list of one location's nodes next to its marker (desktop
 // layout): rows of 56 with 8 between them, at most 345 high, then it
-// scrolls. A row takes a click, Enter and Space; a grey row looks disabled
-// and answers with the busy toast.
+// scrolls. A row takes a click, Enter and Space; a busy (grey) node's row is
+// disabled.
 #include <QScrollArea>
 #include <functional>
 #include <vector>
@@ -13,6 +13,7 @@ namespace zorva {
 
 class DesktopLocationMenu : public QScrollArea {
  public:
+  // `label` names a row (the node's country in the interface language).
   DesktopLocationMenu(std::vector<NodeModel> nodes, std::function<QString(const NodeModel&)> label,
                       std::function<void(const NodeModel&)> onNodeTap, QWidget* parent = nullptr);
   int rowCount() const { return static_cast<int>(rows_.size()); }

@@ -292,7 +292,6 @@ void HomePage::layoutOverlay() {
   zoomIn_->setVisible(desktop_);
   zoomOut_->setVisible(desktop_);
   pane_->setVisible(desktop_);
-  card_->setDesktop(desktop_);
   unlock_->setVisible(desktop_ && showUnlock_);
   featureTest_->setVisible(showFeatureTest_);
   desktopMode_->setVisible(desktop_);

@@ -105,10 +105,7 @@ void QeltMarkersLayer::updateLocationMenu() {
     QPointer<QeltMarkersLayer> self(this);
     auto* menu = new DesktopLocationMenu(
         found->nodes(),
-        [countries](const NodeModel& n) {
-          return n.city.isEmpty() ? tAsCountry(n.countryCode, *countries)
-                                  : n.city + QStringLiteral(" · ") + n.name;
-        },
+        [countries](const NodeModel& n) { return tAsCountry(n.countryCode, *countries); },
         [self](const NodeModel& n) {
           if (self) self->tapMenuNode(n);
         },
@@ -128,10 +125,8 @@ void QeltMarkersLayer::updateLocationMenu() {
 }
 
 void QeltMarkersLayer::tapMenuNode(const NodeModel& node) {
-  if (node.color == NodeStatusColor::grey) {
-    toast("pages.home.connection.marker.nodeBusy");
-    return;
-  }
+  // A busy node's row is disabled; nothing to say if one gets here anyway.
+  if (node.color == NodeStatusColor::grey) return;
   if (!isAuthenticated_) {
     handleUnauthorized(container());
     return;
