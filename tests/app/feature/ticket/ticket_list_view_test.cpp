@@ -475,6 +475,39 @@ TEST_F(CreateTicketTest, ValidationShowsOnlyTheFailingPartsAndTypingHidesTheDesc
   grab("create_ticket_errors_420x860_en");
 }
 
+TEST_F(CreateTicketTest, ThePageFormsDescriptionErrorRowIsDrawnLikeTheCategorysOwn) {
+  openForm({}, {420, 860});
+  runTask(form->submit());
+  ASSERT_TRUE(form->typeErrorShown());
+  ASSERT_TRUE(form->descriptionErrorShown());
+  auto* row = form->findChild<QWidget*>("create_ticket_description_error");
+  auto* icon = form->findChild<QWidget*>("create_ticket_description_error_icon");
+  auto* text = form->findChild<QLabel*>("create_ticket_description_error_text");
+  auto* typeRow = form->findChild<QWidget*>("drop_down_error");
+  auto* typeText = form->findChild<QLabel*>("drop_down_error_text");
+  ASSERT_TRUE(row && icon && text && typeRow && typeText);
+  ASSERT_TRUE(icon->isVisible());
+  EXPECT_EQ(text->text(), "Please provide details.");
+  // The category row's icon is its first child widget, left of its text.
+  QWidget* typeIcon = nullptr;
+  for (auto* w : typeRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != typeText) typeIcon = w;
+  ASSERT_NE(typeIcon, nullptr);
+  EXPECT_EQ(icon->size(), QSize(20, 20));
+  EXPECT_EQ(icon->size(), typeIcon->size());
+  // Same left edge, same icon-to-text gap, same type and colour.
+  const auto leftIn = [&](QWidget* w) { return w->mapTo(form, QPoint(0, 0)).x(); };
+  EXPECT_EQ(leftIn(icon), leftIn(typeIcon));
+  EXPECT_EQ(leftIn(text) - leftIn(icon), leftIn(typeText) - leftIn(typeIcon));
+  EXPECT_EQ(text->font(), typeText->font());
+  EXPECT_EQ(text->palette().color(QPalette::WindowText), typeText->palette().color(QPalette::WindowText));
+  // Its pixels: the red mark is painted, not an empty box.
+  const QImage shot = icon->grab().toImage();
+  const QColor centre = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 80);
+}
+
 TEST_F(CreateTicketTest, AFailedCreationToastsAndKeepsTheInputsASuccessLeavesByTheReference) {
   setTickets(threeTickets());
   CreateTicketRoute fromReview;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "view/component/form/text_controller.h"
 #include "gen/translations.h"
 #include "platform/router/pop_guard.h"
+#include "view/component/asset/svg_image.h"
 #include "view/component/button/qelt_button.h"
 #include "view/component/snap/qelt_snap_scroll_view.h"
 
@@ -39,6 +41,8 @@ constexpr int kFormBottomGap = 88;
 constexpr int kDescriptionLines = 4;
 constexpr int kDialogDescriptionHeight = 88;
 constexpr double kDialogHeight = 560;
+constexpr int kPageErrorIconSize = 20;
+constexpr int kPageErrorIconGap = 4;
 
 QLabel* formLabel(const QString& text, bool required, QWidget* self) {
   const auto& c = colorsOf(self);
@@ -63,6 +67,46 @@ QLabel* errorLine(const QString& text, QWidget* self) {
   label->setSizePolicy(policy);
   label->hide();
   return label;
+}
+
+class PageErrorIcon : public QWidget {
+ public:
+  explicit PageErrorIcon(QWidget* parent) : QWidget(parent) {
+    setFixedSize(kPageErrorIconSize, kPageErrorIconSize);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintSvg(p, QRectF(rect()), assets::svg::inputErrorText);
+  }
+};
+
+// The page form's error row: drawn like the category drop-down's own (icon,
+// gap, body text in red), so the two errors read as one kind.
+QWidget* pageErrorRow(const QString& text, const QString& name, QWidget* self) {
+  auto* rowWidget = new QWidget();
+  rowWidget->setObjectName(name);
+  auto* row = new QHBoxLayout(rowWidget);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kPageErrorIconGap);
+  auto* icon = new PageErrorIcon(rowWidget);
+  icon->setObjectName(name + QStringLiteral("_icon"));
+  row->addWidget(icon, 0, Qt::AlignTop);
+  auto* label = new QLabel(text, rowWidget);
+  label->setObjectName(name + QStringLiteral("_text"));
+  label->setFont(textOf(self).body.font());
+  label->setWordWrap(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colorsOf(self).red500);
+  label->setPalette(p);
+  row->addWidget(label, 1);
+  QSizePolicy policy = rowWidget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  rowWidget->setSizePolicy(policy);
+  rowWidget->hide();
+  return rowWidget;
 }
 
 }  // namespace
@@ -164,8 +208,13 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
                                              "background:%2;}")
                                   .arg(colorsOf(this).border.name(), colorsOf(this).backgroundGrey.name()));
   column->addWidget(description_);
-  descriptionError_ = errorLine(texts.descriptionHint(), this);
-  descriptionError_->setObjectName("create_ticket_description_error");
+  // The dialog's errors are plain red lines (its selector's is one too).
+  if (desktopDialog_) {
+    descriptionError_ = errorLine(texts.descriptionHint(), this);
+    descriptionError_->setObjectName("create_ticket_description_error");
+  } else {
+    descriptionError_ = pageErrorRow(texts.descriptionHint(), QStringLiteral("create_ticket_description_error"), this);
+  }
   column->addWidget(descriptionError_);
   if (!desktopDialog_) {
     column->addSpacing(12);

@@ -71,7 +71,7 @@ class CreateTicketPage : public ConsumerWidget {
   bool submitting_ = false;
   QPlainTextEdit* description_ = nullptr;
   QLabel* typeError_ = nullptr;
-  QLabel* descriptionError_ = nullptr;
+  QWidget* descriptionError_ = nullptr;
   QeltButton* submit_ = nullptr;
   TicketImageUploader* images_ = nullptr;
   // The diagnostic option: ticked, and where its section is rebuilt.
