@@ -988,6 +988,32 @@ namespace {
 
 // Pictures over the built-in tiles: disconnected, then connected with the
 // US menu open on the map and its group open in the server list.
+TEST(DesktopLocationMenuTest, TheCardCastsASoftShadowDownwardThatTakesNoClicks) {
+  HomeWorld w;
+  QeltMarkersLayer* layer = w.page->markers();
+  layer->tapGroup(0);  // US, two nodes
+  DesktopLocationMenu* menu = layer->locationMenu();
+  ASSERT_TRUE(menu);
+  // Past the entry fade, the shadow stands at its full strength.
+  ASSERT_TRUE(test::pumpUntil([&] { return menu->graphicsEffect() == nullptr; }, 3000));
+  test::settle();
+  QImage img(layer->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  layer->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QRect card = menu->geometry();
+  const int x = card.center().x();
+  const auto alphaAt = [&](int px, int py) { return qAlpha(img.pixel(px, py)); };
+  const int below = alphaAt(x, card.bottom() + 6), above = alphaAt(x, card.top() - 6);
+  EXPECT_GT(below, 2) << "the edge under the card is shaded";
+  EXPECT_LE(below, 21) << "black at no more than 8 %";
+  EXPECT_LT(above, below) << "it falls downward";
+  EXPECT_EQ(qRed(img.pixel(x, card.bottom() + 6)), 0) << "black";
+  EXPECT_EQ(alphaAt(x, card.bottom() + 60), 0) << "it fades out near the card";
+  // The card keeps its place and size; the shaded edge is still the map's.
+  EXPECT_EQ(card.size(), QSize(250, 136));
+  EXPECT_NE(layer->childAt(QPoint(x, card.bottom() + 6)), menu);
+}
+
 TEST(HomeDesktopShotsTest, DisconnectedAndConnectedWithAMenuAndAnOpenGroup) {
   for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
     const QString suffix = locale == AppLocale::en ? "en" : "zh_hans";

@@ -1,5 +1,9 @@
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +16,68 @@ namespace zorva {
 
 namespace {
 constexpr int kMenuRowInset = 12, kMenuFlagWidth = 28, kMenuFlagHeight = 21;
+constexpr double kMenuRadius = 16;
+// Black at 8 %, 4 down, blur 24 (sigma half the blur, as the usual shadow
+// effects take it); the image reaches three sigmas past the card.
+constexpr int kMenuShadowDy = 4;
+constexpr double kMenuShadowAlpha = 0.08;
+constexpr double kMenuShadowSigma = 12;
+constexpr int kMenuShadowMargin = 36;
+
+// One box-blur pass along rows (step 1) or columns (step = width) of an
+// alpha plane; three passes of the right widths come close to a Gaussian.
+void boxBlurPass(std::vector<float>& a, int w, int h, int radius, bool rows) {
+  std::vector<float> line(static_cast<size_t>(rows ? w : h));
+  const int count = rows ? h : w, len = rows ? w : h;
+  const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+  for (int k = 0; k < count; ++k) {
+    auto at = [&](int i) -> float& { return rows ? a[size_t(k) * w + i] : a[size_t(i) * w + k]; };
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < len) ? at(i) : 0.0f;
+    for (int i = 0; i < len; ++i) {
+      line[size_t(i)] = sum * norm;
+      const int out = i - radius, in = i + radius + 1;
+      if (out >= 0) sum -= at(out);
+      if (in < len) sum += at(in);
+    }
+    for (int i = 0; i < len; ++i) at(i) = line[size_t(i)];
+  }
+}
+
+QImage blurredCardShadow(QSize card) {
+  const int m = kMenuShadowMargin;
+  const int w = card.width() + 2 * m, h = card.height() + 2 * m;
+  QImage shape(w, h, QImage::Format_ARGB32_Premultiplied);
+  shape.fill(Qt::transparent);
+  {
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(m, m, card.width(), card.height()), kMenuRadius, kMenuRadius);
+    p.fillPath(path, Qt::black);
+  }
+  std::vector<float> a(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+    for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = float(qAlpha(line[x]));
+  }
+  // Box widths for three passes matching the sigma.
+  const double ideal = std::sqrt(12.0 * kMenuShadowSigma * kMenuShadowSigma / 3.0 + 1.0);
+  const int radius = std::max(1, static_cast<int>(std::lround((ideal - 1.0) / 2.0)));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlurPass(a, w, h, radius, true);
+    boxBlurPass(a, w, h, radius, false);
+  }
+  QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int alpha = std::clamp(static_cast<int>(std::lround(a[size_t(y) * w + x] * kMenuShadowAlpha)), 0, 255);
+      line[x] = qRgba(0, 0, 0, alpha);
+    }
+  }
+  return out;
+}
 
 // One node: flag, country name over the tags, line status. A busy node is
 // disabled (no click, key or focus) but keeps its full colours.
@@ -105,10 +171,25 @@ void DesktopLocationMenu::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
-  path.addRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  path.addRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius, kMenuRadius);
   p.fillPath(path, colorsOf(this).white);
   p.setPen(QPen(colorsOf(this).border, 1));
   p.drawPath(path);
+}
+
+QRect DesktopLocationMenu::shadowRect() const {
+  const int m = kMenuShadowMargin;
+  return geometry().adjusted(-m, -m, m, m).translated(0, kMenuShadowDy);
+}
+
+void DesktopLocationMenu::paintShadow(QPainter& painter, double opacity) const {
+  if (rows_.empty() || !isVisible() || opacity <= 0 || size().isEmpty()) return;
+  const QSize full = size() + QSize(2 * kMenuShadowMargin, 2 * kMenuShadowMargin);
+  if (shadow_.size() != full) shadow_ = blurredCardShadow(size());
+  painter.save();
+  painter.setOpacity(opacity);
+  painter.drawImage(shadowRect().topLeft(), shadow_);
+  painter.restore();
 }
 
 }  // namespace zorva

@@ -352,6 +352,8 @@ void QeltMarkersLayer::paintEvent(QPaintEvent* e) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(markerButtonRect(focused_).adjusted(w / 2, w / 2, -w / 2, -w / 2));
   }
+  // Over the markers, under the menu widget itself.
+  if (menu_) menu_->paintShadow(p, fade_);
 }
 
 void QeltMarkersLayer::updateMarker(int index) {
