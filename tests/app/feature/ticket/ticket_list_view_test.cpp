@@ -508,6 +508,29 @@ TEST_F(CreateTicketTest, ThePageFormsDescriptionErrorRowIsDrawnLikeTheCategorysO
   EXPECT_LT(centre.green(), 80);
 }
 
+// An empty description shows as the field's red border, in the page and in
+// the dialog, and typing puts the border back.
+TEST_F(CreateTicketTest, AnEmptyDescriptionGetsTheErrorBorderUntilTyped) {
+  for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    openForm({}, size);
+    const auto edge = [&] {
+      const QImage shot = form->description()->grab().toImage();
+      return shot.pixelColor(shot.width() / 2, 0);
+    };
+    const QColor before = edge();
+    runTask(form->submit());
+    ASSERT_TRUE(form->descriptionErrorShown());
+    const QColor error = edge();
+    EXPECT_GT(error.red(), 200);
+    EXPECT_LT(error.green(), 100);
+    EXPECT_NE(error, before);
+    form->description()->setPlainText("details");
+    EXPECT_FALSE(form->descriptionErrorShown());
+    EXPECT_EQ(edge(), before);
+  }
+}
+
 TEST_F(CreateTicketTest, AFailedCreationToastsAndKeepsTheInputsASuccessLeavesByTheReference) {
   setTickets(threeTickets());
   CreateTicketRoute fromReview;

@@ -204,9 +204,7 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   const QFontMetrics fm(description_->font());
   description_->setFixedHeight(desktopDialog_ ? kDialogDescriptionHeight
                                               : fm.lineSpacing() * kDescriptionLines + 24);
-  description_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;padding:4px;"
-                                             "background:%2;}")
-                                  .arg(colorsOf(this).border.name(), colorsOf(this).backgroundGrey.name()));
+  setDescriptionBorder(false);
   column->addWidget(description_);
   // The dialog's errors are plain red lines (its selector's is one too).
   if (desktopDialog_) {
@@ -224,8 +222,10 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   images_ = new TicketImageUploader(container, actions_.openGallery, form);
   column->addWidget(images_);
   connect(description_, &QPlainTextEdit::textChanged, this, [this] {
-    if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty())
+    if (descriptionError_->isVisible() && !description_->toPlainText().trimmed().isEmpty()) {
       descriptionError_->hide();
+      setDescriptionBorder(false);
+    }
   });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -430,7 +430,17 @@ bool CreateTicketPage::validate() {
     typeError_->setVisible(!typeOk);
   const bool descriptionOk = !description_->toPlainText().trimmed().isEmpty();
   descriptionError_->setVisible(!descriptionOk);
+  setDescriptionBorder(!descriptionOk);
   return typeOk && descriptionOk;
+}
+
+// An empty description shows as the field's border in the error colour.
+void CreateTicketPage::setDescriptionBorder(bool error) {
+  const QColor edge = error ? colorsOf(this).red500 : colorsOf(this).border;
+  description_->setProperty("descriptionError", error);
+  description_->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid %1;border-radius:8px;padding:4px;"
+                                             "background:%2;}")
+                                  .arg(edge.name(), colorsOf(this).backgroundGrey.name()));
 }
 
 QCoro::Task<> CreateTicketPage::submit() { return runSubmit(QPointer<CreateTicketPage>(this)); }

@@ -58,6 +58,7 @@ class CreateTicketPage : public ConsumerWidget {
  private:
   static QCoro::Task<> runSubmit(QPointer<CreateTicketPage> page);
   bool validate();
+  void setDescriptionBorder(bool error);
 
   CreateTicketRoute route_;
   bool desktopDialog_ = false;
