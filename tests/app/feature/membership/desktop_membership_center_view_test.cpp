@@ -148,7 +148,7 @@ class DesktopMembershipCenterViewTest : public MembershipTest {
     }
     json summary = summaryJson(42, devices);
     summary["user"] = user;
-    setAccount({{"summary", summary}, {"devices", devices}});
+    setAccountAndFetch({{"summary", summary}, {"devices", devices}});
   }
   void setLocale(AppLocale locale) {
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());

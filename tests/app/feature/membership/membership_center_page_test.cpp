@@ -115,7 +115,7 @@ class MembershipCenterTest : public MembershipTest {
     json devices = json::array({deviceJson(1)});
     json summary = summaryJson(42, devices);
     summary["user"] = user;
-    setAccount({{"summary", summary}, {"devices", devices}});
+    setAccountAndFetch({{"summary", summary}, {"devices", devices}});
   }
   void setLocale(AppLocale locale) {
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(locale).qeltLightTheme());
@@ -322,6 +322,19 @@ TEST_F(MembershipCenterTest, AWideWindowShowsTheDesktopCentreWithItsOwnRail) {
   host->resize(420, 860);
   page->resize(420, 860);
   ASSERT_TRUE(pumpUntil([&] { return !page->isDesktopForm() && page->snap(); }));
+}
+
+// Home is up before the account is known: its user fetch finds nobody, and
+// the centre opened later still shows the account set afterwards.
+TEST_F(MembershipCenterTest, OpenedAfterHomeShowsTheAccountSetSince) {
+  router->go("/Home");
+  test::settle();
+  account("PREMIUM");
+  setMembership({{"seedBalanceChanges", 3}});
+  auto* page = open<MembershipCenterPage>(QSize(420, 860));
+  ASSERT_TRUE(pumpUntil([&] { return page->swiper() && page->history()->entryCount() == 3; }, 5000))
+      << "swiper " << (page->swiper() != nullptr) << " entries " << page->history()->entryCount();
+  EXPECT_EQ(page->swiper()->selectedIndex(), 2);
 }
 
 TEST_F(MembershipCenterTest, ThePrivilegeTableListsTheRowsOfBothLines) {

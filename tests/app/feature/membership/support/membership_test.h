@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "../../account/support/account_test.h"
+#include "feature/user/data/user_service.h"
 #include "platform/os/url_launcher.h"
 #include "platform/state/async_providers.h"
 
@@ -50,6 +51,14 @@ class MembershipTest : public AccountTest {
     for (auto& extra : extraOverrides()) o.push_back(std::move(extra));
     container = std::make_unique<ProviderContainer>(std::move(o));
     runTask(readFuture(*container, sharedPreferencesProvider));
+  }
+  // The account the backend now holds, fetched by the app, as sign-in does.
+  // A view up earlier (Home) keeps the user controller alive; its one fetch
+  // per build may have found nobody, and with no stored row it waits on.
+  void setAccountAndFetch(const nlohmann::json& state) {
+    setAccount(state);
+    const auto fetched = runTask(container->read(userServiceProvider)->refresh());
+    ASSERT_TRUE(fetched.isSuccess()) << failureText(fetched).toStdString();
   }
   void setMembership(const nlohmann::json& state) { backend.postControl("/__control/membership", state); }
   // The query texts of the requests to method + path, oldest first.
