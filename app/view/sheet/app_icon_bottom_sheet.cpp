@@ -13,6 +13,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/sheet/modal_sheets.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
@@ -62,12 +63,7 @@ class UpgradeIconPreview : public QWidget {
 };
 
 QLabel* textLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, color);
-  l->setPalette(pal);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/device_controller.h"
@@ -32,13 +33,8 @@ namespace {
 constexpr int kMenuWidth = 200;
 constexpr int kEmptyBlockHeight = 140;
 
-QLabel* textLine(const QString& text, const AppTextStyle& style, QColor color, QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+QLabel* textLine(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent = nullptr) {
+  return styledLabel(text, style, color, parent);
 }
 
 // One line cut with an ellipsis at the label's width.

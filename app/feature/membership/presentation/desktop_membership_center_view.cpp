@@ -18,6 +18,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
@@ -167,12 +168,7 @@ class DmcHistoryRow : public QWidget {
 };
 
 QLabel* dmcLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 AppTextStyle sized(AppTextStyle s, double size, double lineHeight) {

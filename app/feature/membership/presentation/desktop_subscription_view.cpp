@@ -15,6 +15,7 @@
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/data/plans.h"
 #include "gen/assets.gen.h"
@@ -125,12 +126,7 @@ class DsvBanner : public QWidget {
 };
 
 QLabel* dsvLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 // Four equal columns 20 apart, so plan columns and value columns line up.

@@ -13,6 +13,7 @@
 #include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/card_swiper.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
@@ -40,12 +41,7 @@ QCoro::Task<> refreshHistory(ProviderContainer* c) {
 }
 
 QLabel* centreLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 // The three line cards, or the loading or failure in their place.

@@ -9,6 +9,7 @@
 #include "core/localization/date_time_formatter.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "gen/translations.h"
@@ -53,12 +54,7 @@ class HistoryIconBox : public QWidget {
 };
 
 QLabel* historyLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/sheet/modal_sheets.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/membership/presentation/desktop_subscription_view.h"
@@ -50,13 +51,7 @@ QSizeF pbsWindowSize(const QWidget* page) {
 bool pbsDesktop(const QWidget* page) { return QeltWindowSizeClass::fromSize(pbsWindowSize(page)).isDesktopWidth(); }
 
 QLabel* pbsLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  l->setWordWrap(true);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent, {.wordWrap = true});
 }
 
 // A text inside the page's side margins.

@@ -7,6 +7,7 @@
 
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/transaction/presentation/transaction_controller.h"
@@ -28,12 +29,7 @@ QCoro::Task<> refreshWithToast(ProviderContainer* c) {
 }
 
 QLabel* recordLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 class RecordRule : public QWidget {

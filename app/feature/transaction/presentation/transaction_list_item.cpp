@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/date_time_formatter.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/transaction/presentation/transaction_display.h"
 #include "shared/skeleton/skeleton_effect.h"
@@ -18,12 +19,7 @@ namespace zorva {
 namespace {
 
 QLabel* txLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(style.font());
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return styledLabel(text, style, color, parent);
 }
 
 class TxBadge : public QWidget {

@@ -20,6 +20,7 @@
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/presentation/chat/chat_bubble.h"
@@ -51,13 +52,7 @@ namespace {
 constexpr int kBubbleImageUnits = 200;
 
 QLabel* chatLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setTextFormat(Qt::PlainText);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.plainText = true});
 }
 
 // The compact field: grows with its text; Enter sends, Shift+Enter breaks

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/diagnostic/ink_response.h"
 #include "gen/translations.h"
@@ -20,14 +21,7 @@ namespace zorva {
 namespace {
 
 QLabel* sheetText(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
 }
 
 // The line icons of the action tiles, 20 units, in the secondary text colour.

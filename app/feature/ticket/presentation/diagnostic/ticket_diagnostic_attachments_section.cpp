@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/diagnostic/ink_response.h"
 
@@ -14,14 +15,7 @@ namespace zorva {
 namespace {
 
 QLabel* attachmentsText(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
 }
 
 }  // namespace

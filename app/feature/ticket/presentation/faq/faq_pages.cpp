@@ -8,6 +8,7 @@
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/faq/common_issue_detail_page.h"
 #include "feature/ticket/presentation/faq/desktop_faq_detail_page.h"
@@ -29,14 +30,7 @@ namespace zorva {
 namespace {
 
 QLabel* faqLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
 }
 
 // A row with a title and the right arrow, and a divider below it.

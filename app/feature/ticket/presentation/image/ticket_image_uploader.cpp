@@ -11,6 +11,7 @@
 #include "components/upload/zorva_upload_picture.h"
 #include "core/error/app_failures.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/presentation/controller/image_upload_controller.h"
@@ -50,13 +51,7 @@ class TilePicture : public QWidget {
 };
 
 QLabel* uploaderLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setWordWrap(true);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.wordWrap = true});
 }
 
 }  // namespace

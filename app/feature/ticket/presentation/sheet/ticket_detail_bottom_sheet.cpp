@@ -10,6 +10,7 @@
 
 #include "components/display/zorva_card.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
@@ -24,14 +25,7 @@ namespace {
 constexpr int kThumb = 80;
 
 QLabel* sheetLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
 }
 
 QWidget* detailItem(const QString& label, const QString& value, const Translations& t, QWidget* self,

@@ -13,6 +13,7 @@
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
@@ -35,12 +36,7 @@ constexpr int kDesktopHeaderHeight = 44;
 constexpr int kDesktopScrollableInset = 160;
 
 QLabel* ticketLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent);
 }
 
 QCoro::Task<> refreshTickets(ProviderContainer* container) {

@@ -6,6 +6,7 @@
 
 #include "components/display/zorva_card.h"
 #include "core/localization/date_time_formatter.h"
+#include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "view/component/row/qelt_list_item_warp.h"
@@ -16,12 +17,7 @@ namespace zorva {
 namespace {
 
 QLabel* tileLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  return label;
+  return styledLabel(text, style, color, parent);
 }
 
 }  // namespace
