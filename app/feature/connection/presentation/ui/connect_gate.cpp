@@ -3,6 +3,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
+#include "feature/user/presentation/user_controller.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
 
@@ -43,6 +44,13 @@ const Provider<std::shared_ptr<ConnectGate>> connectGateProvider(
 void handleUnauthorized(ProviderContainer& container) {
   auto router = container.read(routerProvider);
   if (router) SignUpRoute{}.push(*router);
+}
+
+bool connectBlockedByQuota(ProviderContainer& container, QWidget* context) {
+  const auto user = container.read(userControllerProvider);
+  std::optional<UserModel> current;
+  if (user.valueOrNull()) current = *user.valueOrNull();
+  return container.read(connectGateProvider)->checkAndBlockForPurchaseSync(context, current);
 }
 
 }  // namespace zorva

@@ -27,6 +27,10 @@ class ConnectGate {
 // The membership feature's QuotaNavigationHelper on the app's router.
 extern const Provider<std::shared_ptr<ConnectGate>> connectGateProvider;
 
+// The gate asked with the user record as it stands now (none while it
+// loads): true when the caller must connect nothing.
+bool connectBlockedByQuota(ProviderContainer& container, QWidget* context);
+
 // Signed out: the sign-up page.
 void handleUnauthorized(ProviderContainer& container);
 

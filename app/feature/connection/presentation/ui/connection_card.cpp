@@ -132,10 +132,7 @@ void ConnectionCard::act() {
         handleUnauthorized(container());
         return;
       }
-      const auto user = container().read(userControllerProvider);
-      std::optional<UserModel> current;
-      if (user.valueOrNull()) current = *user.valueOrNull();
-      if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+      if (connectBlockedByQuota(container(), this)) return;
       controller->handleConnectionButtonTap();
       return;
     }

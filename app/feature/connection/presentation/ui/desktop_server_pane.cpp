@@ -308,10 +308,7 @@ void DesktopServerPane::connectNode(const NodeModel& node) {
     return;
   }
   if (node.color == NodeStatusColor::grey) return;
-  const auto user = container().read(userControllerProvider);
-  std::optional<UserModel> current;
-  if (user.valueOrNull()) current = *user.valueOrNull();
-  if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+  if (connectBlockedByQuota(container(), this)) return;
   container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
 }
 

@@ -80,9 +80,7 @@ void NodeListTile::tap() {
   const auto user = container().read(userControllerProvider);
   // A record that failed with nothing before it: the tap does nothing.
   if (user.hasError() && !user.valueOrNull() && !user.isLoading()) return;
-  std::optional<UserModel> current;
-  if (user.valueOrNull()) current = *user.valueOrNull();
-  if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+  if (connectBlockedByQuota(container(), this)) return;
   if (onTap_) onTap_(node_);
 }
 

@@ -132,10 +132,7 @@ void QeltMarkersLayer::tapMenuNode(const NodeModel& node) {
     return;
   }
   if (node.id != activeNodeId_.value_or(-1)) {
-    const auto user = container().read(userControllerProvider);
-    std::optional<UserModel> current;
-    if (user.valueOrNull()) current = *user.valueOrNull();
-    if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+    if (connectBlockedByQuota(container(), this)) return;
     container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
   }
   if (onExpanded_) onExpanded_(std::nullopt);
@@ -574,10 +571,7 @@ void QeltMarkersLayer::connectGroup(int index) {
     handleUnauthorized(container());
     return;
   }
-  const auto user = container().read(userControllerProvider);
-  std::optional<UserModel> current;
-  if (user.valueOrNull()) current = *user.valueOrNull();
-  if (container().read(connectGateProvider)->checkAndBlockForPurchaseSync(this, current)) return;
+  if (connectBlockedByQuota(container(), this)) return;
   const auto best = pickBestNode(group.nodes());
   if (!best) {
     toast(city ? "pages.home.connection.marker.cityAllBusy" : "pages.home.connection.marker.countryAllBusy");
