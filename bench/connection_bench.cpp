@@ -17,51 +17,11 @@
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "platform/async/microtask.h"
+#include "support/tunnel_bench_doubles.h"
 
 namespace {
 
 using namespace zorva;
-
-class InstantTunnel : public SingboxService {
- public:
-  InstantTunnel() { status.add(CoreStatus::disconnected); }
-  void init(Ref) override {}
-  QCoro::Task<Result<Unit>> start() override {
-    status.add(CoreStatus::connected);
-    co_return Success(Unit{});
-  }
-  QCoro::Task<Result<Unit>> stop() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> switchNode() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> toggleGlobalMode() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> reloadRouteAndDns() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> reloadConfig() override { co_return Success(Unit{}); }
-  Stream<CoreStatus> watchStatus() override { return status.stream(); }
-  Stream<QStringList> watchLogs() override { return {}; }
-  Stream<ServiceAlert> watchAlerts() override { return alerts.stream(); }
-  StreamController<CoreStatus> status{StreamKind::latestValue};
-  StreamController<ServiceAlert> alerts;
-};
-
-class SignedIn : public AuthNotifier {
- public:
-  QCoro::Task<AuthState> build() override { co_return AuthState{true, std::nullopt}; }
-};
-
-class Wired : public NetworkLinkMonitor {
- public:
-  QCoro::Task<LinkList> check() override {
-    LinkList l{LinkKind::ethernet};
-    co_return l;
-  }
-  Stream<LinkList> changes() override { return c.stream(); }
-  StreamController<LinkList> c;
-};
-
-class NoWarmup : public TokenRefreshController {
- public:
-  using TokenRefreshController::TokenRefreshController;
-  QCoro::Task<> triggerCacheWarmup() override { co_return; }
-};
 
 class OneNode : public ConnectionNodeSource {
  public:
@@ -90,14 +50,14 @@ void settleUntil(F done) {
 void BM_ConnectToConnected(benchmark::State& state) {
   QTemporaryDir dir;
   const QString prefs = dir.filePath("preferences.json");
-  auto tunnel = std::make_shared<InstantTunnel>();
+  auto tunnel = std::make_shared<bench::BenchTunnel>(true);
   ProviderContainer c({
       preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
-      authNotifierProvider.overrideWith([] { return std::make_shared<SignedIn>(); }),
-      networkLinkMonitorProvider.overrideWithValue(std::make_shared<Wired>()),
+      authNotifierProvider.overrideWith([] { return std::make_shared<bench::SignedIn>(); }),
+      networkLinkMonitorProvider.overrideWithValue(std::make_shared<bench::Wired>()),
       connectionNodeSourceProvider.overrideWithValue(std::make_shared<OneNode>()),
       tokenRefreshControllerProvider.overrideWith([](Ref r) -> std::shared_ptr<TokenRefreshController> {
-        return std::make_shared<NoWarmup>(r, &Clock::system());
+        return std::make_shared<bench::NoWarmup>(r, &Clock::system());
       }),
       singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(tunnel)),
   });

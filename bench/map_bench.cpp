@@ -34,49 +34,12 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/async/microtask.h"
+#include "support/tunnel_bench_doubles.h"
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
 
 namespace zorva {
 namespace {
-
-class IdleTunnel : public SingboxService {
- public:
-  IdleTunnel() { status.add(CoreStatus::disconnected); }
-  void init(Ref) override {}
-  QCoro::Task<Result<Unit>> start() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> stop() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> switchNode() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> toggleGlobalMode() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> reloadRouteAndDns() override { co_return Success(Unit{}); }
-  QCoro::Task<Result<Unit>> reloadConfig() override { co_return Success(Unit{}); }
-  Stream<CoreStatus> watchStatus() override { return status.stream(); }
-  Stream<QStringList> watchLogs() override { return {}; }
-  Stream<ServiceAlert> watchAlerts() override { return alerts.stream(); }
-  StreamController<CoreStatus> status{StreamKind::latestValue};
-  StreamController<ServiceAlert> alerts;
-};
-
-class SignedIn : public AuthNotifier {
- public:
-  QCoro::Task<AuthState> build() override { co_return AuthState{true, std::nullopt}; }
-};
-
-class Wired : public NetworkLinkMonitor {
- public:
-  QCoro::Task<LinkList> check() override {
-    LinkList l{LinkKind::ethernet};
-    co_return l;
-  }
-  Stream<LinkList> changes() override { return c.stream(); }
-  StreamController<LinkList> c;
-};
-
-class NoWarmup : public TokenRefreshController {
- public:
-  using TokenRefreshController::TokenRefreshController;
-  QCoro::Task<> triggerCacheWarmup() override { co_return; }
-};
 
 class NoActiveNode : public ConnectionNodeSource {
  public:
@@ -151,11 +114,11 @@ struct BenchMap {
       : container({
             preferencesFilePathProvider.overrideWith(
                 [this](Ref) { return dir.filePath("preferences.json"); }),
-            authNotifierProvider.overrideWith([] { return std::make_shared<SignedIn>(); }),
-            networkLinkMonitorProvider.overrideWithValue(std::make_shared<Wired>()),
+            authNotifierProvider.overrideWith([] { return std::make_shared<bench::SignedIn>(); }),
+            networkLinkMonitorProvider.overrideWithValue(std::make_shared<bench::Wired>()),
             connectionNodeSourceProvider.overrideWithValue(std::make_shared<NoActiveNode>()),
             tokenRefreshControllerProvider.overrideWith([](Ref r) -> std::shared_ptr<TokenRefreshController> {
-              return std::make_shared<NoWarmup>(r, &Clock::system());
+              return std::make_shared<bench::NoWarmup>(r, &Clock::system());
             }),
             singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(tunnel)),
             nodeServiceProvider.overrideWithValue(std::static_pointer_cast<NodeService>(nodes)),
@@ -209,7 +172,7 @@ struct BenchMap {
   }
 
   QTemporaryDir dir;
-  std::shared_ptr<IdleTunnel> tunnel = std::make_shared<IdleTunnel>();
+  std::shared_ptr<bench::BenchTunnel> tunnel = std::make_shared<bench::BenchTunnel>();
   std::shared_ptr<TwoHundredNodes> nodes = std::make_shared<TwoHundredNodes>();
   ProviderContainer container;
   MapTileCache cache{256ll * 1024 * 1024};
