@@ -95,24 +95,7 @@ IconOptionsWidget::IconOptionsWidget(ProviderContainer& container, AppearanceIco
 void IconOptionsWidget::build() {
   watch(translationsProvider);
   selected_ = watch(Preferences::appIconTheme) == appIconThemeValueFor(model_.lineType);
-  const auto& c = colorsOf(this);
-  if (auto* label = card_->findChild<QLabel*>()) {
-    label->setFont(textOf(this).label.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, c.textPrimary);
-    label->setPalette(pal);
-  }
-  ui::ZorvaCardParams cp = card_->params();
-  cp.enabled = true;
-  cp.selected = selected_;
-  cp.semanticLabel = model_.label;
-  cp.padding = ui::ZorvaInsets::all(AppearanceCardLook::kPadding);
-  cp.decoration = ui::ZorvaBoxDecoration{
-      c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.selectedDecoration = ui::ZorvaBoxDecoration{
-      c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.onTap = [this] { tap(); };
-  card_->setParams(cp);
+  AppearanceCardLook::apply(card_, this, selected_, model_.label, [this] { tap(); });
   setAccessibleName(model_.label);
 }
 

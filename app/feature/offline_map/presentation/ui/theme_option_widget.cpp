@@ -39,6 +39,26 @@ class CardPicture : public QWidget {
 
 }  // namespace
 
+void AppearanceCardLook::apply(ui::ZorvaCard* card, const QWidget* themed, bool selected, const QString& label,
+                               std::function<void()> onTap) {
+  const auto& c = colorsOf(themed);
+  if (auto* text = card->findChild<QLabel*>()) {
+    text->setFont(textOf(themed).label.font());
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, c.textPrimary);
+    text->setPalette(pal);
+  }
+  ui::ZorvaCardParams cp = card->params();
+  cp.enabled = true;
+  cp.selected = selected;
+  cp.semanticLabel = label;
+  cp.padding = ui::ZorvaInsets::all(kPadding);
+  cp.decoration = ui::ZorvaBoxDecoration{c.white, {}, c.border, kBorderWidth, kRadius, {}};
+  cp.selectedDecoration = ui::ZorvaBoxDecoration{c.white, {}, c.purple500, kBorderWidth, kRadius, {}};
+  cp.onTap = std::move(onTap);
+  card->setParams(cp);
+}
+
 int AppearanceCardLook::height(const QWidget* themed, const QString& label, int width, int pictureHeight) {
   const QFontMetrics fm(textOf(themed).label.font());
   const int inner = std::max(1, width - int(2 * kPadding));
@@ -82,24 +102,7 @@ void ThemeOptionWidget::build() {
   const bool tablet =
       info.hasValue() && !info.hasError() && isPadDeviceModel(info.valueOrNull()->deviceModel);
   static_cast<CardPicture*>(picture_)->setPicture(tablet ? model_.imageIpad : model_.image);
-  const auto& c = colorsOf(this);
-  if (auto* label = card_->findChild<QLabel*>()) {
-    label->setFont(textOf(this).label.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, c.textPrimary);
-    label->setPalette(pal);
-  }
-  ui::ZorvaCardParams cp = card_->params();
-  cp.enabled = true;
-  cp.selected = selected_;
-  cp.semanticLabel = model_.label;
-  cp.padding = ui::ZorvaInsets::all(AppearanceCardLook::kPadding);
-  cp.decoration = ui::ZorvaBoxDecoration{
-      c.white, {}, c.border, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.selectedDecoration = ui::ZorvaBoxDecoration{
-      c.white, {}, c.purple500, AppearanceCardLook::kBorderWidth, AppearanceCardLook::kRadius, {}};
-  cp.onTap = [this] { tap(); };
-  card_->setParams(cp);
+  AppearanceCardLook::apply(card_, this, selected_, model_.label, [this] { tap(); });
   setAccessibleName(model_.label);
 }
 

@@ -2,6 +2,8 @@
 // A theme card of the appearance page: the card picture above the theme's
 // name, drawn selected for the stored choice; a tap (click, Enter, Space)
 // opens the theme sheet at this card's position.
+#include <functional>
+
 #include "feature/offline_map/presentation/state/appearance_map_model.h"
 #include "platform/state/consumer_widget.h"
 
@@ -39,6 +41,10 @@ struct AppearanceCardLook {
   static constexpr double kPadding = 16;
   // Height of a card: padding, the picture, an 8 gap, the label wrapped.
   static int height(const QWidget* themed, const QString& label, int width, int pictureHeight);
+  // The card's label font and colour, its white box outlined in the border
+  // colour, or in the brand colour while selected, and its tap.
+  static void apply(ui::ZorvaCard* card, const QWidget* themed, bool selected, const QString& label,
+                    std::function<void()> onTap);
 };
 
 }  // namespace zorva
