@@ -5,10 +5,15 @@ set(ZORVA_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 set(ZORVA_ASSETS_OUT ${CMAKE_CURRENT_BINARY_DIR}/gen_assets)
 set(ZORVA_ASSETS_GENERATOR ${CMAKE_CURRENT_SOURCE_DIR}/gen/generate_assets.py)
 file(GLOB_RECURSE _zorva_asset_files CONFIGURE_DEPENDS ${ZORVA_ASSETS_DIR}/*)
+# The list itself is a dependency: a removed or renamed asset changes no
+# remaining file's time, yet the bundle and its header must be made again.
+# The file is rewritten only when the list changes.
+string(JOIN "\n" _zorva_asset_list ${_zorva_asset_files})
+file(CONFIGURE OUTPUT ${ZORVA_ASSETS_OUT}/asset_list.txt CONTENT "${_zorva_asset_list}\n" @ONLY)
 add_custom_command(
   OUTPUT ${ZORVA_ASSETS_OUT}/app_assets.qrc ${ZORVA_ASSETS_OUT}/include/gen/assets.gen.h
   COMMAND Python3::Interpreter ${ZORVA_ASSETS_GENERATOR} --assets ${ZORVA_ASSETS_DIR} --out ${ZORVA_ASSETS_OUT}
-  DEPENDS ${ZORVA_ASSETS_GENERATOR} ${_zorva_asset_files}
+  DEPENDS ${ZORVA_ASSETS_GENERATOR} ${_zorva_asset_files} ${ZORVA_ASSETS_OUT}/asset_list.txt
   COMMENT "Packing the asset bundle"
   VERBATIM)
 add_custom_command(
