@@ -7,7 +7,7 @@
 #include "core/logger/error_hooks.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "feature/desktop/window_wrapper.h"
-#include "view/app.h"
+#include "screen/app.h"
 
 namespace zorva {
 namespace {

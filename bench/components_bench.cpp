@@ -7,13 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "component/lottie/lottie_cache.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/theme/app_theme.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gallery/zorva_ui_gallery_page.h"
 #include "gen/assets.gen.h"
-#include "view/component/gallery/app_components_gallery.h"
-#include "view/component/lottie/lottie_cache.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
+#include "screen/gallery/app_components_gallery.h"
 
 using namespace zorva;
 

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QLayout>
 
+#include "component/markdown/qelt_markdown.h"
 #include "core/document/local_markdown_document_service.h"
 #include "core/theme/app_theme.h"
 #include "foundation/theme/zorva_theme.h"
-#include "view/component/markdown/qelt_markdown.h"
 
 using namespace zorva;
 

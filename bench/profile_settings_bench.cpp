@@ -16,8 +16,8 @@
 #include "platform/time/clock.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/toast_layer.h"
-#include "view/page/desktop_map_theme_section.h"
-#include "view/page/desktop_profile_settings.h"
+#include "screen/page/desktop_map_theme_section.h"
+#include "screen/page/desktop_profile_settings.h"
 
 using namespace zorva;
 

@@ -15,9 +15,9 @@
 #include "platform/async/microtask.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
-#include "view/app.h"
-#include "view/component/shell/shell_scaffold.h"
-#include "view/shell/shell_views.h"
+#include "screen/app.h"
+#include "screen/shell/shell_scaffold.h"
+#include "screen/shell/shell_views.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/async/completer.h"
 #include "platform/async/microtask.h"
 #include "platform/state/provider_container.h"
-#include "view/shell/shell_views.h"
+#include "screen/shell/shell_views.h"
 
 namespace zorva::test {
 

@@ -10,11 +10,16 @@
 #include "platform/async/completer.h"
 #include "platform/stream/stream.h"
 
+#include "component/asset/svg_image.h"
+#include "component/profile/profile_page_widgets.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/database/app_database_provider.h"
 #include "core/directories/app_directories.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
+#include "core/profile/profile_services.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/share/share_sheet_provider.h"
@@ -33,11 +38,6 @@
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "platform/ui/dialog_route.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
-#include "view/page/profile_page_widgets.h"
-#include "view/page/profile_services.h"
 
 namespace zorva {
 

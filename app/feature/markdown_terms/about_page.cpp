@@ -3,19 +3,19 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "component/asset/svg_image.h"
+#include "component/profile/profile_page_widgets.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/app_info/app_info.h"
 #include "core/localization/translations_provider.h"
+#include "core/profile/profile_services.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
-#include "view/page/profile_page_widgets.h"
-#include "view/page/profile_services.h"
 
 namespace zorva {
 

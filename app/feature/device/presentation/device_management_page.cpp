@@ -5,6 +5,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/empty/qelt_empty_state.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/display/zorva_card.h"
 #include "components/input/zorva_input.h"
 #include "components/modal/zorva_dialog.h"
@@ -27,11 +32,6 @@
 #include "platform/time/clock.h"
 #include "platform/ui/sheet_route.h"
 #include "shared/skeleton/skeleton_effect.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

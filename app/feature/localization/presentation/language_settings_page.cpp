@@ -4,6 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_button.h"
+#include "component/profile/profile_page_widgets.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/dialog/qelt_dialog.h"
 #include "core/localization/locale_names.h"
 #include "core/localization/translations_provider.h"
@@ -16,11 +21,6 @@
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "platform/ui/overlay_host.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
-#include "view/page/profile_page_widgets.h"
 
 namespace zorva {
 

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
+#include "component/text/app_text.h"
 #include "components/display/zorva_card.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

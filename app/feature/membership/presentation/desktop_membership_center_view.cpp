@@ -11,29 +11,29 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "component/asset/svg_image.h"
+#include "component/text/app_text.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
-#include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/membership/presentation/membership_history_item.h"
+#include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
 #include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
-#include "core/responsive/window_size_class.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "util/external_links.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/text/app_text.h"
+#include "util/external_links.h"
 
 namespace zorva {
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <variant>
 
+#include "component/asset/svg_image.h"
+#include "component/text/app_text.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "components/selection/zorva_segment_control.h"
@@ -20,8 +22,6 @@
 #include "feature/membership/data/plans.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "component/button/haptic_tap.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
@@ -14,8 +16,6 @@
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "gen/translations.h"
 #include "util/external_links.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva {
 

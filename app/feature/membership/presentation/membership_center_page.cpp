@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/scaffold/route_pop.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/display/zorva_card.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -25,9 +28,6 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -15,8 +17,6 @@
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "shared/skeleton/skeleton_effect.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva {
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
@@ -11,7 +12,6 @@
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

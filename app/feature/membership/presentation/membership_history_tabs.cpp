@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "component/button/haptic_tap.h"
 #include "components/navigation/zorva_tab.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
 #include "gen/translations.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

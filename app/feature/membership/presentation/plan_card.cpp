@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <charconv>
 
+#include "component/asset/svg_image.h"
+#include "component/text/app_text.h"
 #include "components/display/zorva_card.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -14,8 +16,6 @@
 #include "feature/membership/presentation/stripe_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "component/asset/svg_image.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/asset_refs.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_icon_button.h"
+#include "component/scaffold/route_pop.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/privilege_comparison_table.h"
@@ -13,8 +15,6 @@
 #include "gen/translations.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/scaffold/route_pop.h"
 
 namespace zorva {
 

@@ -4,12 +4,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
+#include "component/button/qelt_icon_button.h"
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/theme/zorva_curves.h"
 #include "gen/assets.gen.h"
 #include "platform/router/router.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "foundation/theme/zorva_curves.h"
 
 namespace zorva {
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include "component/lottie/lottie_animation.h"
 #include "gen/assets.gen.h"
-#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 

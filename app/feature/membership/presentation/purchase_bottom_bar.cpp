@@ -4,12 +4,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "component/button/qelt_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "util/utils.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva {
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/text/app_text.h"
 #include "core/dialog/qelt_dialog.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
@@ -27,7 +28,6 @@
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
 #include "util/external_links.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_text_button.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

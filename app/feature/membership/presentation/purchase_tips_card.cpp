@@ -4,12 +4,12 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/sheet/auto_renew_policy_bottom_sheet.h"
+#include "component/text/app_text.h"
+#include "component/text/inline_text_view.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
-#include "view/component/text/app_text.h"
-#include "view/component/text/inline_text_view.h"
-#include "view/sheet/auto_renew_policy_bottom_sheet.h"
 
 namespace zorva {
 

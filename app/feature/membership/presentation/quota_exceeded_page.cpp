@@ -5,6 +5,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/snap/qelt_snap_scroll_view.h"
+#include "component/text/app_text.h"
 #include "components/display/zorva_card.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -12,9 +15,6 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -13,11 +13,16 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/sheet/auto_renew_policy_bottom_sheet.h"
+#include "component/text/app_text.h"
+#include "component/text/inline_text_view.h"
 #include "components/display/zorva_card.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/haptic/haptic_service.h"
-#include "foundation/theme/zorva_curves.h"
-#include "foundation/theme/zorva_theme.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -25,16 +30,11 @@
 #include "feature/membership/presentation/custom_expandable_panel.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/theme/zorva_curves.h"
+#include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/text/app_text.h"
-#include "view/component/text/inline_text_view.h"
-#include "view/sheet/auto_renew_policy_bottom_sheet.h"
 
 namespace zorva {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "component/button/haptic_tap.h"
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/translations_provider.h"
 #include "feature/membership/data/plans.h"
@@ -19,7 +20,6 @@
 #include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/scaffold/route_pop.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
@@ -16,8 +18,6 @@
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/empty/qelt_empty_state.h"
+#include "component/scaffold/route_pop.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -17,9 +20,6 @@
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -6,13 +6,13 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/row/qelt_list_item_warp.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/transaction/presentation/transaction_display.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
-#include "view/component/row/qelt_list_item_warp.h"
 
 namespace zorva {
 

@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
+#include "component/scaffold/qelt_scaffold.h"
 #include "components/selection/zorva_checkbox.h"
 #include "components/selection/zorva_radio.h"
 #include "core/localization/translations_provider.h"
@@ -20,9 +23,6 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
-#include "view/component/scaffold/qelt_scaffold.h"
 
 namespace zorva {
 

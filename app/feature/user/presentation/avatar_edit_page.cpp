@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/button/haptic_tap.h"
 #include "components/button/zorva_text_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
@@ -21,7 +22,6 @@
 #include "shared/spinner/rotating_spinner.h"
 #include "util/crop_editor_helper.h"
 #include "util/throttler.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

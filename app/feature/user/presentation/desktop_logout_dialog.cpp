@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "components/modal/zorva_modal.h"
 #include "core/localization/translations_provider.h"
@@ -15,8 +17,6 @@
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/provider_scope.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva {
 

@@ -5,14 +5,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/lottie/lottie_animation.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 

@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "component/button/haptic_tap.h"
+#include "component/row/qelt_list_item_warp.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_avatar.h"
 #include "components/display/zorva_card.h"
@@ -27,8 +29,6 @@
 #include "platform/os/image_picker.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "util/utils.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/row/qelt_list_item_warp.h"
 
 namespace zorva {
 

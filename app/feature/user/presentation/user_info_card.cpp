@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
 #include "components/display/zorva_avatar.h"
 #include "core/avatar/avatar_image.h"
 #include "core/localization/translations_provider.h"
@@ -17,8 +19,6 @@
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "shared/skeleton/skeleton_effect.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

@@ -4,6 +4,10 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/form/text_controller.h"
+#include "component/form/user_name_form_field.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "components/input/zorva_input.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
@@ -11,10 +15,6 @@
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/form/text_controller.h"
-#include "view/component/form/user_name_form_field.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva {
 

@@ -7,17 +7,17 @@
 #include <QLabel>
 #include <QTest>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/locale_settings.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/theme/app_theme.h"
-#include "platform/ui/sheet_route.h"
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/ui/sheet_route.h"
 #include "support/app_update_test.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva::test {
 namespace {

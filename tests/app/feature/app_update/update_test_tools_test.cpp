@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "component/button/qelt_button.h"
 #include "core/localization/locale_settings.h"
 #include "core/theme/app_theme.h"
 #include "feature/app_update/presentation/view/update_test_tools.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "support/app_update_test.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva::test {
 namespace {

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/connection/presentation/ui/background_dimmer.h"
@@ -21,8 +23,6 @@
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
 #include "shell_fixture.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 namespace {

@@ -1,50 +1,50 @@
 #pragma once
 // The home page over a real connection controller: four nodes (two in the
 // US, one in Japan, a busy one in Germany), a recorded quota gate, no router.
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include "controller_fixture.h"
 #include "scripted_singbox.h"
-#include <QTemporaryDir>
 
+#include <QRegularExpression>
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/row/qelt_marker_button.h"
+#include "component/text/app_text.h"
+#include "components/selection/zorva_segment_control.h"
+#include "core/app_info/app_info.h"
 #include "core/app_info/environment.h"
 #include "core/directories/app_directories.h"
 #include "core/localization/country_localizations.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
+#include "core/preferences/preferences.h"
 #include "core/router/router_provider.h"
-#include "gen/translations.h"
-#include "i18n/app_locale.h"
 #include "core/theme/app_theme.h"
+#include "feature/connection/presentation/ui/connect_gate.h"
 #include "feature/connection/presentation/ui/connection_card.h"
 #include "feature/connection/presentation/ui/desktop_location_menu.h"
-#include "feature/connection/presentation/ui/home_page.h"
-#include "components/selection/zorva_segment_control.h"
-#include "feature/connection/presentation/ui/global_mode_button.h"
-#include "core/app_info/app_info.h"
-#include "core/preferences/preferences.h"
-#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
-#include "feature/split_tunneling/data/split_tunneling_service.h"
-#include <QRegularExpression>
-#include "view/component/text/app_text.h"
-#include "feature/user/presentation/user_controller.h"
-#include "feature/node/data/models/node_group.h"
-#include "feature/connection/presentation/ui/node_status_icons.h"
 #include "feature/connection/presentation/ui/desktop_server_pane.h"
+#include "feature/connection/presentation/ui/desktop_split_tunneling_reminder.h"
+#include "feature/connection/presentation/ui/global_mode_button.h"
+#include "feature/connection/presentation/ui/home_page.h"
+#include "feature/connection/presentation/ui/node_status_icons.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
-#include "feature/connection/presentation/ui/connect_gate.h"
+#include "feature/node/data/models/node_group.h"
 #include "feature/node/data/node_service_impl.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
+#include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_theme.h"
+#include "gen/translations.h"
+#include "i18n/app_locale.h"
 #include "platform/map/map_view.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/row/qelt_marker_button.h"
 
 namespace zorva {
 namespace {

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "component/tooltip/qelt_tooltip_controller.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "feature/lucky_wheel/presentation/ui/page/continuous_reward_icon.h"
@@ -13,7 +14,6 @@
 #include "feature/user/presentation/user_controller.h"
 #include "lucky_wheel_view_test.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/tooltip/qelt_tooltip_controller.h"
 
 namespace zorva::test {
 namespace {

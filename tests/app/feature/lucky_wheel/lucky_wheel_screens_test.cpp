@@ -1,5 +1,8 @@
 // Pictures of the lucky wheel views in English and Simplified Chinese at a
 // desktop and a narrow window, saved to build/test/screens/ to be looked at.
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/sheet/modal_sheets.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
@@ -9,6 +12,7 @@
 #include "feature/lucky_wheel/presentation/ui/overlay/continuous_reward_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/gift_win_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
+#include "feature/lucky_wheel/presentation/ui/page/continuous_reward_icon.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel.h"
 #include "feature/lucky_wheel/presentation/ui/records/custom_calendar.h"
 #include "feature/lucky_wheel/presentation/ui/records/lottery_records.h"
@@ -18,10 +22,6 @@
 #include "lucky_wheel_view_test.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/overlay_host.h"
-#include "feature/lucky_wheel/presentation/ui/page/continuous_reward_icon.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva::test {
 namespace {

@@ -8,13 +8,13 @@
 #include <QWidget>
 
 #include "../rewards/support/rewards_test.h"
+#include "component/tooltip/qelt_tooltip.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/app_theme.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "view/component/tooltip/qelt_tooltip.h"
 
 namespace zorva::test {
 

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/text/animated_counter.h"
 #include "core/preferences/preferences.h"
 #include "core/share/share_sheet_provider.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
@@ -26,9 +29,6 @@
 #include "lucky_wheel_view_test.h"
 #include "platform/ui/dialog_route.h"
 #include "recording_share_sheet.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/text/animated_counter.h"
 
 namespace zorva::test {
 namespace {

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "../account/support/account_fixtures.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/button/qelt_text_button.h"
+#include "component/scaffold/route_pop.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/navigation/zorva_tab.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
@@ -27,12 +32,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 #include "support/membership_test.h"
-#include "../account/support/account_fixtures.h"
 
 namespace zorva::test {
 namespace {

@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include "../account/support/account_fixtures.h"
+#include "component/button/qelt_button.h"
+#include "component/text/app_text.h"
+#include "component/text/inline_text_view.h"
 #include "components/display/zorva_card.h"
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/locale_preferences.h"
@@ -32,9 +35,6 @@
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
 #include "support/membership_test.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/text/app_text.h"
-#include "view/component/text/inline_text_view.h"
 
 namespace zorva::test {
 namespace {

@@ -4,6 +4,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "component/button/qelt_button.h"
+#include "component/shell/desktop_app_navigation_rail.h"
 #include "components/display/zorva_card.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/date_time_formatter.h"
@@ -17,10 +19,8 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/provider_scope.h"
+#include "screen/shell/shell_scaffold.h"
 #include "support/notification_test.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/shell/shell_scaffold.h"
-#include "view/shell/desktop_app_navigation_rail.h"
 
 namespace zorva::test {
 namespace {

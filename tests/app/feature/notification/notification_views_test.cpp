@@ -4,6 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "component/empty/qelt_empty_state.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/shell/desktop_app_navigation_rail.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_card.h"
 #include "components/display/zorva_list_item.h"
@@ -22,9 +25,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/provider_scope.h"
 #include "support/notification_test.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/shell/desktop_app_navigation_rail.h"
 
 namespace zorva::test {
 namespace {

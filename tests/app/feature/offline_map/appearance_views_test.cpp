@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QTest>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
 #include "components/display/zorva_card.h"
 #include "core/preferences/preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/offline_map/presentation/controller/map_download_manager_controller.h"
 #include "feature/offline_map/presentation/ui/appearance_layout.h"
@@ -22,9 +25,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "map_theme_fixture.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/sheet/app_icon_bottom_sheet.h"
 
 namespace zorva::test {
 namespace {

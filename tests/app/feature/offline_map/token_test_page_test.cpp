@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "component/button/qelt_button.h"
 #include "core/network/token_service.h"
 #include "core/theme/app_theme.h"
 #include "feature/offline_map/presentation/ui/token_test_page.h"
 #include "foundation/theme/zorva_theme.h"
 #include "map_theme_fixture.h"
 #include "platform/time/fake_clock.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva::test {
 namespace {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 
+#include "component/button/qelt_button.h"
 #include "components/button/zorva_button.h"
 #include "components/display/zorva_avatar.h"
 #include "core/directories/app_directories.h"
@@ -14,7 +15,6 @@
 #include "feature/referral/presentation/ui/invite_record_page.h"
 #include "recording_share_sheet.h"
 #include "support/referral_views_fixture.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva::test {
 namespace {

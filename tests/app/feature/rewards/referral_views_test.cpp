@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_text_button.h"
+#include "component/empty/qelt_empty_state.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "components/navigation/zorva_breadcrumb.h"
+#include "core/router/route_page_registry.h"
 #include "core/theme/qelt_color_system.h"
 #include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
@@ -22,19 +27,14 @@
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/invite_friends_page.h"
 #include "feature/referral/presentation/ui/invite_record_page.h"
-#include "core/router/route_page_registry.h"
 #include "feature/referral/presentation/ui/referral_banner.h"
 #include "feature/referral/presentation/ui/referral_pages.h"
-#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "support/referral_views_fixture.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva::test {
 namespace {

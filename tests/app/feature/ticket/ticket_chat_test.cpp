@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "component/image/image_gallery_view.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
@@ -18,7 +19,6 @@
 #include "feature/ticket/presentation/chat/chat_message_list.h"
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
 #include "feature/ticket/presentation/image/image_sender_view.h"
-#include "view/component/image/image_gallery_view.h"
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"

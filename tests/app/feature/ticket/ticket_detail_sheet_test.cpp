@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
@@ -13,7 +14,6 @@
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "ticket_test.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva::test {
 namespace {

@@ -7,12 +7,13 @@
 #include <QTest>
 #include <ctime>
 
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service.h"
-#include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
 #include "feature/ticket/data/ticket_service.h"
 #include "feature/ticket/presentation/chat/chat_detail_page.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
+#include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
 #include "feature/ticket/presentation/diagnostic/ticket_diagnostic_attachments_section.h"
@@ -22,7 +23,6 @@
 #include "platform/async/completer.h"
 #include "platform/ui/provider_scope.h"
 #include "themed_window.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "ticket_test.h"
 
 namespace zorva::test {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "component/form/text_controller.h"
 #include "core/sheet/type_selection_bottom_sheet.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 #include "foundation/theme/zorva_theme.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/sheet_route.h"
 #include "run_task.h"
 #include "themed_window.h"
-#include "view/component/form/text_controller.h"
 
 namespace zorva::test {
 namespace {

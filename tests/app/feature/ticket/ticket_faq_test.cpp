@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "component/row/qelt_list_item_warp.h"
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/faq/common_issue_detail_page.h"
@@ -17,7 +18,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/provider_scope.h"
 #include "ticket_test.h"
-#include "view/component/row/qelt_list_item_warp.h"
 
 namespace zorva::test {
 namespace {

@@ -5,30 +5,30 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <QVBoxLayout>
+#include "component/button/qelt_button.h"
+#include "component/empty/qelt_empty_state.h"
 #include "components/display/zorva_card.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/database/app_database_provider.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/router/router_provider.h"
-#include "platform/router/router.h"
-#include <QVBoxLayout>
 #include "core/theme/app_theme.h"
+#include "feature/ticket/data/ticket_service.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "feature/ticket/data/ticket_service.h"
-#include "shared/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/router/router.h"
 #include "platform/stream/stream.h"
 #include "platform/ui/provider_scope.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "shared/skeleton/skeleton_effect.h"
+#include "shared/spinner/rotating_spinner.h"
 #include "ticket_test.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/empty/qelt_empty_state.h"
 
 namespace zorva::test {
 namespace {

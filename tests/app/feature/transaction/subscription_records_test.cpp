@@ -3,6 +3,11 @@
 #include <QLabel>
 #include <QTest>
 
+#include "../membership/support/membership_test.h"
+#include "component/button/qelt_button.h"
+#include "component/empty/qelt_empty_state.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/localization/translations_provider.h"
@@ -18,11 +23,6 @@
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "util/utils.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
-#include "../membership/support/membership_test.h"
 
 namespace zorva::test {
 namespace {

@@ -5,15 +5,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/locale_settings.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
-#include "foundation/theme/zorva_theme.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
+#include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva {
 namespace {

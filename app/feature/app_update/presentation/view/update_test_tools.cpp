@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
 #include "core/localization/locale_settings.h"
 #include "core/notification/local_notification_service_impl.h"
 #include "core/sheet/modal_sheets.h"
@@ -16,7 +17,6 @@
 #include "feature/app_update/presentation/update_reminder_state.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva {
 namespace {

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/button/qelt_button.h"
+#include "component/lottie/lottie_animation.h"
 #include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
@@ -11,8 +13,6 @@
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/button/qelt_icon_button.h"
+#include "component/button/qelt_text_button.h"
+#include "component/text/app_text.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
@@ -19,9 +22,6 @@
 #include "i18n/app_locale.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

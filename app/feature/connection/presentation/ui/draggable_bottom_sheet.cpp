@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "component/button/qelt_button.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/connection/presentation/ui/connection_header_metrics.h"
@@ -19,8 +21,6 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva {
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "component/button/qelt_button.h"
+#include "component/lottie/lottie_animation.h"
 #include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
@@ -13,8 +15,6 @@
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 

@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "component/asset/svg_image.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/text/zorva_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -3,14 +3,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "component/scaffold/route_pop.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/connection/presentation/ui/node_list_tile.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "gen/translations.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

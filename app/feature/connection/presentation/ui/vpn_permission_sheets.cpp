@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
@@ -12,8 +14,6 @@
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "util/utils.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

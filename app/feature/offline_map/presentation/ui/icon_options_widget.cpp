@@ -12,11 +12,11 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
 #include "feature/offline_map/presentation/ui/theme_option_widget.h"
 #include "feature/offline_map/presentation/ui/theme_picture.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "view/sheet/app_icon_bottom_sheet.h"
 
 namespace zorva {
 namespace {

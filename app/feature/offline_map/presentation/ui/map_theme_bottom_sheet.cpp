@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/scaffold/route_pop.h"
 #include "core/app_info/app_info.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -19,9 +22,6 @@
 #include "feature/offline_map/presentation/ui/theme_preview.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/scaffold/route_pop.h"
 
 namespace zorva {
 namespace {

@@ -3,14 +3,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/scaffold/qelt_app_bar.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/network/token_service.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/scaffold/qelt_app_bar.h"
 
 namespace zorva {
 namespace {

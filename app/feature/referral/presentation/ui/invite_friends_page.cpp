@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/button/qelt_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
@@ -23,9 +26,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/empty/qelt_empty_state.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
@@ -16,8 +18,6 @@
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

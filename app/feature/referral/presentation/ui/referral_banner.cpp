@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "component/asset/svg_image.h"
+#include "component/lottie/lottie_animation.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/lottie/lottie_animation.h"
 
 namespace zorva {
 

@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 
+#include "component/button/expanded_hit_area.h"
+#include "component/button/qelt_text_button.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/button/expanded_hit_area.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -5,6 +5,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/three_dot_loading_indicator.h"
+#include "component/form/email_form_field.h"
+#include "component/form/text_controller.h"
+#include "component/scaffold/route_pop.h"
+#include "component/text/app_text.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/pin_code/zorva_pin_code.h"
@@ -16,16 +22,10 @@
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
-#include "gen/assets.gen.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "util/utils.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/three_dot_loading_indicator.h"
-#include "view/component/form/email_form_field.h"
-#include "view/component/form/text_controller.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

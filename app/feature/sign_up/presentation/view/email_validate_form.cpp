@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "component/text/app_text.h"
 #include "components/pin_code/zorva_pin_code.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
@@ -12,7 +13,6 @@
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
 #include "util/utils.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

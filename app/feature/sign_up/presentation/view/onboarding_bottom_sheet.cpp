@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/lottie/lottie_animation.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
 #include "core/responsive/window_size_class.h"
@@ -13,10 +17,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/lottie/lottie_animation.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -3,6 +3,16 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/form/refer_code_form_field.h"
+#include "component/form/text_controller.h"
+#include "component/scaffold/cloud_cat_background.h"
+#include "component/scaffold/loading_overlay.h"
+#include "component/scaffold/qelt_app_bar.h"
+#include "component/scaffold/qelt_scaffold.h"
+#include "component/scaffold/route_pop.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
@@ -12,16 +22,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/form/refer_code_form_field.h"
-#include "view/component/form/text_controller.h"
-#include "view/component/scaffold/cloud_cat_background.h"
-#include "view/component/scaffold/loading_overlay.h"
-#include "view/component/scaffold/qelt_app_bar.h"
-#include "view/component/scaffold/qelt_scaffold.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

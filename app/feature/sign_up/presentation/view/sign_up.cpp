@@ -6,6 +6,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/form/email_form_field.h"
+#include "component/form/text_controller.h"
+#include "component/scaffold/cloud_cat_background.h"
+#include "component/scaffold/loading_overlay.h"
+#include "component/scaffold/qelt_app_bar.h"
+#include "component/scaffold/qelt_scaffold.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
@@ -24,15 +33,6 @@
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "platform/state/async_providers.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/form/email_form_field.h"
-#include "view/component/form/text_controller.h"
-#include "view/component/scaffold/cloud_cat_background.h"
-#include "view/component/scaffold/loading_overlay.h"
-#include "view/component/scaffold/qelt_app_bar.h"
-#include "view/component/scaffold/qelt_scaffold.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 
@@ -202,6 +202,7 @@ void SignUp::buildNarrowStep(const SignUpState& s) {
       l->addSpacing(static_cast<int>(spacing.xxl));
       EmailFormFieldParams ep;
       ep.controller = email_;
+      ep.setButtonDisabled = [c](bool off) { controllerOf(*c)->setButtonDisabled(off); };
       narrowEmail_ = new EmailFormField(ep, narrowStep_, *clock_);
       narrowEmail_->setObjectName("sign_up.email");
       // Enter sends even while "Next" is off.

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/scaffold/route_pop.h"
+#include "component/sheet/policy_bottom_sheet.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/router/router_provider.h"
@@ -12,9 +15,6 @@
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/sheet/policy_bottom_sheet.h"
 
 namespace zorva {
 

@@ -3,6 +3,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/lottie/lottie_animation.h"
+#include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
@@ -13,11 +18,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/lottie/lottie_animation.h"
-#include "view/component/text/app_text.h"
 
 namespace zorva {
 

@@ -1,12 +1,12 @@
 #include "feature/sign_up/presentation/view/sign_up_views.h"
 
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/sign_up/presentation/view/onboarding_bottom_sheet.h"
 #include "feature/sign_up/presentation/view/refer_code_form.h"
 #include "feature/sign_up/presentation/view/sign_up.h"
 #include "feature/sign_up/presentation/view/sign_up_success.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva {
 

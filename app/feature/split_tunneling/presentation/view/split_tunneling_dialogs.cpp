@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/profile/profile_page_widgets.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "components/input/zorva_input.h"
@@ -23,7 +24,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
-#include "view/page/profile_page_widgets.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QScrollArea>
 
+#include "component/asset/svg_image.h"
+#include "component/profile/profile_page_widgets.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/display/zorva_list_item.h"
@@ -20,12 +22,10 @@
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "gen/assets.gen.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/page/profile_page_widgets.h"
 
 namespace zorva {
 

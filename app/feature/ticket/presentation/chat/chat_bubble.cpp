@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_icon_button.h"
 #include "components/display/zorva_avatar.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
@@ -16,8 +18,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

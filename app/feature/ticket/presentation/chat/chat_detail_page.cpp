@@ -15,8 +15,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_icon_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/navigation/zorva_breadcrumb.h"
+#include "core/app_info/app_info.h"
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
@@ -26,7 +29,6 @@
 #include "feature/ticket/presentation/chat/chat_bubble.h"
 #include "feature/ticket/presentation/chat/chat_message_grouping.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
-#include "core/app_info/app_info.h"
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
 #include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
@@ -36,14 +38,12 @@
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
-#include "platform/state/async_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/state/async_providers.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/diagnostic/ink_response.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/scaffold/qelt_bottom_sheet_scaffold.h"
 
 namespace zorva {
 

@@ -12,12 +12,12 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_icon_button.h"
 #include "components/selection/zorva_checkbox.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/semantics/zorva_accessibility.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_icon_button.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/assets.gen.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

@@ -3,16 +3,16 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -4,10 +4,10 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "component/markdown/list_item_spacing_markdown.h"
+#include "component/markdown/markdown_blocks.h"
+#include "component/markdown/markdown_style_config.h"
 #include "core/theme/theme_accessor.h"
-#include "view/component/markdown/list_item_spacing_markdown.h"
-#include "view/component/markdown/markdown_blocks.h"
-#include "view/component/markdown/markdown_style_config.h"
 
 namespace zorva {
 

@@ -5,6 +5,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
@@ -21,9 +24,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

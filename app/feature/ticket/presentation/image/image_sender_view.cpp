@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/image/image_gallery_view.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/image/image_gallery_view.h"
 
 namespace zorva {
 

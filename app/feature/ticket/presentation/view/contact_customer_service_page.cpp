@@ -7,6 +7,10 @@
 
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_text_button.h"
+#include "component/empty/qelt_empty_state.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/display/zorva_card.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/connectivity/connectivity_notifier.h"
@@ -22,10 +26,6 @@
 #include "shared/refresh/refresh_scroll_view.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -10,8 +10,14 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_button.h"
+#include "component/form/text_controller.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "components/modal/zorva_modal.h"
 #include "components/selection/zorva_selector.h"
+#include "core/app_info/app_info.h"
+#include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
@@ -21,17 +27,11 @@
 #include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_upload_section.h"
-#include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
-#include "core/app_info/app_info.h"
-#include "core/localization/date_time_formatter.h"
 #include "feature/ticket/presentation/image/ticket_image_uploader.h"
+#include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
-#include "view/component/form/text_controller.h"
 #include "gen/translations.h"
 #include "platform/router/pop_guard.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

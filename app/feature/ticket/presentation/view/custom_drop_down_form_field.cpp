@@ -1,20 +1,20 @@
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 
-#include <algorithm>
-#include <cmath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
+#include "component/asset/svg_image.h"
+#include "component/form/text_controller.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/semantics/zorva_accessibility.h"
 #include "foundation/theme/zorva_theme.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/form/text_controller.h"
 
 namespace zorva {
 

@@ -8,6 +8,10 @@
 #include <QTest>
 
 #include "../support/account_test.h"
+#include "component/button/qelt_button.h"
+#include "component/form/email_form_field.h"
+#include "component/form/refer_code_form_field.h"
+#include "component/form/text_controller.h"
 #include "components/button/zorva_button.h"
 #include "components/pin_code/zorva_pin_code.h"
 #include "components/selection/zorva_checkbox.h"
@@ -21,11 +25,7 @@
 #include "feature/sign_up/presentation/view/sign_up_success.h"
 #include "feature/user/data/user_dao.h"
 #include "platform/router/router.h"
-#include "view/app.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/form/email_form_field.h"
-#include "view/component/form/refer_code_form_field.h"
-#include "view/component/form/text_controller.h"
+#include "screen/app.h"
 
 namespace zorva::test {
 namespace {

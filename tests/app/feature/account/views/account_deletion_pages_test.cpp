@@ -1,11 +1,11 @@
 #include <QPlainTextEdit>
 
 #include "account_views_test.h"
+#include "component/button/qelt_button.h"
 #include "components/pin_code/zorva_pin_code.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/user/presentation/account_deletion_pages.h"
 #include "feature/user/presentation/user_controller.h"
-#include "view/component/button/qelt_button.h"
 
 namespace zorva::test {
 namespace {

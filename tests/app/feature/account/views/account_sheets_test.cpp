@@ -1,13 +1,13 @@
 #include <QLineEdit>
 
 #include "account_views_test.h"
+#include "component/button/qelt_button.h"
+#include "component/form/text_controller.h"
+#include "component/form/user_name_form_field.h"
 #include "components/input/zorva_input.h"
 #include "feature/user/presentation/desktop_review_dialog.h"
 #include "feature/user/presentation/logout_bottom_sheet.h"
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/form/text_controller.h"
-#include "view/component/form/user_name_form_field.h"
 
 namespace zorva::test {
 namespace {

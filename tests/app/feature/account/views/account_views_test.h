@@ -11,10 +11,10 @@
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/toast/toast_card.h"
-#include "platform/ui/toast_layer.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/router/router.h"
-#include "view/app.h"
+#include "platform/ui/toast_layer.h"
+#include "screen/app.h"
 
 namespace zorva::test {
 

@@ -6,14 +6,14 @@
 
 #include "account_views_test.h"
 #include "core/directories/app_directories.h"
+#include "core/profile/profile_services.h"
+#include "core/router/app_routes.h"
 #include "feature/user/presentation/avatar_edit_page.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
-#include "core/router/app_routes.h"
 #include "platform/state/async_providers.h"
-#include "view/page/profile_services.h"
 
 namespace zorva::test {
 namespace {

@@ -2,13 +2,14 @@
 #include <QLineEdit>
 
 #include "account_views_test.h"
+#include "component/button/qelt_button.h"
 #include "components/button/zorva_button.h"
+#include "components/common/zorva_round_action.h"
 #include "components/input/zorva_input.h"
 #include "components/modal/zorva_modal.h"
-#include "components/common/zorva_round_action.h"
+#include "core/error/app_failures.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/desktop_device_management_view.h"
-#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/device/presentation/device_list_layout.h"
 #include "feature/device/presentation/device_management_page.h"
@@ -16,9 +17,8 @@
 #include "feature/device/presentation/device_names.h"
 #include "feature/device/presentation/device_unbind_dialog.h"
 #include "feature/user/presentation/user_controller.h"
-#include "core/error/app_failures.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
+#include "shared/refresh/refresh_scroll_view.h"
 
 namespace zorva::test {
 namespace {

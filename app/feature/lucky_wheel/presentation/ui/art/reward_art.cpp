@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "view/component/asset/svg_image.h"
+#include "component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/asset/svg_image.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -13,7 +14,6 @@
 #include "feature/lucky_wheel/presentation/ui/entry/mini_wheel.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_disc_painter.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
 #include "gen/translations.h"
 
 namespace zorva {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "component/asset/svg_image.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_disc_painter.h"
 #include "gen/assets.gen.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

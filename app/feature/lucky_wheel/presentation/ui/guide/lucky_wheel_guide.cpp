@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
@@ -13,8 +15,6 @@
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

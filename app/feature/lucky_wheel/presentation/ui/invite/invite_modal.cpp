@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/scaffold/route_pop.h"
 #include "core/localization/translations_provider.h"
 #include "core/share/share_sheet_provider.h"
 #include "core/sheet/modal_sheets.h"
@@ -25,9 +28,6 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/scaffold/route_pop.h"
 
 namespace zorva {
 

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/row/qelt_vip_card.h"
+#include "component/text/animated_counter.h"
+#include "component/tooltip/qelt_tooltip.h"
+#include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
 #include "feature/lucky_wheel/presentation/ui/flying/flying_widget_animation.h"
-#include "core/localization/translations_provider.h"
 #include "gen/translations.h"
-#include "view/component/row/qelt_vip_card.h"
-#include "view/component/text/animated_counter.h"
-#include "view/component/tooltip/qelt_tooltip.h"
 
 namespace zorva {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The prize of a draw: coins as a pile picture with "+amount", a membership
 // as its card with its name.
+#include "component/row/qelt_vip_card.h"
 #include "feature/lucky_wheel/data/models/lottery_reward_model.h"
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_base.h"
-#include "view/component/row/qelt_vip_card.h"
 
 namespace zorva {
 

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "gen/translations.h"
 #include "gen/assets.gen.h"
+#include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

@@ -2,14 +2,14 @@
 
 #include <QHBoxLayout>
 
+#include "component/button/qelt_text_button.h"
+#include "component/markdown/qelt_markdown_bottom_sheet.h"
 #include "core/document/markdown_document_provider.h"
 #include "core/localization/translations_provider.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "gen/translations.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/markdown/qelt_markdown_bottom_sheet.h"
 
 namespace zorva {
 

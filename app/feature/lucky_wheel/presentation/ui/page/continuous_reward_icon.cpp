@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "component/tooltip/qelt_tooltip.h"
 #include "core/theme/theme_accessor.h"
-#include "view/component/tooltip/qelt_tooltip.h"
 
 namespace zorva {
 

@@ -6,14 +6,14 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/text/animated_counter.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/text/animated_counter.h"
 
 namespace zorva {
 

@@ -4,14 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

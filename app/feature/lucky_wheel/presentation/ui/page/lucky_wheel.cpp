@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "component/asset/svg_image.h"
+#include "component/scaffold/route_pop.h"
+#include "component/text/animated_counter.h"
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
@@ -21,9 +24,6 @@
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel.h"
 #include "gen/assets.gen.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/scaffold/route_pop.h"
-#include "view/component/text/animated_counter.h"
 
 namespace zorva {
 

@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 
+#include "component/button/qelt_icon_button.h"
+#include "component/button/qelt_icon_text_button.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
 #include "gen/assets.gen.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/button/qelt_icon_text_button.h"
 
 namespace zorva {
 

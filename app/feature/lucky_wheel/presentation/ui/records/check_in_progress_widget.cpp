@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -20,6 +20,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
@@ -31,8 +33,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_behavior.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
 
 namespace zorva {
 

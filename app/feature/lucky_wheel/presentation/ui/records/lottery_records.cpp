@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/qelt_icon_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_controller.h"
@@ -14,8 +16,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/qelt_icon_button.h"
 
 namespace zorva {
 

@@ -5,6 +5,11 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
+#include "component/button/qelt_button.h"
+#include "component/button/qelt_icon_button.h"
+#include "component/scaffold/route_pop.h"
 #include "core/localization/translations_provider.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
@@ -17,11 +22,6 @@
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/button/qelt_icon_button.h"
-#include "view/component/scaffold/route_pop.h"
 
 namespace zorva {
 

@@ -7,6 +7,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "component/asset/svg_image.h"
+#include "component/button/haptic_tap.h"
+#include "component/button/qelt_button.h"
+#include "component/lottie/lottie_animation.h"
+#include "component/lottie/lottie_composition.h"
+#include "component/row/qelt_vip_card.h"
+#include "component/text/animated_counter.h"
+#include "component/tooltip/qelt_tooltip.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
 #include "core/theme/theme_accessor.h"
@@ -21,14 +29,6 @@
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_segments.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
-#include "view/component/button/haptic_tap.h"
-#include "view/component/button/qelt_button.h"
-#include "view/component/lottie/lottie_animation.h"
-#include "view/component/lottie/lottie_composition.h"
-#include "view/component/row/qelt_vip_card.h"
-#include "view/component/text/animated_counter.h"
-#include "view/component/tooltip/qelt_tooltip.h"
 
 namespace zorva {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "component/asset/svg_image.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_segments.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -6,13 +6,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "component/shell/desktop_app_navigation_rail.h"
 #include "core/localization/translations_provider.h"
 #include "feature/notification/presentation/ui/desktop/desktop_notification_popover.h"
 #include "feature/user/presentation/desktop_profile_menu.h"
+#include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
-#include "view/shell/desktop_app_navigation_rail.h"
 
 namespace zorva {
 
@@ -44,6 +45,8 @@ DesktopNotificationNavigationRail::DesktopNotificationNavigationRail(
   l->setContentsMargins(0, 0, 0, 0);
   rail_ = new DesktopAppNavigationRail(container, {}, this);
   l->addWidget(rail_);
+  // The rail shows the user's picture and unread dot as they change.
+  userSub_ = container.listen(userControllerProvider, [this](auto&&...) { syncRail(); });
   syncRail();
 }
 
@@ -188,6 +191,11 @@ void DesktopNotificationNavigationRail::syncRail() {
   rp.isNotificationOpen = overlay_ == DesktopRailOverlay::notification;
   rp.onDestinationSelected = [this](int index) { handleDestination(index); };
   rp.onProfilePressed = [this] { handleProfilePressed(); };
+  const auto user = container_->read(userControllerProvider);
+  if (const UserModel* model = user.valueOrNull()) {
+    rp.avatarPath = model->avatarPath;
+    rp.unreadCount = model->notificationUnreadCount;
+  }
   rail_->setParams(std::move(rp));
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "feature/notification/presentation/ui/notification_activation.h"
+#include "platform/stream/subscription.h"
 
 namespace zorva {
 
@@ -86,6 +87,7 @@ class DesktopNotificationNavigationRail : public QWidget {
   DesktopRailOverlay overlay_ = DesktopRailOverlay::none;
   QPointer<QWidget> layer_;
   QPointer<QWidget> window_;
+  Subscription userSub_;
 };
 
 }  // namespace zorva

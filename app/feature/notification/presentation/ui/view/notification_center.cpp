@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "component/button/qelt_text_button.h"
+#include "component/empty/qelt_empty_state.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
@@ -17,9 +20,6 @@
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/empty/qelt_empty_state.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -9,10 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "component/button/qelt_text_button.h"
+#include "component/snap/qelt_snap_scroll_view.h"
 #include "feature/notification/presentation/ui/notification_activation.h"
 #include "platform/state/consumer_widget.h"
-#include "view/component/button/qelt_text_button.h"
-#include "view/component/snap/qelt_snap_scroll_view.h"
 
 namespace zorva {
 

@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/button/qelt_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "util/throttler.h"
-#include "view/component/button/qelt_text_button.h"
 
 namespace zorva {
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/referral/presentation/ui/referral_text.h"
-#include "view/component/asset/svg_image.h"
 
 namespace zorva {
 

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/translations_provider.h"
@@ -19,14 +20,13 @@
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/invite_link_share.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "shared/spinner/rotating_spinner.h"
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "view/component/asset/svg_image.h"
+#include "shared/refresh/refresh_scroll_view.h"
+#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "component/row/qelt_list_item_warp.h"
+#include "component/row/red_dot.h"
 #include "components/display/zorva_card.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "shared/skeleton/skeleton_effect.h"
-#include "view/component/row/qelt_list_item_warp.h"
-#include "view/component/row/red_dot.h"
 
 namespace zorva {
 

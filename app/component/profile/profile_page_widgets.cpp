@@ -1,0 +1,107 @@
+#include "component/profile/profile_page_widgets.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "components/display/zorva_list_item.h"
+
+namespace zorva {
+
+QLabel* profileLabel(const QString& text, AppTextStyle style, const QColor& color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, color);
+  label->setPalette(p);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+AppTextStyle sizedStyle(AppTextStyle style, double size, double lineHeight, int weight) {
+  style.fontSize = size;
+  style.height = lineHeight / size;
+  style.fontWeight = weight;
+  return style;
+}
+
+PaneColumn makePaneColumn(QWidget* parent, const char* key) {
+  PaneColumn p;
+  p.scroll = new QScrollArea(parent);
+  p.scroll->setObjectName(key);
+  p.scroll->setFrameShape(QFrame::NoFrame);
+  p.scroll->setWidgetResizable(true);
+  p.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  p.body = new QWidget();
+  p.body->setAutoFillBackground(false);
+  p.column = new QVBoxLayout(p.body);
+  p.column->setContentsMargins(0, 24, 24, 24);
+  p.column->setSpacing(16);
+  p.scroll->setWidget(p.body);
+  p.scroll->viewport()->setAutoFillBackground(false);
+  return p;
+}
+
+ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> subtitle, std::function<void()> onTap,
+                                  const char* key, QWidget* parent, QWidget* trailing) {
+  ui::ZorvaListItemParams lp;
+  lp.title = title;
+  const QString shownSubtitle = subtitle.value_or(QString());
+  lp.subtitle = std::move(subtitle);
+  lp.onTap = std::move(onTap);
+  lp.semanticLabel = title;
+  lp.trailing = trailing;
+  lp.labelVariant = ui::ZorvaListItemLabelVariant::primary;
+  auto* row = new ui::ZorvaListItem(std::move(lp), parent);
+  row->setObjectName(key);
+  row->setAccessibleName(title);
+  // The row paints its texts; tests and accessibility read them here.
+  row->setAccessibleDescription(shownSubtitle);
+  return row;
+}
+
+AppIconMark::AppIconMark(double size, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+  setFixedSize(qRound(size), qRound(size));
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(QStringLiteral("ZorvaVPN"));
+}
+
+void AppIconMark::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  QLinearGradient g(r.topLeft(), r.bottomRight());
+  g.setColorAt(0, QColor(0xFF8B5CFF));
+  g.setColorAt(1, QColor(0xFF5131E8));
+  QPainterPath box;
+  box.addRoundedRect(r, r.width() * 0.22, r.height() * 0.22);
+  p.fillPath(box, g);
+  // The mark: a "Z" of three strokes.
+  const double s = r.width();
+  QPen pen(Qt::white, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.3), QPointF(s * 0.7, s * 0.3), QPointF(s * 0.3, s * 0.7),
+                            QPointF(s * 0.7, s * 0.7)}));
+  if (hasFocus()) {
+    p.setPen(QPen(QColor(0xFF5131E8), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() * 0.22, r.height() * 0.22);
+  }
+}
+
+void AppIconMark::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+void AppIconMark::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
+    onTap_();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+}  // namespace zorva

@@ -1,0 +1,140 @@
+#include "screen/page/profile_setting_page.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "component/asset/svg_image.h"
+#include "component/profile/profile_page_widgets.h"
+#include "component/row/qelt_list_item_warp.h"
+#include "component/snap/qelt_snap_scroll_view.h"
+#include "components/selection/zorva_switch.h"
+#include "core/auto_start/auto_start_notifier.h"
+#include "core/haptic/haptic_service.h"
+#include "core/localization/translations_provider.h"
+#include "core/preferences/preferences.h"
+#include "core/router/app_routes.h"
+#include "core/theme/theme_accessor.h"
+#include "gen/assets.gen.h"
+#include "gen/translations.h"
+#include "platform/router/router.h"
+
+namespace zorva {
+
+namespace {
+
+class SettingRow : public QWidget {
+ public:
+  SettingRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key, QWidget* parent)
+      : QWidget(parent) {
+    auto* body = new QWidget();
+    auto* line = new QHBoxLayout(body);
+    line->setContentsMargins(20, 16, 20, 16);
+    line->addWidget(profileLabel(title, textOf(this).body, colorsOf(this).textPrimary, body), 1);
+    line->addWidget(trailing);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 1);
+    if (onTap) {
+      QeltListItemWarpParams wp;
+      wp.child = body;
+      wp.onTap = std::move(onTap);
+      wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
+      auto* warp = new QeltListItemWarp(wp, this);
+      warp->setObjectName(key);
+      warp->setAccessibleName(title);
+      column->addWidget(warp);
+    } else {
+      body->setObjectName(key);
+      column->addWidget(body);
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(20, height() - 1, width() - 40, 1), colorsOf(this).border);
+  }
+};
+
+}  // namespace
+
+ProfileSettingPage::ProfileSettingPage(ProviderContainer& container, Router& router, QWidget* parent)
+    : ConsumerWidget(container, parent), router_(&router) {
+  setObjectName("profile_setting_page");
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  requestBuild();
+}
+
+void ProfileSettingPage::build() {
+  const auto t = watch(translationsProvider);
+  const auto canVibrate = watch(canVibrateProvider);
+  const bool haptic = watch(hapticServiceProvider);
+  const auto autoStart = watch(autoStartNotifierProvider);
+  const bool storedStartOnBoot = watch(Preferences::startOnBoot);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colorsOf(this).white);
+  setPalette(pal);
+  const auto& items = t->pages().profile().settings().preferences().items();
+  Router* r = router_;
+  ProviderContainer* c = &container();
+
+  auto* rows = new QWidget();
+  auto* column = new QVBoxLayout(rows);
+  column->setContentsMargins(0, 12, 0, 0);
+  column->setSpacing(0);
+  titles_.clear();
+  auto chevron = [] { return new SvgImage(assets::svg::arrowRight, QSizeF(20, 20)); };
+  auto addSwitch = [&](const QString& title, bool value, std::function<void(bool)> onChanged, const char* key) {
+    ui::ZorvaSwitchParams sp;
+    sp.value = value;
+    sp.onChanged = std::move(onChanged);
+    sp.semanticLabel = title;
+    auto* sw = new ui::ZorvaSwitch(sp);
+    sw->setObjectName(QByteArray(key) + "_switch");
+    sw->setAccessibleName(title);
+    column->addWidget(new SettingRow(title, sw, {}, key, rows));
+    titles_ << title;
+  };
+  column->addWidget(new SettingRow(items.languageSettings(), chevron(), [r] { LanguageSettingsRoute{}.push(*r); },
+                                   "profile_setting_language", rows));
+  titles_ << items.languageSettings();
+  column->addWidget(new SettingRow(items.appearance(), chevron(), [r] { AppearanceRoute{}.push(*r); },
+                                   "profile_setting_appearance", rows));
+  titles_ << items.appearance();
+  if (canVibrate.valueOrNull() && *canVibrate.valueOrNull()) {
+    addSwitch(items.vibration(), haptic, [c](bool on) {
+      c->read(hapticServiceProvider.notifier())->updatePreference(on);
+    }, "profile_setting_vibration");
+  }
+  const bool startValue = autoStart.hasValue() ? *autoStart.valueOrNull() : storedStartOnBoot;
+  addSwitch(items.autoStart(), startValue, [c](bool on) {
+    auto notifier = c->read(autoStartNotifierProvider.notifier());
+    if (on)
+      notifier->enable();  // not awaited
+    else
+      notifier->disable();
+  }, "profile_setting_auto_start");
+  column->addStretch(1);
+
+  QeltSnapScrollViewParams sp;
+  sp.title = t->pages().profile().settings().preferences().title();
+  sp.children = {rows};
+  sp.onBack = [r] {
+    if (r->canPop())
+      r->pop();
+    else
+      ProfileRoute{}.go(*r);
+  };
+  auto* scroll = new QeltSnapScrollView(std::move(sp));
+  scroll->setObjectName("profile_setting_scroll");
+  if (content_) {
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
+  content_ = scroll;
+  layout()->addWidget(scroll);
+}
+
+}  // namespace zorva

@@ -1,0 +1,8 @@
+// A screen may compose features and components and use every layer below.
+#include "component/button/qelt_button.h"
+#include "feature/user/presentation/user_controller.h"
+#include "model/enums.h"
+#include "platform/time/clock.h"
+#include "screen/page/profile_pages.h"
+
+int layeringProbe() { return zorva::enumValues<zorva::LogoutReason>().size() > 0 ? 0 : 1; }

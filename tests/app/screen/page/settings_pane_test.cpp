@@ -1,0 +1,183 @@
+#include "core/localization/locale_preferences.h"
+#include "core/preferences/preferences.h"
+#include "core/toast/qelt_progress_toast_controller.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
+#include "gen/translations.h"
+#include "platform/async/completer.h"
+#include "profile_test_harness.h"
+#include "screen/page/desktop_map_theme_section.h"
+#include "screen/page/desktop_profile_settings.h"
+
+namespace zorva::test {
+namespace {
+
+std::vector<MapThemeCatalogueEntry> catalogue() {
+  return {{"mapDynamicSummer", "Summer Breeze", ""},
+          {"mapDark", "Polar Night", ""},
+          {"mapIsland", "Dream Island", ""},
+          {"mapSummerPink", "Vibrant Summer", ""}};
+}
+
+// A download manager the test drives: each choice waits for the test to
+// finish or cancel it.
+struct ScriptedDownloads {
+  QStringList chosen;
+  std::optional<Completer<bool>> pending;  // true: stored, false: cancelled
+  ProviderContainer* container = nullptr;
+
+  void progress(const QString& theme, double p) {
+    settingsMapThemeDownloadProvider.set(*container, MapThemeDownload{theme, p});
+  }
+  void finish(bool stored) {
+    auto c = *pending;
+    pending.reset();
+    c.complete(stored);
+  }
+};
+
+QCoro::Task<> scriptedSelect(ScriptedDownloads* d, QString name) {
+  d->chosen << name;
+  d->pending.emplace();
+  d->progress(name, 0);
+  Completer<bool> waiting = *d->pending;
+  const bool stored = co_await waiting.wait();
+  settingsMapThemeDownloadProvider.set(*d->container, std::nullopt);
+  if (stored) co_await d->container->read(Preferences::mapTheme.notifier())->update(name);
+}
+
+struct SettingsPane {
+  explicit SettingsPane(bool splitAvailable = true, AppLocale locale = AppLocale::en, bool catalogueFails = false)
+      : h([&] {
+          HarnessSetup s;
+          s.user = sampleUser();
+          s.locale = locale;
+          s.splitTunnelingAvailable = splitAvailable;
+          s.extra.push_back(settingsMapThemeCatalogueProvider.overrideWith(
+              [catalogueFails](Ref) -> QCoro::Task<std::vector<MapThemeCatalogueEntry>> {
+                if (catalogueFails) throw std::runtime_error("catalogue down");
+                co_return catalogue();
+              }));
+          s.extra.push_back(settingsSplitTunnelingOverride(splitAvailable));
+          s.extra.push_back(settingsSelectMapThemeProvider.overrideWith([this](Ref) {
+            ScriptedDownloads* d = &downloads;
+            return std::function<QCoro::Task<>(QString)>([d](QString n) { return scriptedSelect(d, n); });
+          }));
+          return s;
+        }()) {
+    downloads.container = &h.container();
+    h.go("/Profile/settings");
+  }
+  static ProviderOverride settingsSplitTunnelingOverride(bool available);
+  DesktopMapThemeSection* section() { return h.find<DesktopMapThemeSection>("desktop_map_theme_section"); }
+  QeltProgressToastController* toast() { return section() ? section()->progressToast() : nullptr; }
+
+  ScriptedDownloads downloads;
+  ProfileHarness h;
+};
+
+ProviderOverride SettingsPane::settingsSplitTunnelingOverride(bool available) {
+  return splitTunnelingAvailableProvider.overrideWith([available](Ref) { return available; });
+}
+
+TEST(SettingsPane, SplitTunnellingRowOnlyWhereOffered) {
+  for (const bool offered : {true, false}) {
+    SettingsPane p(offered);
+    EXPECT_EQ(p.h.find("desktop_profile_split_tunneling_row") != nullptr, offered);
+    if (offered) {
+      p.h.click(p.h.find("desktop_profile_split_tunneling_row"));
+      EXPECT_EQ(p.h.router().currentLocation(), "/Profile/split-tunneling");
+    } else {
+      // The language row comes right after the title.
+      auto* body = p.h.find("desktop_profile_settings_body");
+      auto* language = p.h.find("desktop_profile_language_row");
+      ASSERT_NE(language, nullptr);
+      EXPECT_LT(language->mapTo(body, QPoint()).y(), 140);
+    }
+  }
+}
+
+TEST(SettingsPane, ChoosingRussianSwitchesTheInterface) {
+  SettingsPane p;
+  auto* pane = p.h.find<DesktopProfileSettings>("desktop_profile_settings");
+  ASSERT_NE(pane, nullptr);
+  runTask(pane->saveLocale(AppLocale::ru));
+  p.h.settle();
+  EXPECT_EQ(p.h.container().read(localePreferencesProvider), AppLocale::ru);
+  EXPECT_TRUE(p.h.toasts().empty());
+  // A refused write: the failure's toast.
+  p.h.fixture().localeStore().failWrites = true;
+  pane = p.h.find<DesktopProfileSettings>("desktop_profile_settings");
+  runTask(pane->saveLocale(AppLocale::en));
+  p.h.settle();
+  ASSERT_EQ(p.h.toasts().size(), 1u);
+  EXPECT_EQ(p.h.toasts().front().first, ToastKind::error);
+}
+
+TEST(SettingsPane, MapThemeDownloadToastFollowsTheDownload) {
+  SettingsPane p;
+  const auto t = buildTranslations(AppLocale::en);
+  ASSERT_NE(p.h.find("desktop_map_theme_mapDark"), nullptr);
+  // The stored theme: a tap does nothing.
+  p.h.click(p.h.find("desktop_map_theme_mapDynamicSummer_card"));
+  EXPECT_TRUE(p.downloads.chosen.isEmpty());
+
+  p.h.click(p.h.find("desktop_map_theme_mapDark_card"));
+  ASSERT_EQ(p.downloads.chosen, QStringList{"mapDark"});
+  ASSERT_NE(p.toast(), nullptr);
+  EXPECT_EQ(p.toast()->state().percent, 0);
+  p.downloads.progress("mapDark", 0.42);
+  p.h.settle();
+  EXPECT_EQ(p.toast()->state().percent, 42);
+  EXPECT_EQ(t->pages().profile().appearance().toast().mapThemeDownloading(42), "Downloading map theme 42%");
+  p.h.grab("desktop_settings_download_1280x800_en");
+  // The theme that downloads: ignored.
+  p.h.click(p.h.find("desktop_map_theme_mapDark_card"));
+  EXPECT_EQ(p.downloads.chosen.size(), 1);
+
+  p.downloads.finish(true);
+  p.h.settle();
+  ASSERT_NE(p.toast(), nullptr);
+  EXPECT_EQ(p.toast()->state().successText, QString("Theme switched successfully"));
+  EXPECT_EQ(p.toast()->state().percent, 100);
+  EXPECT_TRUE(p.section()->successShown());
+  EXPECT_EQ(p.h.container().read(Preferences::mapTheme), "mapDark");
+  p.h.toastClock.advance(Milliseconds(2100));
+  p.h.settle();
+  EXPECT_TRUE(!p.toast() || p.toast()->dismissed());
+}
+
+TEST(SettingsPane, LeavingDuringADownloadRemovesTheToastAndACancelledThemeCanBeChosenAgain) {
+  SettingsPane p;
+  p.h.click(p.h.find("desktop_map_theme_mapIsland_card"));
+  p.downloads.progress("mapIsland", 0.3);
+  p.h.settle();
+  auto first = p.toast();
+  ASSERT_NE(first, nullptr);
+  std::weak_ptr<QeltProgressToastController> firstAlive = first->shared_from_this();
+  p.h.click(p.h.find("desktop_profile_navigation_item.account"));
+  EXPECT_TRUE(firstAlive.expired() || firstAlive.lock()->dismissed());
+  p.h.click(p.h.find("desktop_profile_navigation_item.settings"));
+  ASSERT_NE(p.toast(), nullptr);
+  EXPECT_EQ(p.toast()->state().percent, 30);
+
+  // Cancelled: no message, the toast goes once nothing downloads.
+  p.downloads.finish(false);
+  p.h.settle();
+  EXPECT_TRUE(!p.toast() || p.toast()->dismissed());
+  EXPECT_TRUE(p.h.toasts().empty());
+  EXPECT_EQ(p.h.container().read(Preferences::mapTheme), "mapDynamicSummer");
+  // The same theme again.
+  p.h.click(p.h.find("desktop_map_theme_mapIsland_card"));
+  EXPECT_EQ(p.downloads.chosen, (QStringList{"mapIsland", "mapIsland"}));
+  p.downloads.finish(true);
+  p.h.settle();
+}
+
+TEST(SettingsPane, CatalogueFailureShowsItsTextAndTheRestWorks) {
+  SettingsPane p(true, AppLocale::en, true);
+  EXPECT_NE(p.h.find("desktop_map_theme_error"), nullptr);
+  EXPECT_NE(p.h.find("desktop_profile_auto_start_row"), nullptr);
+}
+
+}  // namespace
+}  // namespace zorva::test
