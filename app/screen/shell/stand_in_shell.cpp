@@ -13,7 +13,7 @@
 namespace zorva {
 
 namespace {
-constexpr int kRailInset = 12;
+constexpr int kStandInRailInset = 12;
 constexpr int kExpandedRailMinWidth = 1280;
 }  // namespace
 
@@ -100,8 +100,8 @@ void StandInShell::build() {
   watch(authNotifierProvider);
   const bool desktop = isDesktopWidth(width());
   rail_->setVisible(desktop);
-  if (auto* row = layout()) row->setContentsMargins(desktop ? kRailInset : 0, desktop ? kRailInset : 0, 0,
-                                                    desktop ? kRailInset : 0);
+  if (auto* row = layout()) row->setContentsMargins(desktop ? kStandInRailInset : 0, desktop ? kStandInRailInset : 0, 0,
+                                                    desktop ? kStandInRailInset : 0);
   QPalette p = palette();
   p.setColor(QPalette::Window, colorsOf(this).white);
   setPalette(p);
