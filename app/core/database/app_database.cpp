@@ -45,7 +45,7 @@ bool hasColumn(Database& db, const std::string& table, const std::string& column
 AppDatabase::AppDatabase(std::string filePath) : AppDatabase(std::move(filePath), Clock::system()) {}
 
 AppDatabase::AppDatabase(std::string filePath, Clock& clock)
-    : Database(std::move(filePath), &AppDatabase::open), clock_(&clock) {}
+    : Database(std::move(filePath), &AppDatabase::open, &clock), clock_(&clock) {}
 
 const std::vector<std::string>& AppDatabase::tableNames() {
   static const std::vector<std::string> names = {"rule_groups",

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/directories/private_files.h"
+#include "core/logger/logger.h"
+#include "platform/time/clock.h"
 
 namespace zorva::db {
 
@@ -81,6 +83,36 @@ int onCommit(void* context) {
 
 void onRollback(void* context) { static_cast<Connection*>(context)->pendingTables.clear(); }
 
+// SQLite reads a file lazily, so a file that is not a database (a partial
+// copy, a disk fault) would otherwise fail every statement for as long as it
+// stays. A damaged page fails the check or makes it report.
+bool isDamaged(SQLite::Database& db) {
+  try {
+    SQLite::Statement check(db, "PRAGMA quick_check;");
+    return !check.executeStep() || check.getColumn(0).getString() != "ok";
+  } catch (const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return true;
+    throw;
+  }
+}
+
+// Moves the damaged file (and its write-ahead log and index) aside, never
+// deleting it, so it can still be looked at. Returns the new name.
+std::string moveAside(const std::string& path, const QDateTime& now) {
+  namespace fs = std::filesystem;
+  const std::string stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+  std::string target = path + ".corrupt-" + stamp;
+  for (int n = 2; fs::exists(target) || fs::exists(target + "-wal"); ++n)
+    target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+  fs::rename(path, target);
+  for (const char* companion : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    if (fs::exists(path + companion, ignored)) fs::rename(path + companion, target + companion, ignored);
+  }
+  return target;
+}
+
 }  // namespace
 
 }  // namespace detail
@@ -99,8 +131,8 @@ void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& params) 
   }
 }
 
-Database::Database(std::string path, std::function<void(Database&)> onOpen)
-    : connection_(std::make_shared<detail::Connection>()) {
+Database::Database(std::string path, std::function<void(Database&)> onOpen, Clock* clock)
+    : connection_(std::make_shared<detail::Connection>()), clock_(clock ? clock : &Clock::system()) {
   connection_->path = std::move(path);
   connection_->onOpen = std::move(onOpen);
 }
@@ -118,6 +150,7 @@ SQLite::Database& Database::connection() {
   auto& c = *connection_;
   if (c.openFailure) std::rethrow_exception(c.openFailure);
   if (c.db) return *c.db;
+  std::string movedTo;
   try {
     if (detail::isFile(c.path)) {
       // The user's data: folders 0700, the file 0600 before SQLite opens it,
@@ -128,6 +161,12 @@ SQLite::Database& Database::connection() {
       preparePrivateFile(QString::fromStdString(c.path));
     }
     c.db = std::make_unique<SQLite::Database>(c.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    if (detail::isFile(c.path) && detail::isDamaged(*c.db)) {
+      c.db.reset();
+      movedTo = detail::moveAside(c.path, clock_->now());
+      preparePrivateFile(QString::fromStdString(c.path));
+      c.db = std::make_unique<SQLite::Database>(c.path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    }
     sqlite3* handle = c.db->getHandle();
     sqlite3_update_hook(handle, &detail::onUpdate, &c);
     sqlite3_commit_hook(handle, &detail::onCommit, &c);
@@ -155,6 +194,12 @@ SQLite::Database& Database::connection() {
     c.statements.clear();
     c.db.reset();
     throw;
+  }
+  // Only once the fresh file is open: the warning is itself queued in it.
+  if (!movedTo.empty()) {
+    static const Logger logger(QStringLiteral("Database"));
+    logger.warning(QStringLiteral("Database file was damaged; moved aside as %1 and created anew")
+                       .arg(QString::fromStdString(std::filesystem::path(movedTo).filename().string())));
   }
   return *c.db;
 }

@@ -16,6 +16,10 @@
 #include "core/database/table_descriptor.h"
 #include "platform/stream/stream.h"
 
+namespace zorva {
+class Clock;
+}
+
 namespace zorva::db {
 
 class Database;
@@ -100,15 +104,18 @@ struct SelectOptions {
 
 // One SQLite connection on the UI thread. The file opens on the first
 // statement (created 0600 in 0700 folders, write-ahead log, synchronous
-// NORMAL); a failed opening fails that statement and every later one.
+// NORMAL); a failed opening fails that statement and every later one. A file
+// that is not a database or fails SQLite's quick check is moved aside as
+// "<name>.corrupt-<UTC time>" and a fresh one is created.
 // Prepared statements are kept per SQL text.
 // Nested transactions join the outer one. Watch streams re-run after a
 // commit that touched their tables, and only then.
 class Database {
  public:
   // onOpen runs once, right after the file opened, to create or upgrade the
-  // schema; its failure is kept as the failure of the opening.
-  Database(std::string path, std::function<void(Database&)> onOpen);
+  // schema; its failure is kept as the failure of the opening. clock names
+  // damaged files moved aside (the system clock when null).
+  Database(std::string path, std::function<void(Database&)> onOpen, Clock* clock = nullptr);
   virtual ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -176,6 +183,7 @@ class Database {
                          const std::string& conflictKey);
 
   std::shared_ptr<detail::Connection> connection_;
+  Clock* clock_;
 };
 
 void bindAll(SQLite::Statement& statement, const std::vector<SqlValue>& params);
