@@ -196,7 +196,14 @@ TEST(LogLineScrubberTest, TakesSecretsOutOfLogLines) {
        "proxy vless://[REDACTED]@node.example:443?[REDACTED]"},
       {"ss://YWVzOnBhc3M@1.2.3.4:8388", "ss://[REDACTED]@1.2.3.4:8388"},
       {"refresh_token=r-123; path=/", "refresh_token=[REDACTED]; path=/"},
-      {R"({"password":"hunter2","user":"a"})", R"({"password":"[REDACTED]","user":"a"})"},
+      {R"({"password":"hunter2","user":"a"})", R"({"password":"[REDACTED]","user":"[REDACTED]"})"},
+      // A proxy's user id and key, and who the user is.
+      {R"(outbound "uuid": "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0", auth=pass-1)",
+       R"(outbound "uuid": "[REDACTED]", auth=[REDACTED])"},
+      {"user id 0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0 joined", "user id [REDACTED] joined"},
+      {"mail from first.last+vpn@mail.example.co.uk, reply", "mail from [REDACTED], reply"},
+      {"host example.com and 0f1e2d3c-4b5a is no id; user_id=5",
+       "host example.com and 0f1e2d3c-4b5a is no id; user_id=5"},
       {"中文 日志 https://example.com/path", "中文 日志 https://example.com/path"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.scrub(c.in), c.out) << c.in.toStdString();

@@ -148,6 +148,7 @@ TEST_F(TicketUploadTest, UnsafeOrBrokenPartsFailBeforeAnyByteOrWithTheirTexts) {
   };
   const std::vector<Case> cases{
       {"one byte beyond the archive", {{"lastPartExtra", 1}}, "Invalid diagnostic archive part range 10..", 2},
+      {"more parts than bytes", {{"claimedPartCount", 10'000'000'000}}, "count 10000000000 does not", 0},
       {"not https", {{"uploadUrlScheme", "ftp"}}, "Pre-signed upload URL must be an https address.", 0},
       {"signed length differs", {{"contentLength", "4"}}, "Signed Content-Length does not match the part size 5.", 0},
       {"no signed length", {{"signedHeaders", {{"x-amz-meta-part", "1"}}}},
@@ -164,7 +165,8 @@ TEST_F(TicketUploadTest, UnsafeOrBrokenPartsFailBeforeAnyByteOrWithTheirTexts) {
   for (const auto& c : cases) {
     nlohmann::json reset = {{"lastPartExtra", 0}, {"uploadUrlScheme", "http"}, {"partsAnswer", ""},
                             {"etag", "quoted"},   {"putStatus", 0},            {"puts", nlohmann::json::array()},
-                            {"contentLength", nullptr}, {"signedHeaders", nullptr}};
+                            {"contentLength", nullptr}, {"signedHeaders", nullptr},
+                            {"claimedPartCount", nullptr}};
     reset.update(c.state);
     setTickets(reset);
     const auto result = upload();

@@ -7,6 +7,7 @@
 //   "lastPartExtra": n          the last part URL claims n bytes more
 //   "partsAnswer": "none" | "two" | "other"   a wrong part-URL answer
 //   "createStatus", "createUploadCompleted"   the create answer
+//   "claimedPartCount": n       the create answer claims n parts
 //   "complete503": n            the next n completions answer 503
 //   "statusSequence": [{...}]   status answers, one per call, over a default
 //   "etag": "quoted" | "missing" | "double"
@@ -251,7 +252,9 @@ const RouteRegistrar kTickets([](BackendServer& server) {
                                         {"expiresAt", isoAt(std::time(nullptr) + t.value("expiresInSeconds", 3600))},
                                         {"parts", nlohmann::json::object()}};
                     t["attachments"][std::to_string(id)] = a;
-                    BackendServer::sendJson(res, 200, uploadAnswer(a));
+                    auto answer = uploadAnswer(a);
+                    if (t.contains("claimedPartCount")) answer["partCount"] = t["claimedPartCount"];
+                    BackendServer::sendJson(res, 200, answer);
                   });
 
   server.addRoute(

@@ -1,5 +1,6 @@
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service_impl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/error/app_failures.h"
@@ -92,6 +93,13 @@ QCoro::Task<TicketDiagnosticUploadResult> TicketDiagnosticUploadServiceImpl::wor
       log.debug(kDiagnose + " Server reports upload already completed: attachmentId=" + id);
       result = TicketDiagnosticUploadResult{session.attachmentId, archive.createdAt};
     } else {
+      // The loop runs as often as the server says: every part carries at
+      // least one byte, so a count beyond the archive's size is refused
+      // before the first request.
+      if (session.partCount < 1 || session.partCount > std::max<std::int64_t>(size, 1)) {
+        failUpload("Diagnostic upload part count " + QString::number(session.partCount) +
+                   " does not fit the archive size " + QString::number(size) + ".");
+      }
       TicketLogAttachmentRepository::CompletedParts completed;
       std::int64_t offset = 0;
       auto sent = std::make_shared<std::int64_t>(0);

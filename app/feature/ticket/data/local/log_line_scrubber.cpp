@@ -7,9 +7,13 @@ LogLineScrubber::LogLineScrubber()
       bearer_(QStringLiteral(R"(\b(Bearer|Basic)\s+[A-Za-z0-9\-._~+/]+=*)"),
               QRegularExpression::CaseInsensitiveOption),
       jwt_(QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]+\.[A-Za-z0-9_\-]*)")),
-      keyValue_(QStringLiteral(
-                    R"(\b(access[_-]?token|refresh[_-]?token|id[_-]?token|token|password|passwd|secret|api[_-]?key|x-amz-signature|signature|credential)(["']?\s*[=:]\s*["']?)[^\s&,;"']+)"),
-                QRegularExpression::CaseInsensitiveOption) {}
+      keyValue_(
+          QStringLiteral(
+              R"(\b(access[_-]?token|refresh[_-]?token|id[_-]?token|token|password|passwd|secret|api[_-]?key|x-amz-signature|signature|credential|uuid|user|auth)(["']?\s*[=:]\s*["']?)[^\s&,;"']+)"),
+          QRegularExpression::CaseInsensitiveOption),
+      email_(QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})")),
+      uuid_(QStringLiteral(
+          R"(\b[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\b)")) {}
 
 QString LogLineScrubber::scrub(const QString& line) const {
   QString out;
@@ -31,6 +35,8 @@ QString LogLineScrubber::scrub(const QString& line) const {
   out.replace(bearer_, QStringLiteral("\\1 ") + kRedacted);
   out.replace(jwt_, kRedacted);
   out.replace(keyValue_, QStringLiteral("\\1\\2") + kRedacted);
+  out.replace(email_, kRedacted);
+  out.replace(uuid_, kRedacted);
   return out;
 }
 

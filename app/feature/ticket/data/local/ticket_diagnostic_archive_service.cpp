@@ -20,6 +20,7 @@
 #include "core/directories/private_files.h"
 #include "core/utils/uuid_v7.h"
 #include "feature/ticket/data/diagnose_log.h"
+#include "feature/ticket/data/local/log_file_scrubbing.h"
 #include "feature/ticket/data/local/log_line_scrubber.h"
 #include "platform/async/completer.h"
 #include "platform/rest/rest_error.h"
@@ -62,6 +63,7 @@ struct FolderFile {
   QString entryName;
   QFileDevice::Permissions permissions;
   QDateTime modified;
+  qint64 listedSize = 0;
 };
 
 int modeOf(QFileDevice::Permissions p) {
@@ -107,7 +109,7 @@ void collectLogFiles(const QString& root, const QString& dir, int depth, std::ve
     if (totalBytes + info.size() > TicketDiagnosticArchiveService::kMaxFolderBytes) continue;
     totalBytes += info.size();
     out.push_back({info.absoluteFilePath(), QDir(root).relativeFilePath(info.absoluteFilePath()),
-                   info.permissions(), info.lastModified()});
+                   info.permissions(), info.lastModified(), info.size()});
   }
 }
 
@@ -122,23 +124,12 @@ QByteArray scrubbedText(const QStringList& lines, const LogLineScrubber& scrubbe
   return out;
 }
 
-// A log file read and scrubbed line by line; its line ends stay as they were.
 QByteArray scrubbedFile(const FolderFile& file, const LogLineScrubber& scrubber, const ArchiveJob& job) {
   QFile f(file.absolutePath);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read a log file for diagnostics");
-  QByteArray out;
-  while (!f.atEnd()) {
-    job.checkStop();
-    const QByteArray raw = f.readLine(1 << 20);
-    if (raw.isEmpty() && f.error() != QFileDevice::NoError) {
-      throw std::runtime_error("cannot read a log file for diagnostics");
-    }
-    qsizetype end = raw.size();
-    while (end > 0 && (raw[end - 1] == '\n' || raw[end - 1] == '\r')) --end;
-    out += scrubber.scrub(QString::fromUtf8(raw.constData(), end)).toUtf8();
-    out += raw.mid(end);
-  }
-  return out;
+  // The caps were counted with the listed sizes; a log still being written
+  // is taken as it was listed.
+  return scrubLogFile(f, file.listedSize, scrubber, [&job] { job.checkStop(); });
 }
 
 class ZipWriter {
