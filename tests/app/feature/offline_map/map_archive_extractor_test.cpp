@@ -110,6 +110,49 @@ TEST_F(MapArchiveExtractorTest, LimitsCountInflatedBytesAndEntries) {
   EXPECT_EQ(extract(test::themeTiles("mapDark", {1, 2, 3})), "");
 }
 
+TEST_F(MapArchiveExtractorTest, NamesThatWindowsTakesForOneAreRefused) {
+  struct Case {
+    QString first;
+    QString second;
+    QString shown;  // the second as the reader names it
+  };
+  const std::vector<Case> cases = {
+      {"mapDark/1/0/0.webp", "mapDark/1/0/0.webp", "mapDark/1/0/0.webp"},
+      {"mapDark/1/0/0.webp", "mapDark/1/0/0.WEBP", "mapDark/1/0/0.WEBP"},
+      {"mapDark/1/0/0.webp", "mapDark\\1\\0\\0.webp", "mapDark/1/0/0.webp"},
+      {"mapDark/glyphs/\u00e4.pbf", "mapDark/GLYPHS/\u00c4.pbf", "mapDark/GLYPHS/\u00c4.pbf"},
+  };
+  for (const auto& c : cases) {
+    QDir(staging()).removeRecursively();
+    auto entries = test::themeTiles("mapDark", {2, 3});
+    entries.push_back(ZipEntry::file(c.first, "first"));
+    entries.push_back(ZipEntry::file(c.second, "second"));
+    EXPECT_EQ(extract(entries).toStdString(), ("Archive entry name repeats: " + c.shown).toStdString());
+    EXPECT_TRUE(written().isEmpty()) << c.second.toStdString();
+  }
+  // Names that only look alike stay apart.
+  EXPECT_EQ(extract({ZipEntry::file("mapDark/1/0/0.webp"), ZipEntry::file("mapDark/1/0/00.webp"),
+                     ZipEntry::file("mapDark/1/00/0.webp")}),
+            "");
+}
+
+TEST_F(MapArchiveExtractorTest, AnArchiveThatInflatesFarBeyondItsSizeIsRefused) {
+  // Two MiB of zeros deflate to a few KiB: within the entry and total caps,
+  // but no theme of tiles inflates like that.
+  const QByteArray zeros(2 * 1024 * 1024, '\0');
+  EXPECT_EQ(extract({ZipEntry::file("mapDark/1/0/0.webp", zeros)}), "Archive inflates beyond its size");
+  EXPECT_TRUE(written().isEmpty());
+  // Stored as it is, the same bytes pass; so does a small compressible entry.
+  const QString stored = dir.filePath("stored.zip");
+  QFile f(stored);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(test::makeZip({ZipEntry::file("mapDark/1/0/0.webp", zeros)}, false));
+  f.close();
+  EXPECT_NO_THROW(extractMapArchive(stored, staging(), "mapDark", {}));
+  QDir(staging()).removeRecursively();
+  EXPECT_EQ(extract({ZipEntry::file("mapDark/1/0/0.webp", QByteArray(512 * 1024, 'a'))}), "");
+}
+
 TEST_F(MapArchiveExtractorTest, AMissingOrUndecodableArchiveFails) {
   try {
     extractMapArchive(dir.filePath("none.zip"), staging(), "mapDark", {});

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -62,10 +64,14 @@ struct Planned {
   QString relative;
 };
 
+constexpr qint64 kRatioFreeBytes = 1024 * 1024;
+
 // Reads the entry's data in blocks, counting inflated bytes against the
 // limits; `sink` gets each block (none during the first pass).
 template <typename Sink>
-void readEntry(archive* a, const QString& name, const MapArchiveLimits& limits, qint64& total, Sink&& sink) {
+void readEntry(archive* a, const QString& name, const MapArchiveLimits& limits, qint64 archiveSize,
+               qint64& total, Sink&& sink) {
+  const qint64 inflatable = std::max(kRatioFreeBytes, archiveSize * limits.inflationRatio);
   qint64 size = 0;
   char buffer[64 * 1024];
   for (;;) {
@@ -78,6 +84,7 @@ void readEntry(archive* a, const QString& name, const MapArchiveLimits& limits, 
     total += n;
     if (size > limits.entryBytes) throw MapArchiveFormatError("Archive entry is too large: " + name);
     if (total > limits.totalBytes) throw MapArchiveFormatError(QStringLiteral("Archive is too large"));
+    if (total > inflatable) throw MapArchiveFormatError(QStringLiteral("Archive inflates beyond its size"));
     sink(buffer, n);
   }
 }
@@ -96,8 +103,8 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
                        const MapArchiveLimits& limits) {
   const QFileInfo zipInfo(zipPath);
   if (!zipInfo.isFile()) throw std::runtime_error(("Zip file not found at " + zipPath).toStdString());
-  if (zipInfo.size() > limits.archiveBytes)
-    throw MapArchiveFormatError(QStringLiteral("Archive is too large"));
+  const qint64 archiveSize = zipInfo.size();
+  if (archiveSize > limits.archiveBytes) throw MapArchiveFormatError(QStringLiteral("Archive is too large"));
   if (!QDir().mkpath(extractPath))
     throw std::runtime_error(("Cannot create directory " + extractPath).toStdString());
 
@@ -107,6 +114,7 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
     ArchivePtr a = openZip(zipPath);
     archive_entry* e = nullptr;
     qint64 total = 0;
+    QSet<QString> names;
     for (int index = 0; nextHeader(a.get(), &e) != ARCHIVE_EOF; ++index) {
       if (index >= limits.entries)
         throw MapArchiveFormatError(QStringLiteral("Archive has too many entries"));
@@ -116,9 +124,13 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
         throw MapArchiveFormatError(QStringLiteral("Symbolic links are not allowed in offline map archives"));
       validateEntryType(e, name);
       const QString normalized = validatedPortableArchivePath(name);
-      readEntry(a.get(), name, limits, total, [](const char*, la_ssize_t) {});
+      readEntry(a.get(), name, limits, archiveSize, total, [](const char*, la_ssize_t) {});
       if (isSystemArchiveEntry(normalized)) continue;
       const QStringList segments = validatedThemeArchivePath(normalized, themeName);
+      // On Windows the second would overwrite the first, or merge into it.
+      const QString folded = segments.join('/').toCaseFolded();
+      if (names.contains(folded)) throw MapArchiveFormatError("Archive entry name repeats: " + name);
+      names.insert(folded);
       plan.push_back({index, archive_entry_filetype(e) == AE_IFDIR, name, segments.join('/')});
     }
   }
@@ -144,7 +156,7 @@ void extractMapArchive(const QString& zipPath, const QString& extractPath, const
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw std::runtime_error(("Cannot create file " + target + ": " + out.errorString()).toStdString());
-    readEntry(a.get(), p.name, limits, total, [&out, &target](const char* data, la_ssize_t n) {
+    readEntry(a.get(), p.name, limits, archiveSize, total, [&out, &target](const char* data, la_ssize_t n) {
       if (out.write(data, n) != n) throw std::runtime_error(("Cannot write file " + target).toStdString());
     });
   }
