@@ -194,10 +194,14 @@ void syncToStorage(QFile& f) {
 }
 
 // Reads every entry to its end, so that the reader checks each entry's
-// CRC-32 against the archive's record of it. Runs on a worker.
+// CRC-32 against the archive's record of it. The entries come from the
+// central directory (the seeking reader): a package cut inside it is
+// refused, where reading the local headers in turn stops at it and takes
+// the package as whole.
+// Runs on a worker.
 QString archiveProblem(const QString& path) {
   struct archive* a = archive_read_new();
-  archive_read_support_format_zip(a);
+  archive_read_support_format_zip_seekable(a);
   QString problem;
   if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
     problem = QString::fromUtf8(archive_error_string(a) ? archive_error_string(a) : "unreadable");
@@ -238,7 +242,11 @@ Validation validateOnWorker(const QString& path, std::optional<qint64> expected)
   v.length = fileLength(path);
   if (v.length < 1) {
     v.failure = QStringLiteral("APK download produced an empty file");
-  } else if (expected && *expected != v.length) {
+  } else if (!expected) {
+    // Without a length from the server, a connection that ended early looks
+    // like a package that ended.
+    v.failure = QStringLiteral("APK download did not announce its length");
+  } else if (*expected != v.length) {
     v.failure = QStringLiteral("APK download size mismatch: expected %1 bytes, got %2 bytes").arg(*expected).arg(v.length);
   } else if (v.length > kMaxApkPackageBytes) {
     v.failure = QStringLiteral("APK download exceeds the size limit");

@@ -183,6 +183,27 @@ TEST_F(ApkDownloadRoadTest, AWrongHashDeletesTheFilesAndNeverReachesTheInstaller
   EXPECT_TRUE(notes->shown.empty());  // no install-ready notification
 }
 
+TEST_F(ApkDownloadRoadTest, APackageCutInItsDirectoryOrOfUnknownLengthNeverReachesTheInstaller) {
+  auto service = container->read(apkDownloadServiceProvider);
+  CancellationSource cancel;
+  const std::vector<std::pair<QString, QString>> cases{
+      {"size=5000&cutdir=1", "Downloaded APK failed its archive check"},
+      {"size=5000&chunked=1", "APK download did not announce its length"},
+  };
+  for (const auto& [query, why] : cases) {
+    const auto r =
+        runTask(service->downloadApkForInstall("android-other", cancel.token(), url(query), 0, {}, 240));
+    ASSERT_TRUE(r.isError()) << query.toStdString();
+    EXPECT_TRUE(r.failure().toString().contains(why)) << r.failure().toString().toStdString();
+    EXPECT_TRUE(updateFiles().isEmpty()) << query.toStdString() << updateFiles().join(",").toStdString();
+  }
+  EXPECT_TRUE(notes->shown.empty());
+  // The same package whole, with its length, passes.
+  EXPECT_TRUE(
+      runTask(service->downloadApkForInstall("android-other", cancel.token(), url("size=5000"), 0, {}, 240))
+          .isSuccess());
+}
+
 TEST_F(ApkDownloadRoadTest, HttpOversizeAndEscapingNamesAreRefusedBeforeAnyWrite) {
   auto service = container->read(apkDownloadServiceProvider);
   CancellationSource cancel;

@@ -18,6 +18,9 @@
 //          fail503=K&id=X           the first K requests of X answer 503
 //          oversize=1               announce 600 MiB
 //          wronghash=1              one byte of the stored entry flipped
+//          cutdir=1                 the package ends inside its central
+//                                   directory (its entry whole)
+//          chunked=1                no Content-Length: chunked transfer
 //        Each package request prints one line "package range=<..>
 //        if-range=<..> status=<..>" for the tests to read.
 #include <cstdio>
@@ -107,6 +110,8 @@ void servePackage(const httplib::Request& req, httplib::Response& res, BackendSe
   const std::size_t size = q("size").empty() ? 5000 : std::stoul(q("size"));
   std::string body = packageOf(size);
   if (q("wronghash") == "1") body[body.size() / 2] = static_cast<char>(body[body.size() / 2] ^ 0x5A);
+  // The end record (22 bytes) and the last 30 of the 57 central directory bytes.
+  if (q("cutdir") == "1") body.resize(body.size() - 22 - 30);
   const std::string tag = "\"pkg-" + std::to_string(crc32Of(body.substr(0, 64))) + "-" + std::to_string(size) + "\"";
   const std::string etagMode = q("etag").empty() ? "strong" : q("etag");
   const std::string etag = etagMode == "weak" ? "W/" + tag : etagMode == "strong" ? tag : "";
@@ -165,6 +170,20 @@ void servePackage(const httplib::Request& req, httplib::Response& res, BackendSe
   if (q("stall") == "1") dropAt = static_cast<long long>(start);
   const bool oversize = q("oversize") == "1";
   auto shared = std::make_shared<std::string>(std::move(body));
+  if (q("chunked") == "1") {
+    res.set_chunked_content_provider("application/vnd.android.package-archive",
+                                     [shared, start](std::size_t offset, httplib::DataSink& sink) {
+                                       if (start + offset >= shared->size()) {
+                                         sink.done();
+                                         return true;
+                                       }
+                                       const std::size_t n =
+                                           std::min<std::size_t>(256 * 1024, shared->size() - start - offset);
+                                       sink.write(shared->data() + start + offset, n);
+                                       return true;
+                                     });
+    return;
+  }
   res.set_content_provider(length, "application/vnd.android.package-archive",
                            [shared, start, dropAt, oversize](std::size_t offset, std::size_t want, httplib::DataSink& sink) {
                              if (oversize) return false;
