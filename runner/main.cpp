@@ -7,16 +7,17 @@
 #include "core/host_window.h"
 #include "core/instance_hand_off.h"
 #include "core/instance_lock.h"
+#include "core/launch_arguments.h"
 #include "core/process_setup.h"
 #include "core/runner_names.h"
 
 using namespace zorva::runner;
 
 int main(int argc, char** argv) {
-  QStringList arguments;
-  for (const std::string& argument : processArguments(argc, argv)) {
-    arguments.append(QString::fromStdString(argument));
-  }
+  const LaunchArguments launch =
+      launchArguments(argc > 0 ? argv[0] : kWindowTitle, processArguments(argc, argv), kUrlScheme);
+  const QStringList& arguments = launch.app;
+  ToolkitArgv toolkit(launch.toolkit);
 
   InstanceLock lock;
   switch (lock.acquire()) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     case InstanceLock::Result::AlreadyRunning: {
       // Wake the running instance and give it this start's arguments (a deep
       // link among them); nothing is shown here.
-      QCoreApplication core(argc, argv);
+      QCoreApplication core(toolkit.argc(), toolkit.argv());
       wakeRunningInstanceWindow();
       handOffToRunningInstance(QString::fromStdString(handOffServerName()), arguments);
       return kExitOk;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 
   attachConsole();
   ComApartment com;
-  QApplication application(argc, argv);
+  QApplication application(toolkit.argc(), toolkit.argv());
 
   // Listening before the window exists: a start in between waits in the
   // queue and reaches the app once it runs.

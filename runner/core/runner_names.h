@@ -9,6 +9,8 @@ inline constexpr wchar_t kWindowTitleW[] = L"ZorvaVPN";
 inline constexpr wchar_t kSingleInstanceMutexW[] = L"Local\\ZorvaVPN.SingleInstance";
 inline constexpr char kSingleInstanceName[] = "ZorvaVPN.SingleInstance";
 inline constexpr wchar_t kActivateWindowMessageW[] = L"ZorvaVPN.ActivateWindow";
+// The link scheme the system opens this program for.
+inline constexpr char kUrlScheme[] = "zorvavpn";
 
 // Window parameters in logical pixels (96 dpi); the toolkit scales them.
 inline constexpr int kWindowX = 10;

@@ -3,7 +3,7 @@
 namespace zorva {
 
 std::wstring urlSchemeOpenCommand(const std::wstring& executablePath) {
-  return L"\"" + executablePath + L"\" \"%1\"";
+  return L"\"" + executablePath + L"\" --url \"%1\"";
 }
 
 bool isValidUrlScheme(const std::wstring& scheme) {

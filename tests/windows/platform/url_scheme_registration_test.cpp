@@ -35,10 +35,21 @@ TEST(UrlSchemeRegistrationTest, WritesTheProtocolKeysWithAQuotedOpenCommand) {
   EXPECT_EQ(readDefault(base), L"URL:ZorvaVPN");
   EXPECT_EQ(readDefault(base, L"URL Protocol"), L"");
   EXPECT_EQ(readDefault(base + L"\\DefaultIcon"), L"\"" + kExe + L"\",0");
-  EXPECT_EQ(readDefault(base + L"\\shell\\open\\command"), L"\"" + kExe + L"\" \"%1\"");
+  EXPECT_EQ(readDefault(base + L"\\shell\\open\\command"), L"\"" + kExe + L"\" --url \"%1\"");
   // Registering again overwrites in place.
   ASSERT_TRUE(zorva::registerUrlScheme({kScheme, L"URL:ZorvaVPN", kExe}));
-  EXPECT_EQ(readDefault(base + L"\\shell\\open\\command"), L"\"" + kExe + L"\" \"%1\"");
+  EXPECT_EQ(readDefault(base + L"\\shell\\open\\command"), L"\"" + kExe + L"\" --url \"%1\"");
+}
+
+TEST(UrlSchemeRegistrationTest, AnOlderCommandIsRewritten) {
+  SchemeKeys keys;
+  const std::wstring command = std::wstring(L"Software\\Classes\\") + kScheme + L"\\shell\\open\\command";
+  const std::wstring old = L"\"" + kExe + L"\" \"%1\"";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, command.c_str(), nullptr, REG_SZ, old.c_str(),
+                            static_cast<DWORD>((old.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(zorva::registerUrlScheme({kScheme, L"URL:ZorvaVPN", kExe}));
+  EXPECT_EQ(readDefault(command), L"\"" + kExe + L"\" --url \"%1\"");
 }
 
 TEST(UrlSchemeRegistrationTest, RefusesABadSchemeOrNoProgramAndWritesNothing) {
