@@ -38,9 +38,13 @@ HandOffServer::HandOffServer(QObject* parent) : QObject(parent) {
 }
 
 bool HandOffServer::listen(const QString& name) {
-  if (name.isEmpty()) return false;
+  if (name.isEmpty() || !reservation_.reserve(name.toStdString())) return false;
   QLocalServer::removeServer(name);
-  return server_.listen(name);
+  const bool listening = server_.listen(name);
+  // The server's own instances hold the name from here on; the reserved one
+  // would only take a connection and never answer it.
+  reservation_.release();
+  return listening;
 }
 
 void HandOffServer::accept() {
@@ -73,6 +77,7 @@ bool handOffToRunningInstance(const QString& name, const QStringList& arguments,
     QLocalSocket socket;
     socket.connectToServer(name);
     if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
+      if (!isTrustedHandOffServer(static_cast<long long>(socket.socketDescriptor()))) return false;
       socket.write(message);
       while (socket.bytesToWrite() > 0 &&
              socket.waitForBytesWritten(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
