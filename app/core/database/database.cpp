@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/directories/private_files.h"
 #include "core/logger/logger.h"
@@ -98,19 +101,19 @@ bool isDamaged(SQLite::Database& db) {
 }
 
 // Moves the damaged file (and its write-ahead log and index) aside, never
-// deleting it, so it can still be looked at. Returns the new name.
+// deleting it, so it can still be looked at. Returns the new name. The path
+// is UTF-8, as SQLite takes it, on every system.
 std::string moveAside(const std::string& path, const QDateTime& now) {
-  namespace fs = std::filesystem;
-  const std::string stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-  std::string target = path + ".corrupt-" + stamp;
-  for (int n = 2; fs::exists(target) || fs::exists(target + "-wal"); ++n)
-    target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-  fs::rename(path, target);
+  const QString file = QString::fromStdString(path);
+  const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = file + ".corrupt-" + stamp;
+  for (int n = 2; QFile::exists(target) || QFile::exists(target + "-wal"); ++n)
+    target = file + ".corrupt-" + stamp + "-" + QString::number(n);
+  if (!QFile::rename(file, target)) throw std::runtime_error("cannot move a damaged database file aside");
   for (const char* companion : {"-wal", "-shm"}) {
-    std::error_code ignored;
-    if (fs::exists(path + companion, ignored)) fs::rename(path + companion, target + companion, ignored);
+    if (QFile::exists(file + companion)) QFile::rename(file + companion, target + companion);
   }
-  return target;
+  return target.toStdString();
 }
 
 }  // namespace
@@ -199,7 +202,7 @@ SQLite::Database& Database::connection() {
   if (!movedTo.empty()) {
     static const Logger logger(QStringLiteral("Database"));
     logger.warning(QStringLiteral("Database file was damaged; moved aside as %1 and created anew")
-                       .arg(QString::fromStdString(std::filesystem::path(movedTo).filename().string())));
+                       .arg(QFileInfo(QString::fromStdString(movedTo)).fileName()));
   }
   return *c.db;
 }
