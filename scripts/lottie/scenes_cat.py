@@ -63,12 +63,12 @@ def header_cat(name, eyes, tail, ears=None, back=(), front=(), op=60, bounce=Non
 
 def opening_eyes():
     op = 60
-    openness = keys([(0, [100, 8]), (18, [100, 100]), (40, [100, 100]), (44, [100, 10]), (48, [100, 100]),
-                     (60, [100, 100])])
-    look = keys([(0, [0, 2]), (20, [0, 0]), (30, [-3, 0]), (40, [3, 0]), (52, [0, 0]), (60, [0, 2])])
-    closed_fade = keys([(0, 100), (10, 0), (60, 0)])
+    # Wakes, looks around, and drifts off again so the loop meets its start.
+    openness = keys([(0, [100, 8]), (16, [100, 100]), (44, [100, 100]), (58, [100, 8]), (60, [100, 8])])
+    look = keys([(0, [0, 2]), (18, [0, 0]), (28, [-3, 0]), (38, [3, 0]), (48, [0, 0]), (60, [0, 2])])
+    closed_fade = keys([(0, 100), (8, 0), (52, 0), (58, 100), (60, 100)])
     eyes = cat.closed_eyes(closed_fade) + cat.open_eyes(openness, look)
-    ears = [(0, 10), (18, -6), (26, 0), (60, 10)]
+    ears = [(0, 10), (16, -6), (24, 0), (50, 0), (60, 10)]
     # Three dots above the head show that something is on its way.
     dots = []
     for n in range(3):
@@ -79,7 +79,7 @@ def opening_eyes():
                       bounce=(90, 60))
 
 
-def flow_lanes(op, opacity=100, speed=1.0):
+def flow_lanes(op, opacity=100):
     """Dashes that stream past behind the cat: each lane repeats every 120
     units and travels exactly that far per loop, so the loop is seamless."""
     lanes = []
@@ -90,7 +90,7 @@ def flow_lanes(op, opacity=100, speed=1.0):
         for k in range(3):
             x = start + k * 120 - 60
             dashes.append(group([path([(x, y), (x + length, y)], closed=False), stroke(color, width)], "dash"))
-        shift = keys([(0, [0, 0]), (op, [-120 * speed, 0])], linear=True)
+        shift = keys([(0, [0, 0]), (op, [-120, 0])], linear=True)
         lanes.append(group(dashes, "lane", p=shift, o=opacity))
     return lanes
 
@@ -108,14 +108,17 @@ def flow_awake():
 
 def disconnect():
     op = 60
-    openness = keys([(0, [100, 100]), (30, [100, 40]), (48, [100, 8]), (60, [100, 8])])
-    closed = keys([(0, 0), (44, 0), (52, 100), (60, 100)])
-    eyes = cat.open_eyes(openness, (0, 2), keys([(0, 100), (46, 100), (52, 0), (60, 0)])) + cat.closed_eyes(closed)
-    droop = [(0, 0), (40, 14), (60, 14)]
-    fade = keys([(0, 100), (50, 0), (60, 0)])
-    sink = keys([(0, [90, 54]), (60, [90, 62])])
+    # Nodding off: the eyes sink shut, the head drops, then it starts up
+    # half awake again while the stream thins out.
+    openness = keys([(0, [100, 50]), (30, [100, 8]), (44, [100, 8]), (60, [100, 50])])
+    closed = keys([(0, 0), (26, 0), (32, 100), (42, 100), (48, 0), (60, 0)])
+    eyes = cat.open_eyes(openness, (0, 3), keys([(0, 100), (28, 100), (32, 0), (42, 0), (48, 100), (60, 100)]))
+    eyes += cat.closed_eyes(closed)
+    droop = [(0, 6), (36, 16), (60, 6)]
+    fade = keys([(0, 50), (30, 20), (60, 50)])
+    sink = keys([(0, [90, 56]), (36, [90, 64]), (60, [90, 56])])
     return header_cat("connection_disconnect", eyes, [[(40, 96), (64, 100), (90, 104)]], droop,
-                      back=flow_lanes(op, fade, 0.5), bounce=sink)
+                      back=flow_lanes(op, fade), bounce=sink)
 
 
 def loading():
@@ -140,14 +143,16 @@ def loading():
 
 def no_data():
     op = 90
-    rise = keys([(0, [120, 168]), (24, [120, 118]), (32, [120, 124]), (90, [120, 124])])
-    openness = keys([(0, [100, 100]), (56, [100, 100]), (60, [100, 8]), (64, [100, 100]), (90, [100, 100])])
-    look = keys([(0, [0, 0]), (36, [-3, 1]), (50, [3, 1]), (70, [0, 0]), (90, [0, 0])])
+    # Peeks out, looks around, ducks into the box and pops up again.
+    rise = keys([(0, [120, 124]), (54, [120, 124]), (64, [120, 170]), (72, [120, 170]), (84, [120, 118]),
+                 (90, [120, 124])])
+    openness = keys([(0, [100, 100]), (40, [100, 100]), (44, [100, 8]), (48, [100, 100]), (90, [100, 100])])
+    look = keys([(0, [0, 0]), (16, [-3, 1]), (32, [3, 1]), (50, [0, 0]), (90, [0, 0])])
     head = group(cat.ears() + cat.face(cat.open_eyes(openness, look)), "cat", p=rise, s=(82, 82))
     back = [group([path([(52, 150), (188, 150), (204, 126), (36, 126)], smooth=0), fill(GREY)], "box inside"),
             group([ellipse(120, 216, 170, 14), fill(GREY_LIGHT)], "shadow")]
-    flap_l = keys([(0, -10), (24, -30), (34, -22), (90, -22)])
-    flap_r = keys([(0, 10), (24, 30), (34, 22), (90, 22)])
+    flap_l = keys([(0, -22), (64, -22), (70, -8), (84, -30), (90, -22)])
+    flap_r = keys([(0, 22), (64, 22), (70, 8), (84, 30), (90, 22)])
     front = [group([rect(120, 180, 152, 64, 8), fill(GREY_LIGHT)], "box"),
              group([rect(120, 176, 40, 10, 5), fill(GREY)], "label"),
              group([path([(0, 0), (-40, 0), (-46, 16), (-4, 16)], smooth=0), fill(GREY)], "flap",

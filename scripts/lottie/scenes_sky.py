@@ -116,12 +116,14 @@ def signup_success():
         eye["it"][0]["ks"]["k"]["o"] = [[a, -b] for a, b in eye["it"][0]["ks"]["k"]["o"]]
     kitty = group([cat.tail_path([(0, [(40, 96), (72, 84), (70, 46)])])] + arms + cat.sitting_body() +
                   cat.ears() + cat.face(happy), "cat", p=jump, s=(80, 80))
-    badge_pop = keys([(0, [0, 0]), (18, [115, 115]), (26, [100, 100]), (90, [100, 100])])
-    check = group([path([(-14, 0), (-4, 10), (16, -10)], closed=False), stroke("#FFFFFF", 7),
-                   trim(0, keys([(0, 0), (12, 0), (30, 100), (90, 100)]))], "check")
-    badge = group([group([ellipse(0, 0, 64, 64), fill(GREEN)], "disc"),
-                   group([ellipse(0, 0, 78, 78), stroke("#A6E3A3", 5)], "halo"), check],
-                  "badge", p=(110, 74), s=badge_pop)
+    # The badge beats with each jump and sends out a ring.
+    beat = keys([(0, [100, 100]), (14, [112, 112]), (28, [100, 100]), (90, [100, 100])])
+    check = group([path([(-14, 0), (-4, 10), (16, -10)], closed=False), stroke("#FFFFFF", 7)], "check")
+    ring = group([ellipse(0, 0, 70, 70), stroke("#A6E3A3", 5)], "ring",
+                 s=keys([(0, [100, 100]), (40, [170, 170]), (90, [170, 170])]),
+                 o=keys([(0, 100), (40, 0), (90, 0)]))
+    badge = group([ring, group([ellipse(0, 0, 64, 64), fill(GREEN)], "disc"), check],
+                  "badge", p=(110, 74), s=beat)
     rng = random.Random(11)
     bits = []
     for n in range(16):
