@@ -32,7 +32,6 @@ inline QString labelName(const QString& alpha2, const QString& language, const Q
       {"VG", "British Virgin Islands"},
       {"MF", "Saint Martin"},
       {"SX", "Sint Maarten"},
-      {"CI", "Côte d'Ivoire"},
   };
   static const QHash<QString, QString> kRussian = {{"CD", "ДР Конго"}, {"VA", "Ватикан"}, {"SY", "Сирия"}};
   static const QHash<QString, QString> kSimplifiedChinese = {{"EH", "西撒哈拉"}};

@@ -1,10 +1,11 @@
 // Renders the map's label overlays: transparent 256-px PNG tiles, zoom 1 to
 // 5, with every country's name from the application's own country tables
 // in one interface language, placed on the country's largest outline from
-// the Natural Earth 1:110m shapefile, clear of the server markers (placed at
-// the capitals, Natural Earth's populated places). Only tiles that carry a
-// label are written; the placement rules are in map_labels.h. Like the tiles, a run renders once into a cache
-// folder named after its inputs and otherwise only writes the resource list.
+// the Natural Earth 1:110m shapefile and kept off the markers that may stand
+// on it (Natural Earth's populated places, where servers usually are). Only
+// tiles that carry a label are written; the placement rules are in
+// map_labels.h. Like the tiles, a run renders once into a cache folder named
+// after its inputs and otherwise only writes the resource list.
 //
 //   render_map_labels --shapefile <.shp> --markers <.shp> --cache <dir> --theme <name>
 //                     --language en|zh_hans|ru|zh_hant --qrc <out.qrc>
