@@ -29,16 +29,36 @@ packages=(
   libshp-dev iso-flags-svg
 )
 
-# Natural Earth 1:110m country outlines (public domain) for the map tile
-# renderer: taken out of the geopandas package, which is unpacked, not installed.
+# Natural Earth 1:110m country outlines and capitals (public domain) for the
+# map tile and label renderers: taken out of the geopandas package, which is
+# unpacked, not installed.
 ne_dir="$HOME/.cache/zorvavpn-data/naturalearth"
 unpack_natural_earth() {
-  [ -f "$ne_dir/naturalearth_lowres.shp" ] && return 0
+  [ -f "$ne_dir/naturalearth_lowres.shp" ] && [ -f "$ne_dir/naturalearth_cities.shp" ] && return 0
   local tmp
   tmp="$(mktemp -d)"
   (cd "$tmp" && apt-get download python3-geopandas >/dev/null 2>&1 && dpkg-deb -x python3-geopandas_*.deb x)
   mkdir -p "$ne_dir"
-  cp "$tmp"/x/usr/lib/python3/dist-packages/geopandas/datasets/naturalearth_lowres/naturalearth_lowres.* "$ne_dir/"
+  local datasets="$tmp/x/usr/lib/python3/dist-packages/geopandas/datasets"
+  cp "$datasets"/naturalearth_lowres/naturalearth_lowres.* "$datasets"/naturalearth_cities/naturalearth_cities.* \
+    "$ne_dir/"
+  rm -rf "$tmp"
+}
+
+# Natural Earth 1:50m country outlines (public domain) for the close zooms,
+# as TopoJSON from the world-atlas npm package, pinned and checked.
+atlas_dir="$HOME/.cache/zorvavpn-data/world-atlas"
+atlas_version="2.0.2"
+atlas_sha256="04342cdc1e3016bcd7db1630de95684d67b79fe3c8c460321e87aef469502394"
+fetch_world_atlas() {
+  [ -f "$atlas_dir/countries-50m.json" ] &&
+    echo "$atlas_sha256  $atlas_dir/countries-50m.json" | sha256sum -c --quiet - 2>/dev/null && return 0
+  local tmp
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm pack --silent "world-atlas@$atlas_version" >/dev/null && tar xzf "world-atlas-$atlas_version.tgz")
+  echo "$atlas_sha256  $tmp/package/countries-50m.json" | sha256sum -c --quiet -
+  mkdir -p "$atlas_dir"
+  cp "$tmp/package/countries-50m.json" "$tmp/package/LICENSE" "$atlas_dir/"
   rm -rf "$tmp"
 }
 
@@ -49,8 +69,12 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# npm fetches the outlines; some Node.js packages carry it themselves.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
 if [ ${#missing[@]} -eq 0 ]; then
   unpack_natural_earth
+  fetch_world_atlas
   exit 0
 fi
 
@@ -60,3 +84,4 @@ echo "setup-debian: installing ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 unpack_natural_earth
+fetch_world_atlas

@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -17,6 +20,7 @@ namespace map_render {
 constexpr int kTile = 256;
 constexpr int kMinZoom = 1;
 constexpr int kMaxZoom = 5;
+constexpr int kFineFromZoom = 4;
 constexpr double kMaxLat = 85.05112878;
 
 struct Palette {
@@ -65,6 +69,84 @@ inline bool readShapes(const QString& file, std::vector<Shape>& out) {
     if (!path.isEmpty()) out.push_back({path, path.boundingRect()});
   }
   SHPClose(h);
+  return !out.empty();
+}
+
+// A ring in degrees added to a path in world pixels. Rings that cross the
+// antimeridian (the 1:50m data keeps Chukotka and Fiji whole) are made
+// continuous past ±180° and drawn once more a world-width over, so that
+// each side of the map gets its half; a ring around a pole stays as it is.
+inline void addRing(QPainterPath& path, std::vector<QPointF> lonLat) {
+  if (lonLat.size() < 3) return;
+  std::vector<QPointF> unwrapped{lonLat.front()};
+  double shift = 0;
+  for (size_t i = 1; i < lonLat.size(); ++i) {
+    const double step = lonLat[i].x() - lonLat[i - 1].x();
+    if (step > 180) shift -= 360;
+    if (step < -180) shift += 360;
+    unwrapped.push_back({lonLat[i].x() + shift, lonLat[i].y()});
+  }
+  if (std::abs(unwrapped.back().x() - unwrapped.front().x()) < 180) lonLat = std::move(unwrapped);
+  QPolygonF poly;
+  double minX = 1e9, maxX = -1e9;
+  for (const QPointF& p : lonLat) {
+    poly << project(p.x(), p.y());
+    minX = std::min(minX, poly.back().x());
+    maxX = std::max(maxX, poly.back().x());
+  }
+  path.addPolygon(poly);
+  path.closeSubpath();
+  if (minX < 0) path.addPolygon(poly.translated(kTile, 0));
+  if (maxX > kTile) path.addPolygon(poly.translated(-kTile, 0));
+  if (minX < 0 || maxX > kTile) path.closeSubpath();
+}
+
+// Country outlines from a TopoJSON topology (world-atlas's countries-50m):
+// quantized, delta-encoded arcs shared between neighbours; a negative arc
+// index walks arc ~i backwards.
+inline bool readTopoJson(const QString& file, std::vector<Shape>& out) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QJsonObject topo = QJsonDocument::fromJson(f.readAll()).object();
+  const QJsonArray scale = topo["transform"]["scale"].toArray();
+  const QJsonArray translate = topo["transform"]["translate"].toArray();
+  if (scale.size() != 2 || translate.size() != 2) return false;
+  const double sx = scale[0].toDouble(), sy = scale[1].toDouble();
+  const double tx = translate[0].toDouble(), ty = translate[1].toDouble();
+  std::vector<std::vector<QPointF>> arcs;
+  for (const QJsonValue& a : topo["arcs"].toArray()) {
+    std::vector<QPointF> pts;
+    double x = 0, y = 0;
+    for (const QJsonValue& p : a.toArray()) {
+      x += p[0].toDouble();
+      y += p[1].toDouble();
+      pts.push_back({x * sx + tx, y * sy + ty});
+    }
+    arcs.push_back(std::move(pts));
+  }
+  auto ringOf = [&](const QJsonArray& ring) {
+    std::vector<QPointF> pts;
+    for (const QJsonValue& v : ring) {
+      const int i = v.toInt();
+      const size_t k = size_t(i < 0 ? ~i : i);
+      if (k >= arcs.size()) continue;
+      const std::vector<QPointF>& arc = arcs[k];
+      // Each arc after the first starts where the last one ended.
+      for (size_t n = pts.empty() ? 0 : 1; n < arc.size(); ++n)
+        pts.push_back(arc[i < 0 ? arc.size() - 1 - n : n]);
+    }
+    return pts;
+  };
+  for (const QJsonValue& g : topo["objects"]["countries"]["geometries"].toArray()) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const QString type = g["type"].toString();
+    const QJsonArray polygons =
+        type == QLatin1String("Polygon") ? QJsonArray{g["arcs"]} : g["arcs"].toArray();
+    for (const QJsonValue& polygon : polygons)
+      for (const QJsonValue& ring : polygon.toArray()) addRing(path, ringOf(ring.toArray()));
+    if (!path.isEmpty()) out.push_back({path, path.boundingRect()});
+  }
   return !out.empty();
 }
 

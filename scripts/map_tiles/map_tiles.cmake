@@ -7,10 +7,16 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SHAPELIB REQUIRED IMPORTED_TARGET shapelib)
 set(ZORVA_NATURAL_EARTH_DIR "$ENV{HOME}/.cache/zorvavpn-data/naturalearth" CACHE PATH
     "Folder with naturalearth_lowres.shp (unpacked by scripts/setup-debian.sh)")
+set(ZORVA_WORLD_ATLAS_DIR "$ENV{HOME}/.cache/zorvavpn-data/world-atlas" CACHE PATH
+    "Folder with countries-50m.json (fetched by scripts/setup-debian.sh)")
 set(_zorva_ne_shp ${ZORVA_NATURAL_EARTH_DIR}/naturalearth_lowres.shp)
-if(NOT EXISTS ${_zorva_ne_shp})
-  message(FATAL_ERROR "Natural Earth outlines missing at ${_zorva_ne_shp}: run scripts/setup-debian.sh")
-endif()
+set(_zorva_ne_cities ${ZORVA_NATURAL_EARTH_DIR}/naturalearth_cities.shp)
+set(_zorva_ne_fine ${ZORVA_WORLD_ATLAS_DIR}/countries-50m.json)
+foreach(input ${_zorva_ne_shp} ${_zorva_ne_cities} ${_zorva_ne_fine})
+  if(NOT EXISTS ${input})
+    message(FATAL_ERROR "Natural Earth data missing at ${input}: run scripts/setup-debian.sh")
+  endif()
+endforeach()
 
 add_executable(render_map_tiles ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp)
 target_link_libraries(render_map_tiles PRIVATE Qt6::Gui PkgConfig::SHAPELIB)
@@ -23,7 +29,8 @@ file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp _zorva_tool_hash_cpp)
 file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/map_render.h _zorva_tool_hash_h)
 set(_zorva_tool_hash "${_zorva_tool_hash_cpp}${_zorva_tool_hash_h}")
 file(SHA256 ${_zorva_ne_shp} _zorva_shp_hash)
-string(SHA256 _zorva_tiles_key "${_zorva_tool_hash}${_zorva_shp_hash}")
+file(SHA256 ${_zorva_ne_fine} _zorva_fine_hash)
+string(SHA256 _zorva_tiles_key "${_zorva_tool_hash}${_zorva_shp_hash}${_zorva_fine_hash}")
 string(SUBSTRING ${_zorva_tiles_key} 0 16 _zorva_tiles_key)
 set(ZORVA_TILE_CACHE "$ENV{HOME}/.cache/zorvavpn-tiles/${_zorva_tiles_key}" CACHE INTERNAL "")
 
@@ -31,9 +38,9 @@ set(_zorva_tiles_qrc ${CMAKE_BINARY_DIR}/map_tiles/map_tiles.qrc)
 set(ZORVA_MAP_TILES_RCC ${CMAKE_BINARY_DIR}/bin/map_tiles.rcc)
 add_custom_command(OUTPUT ${_zorva_tiles_qrc}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/map_tiles
-  COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --cache ${ZORVA_TILE_CACHE}
+  COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --fine ${_zorva_ne_fine} --cache ${ZORVA_TILE_CACHE}
           --theme mapDynamicSummer --qrc ${_zorva_tiles_qrc} --jobs 3
-  DEPENDS render_map_tiles ${_zorva_ne_shp} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
+  DEPENDS render_map_tiles ${_zorva_ne_shp} ${_zorva_ne_fine} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
   COMMENT "Map tiles (rendered once into ${ZORVA_TILE_CACHE})" VERBATIM)
 # The label overlays: country names from the application's own tables (the
 # generated source is compiled into the tool), one folder per theme and
@@ -48,10 +55,14 @@ set_target_properties(render_map_labels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CM
 add_dependencies(render_map_labels zorva_i18n)
 # The cache keys hash the tools' sources: an edit configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/render_map_tiles.cpp
-             ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp ${CMAKE_CURRENT_LIST_DIR}/map_render.h)
+             ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp ${CMAKE_CURRENT_LIST_DIR}/map_render.h
+             ${CMAKE_CURRENT_LIST_DIR}/map_labels.h)
 file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/render_map_labels.cpp _zorva_labels_hash_cpp)
+file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/map_labels.h _zorva_labels_hash_h)
 file(SHA256 ${PROJECT_SOURCE_DIR}/app/i18n/countries.json _zorva_labels_hash_names)
-string(SHA256 _zorva_labels_key "${_zorva_labels_hash_cpp}${_zorva_tool_hash_h}${_zorva_labels_hash_names}${_zorva_shp_hash}")
+file(SHA256 ${_zorva_ne_cities} _zorva_cities_hash)
+string(SHA256 _zorva_labels_key
+       "${_zorva_labels_hash_cpp}${_zorva_labels_hash_h}${_zorva_tool_hash_h}${_zorva_labels_hash_names}${_zorva_shp_hash}${_zorva_cities_hash}")
 string(SUBSTRING ${_zorva_labels_key} 0 16 _zorva_labels_key)
 set(_zorva_labels_cache "$ENV{HOME}/.cache/zorvavpn-tiles/labels-${_zorva_labels_key}")
 set(_zorva_label_qrcs)
@@ -75,9 +86,9 @@ foreach(entry ${_zorva_label_sets})
   set(qrc ${CMAKE_BINARY_DIR}/map_tiles/labels_${theme}_${language}.qrc)
   add_custom_command(OUTPUT ${qrc}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/map_tiles
-    COMMAND render_map_labels --shapefile ${_zorva_ne_shp} --cache ${_zorva_labels_cache}
-            --theme ${theme} --language ${language} --colours ${colours} --qrc ${qrc}
-    DEPENDS render_map_labels ${_zorva_ne_shp}
+    COMMAND render_map_labels --shapefile ${_zorva_ne_shp} --markers ${_zorva_ne_cities}
+            --cache ${_zorva_labels_cache} --theme ${theme} --language ${language} --colours ${colours} --qrc ${qrc}
+    DEPENDS render_map_labels ${_zorva_ne_shp} ${_zorva_ne_cities} ${CMAKE_CURRENT_LIST_DIR}/map_labels.h
     COMMENT "Map labels ${theme} ${language} (rendered once into ${_zorva_labels_cache})" VERBATIM)
   list(APPEND _zorva_label_qrcs ${qrc})
 endforeach()
@@ -100,11 +111,11 @@ foreach(entry "mapDark:#101418,#2A2F36,#4A525C" "mapIsland:#2EC4E6,#FFD166,#EF47
   set(zip ${ZORVA_MAP_THEME_ARCHIVES}/${theme}.zip)
   add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVA_MAP_THEME_ARCHIVES} ${CMAKE_BINARY_DIR}/map_tiles
-    COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --cache ${ZORVA_TILE_CACHE}
+    COMMAND render_map_tiles --shapefile ${_zorva_ne_shp} --fine ${_zorva_ne_fine} --cache ${ZORVA_TILE_CACHE}
             --theme ${theme} --palette ${palette} --qrc ${CMAKE_BINARY_DIR}/map_tiles/${theme}.qrc --jobs 3
     COMMAND ${CMAKE_COMMAND} -E chdir ${ZORVA_TILE_CACHE}/assets/maps
             ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${theme}
-    DEPENDS render_map_tiles ${_zorva_ne_shp} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
+    DEPENDS render_map_tiles ${_zorva_ne_shp} ${_zorva_ne_fine} ${CMAKE_CURRENT_LIST_DIR}/map_render.h
     COMMENT "Map theme archive ${theme}" VERBATIM)
   list(APPEND _zorva_theme_zips ${zip})
 endforeach()

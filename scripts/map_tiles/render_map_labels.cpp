@@ -1,13 +1,13 @@
 // Renders the map's label overlays: transparent 256-px PNG tiles, zoom 1 to
 // 5, with every country's name from the application's own country tables
 // in one interface language, placed on the country's largest outline from
-// the Natural Earth 1:110m shapefile. Only tiles that carry a label are
-// written. Bigger countries are placed first; a name that would overlap one
-// already placed, or that is much wider than its country, waits for a
-// closer zoom. Like the tiles, a run renders once into a cache folder named
+// the Natural Earth 1:110m shapefile and kept off the markers that may stand
+// on it (Natural Earth's populated places, where servers usually are). Only
+// tiles that carry a label are written; the placement rules are in
+// map_labels.h. Like the tiles, a run renders once into a cache folder named
 // after its inputs and otherwise only writes the resource list.
 //
-//   render_map_labels --shapefile <.shp> --cache <dir> --theme <name>
+//   render_map_labels --shapefile <.shp> --markers <.shp> --cache <dir> --theme <name>
 //                     --language en|zh_hans|ru|zh_hant --qrc <out.qrc>
 //                     [--colours text,halo]
 #include <shapefil.h>
@@ -31,27 +31,17 @@
 #include <vector>
 
 #include "gen/country_names.h"
+#include "map_labels.h"
 #include "map_render.h"
 
 namespace {
 
 using namespace map_render;
+using map_labels::Country;
+using map_labels::Label;
 using zorva::countryNameTable;
 using zorva::CountryTable;
 using zorva::countryTableCodes;
-
-struct Country {
-  QString name;
-  QPainterPath outline;  // the largest part, world pixels at zoom 0
-  double area = 0;
-  QPointF anchor;
-};
-
-struct Label {
-  QString text;
-  QRectF box;  // world pixels at the label's zoom
-  QPointF baseline;
-};
 
 double signedArea(const QPolygonF& poly) {
   double a = 0;
@@ -117,7 +107,8 @@ CountryTable tableFor(const QString& language, bool* ok) {
   return CountryTable::english;
 }
 
-bool readCountries(const QString& shp, const QHash<QString, QString>& names, std::vector<Country>& out) {
+bool readCountries(const QString& shp, const QHash<QString, QString>& names, const QString& language,
+                   std::vector<Country>& out) {
   const QByteArray base = QFile::encodeName(shp.left(shp.size() - 4));
   SHPHandle h = SHPOpen(base.constData(), "rb");
   DBFHandle d = DBFOpen(base.constData(), "rb");
@@ -132,7 +123,8 @@ bool readCountries(const QString& shp, const QHash<QString, QString>& names, std
   SHPGetInfo(h, &count, nullptr, nullptr, nullptr);
   for (int i = 0; i < count && codeField >= 0; ++i) {
     const QString a3 = QString::fromUtf8(DBFReadStringAttribute(d, i, codeField)).trimmed();
-    const QString name = names.value(a2.value(a3));
+    const QString code = a2.value(a3);
+    const QString name = map_labels::labelName(code, language, names.value(code));
     SHPObject* o = SHPReadObject(h, i);
     if (!o) continue;
     Country c;
@@ -159,6 +151,23 @@ bool readCountries(const QString& shp, const QHash<QString, QString>& names, std
   return !out.empty();
 }
 
+// Where server markers stand: the capitals, the usual place of a country's
+// servers. World pixels at zoom 0.
+bool readMarkers(const QString& shp, std::vector<QPointF>& out) {
+  SHPHandle h = SHPOpen(QFile::encodeName(shp.left(shp.size() - 4)).constData(), "rb");
+  if (!h) return false;
+  int count = 0;
+  SHPGetInfo(h, &count, nullptr, nullptr, nullptr);
+  for (int i = 0; i < count; ++i) {
+    SHPObject* o = SHPReadObject(h, i);
+    if (!o) continue;
+    if (o->nVertices > 0) out.push_back(project(o->padfX[0], o->padfY[0]));
+    SHPDestroyObject(o);
+  }
+  SHPClose(h);
+  return !out.empty();
+}
+
 QFont labelFont(const QString& language, int zoom) {
   QFont f(language.startsWith(QLatin1String("zh"))
               ? (language == QLatin1String("zh_hant") ? QStringLiteral("Noto Sans CJK TC")
@@ -168,46 +177,6 @@ QFont labelFont(const QString& language, int zoom) {
   f.setWeight(zoom >= 3 ? QFont::DemiBold : QFont::Medium);
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
-}
-
-// Long Latin names go on two lines, split at the space nearest the middle.
-QStringList linesOf(const QString& name) {
-  if (name.size() <= 14 || !name.contains(' ')) return {name};
-  int best = -1;
-  for (int i = 0; i < name.size(); ++i)
-    if (name[i] == ' ' && (best < 0 || std::abs(i - name.size() / 2) < std::abs(best - name.size() / 2)))
-      best = i;
-  return {name.left(best), name.mid(best + 1)};
-}
-
-std::vector<Label> placeLabels(const std::vector<Country>& countries, const QString& language, int zoom) {
-  std::vector<const Country*> order;
-  for (const Country& c : countries) order.push_back(&c);
-  std::sort(order.begin(), order.end(), [](const Country* a, const Country* b) { return a->area > b->area; });
-  const QFontMetricsF fm(labelFont(language, zoom));
-  const double scale = double(1 << zoom);
-  std::vector<Label> placed;
-  for (const Country* c : order) {
-    const QStringList lines = linesOf(c->name);
-    double w = 0;
-    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
-    const double h = fm.height() * lines.size();
-    const QRectF outline = c->outline.boundingRect();
-    // Far wider than its country: a closer zoom shows it.
-    if (zoom < kMaxZoom && w > 1.6 * outline.width() * scale) continue;
-    const QPointF at = c->anchor * scale;
-    const QRectF box(std::round(at.x() - w / 2), std::round(at.y() - h / 2), std::ceil(w), std::ceil(h));
-    const QRectF keepOut = box.adjusted(-4, -2, 4, 2);
-    bool clear = true;
-    for (const Label& l : placed) clear = clear && !l.box.intersects(keepOut);
-    if (!clear) continue;
-    Label label;
-    label.text = lines.join('\n');
-    label.box = box;
-    label.baseline = QPointF(box.left(), box.top() + fm.ascent());
-    placed.push_back(label);
-  }
-  return placed;
 }
 
 void drawLabel(QPainter& p, const Label& l, const QFont& font, const QColor& text, const QColor& halo) {
@@ -275,6 +244,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCommandLineParser cli;
   cli.addOptions({{"shapefile", "Country outlines (.shp, with its .dbf).", "file"},
+                  {"markers", "Places of the server markers (.shp of points).", "file"},
                   {"cache", "Folder the tiles are kept in.", "dir"},
                   {"theme", "Theme name (overlay folder).", "name"},
                   {"language", "en, zh_hans, ru or zh_hant.", "code"},
@@ -296,8 +266,13 @@ int main(int argc, char** argv) {
 
   if (!QFile::exists(done)) {
     std::vector<Country> countries;
-    if (!readCountries(cli.value("shapefile"), countryNameTable(table), countries)) {
+    if (!readCountries(cli.value("shapefile"), countryNameTable(table), language, countries)) {
       std::fprintf(stderr, "render_map_labels: cannot read %s\n", qPrintable(cli.value("shapefile")));
+      return 1;
+    }
+    std::vector<QPointF> markers;
+    if (!readMarkers(cli.value("markers"), markers)) {
+      std::fprintf(stderr, "render_map_labels: cannot read %s\n", qPrintable(cli.value("markers")));
       return 1;
     }
     QDir(root.filePath(base)).removeRecursively();
@@ -307,7 +282,8 @@ int main(int argc, char** argv) {
       // Labels by the tiles they touch; a label across a tile edge is drawn
       // into each tile at the same whole-pixel place, so the halves meet.
       QMap<QPair<int, int>, std::vector<const Label*>> byTile;
-      const std::vector<Label> labels = placeLabels(countries, language, z);
+      const std::vector<Label> labels =
+          map_labels::placeLabels(countries, markers, QFontMetricsF(font), z, kMaxZoom);
       for (const Label& l : labels) {
         const QRectF r = l.box.adjusted(-2, -2, 2, 2);
         for (int col = int(std::floor(r.left() / kTile)); col <= int(std::floor(r.right() / kTile)); ++col)

@@ -1,11 +1,13 @@
-// Renders the built-in map's raster tiles from Natural Earth 1:110m country
-// outlines (public domain): Web Mercator, 256-px WebP tiles, zoom 1 to 5,
-// one palette per theme. Rendering happens once per machine: the tiles land
+// Renders the built-in map's raster tiles from Natural Earth country outlines
+// (public domain): Web Mercator, 256-px WebP tiles, zoom 1 to 5, one palette
+// per theme. Zoom 1 to 3 draw the 1:110m outlines; from zoom 4 on those are
+// a few straight strokes per coast, so the 1:50m outlines (world-atlas's
+// TopoJSON) draw them. Rendering happens once per machine: the tiles land
 // in a cache folder named after the inputs, and a later run with the same
 // inputs only writes the resource list again.
 //
-//   render_map_tiles --shapefile <.shp> --cache <dir> --theme <name>
-//                    --qrc <out.qrc> [--palette ocean,land,border] [--jobs n]
+//   render_map_tiles --shapefile <.shp> --fine <countries-50m.json> --cache <dir>
+//                    --theme <name> --qrc <out.qrc> [--palette ocean,land,border] [--jobs n]
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QCommandLineParser cli;
   cli.addOptions({{"shapefile", "Country outlines (.shp).", "file"},
+                  {"fine", "Finer country outlines for the close zooms (TopoJSON).", "file"},
                   {"cache", "Folder the tiles are kept in.", "dir"},
                   {"theme", "Theme name (tile folder).", "name"},
                   {"qrc", "Resource list to write.", "file"},
@@ -63,12 +66,18 @@ int main(int argc, char** argv) {
   const QString done = root.filePath(base + "/complete");
 
   if (!QFile::exists(done)) {
-    std::vector<Shape> shapes;
+    std::vector<Shape> shapes, fine;
     if (!readShapes(cli.value("shapefile"), shapes)) {
       std::fprintf(stderr, "render_map_tiles: cannot read %s\n", qPrintable(cli.value("shapefile")));
       return 1;
     }
-    struct Job { int z, x, y; };
+    if (!readTopoJson(cli.value("fine"), fine)) {
+      std::fprintf(stderr, "render_map_tiles: cannot read %s\n", qPrintable(cli.value("fine")));
+      return 1;
+    }
+    struct Job {
+      int z, x, y;
+    };
     std::vector<Job> jobs;
     for (int z = kMinZoom; z <= kMaxZoom; ++z)
       for (int x = 0; x < (1 << z); ++x) {
@@ -77,11 +86,25 @@ int main(int argc, char** argv) {
       }
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    // Drawing a path fills caches inside it, so threads must not share
+    // one: each works on deep copies of its own.
+    auto ownCopy = [](const std::vector<Shape>& from) {
+      std::vector<Shape> to;
+      for (const Shape& s : from) {
+        QPainterPath p;
+        p.setFillRule(s.path.fillRule());
+        p.addPath(s.path);
+        to.push_back({p, s.bounds});
+      }
+      return to;
+    };
     auto work = [&] {
+      const std::vector<Shape> coarse = ownCopy(shapes), detailed = ownCopy(fine);
       for (size_t i; (i = next++) < jobs.size();) {
         const Job j = jobs[i];
-        const QImage img = renderTile(shapes, pal, j.z, j.x, j.y);
-        const QString file = root.filePath(QStringLiteral("%1/%2/%3/%4.webp").arg(base).arg(j.z).arg(j.x).arg(j.y));
+        const QImage img = renderTile(j.z >= kFineFromZoom ? detailed : coarse, pal, j.z, j.x, j.y);
+        const QString file =
+            root.filePath(QStringLiteral("%1/%2/%3/%4.webp").arg(base).arg(j.z).arg(j.x).arg(j.y));
         QImageWriter w(file, "webp");
         w.setQuality(82);
         if (!w.write(img)) failed = true;
@@ -106,7 +129,9 @@ int main(int argc, char** argv) {
     for (int x = 0; x < (1 << z); ++x)
       for (int y = 0; y < (1 << z); ++y) {
         const QString alias = QStringLiteral("%1/%2/%3/%4.webp").arg(base).arg(z).arg(x).arg(y);
-        qrc.write(QStringLiteral("    <file alias=\"%1\">%2</file>\n").arg(alias, root.absoluteFilePath(alias)).toUtf8());
+        qrc.write(QStringLiteral("    <file alias=\"%1\">%2</file>\n")
+                      .arg(alias, root.absoluteFilePath(alias))
+                      .toUtf8());
       }
   qrc.write("  </qresource>\n</RCC>\n");
   return qrc.commit() ? 0 : 1;
