@@ -208,6 +208,9 @@ TEST_F(DeviceViewsTest, DesktopPullRefreshesWithTheIndicatorUntilItEnds) {
     settle(60);  // the release's first frame
   };
   const std::string path = "/api/v1/private/devices";
+  // Opening shows the stored rows and then asks the server once; count from after that answer.
+  ASSERT_TRUE(waitFor([&] { return countRequests("GET", path) >= 1; }));
+  settle(100);
   const int before = countRequests("GET", path);
   pull(40);
   settle(200);
