@@ -80,7 +80,8 @@ class CachedFirstPage {
     }
     try {
       if (refreshError) {
-        derived().logger().warning("Failed to refresh, using cached data: ", failureFromException(refreshError));
+        derived().logger().warning("Failed to refresh, using cached data: ",
+                                   failureFromException(refreshError));
         co_return Page{std::move(stored), metadata_.getHasNextNow(options_.dataType)};
       }
       co_return Page{derived().readStoredPage(), metadata_.getHasNextNow(options_.dataType)};
