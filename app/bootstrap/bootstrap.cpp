@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "app_entry.h"
-#include "bootstrap/absent_providers.h"
 #include "feature/offline_map/presentation/controller/map_theme_controller.h"
 #include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"

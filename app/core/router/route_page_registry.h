@@ -43,12 +43,7 @@ class RoutePageRegistry {
   RoutePageBuilder placeholderPage;
   RoutePageBuilder errorPage;
   ShellBuilder shellBuilder = passThroughShell;
-  // Set once a real shell layout registered (the stand-in steps aside).
-  bool shellBuilderRegistered = false;
-  void registerShellBuilder(ShellBuilder builder) {
-    shellBuilder = std::move(builder);
-    shellBuilderRegistered = true;
-  }
+  void registerShellBuilder(ShellBuilder builder) { shellBuilder = std::move(builder); }
 
  private:
   QHash<QString, RoutePageBuilder> pages_;
@@ -57,7 +52,8 @@ class RoutePageRegistry {
 // Registers the page of route R; the builder gets the route value read from
 // the location.
 template <class R>
-void registerPage(RoutePageRegistry& registry, std::function<QWidget*(const R&, const PageContext&)> builder) {
+void registerPage(RoutePageRegistry& registry,
+                  std::function<QWidget*(const R&, const PageContext&)> builder) {
   registry.add(R::kName, [builder = std::move(builder)](const PageContext& c) {
     return builder(R::fromState(c.state), c);
   });

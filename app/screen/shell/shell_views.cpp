@@ -4,7 +4,6 @@
 #include "core/router/route_page_registry.h"
 #include "screen/shell/route_error_page.h"
 #include "screen/shell/route_placeholder_page.h"
-#include "screen/shell/stand_in_shell.h"
 
 namespace zorva {
 
@@ -21,10 +20,6 @@ void registerShellViews(RoutePageRegistry& registry, ProviderContainer& containe
   registry.placeholderPage = [](const PageContext& c) -> QWidget* {
     return new RoutePlaceholderPage(c.container, c.state.name(), c.state.fullLocation, goHomeOf(c.router));
   };
-  if (!registry.shellBuilderRegistered) {
-    ProviderContainer* c = &container;
-    registry.shellBuilder = [c](NavigationShell& shell) -> QWidget* { return new StandInShell(*c, shell); };
-  }
 }
 
 }  // namespace zorva

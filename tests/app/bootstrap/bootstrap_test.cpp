@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "app_entry.h"
-#include "bootstrap/absent_providers.h"
 #include "bootstrap/bootstrap.h"
 #include "core/app_info/app_info.h"
 #include "core/connectivity/connectivity_notifier.h"

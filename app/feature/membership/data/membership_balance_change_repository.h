@@ -7,11 +7,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/database/app_database.h"
-#include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/paging/cached_first_page.h"
 #include "feature/membership/data/membership_balance_change_api.h"
 #include "feature/membership/data/membership_balance_change_dao.h"
-#include "platform/async/async_mutex.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
@@ -39,31 +38,40 @@ class MembershipBalanceChangeRepository {
 };
 
 // One per container: its lock queues every first-page fetch, and each queued
-// fetch runs in full.
-class MembershipBalanceChangeRepositoryImpl : public MembershipBalanceChangeRepository,
-                                              public InfraLogger<MembershipBalanceChangeRepositoryImpl> {
+// fetch runs in full. A stale page is served when fetching it again fails.
+class MembershipBalanceChangeRepositoryImpl
+    : public MembershipBalanceChangeRepository,
+      public CachedFirstPage<MembershipBalanceChangeRepositoryImpl, MembershipBalanceChangeModel>,
+      public InfraLogger<MembershipBalanceChangeRepositoryImpl> {
  public:
   MembershipBalanceChangeRepositoryImpl(std::shared_ptr<MembershipBalanceChangeApi> api,
                                         std::shared_ptr<db::AppDatabase> database)
-      : api_(std::move(api)), database_(std::move(database)), dao_(*database_), metadata_(*database_) {}
+      : CachedFirstPage(*database, {.dataType = kDataType}),
+        api_(std::move(api)),
+        database_(std::move(database)),
+        dao_(*database_) {}
 
   QCoro::Task<> refresh() override;
-  QCoro::Task<BalanceChangePage> getBalanceChanges() override;
-  QCoro::Task<BalanceChangePage> loadPage(int page, int size) override;
+  QCoro::Task<BalanceChangePage> getBalanceChanges() override { return storedFirstPage(); }
+  QCoro::Task<BalanceChangePage> loadPage(int page, int size) override { return furtherPage(page, size); }
   Stream<std::vector<MembershipBalanceChangeModel>> watchBalanceChanges() override {
     return dao_.watchBalanceChanges();
   }
-  QCoro::Task<bool> hasCachedData() override;
+  QCoro::Task<bool> hasCachedData() override { return hasStoredFirstPage(); }
 
  private:
-  QCoro::Task<> refreshWithLock();
-  QCoro::Task<> fetchAndInsert();
+  friend class CachedFirstPage;
+  QCoro::Task<BalanceChangePage> fetchPage(int page, int size);
+  std::vector<MembershipBalanceChangeModel> readStoredPage() { return dao_.getBalanceChangesModel(); }
+  void replaceStoredPage(const std::vector<MembershipBalanceChangeModel>& models) {
+    dao_.replaceAllBalanceChanges(models);
+  }
+  void clearStoredPage() { dao_.deleteAll(); }
+  bool hasStoredPage() { return dao_.hasCachedData(); }
 
-  AsyncMutex lock_;
   std::shared_ptr<MembershipBalanceChangeApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   MembershipBalanceChangeDao dao_;
-  db::PaginationMetadataDao metadata_;
 };
 
 extern const Provider<std::shared_ptr<MembershipBalanceChangeRepository>>

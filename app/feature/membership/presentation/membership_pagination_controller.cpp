@@ -6,46 +6,13 @@
 
 namespace zorva {
 
-QCoro::Task<> MembershipPaginationController::loadMore() {
-  const auto self = this->self<MembershipPaginationController>();
-  const MembershipPaginationState before = state();
-  if (!before.hasMore || before.isLoadingMore) co_return;
-  MembershipPaginationState loading = before;
-  loading.isLoadingMore = true;
-  setState(loading);
-  const int next = before.page + 1;
-  const int resetsAtStart = resets_;
+QCoro::Task<Result<BalanceChangePage>> MembershipPaginationController::fetchFurtherPage(int page) {
   auto service = ref().read(membershipBalanceChangeServiceProvider);
-  const auto result = co_await service->loadPage(next, MembershipPaginationState::kPageSize);
-  if (!mounted() || resets_ != resetsAtStart) co_return;
-  MembershipPaginationState now = state();
-  now.isLoadingMore = false;
-  if (result.isError()) {
-    setState(now);
-    showFailureToast(result.failure(), *ref().read(translationsProvider));
-    co_return;
-  }
-  now.page = next;
-  now.hasMore = result.value().second;
-  now.additionalItems = now.additionalItems.appended(result.value().first);
-  setState(now);
+  co_return co_await service->loadPage(page, MembershipPaginationState::kPageSize);
 }
 
-void MembershipPaginationController::reset() {
-  ++resets_;
-  const MembershipPaginationState& current = state();
-  MembershipPaginationState initial;
-  if (current.page == MembershipPaginationState::kFirstCoveredPage && current.additionalItems.empty()) {
-    initial.additionalItems = current.additionalItems;
-  }
-  setState(initial);
-}
-
-void MembershipPaginationController::syncFirstPageHasMore(bool hasMore) {
-  MembershipPaginationState next = state();
-  if (next.page != MembershipPaginationState::kFirstCoveredPage) return;
-  next.hasMore = hasMore;
-  setState(next);
+void MembershipPaginationController::furtherPageFailed(int, const std::shared_ptr<const Failure>& failure) {
+  showFailureToast(*failure, *ref().read(translationsProvider));
 }
 
 const NotifierProvider<MembershipPaginationController> membershipPaginationControllerProvider(

@@ -2,31 +2,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/error/result.h"
 #include "core/logger/logger.h"
+#include "core/paging/further_pages_controller.h"
+#include "feature/membership/data/membership_balance_change_repository.h"
 #include "feature/membership/presentation/membership_pagination_state.h"
-#include "platform/state/notifier.h"
 
 namespace zorva {
 
-// Loads the further pages of 25 of the membership history, one at a time.
-class MembershipPaginationController : public Notifier<MembershipPaginationState>,
-                                       public PresLogger<MembershipPaginationController> {
- public:
-  MembershipPaginationState build() override { return {}; }
-
-  // The next page, unless none may exist or one is loading. A failure shows
-  // its toast; the next call asks for the same page again.
-  QCoro::Task<> loadMore();
-  // Back to the initial state. A page still in flight is dropped when it
-  // arrives. Keeps the same list when no page arrived since the last reset,
-  // so that watchers of the list do not rebuild for nothing.
-  void reset();
-  // The first page's has-next flag. Taken only while no further page arrived
-  // since the last reset: after one, that page's own flag is the answer.
-  void syncFirstPageHasMore(bool hasMore);
-
+// Loads the further pages of 25 of the membership history, one at a time. A
+// failed page shows its toast.
+class MembershipPaginationController
+    : public FurtherPagesController<MembershipPaginationController, MembershipPaginationState>,
+      public PresLogger<MembershipPaginationController> {
  private:
-  int resets_ = 0;
+  friend class FurtherPagesController;
+  QCoro::Task<Result<BalanceChangePage>> fetchFurtherPage(int page);
+  void furtherPageFailed(int page, const std::shared_ptr<const Failure>& failure);
 };
 
 extern const NotifierProvider<MembershipPaginationController> membershipPaginationControllerProvider;

@@ -19,10 +19,13 @@ std::vector<ReferralModel> numbered(const PageDto<ReferRewardDto>& page) {
 
 ReferralRepositoryImpl::ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api,
                                                std::shared_ptr<db::AppDatabase> database)
-    : api_(std::move(api)),
+    : CachedFirstPage(*database, {.dataType = dataType,
+                                  .firstPageSize = firstPageSize,
+                                  .whenRefreshFails = StaleFirstPage::throwFailure,
+                                  .wrapReadErrors = false}),
+      api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
-      metadata_(*database_),
       statDao_(*database_) {}
 
 QCoro::Task<> ReferralRepositoryImpl::createSignupReferral(QString code) {
@@ -54,73 +57,33 @@ QCoro::Task<> ReferralRepositoryImpl::refreshIfNeeded() {
     logger().debug("Skipping refresh: too soon");
     co_return;
   }
-  co_await refreshWithLock();
+  co_await refreshFirstPage();
 }
 
 QCoro::Task<> ReferralRepositoryImpl::refresh() {
   const auto self = shared_from_this();
-  co_await refreshWithLock();
+  co_await refreshFirstPage();
 }
 
-QCoro::Task<> ReferralRepositoryImpl::refreshWithLock() {
-  const auto self = shared_from_this();
-  auto guard = co_await recordsLock_.lock();
-  co_await fetchAndInsert();
-}
-
-QCoro::Task<> ReferralRepositoryImpl::fetchAndInsert() {
-  const auto self = shared_from_this();
-  std::vector<ReferralModel> records;
-  bool hasNext = false;
-  std::exception_ptr error;
-  try {
-    const auto page = co_await api_->getReferredList(firstPage, firstPageSize);
-    records = numbered(page);
-    hasNext = page.hasNext;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (error) throwRepositoryFailure(error);
-  try {
-    if (records.empty()) {
-      dao_.deleteAll();
-    } else {
-      dao_.saveReferrals(records);
-    }
-    metadata_.saveMetadataNow(dataType, hasNext);
-    lastRefreshTime_ = database_->now();
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
+QCoro::Task<ReferralPage> ReferralRepositoryImpl::fetchPage(int page, int pageSize) {
+  const auto dto = co_await api_->getReferredList(page, pageSize);
+  co_return ReferralPage{numbered(dto), dto.hasNext};
 }
 
 QCoro::Task<ReferralPage> ReferralRepositoryImpl::loadPage(int page, int pageSize) {
   const auto self = shared_from_this();
-  std::exception_ptr error;
-  try {
-    const auto dto = co_await api_->getReferredList(page, pageSize);
-    co_return ReferralPage{numbered(dto), dto.hasNext};
-  } catch (...) {
-    error = std::current_exception();
-  }
-  throwRepositoryFailure(error);
+  co_return co_await furtherPage(page, pageSize);
 }
 
 QCoro::Task<ReferralPage> ReferralRepositoryImpl::getReferrals() {
   const auto self = shared_from_this();
-  // A missing bookkeeping row fails here, unchanged.
-  auto records = dao_.getReferralsModel();
-  const auto age = metadata_.getCacheAgeNow(dataType);
-  if (age <= freshFor) co_return ReferralPage{std::move(records), metadata_.getHasNextNow(dataType)};
-  co_await refreshWithLock();
-  try {
-    co_return ReferralPage{dao_.getReferralsModel(), metadata_.getHasNextNow(dataType)};
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
+  co_return co_await storedFirstPage();
 }
 
-QCoro::Task<bool> ReferralRepositoryImpl::hasCachedData() { co_return dao_.hasCachedData(); }
+QCoro::Task<bool> ReferralRepositoryImpl::hasCachedData() {
+  const auto self = shared_from_this();
+  co_return co_await hasStoredFirstPage();
+}
 
 QCoro::Task<ReferralStatModel> ReferralRepositoryImpl::getStats() {
   const auto self = shared_from_this();

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/database/app_database.h"
-#include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/paging/cached_first_page.h"
 #include "feature/referral/data/referral_api.h"
 #include "feature/referral/data/referral_dao.h"
 #include "feature/referral/data/referral_repository.h"
@@ -19,8 +19,9 @@ namespace zorva {
 // One instance serves the whole run: its last refresh time outlives leaving
 // the invitation pages and even a sign-out. The records lock and the stats
 // lock are independent; jobs under one lock run one after another, never
-// merged.
+// merged. A failure to fetch a stale first page again is thrown.
 class ReferralRepositoryImpl : public ReferralRepository,
+                               public CachedFirstPage<ReferralRepositoryImpl, ReferralModel>,
                                public InfraLogger<ReferralRepositoryImpl>,
                                public std::enable_shared_from_this<ReferralRepositoryImpl> {
  public:
@@ -49,18 +50,22 @@ class ReferralRepositoryImpl : public ReferralRepository,
   std::optional<QDateTime> lastRefreshTime() const { return lastRefreshTime_; }
 
  private:
-  QCoro::Task<> refreshWithLock();
-  QCoro::Task<> fetchAndInsert();
+  friend class CachedFirstPage;
+  QCoro::Task<ReferralPage> fetchPage(int page, int pageSize);
+  std::vector<ReferralModel> readStoredPage() { return dao_.getReferralsModel(); }
+  void replaceStoredPage(const std::vector<ReferralModel>& records) { dao_.saveReferrals(records); }
+  void clearStoredPage() { dao_.deleteAll(); }
+  bool hasStoredPage() { return dao_.hasCachedData(); }
+  void onFirstPageStored() { lastRefreshTime_ = database_->now(); }
+
   QCoro::Task<> statRefreshWithLock();
   QCoro::Task<> fetchAndInsertStats();
 
-  AsyncMutex recordsLock_;
   std::optional<QDateTime> lastRefreshTime_;
   AsyncMutex statsLock_;
   std::shared_ptr<ReferralApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   ReferralDao dao_;
-  db::PaginationMetadataDao metadata_;
   ReferralStatDao statDao_;
 };
 

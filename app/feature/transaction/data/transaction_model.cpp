@@ -54,53 +54,34 @@ QString TransactionModel::toString() const {
 }
 
 TransactionModel TransactionModel::fromTransactionDto(const TransactionDto& d) {
-  return {d.id,
-          d.userId,
-          d.membershipTypeName,
-          d.membershipTypePriceCents,
-          d.priceCents,
-          d.currency,
-          d.paymentStatus,
-          d.paymentProvider,
-          d.subscription,
-          d.isFirstPayment,
-          d.providerTransactionId,
-          d.providerSubscriptionId,
-          d.membershipBalanceChangeId,
-          d.refundBalanceChangeId,
-          d.refundedAmountCents,
-          d.canceledAt,
-          d.canceledReason,
-          d.paidAt,
-          d.upgradedFromTransactionId,
-          d.upgradedToTransactionId,
-          d.createdAt,
-          d.updatedAt};
+  TransactionModel m;
+  static_cast<TransactionFields&>(m) = d;
+  return m;
 }
 
 TransactionModel TransactionModel::fromEntity(const db::Transaction& r) {
-  return {r.id,
-          r.userId,
-          transactionIndexCast<MembershipTypeName>(r.membershipTypeName),
-          r.membershipTypePriceCents,
-          r.priceCents,
-          transactionIndexCast<Currency>(r.currency),
-          transactionIndexCast<PaymentStatus>(r.paymentStatus),
-          transactionIndexCast<PaymentProvider>(r.paymentProvider),
-          r.isSubscription,
-          r.isFirstPayment,
-          transactionQText(r.providerTransactionId),
-          transactionQText(r.providerSubscriptionId),
-          r.membershipBalanceChangeId,
-          r.refundBalanceChangeId,
-          r.refundedAmountCents,
-          r.canceledAt,
-          transactionOptionalCast<CanceledReason>(r.canceledReason),
-          r.paidAt,
-          r.upgradedFromTransactionId,
-          r.upgradedToTransactionId,
-          r.createdAt,
-          r.updatedAt};
+  return {{r.id,
+           r.userId,
+           transactionIndexCast<MembershipTypeName>(r.membershipTypeName),
+           r.membershipTypePriceCents,
+           r.priceCents,
+           transactionIndexCast<Currency>(r.currency),
+           transactionIndexCast<PaymentStatus>(r.paymentStatus),
+           transactionIndexCast<PaymentProvider>(r.paymentProvider),
+           r.isSubscription,
+           r.isFirstPayment,
+           transactionQText(r.providerTransactionId),
+           transactionQText(r.providerSubscriptionId),
+           r.membershipBalanceChangeId,
+           r.refundBalanceChangeId,
+           r.refundedAmountCents,
+           r.canceledAt,
+           transactionOptionalCast<CanceledReason>(r.canceledReason),
+           r.paidAt,
+           r.upgradedFromTransactionId,
+           r.upgradedToTransactionId,
+           r.createdAt,
+           r.updatedAt}};
 }
 
 db::TransactionsCompanion TransactionModel::toCompanion() const {

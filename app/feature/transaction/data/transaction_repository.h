@@ -7,11 +7,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/database/app_database.h"
-#include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/paging/cached_first_page.h"
 #include "feature/transaction/data/transaction_api.h"
 #include "feature/transaction/data/transaction_dao.h"
-#include "platform/async/async_mutex.h"
 #include "platform/state/provider.h"
 
 namespace zorva {
@@ -37,29 +36,36 @@ class TransactionRepository {
   virtual Stream<std::vector<TransactionModel>> watchTransactions() = 0;
 };
 
-// One per container: its lock queues every first-page fetch.
+// One per container: its lock queues every first-page fetch. A failure to
+// fetch a stale page again is thrown.
 class TransactionRepositoryImpl : public TransactionRepository,
+                                  public CachedFirstPage<TransactionRepositoryImpl, TransactionModel>,
                                   public InfraLogger<TransactionRepositoryImpl> {
  public:
   TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database)
-      : api_(std::move(api)), database_(std::move(database)), dao_(*database_), metadata_(*database_) {}
+      : CachedFirstPage(*database, {.dataType = kDataType, .whenRefreshFails = StaleFirstPage::throwFailure}),
+        api_(std::move(api)),
+        database_(std::move(database)),
+        dao_(*database_) {}
 
-  QCoro::Task<> refresh() override;
-  QCoro::Task<TransactionPage> getTransactions() override;
-  QCoro::Task<TransactionPage> loadPage(int page, int size) override;
+  QCoro::Task<> refresh() override { return refreshFirstPage(); }
+  QCoro::Task<TransactionPage> getTransactions() override { return storedFirstPage(); }
+  QCoro::Task<TransactionPage> loadPage(int page, int size) override { return furtherPage(page, size); }
   QCoro::Task<TransactionModel> getTransactionById(std::int64_t id) override;
-  QCoro::Task<bool> hasCachedData() override;
+  QCoro::Task<bool> hasCachedData() override { return hasStoredFirstPage(); }
   Stream<std::vector<TransactionModel>> watchTransactions() override { return dao_.watchTransactions(); }
 
  private:
-  QCoro::Task<> refreshWithLock();
-  QCoro::Task<> fetchAndInsert();
+  friend class CachedFirstPage;
+  QCoro::Task<TransactionPage> fetchPage(int page, int size);
+  std::vector<TransactionModel> readStoredPage() { return dao_.getTransactionsModel(); }
+  void replaceStoredPage(const std::vector<TransactionModel>& models) { dao_.saveTransactions(models); }
+  void clearStoredPage() { dao_.deleteAll(); }
+  bool hasStoredPage() { return dao_.hasCachedData(); }
 
-  AsyncMutex lock_;
   std::shared_ptr<TransactionApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   TransactionDao dao_;
-  db::PaginationMetadataDao metadata_;
 };
 
 extern const Provider<std::shared_ptr<TransactionRepository>> transactionRepositoryProvider;

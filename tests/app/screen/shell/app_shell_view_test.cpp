@@ -18,7 +18,7 @@
 #include "screen/app.h"
 #include "screen/shell/route_error_page.h"
 #include "screen/shell/route_placeholder_page.h"
-#include "screen/shell/stand_in_shell.h"
+#include "screen/shell/shell_scaffold.h"
 #include "shell_fixture.h"
 
 namespace zorva {
@@ -39,9 +39,20 @@ T* findView(QWidget* root, const char* name) {
   return dynamic_cast<T*>(root->findChild<QWidget*>(name));
 }
 
+ShellSetup withRealShell(ShellSetup setup) {
+  setup.plainPages = false;
+  setup.registerPages = [](RoutePageRegistry& registry, ProviderContainer& container) {
+    ProviderContainer* c = &container;
+    registry.registerShellBuilder([c](NavigationShell& shell) -> QWidget* {
+      return new ShellScaffold(shell, ShellServices::fromContainer(*c));
+    });
+  };
+  return setup;
+}
+
 // The root view as start-up mounts it, in a window of the given size.
 struct MountedApp {
-  MountedApp(ShellSetup setup, QSize size) : fixture((setup.plainPages = false, std::move(setup))) {
+  MountedApp(ShellSetup setup, QSize size) : fixture(withRealShell(std::move(setup))) {
     fixture.width = size.width();
     app = std::make_unique<App>(*fixture.container);
     app->resize(size);
@@ -87,9 +98,10 @@ TEST(AppShellView, ShellErrorAndPlaceholderPagesInBothSizesAndLocales) {
       MountedApp m(setupFor(locale), size);
       const QString suffix = QString("%1_%2x%3").arg(tag).arg(size.width()).arg(size.height());
       ASSERT_EQ(m.router().currentLocation(), "/Home");
-      auto* shell = findView<StandInShell>(m.app.get(), "stand_in_shell");
+      auto* shell = findView<ShellScaffold>(m.app.get(), "shell_scaffold");
       ASSERT_NE(shell, nullptr);
-      EXPECT_EQ(shell->rail()->isVisible(), size.width() >= 960) << suffix.toStdString();
+      // The rail exists in the desktop layout only.
+      EXPECT_EQ(shell->rail() && shell->rail()->isVisible(), size.width() >= 960) << suffix.toStdString();
       auto* home = findView<RoutePlaceholderPage>(m.app.get(), "route_placeholder_page");
       ASSERT_NE(home, nullptr);
       EXPECT_EQ(home->findChild<QLabel*>("route_placeholder_page.name")->text(), "Home");
@@ -165,9 +177,9 @@ TEST(AppShellView, LowWindowsScaleHeights) {
 TEST(AppShellView, SignedOutDestinationsPushSignUpAndSignedInSwitch) {
   for (bool signedIn : {false, true}) {
     MountedApp m(setupFor(AppLocale::en, signedIn), {1280, 800});
-    auto* shell = findView<StandInShell>(m.app.get(), "stand_in_shell");
-    ASSERT_NE(shell, nullptr);
-    auto items = shell->rail()->rail()->items();
+    auto* rail = findView<DesktopAppNavigationRail>(m.app.get(), "desktop_app_navigation_rail");
+    ASSERT_NE(rail, nullptr);
+    auto items = rail->rail()->items();
     ASSERT_EQ(items.size(), 5);
     QTest::mouseClick(items[1], Qt::LeftButton, {}, items[1]->rect().center());
     m.settle();
@@ -241,7 +253,8 @@ TEST(DesktopRail, UnreadDotActiveNotificationsKeyboardAndNames) {
     p.onDestinationSelected = [&](int i) { picked = i; };
     p.onProfilePressed = [&] { profile = true; };
     DesktopAppNavigationRail rail(*f.container, p);
-    ui::ZorvaTheme::attach(&rail, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+    ui::ZorvaTheme::attach(
+        &rail, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
     rail.resize(68, 700);
     rail.show();
     ShellFixture::settle();

@@ -26,10 +26,10 @@ QCoro::Task<bool> signedInNow(ProviderContainer* c) {
 NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api,
                                                        std::shared_ptr<db::AppDatabase> database,
                                                        std::function<QCoro::Task<bool>()> isSignedIn)
-    : api_(std::move(api)),
+    : CachedFirstPage(*database, {.dataType = dataType, .firstPageSize = firstPageSize}),
+      api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
-      metadata_(*database_),
       isSignedIn_(std::move(isSignedIn)) {}
 
 Stream<std::vector<NotificationModel>> NotificationRepositoryImpl::watchNotificationModels() {
@@ -42,40 +42,12 @@ Stream<std::vector<NotificationModel>> NotificationRepositoryImpl::watchNotifica
 
 QCoro::Task<NotificationPage> NotificationRepositoryImpl::getNotifications() {
   const auto self = shared_from_this();
-  std::vector<NotificationModel> cached;
-  bool fresh = false;
-  try {
-    cached = dao_.getNotificationModels();
-    // A missing bookkeeping row fails here.
-    fresh = metadata_.getCacheAgeNow(dataType) <= freshFor;
-    if (fresh) co_return NotificationPage{std::move(cached), metadata_.getHasNextNow(dataType)};
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
-  logger().debug("Cache is stale or empty, refreshing...");
-  std::exception_ptr refreshError;
-  try {
-    co_await refreshWithLock();
-  } catch (...) {
-    refreshError = std::current_exception();
-  }
-  try {
-    if (refreshError) {
-      logger().warning("Failed to refresh, using cached data: ", failureFromException(refreshError));
-      co_return NotificationPage{std::move(cached), metadata_.getHasNextNow(dataType)};
-    }
-    co_return NotificationPage{dao_.getNotificationModels(), metadata_.getHasNextNow(dataType)};
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
+  co_return co_await storedFirstPage();
 }
 
 QCoro::Task<bool> NotificationRepositoryImpl::hasCachedData() {
-  try {
-    co_return dao_.hasCachedData();
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
+  const auto self = shared_from_this();
+  co_return co_await hasStoredFirstPage();
 }
 
 QCoro::Task<> NotificationRepositoryImpl::refresh() {
@@ -91,50 +63,17 @@ QCoro::Task<> NotificationRepositoryImpl::refresh() {
     co_return;
   }
   logger().debug("Refresh: ignoring cache and time constraints");
-  co_await refreshWithLock();
+  co_await refreshFirstPage();
 }
 
-QCoro::Task<> NotificationRepositoryImpl::refreshWithLock() {
-  const auto self = shared_from_this();
-  auto guard = co_await lock_.lock();
-  co_await fetchAndInsert();
-}
-
-QCoro::Task<> NotificationRepositoryImpl::fetchAndInsert() {
-  const auto self = shared_from_this();
-  std::vector<NotificationModel> page;
-  bool hasNext = false;
-  std::exception_ptr error;
-  try {
-    const auto dto = co_await api_->getUserNotifications(firstPage, firstPageSize);
-    page = notificationModelsOfPage(dto);
-    hasNext = dto.hasNext;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (error) throwRepositoryFailure(error);
-  try {
-    if (page.empty()) {
-      dao_.clearAllNotifications();
-    } else {
-      dao_.saveNotifications(page);
-    }
-    metadata_.saveMetadataNow(dataType, hasNext);
-  } catch (...) {
-    throwUnexpected(std::current_exception());
-  }
+QCoro::Task<NotificationPage> NotificationRepositoryImpl::fetchPage(int page, int pageSize) {
+  const auto dto = co_await api_->getUserNotifications(page, pageSize);
+  co_return NotificationPage{notificationModelsOfPage(dto), dto.hasNext};
 }
 
 QCoro::Task<NotificationPage> NotificationRepositoryImpl::loadPage(int page, int pageSize) {
   const auto self = shared_from_this();
-  std::exception_ptr error;
-  try {
-    const auto dto = co_await api_->getUserNotifications(page, pageSize);
-    co_return NotificationPage{notificationModelsOfPage(dto), dto.hasNext};
-  } catch (...) {
-    error = std::current_exception();
-  }
-  throwRepositoryFailure(error);
+  co_return co_await furtherPage(page, pageSize);
 }
 
 QCoro::Task<> NotificationRepositoryImpl::markNotificationAsRead(std::int64_t id) {

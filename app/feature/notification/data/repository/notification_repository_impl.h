@@ -5,18 +5,19 @@
 #include <memory>
 
 #include "core/database/app_database.h"
-#include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/paging/cached_first_page.h"
 #include "feature/notification/data/dao/notification_dao.h"
 #include "feature/notification/data/repository/notification_repository.h"
 #include "feature/notification/data/source/remote/notification_api.h"
-#include "platform/async/async_mutex.h"
 
 namespace zorva {
 
 // The first-page fetches of one instance run one after another under its
-// lock, never merged; the mark operations and further pages take no lock.
+// lock, never merged; the mark operations and further pages take no lock. A
+// stale page is served when fetching it again fails.
 class NotificationRepositoryImpl : public NotificationRepository,
+                                   public CachedFirstPage<NotificationRepositoryImpl, NotificationModel>,
                                    public InfraLogger<NotificationRepositoryImpl>,
                                    public std::enable_shared_from_this<NotificationRepositoryImpl> {
  public:
@@ -38,8 +39,13 @@ class NotificationRepositoryImpl : public NotificationRepository,
   QCoro::Task<> markAllNotificationsAsRead() override;
 
  private:
-  QCoro::Task<> refreshWithLock();
-  QCoro::Task<> fetchAndInsert();
+  friend class CachedFirstPage;
+  QCoro::Task<NotificationPage> fetchPage(int page, int pageSize);
+  std::vector<NotificationModel> readStoredPage() { return dao_.getNotificationModels(); }
+  void replaceStoredPage(const std::vector<NotificationModel>& page) { dao_.saveNotifications(page); }
+  void clearStoredPage() { dao_.clearAllNotifications(); }
+  bool hasStoredPage() { return dao_.hasCachedData(); }
+
   // What the optimistic step changed, so that a rollback undoes only that.
   struct MarkUndo {
     bool rowWasUnread = false;
@@ -47,11 +53,9 @@ class NotificationRepositoryImpl : public NotificationRepository,
   };
   void rollbackMarkAsRead(std::int64_t id, MarkUndo undo);
 
-  AsyncMutex lock_;
   std::shared_ptr<NotificationApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   NotificationDao dao_;
-  db::PaginationMetadataDao metadata_;
   std::function<QCoro::Task<bool>()> isSignedIn_;
 };
 

@@ -7,40 +7,15 @@
 
 namespace zorva {
 
-QCoro::Task<> ReferralPaginationController::loadMore() {
-  const auto self = this->self<ReferralPaginationController>();
-  const ReferralPaginationState before = state();
-  if (before.isLoadingMore || !before.hasMore) co_return;
-  auto loading = before;
-  loading.isLoadingMore = true;
-  setState(loading);
-  const int next = before.page + 1;
-  const int generation = generation_;
+QCoro::Task<Result<ReferralPage>> ReferralPaginationController::fetchFurtherPage(int page) {
   auto service = ref().read(referralServiceProvider);
-  const auto result = co_await service->loadPage(next, pageSize);
-  if (!mounted() || generation != generation_) co_return;
-  auto after = state();
-  after.isLoadingMore = false;
-  if (result.isSuccess()) {
-    const auto& [records, hasNext] = result.value();
-    after.page = next;
-    after.hasMore = hasNext;
-    std::vector<ReferralModel> items = after.additionalItems;
-    items.insert(items.end(), records.begin(), records.end());
-    after.additionalItems = std::move(items);
-    setState(std::move(after));
-    co_return;
-  }
-  logger().error("Failed to load more referrals (page " + QString::number(next) + "): ",
-                 result.failureOrNull());
-  setState(std::move(after));
-  showFailureToast(result.failure(), *ref().read(translationsProvider));
+  co_return co_await service->loadPage(page, pageSize);
 }
 
-void ReferralPaginationController::syncFirstPageHasMore(bool hasMore) {
-  auto next = state();
-  next.hasMore = hasMore;
-  setState(std::move(next));
+void ReferralPaginationController::furtherPageFailed(int page,
+                                                     const std::shared_ptr<const Failure>& failure) {
+  logger().error("Failed to load more referrals (page " + QString::number(page) + "): ", failure);
+  showFailureToast(*failure, *ref().read(translationsProvider));
 }
 
 const NotifierProvider<ReferralPaginationController> referralPaginationControllerProvider(
