@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QTest>
 
+#include "core/router/app_routes.h"
 #include "core/router/deep_link_service.h"
 #include "feature/markdown_terms/about_page.h"
 #include "platform/os/deep_link_facility.h"
+#include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
 #include "screen/app.h"
@@ -267,6 +269,32 @@ TEST(NavigationRoad, CrossingTheBreakpointSwapsTheProfilePaneAndBack) {
   EXPECT_FALSE(profiles.front()->isDesktopForm());
   EXPECT_EQ(road.shownProfileColumn(), nullptr);
   road.grab("settings_back_to_profile_420");
+}
+
+// Escape that reaches the window goes back from a page, but a sheet that
+// cannot be dismissed stays; a page that refuses back keeps it too.
+TEST(NavigationRoad, EscapeAtTheWindowLeavesSheetsAndRefusingPagesAlone) {
+  Road road(1280);
+  road.go("/Home");
+  LogoutBottomSheetRoute{}.push(road.router());
+  road.settle();
+  ASSERT_EQ(road.router().currentLocation(), "/LogoutBottomSheet");
+  QTest::keyClick(road.app.get(), Qt::Key_Escape);
+  road.settle();
+  EXPECT_EQ(road.router().currentLocation(), "/LogoutBottomSheet");
+  road.router().pop();
+  road.settle();
+
+  InviteRecordRoute{}.push(road.router());
+  road.settle();
+  road.router().topRouteWidget()->setProperty(kRefusesPopProperty, true);
+  QTest::keyClick(road.app.get(), Qt::Key_Escape);
+  road.settle();
+  EXPECT_EQ(road.router().currentLocation(), "/InviteRecord");
+  road.router().topRouteWidget()->setProperty(kRefusesPopProperty, false);
+  QTest::keyClick(road.app.get(), Qt::Key_Escape);
+  road.settle();
+  EXPECT_EQ(road.router().currentLocation(), "/Home");
 }
 
 }  // namespace
