@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "components/modal/zorva_dialog.h"
 #include "core/localization/locale_preferences.h"
 #include "core/router/deep_link_service.h"
 #include "core/router/router_provider.h"
@@ -51,6 +52,10 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     back = key->key() == Qt::Key_Back ||
            (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+    // Escape goes back only once no view below the window took it, and
+    // never for a sheet or dialog: those decide about Escape themselves.
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && watched == window() && router_)
+      back = !dynamic_cast<ui::ZorvaDialogRoute*>(router_->topRouteWidget());
   }
   if (!back || !router_) return false;
   auto* widget = qobject_cast<QWidget*>(watched);

@@ -37,7 +37,8 @@ class App : public ConsumerWidget {
  protected:
   void build() override;
   void resizeEvent(QResizeEvent* e) override;
-  // The mouse's back button and Alt+Left go back politely anywhere in the window.
+  // The mouse's back button and Alt+Left go back politely anywhere in the
+  // window; so does an Escape that nothing else took.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -51,6 +51,13 @@ RoutePageOptions dialogWhenWide(PageOptions wide, PageOptions narrow) {
   };
 }
 
+// A top-level page that lives in a shell branch: reached on its own, it
+// shows over that branch.
+RouteDefinition in(ShellBranch branch, RouteDefinition d) {
+  d.shellBranch = branch;
+  return d;
+}
+
 }  // namespace
 
 RouteTable appRouteTable() {
@@ -104,43 +111,50 @@ RouteTable appRouteTable() {
       route<SignUpSuccessRoute>("/SignUpSuccess", page),
       route<SignUpRoute>("/SignUp", page),
       route<OnboardingBottomSheetRoute>("/OnboardingBottomSheet", fullScreen),
-      route<AboutRoute>("/About", page, whenWide(DesktopProfileAboutRoute{}.location())),
+      in(kProfileBranch, route<AboutRoute>("/About", page, whenWide(DesktopProfileAboutRoute{}.location()))),
       route<FeatureTestPageRoute>("/FeatureTestPage", page),
       route<TokenTestRoute>("/TokenTest", page),
       route<UpdateDownloadTestRoute>("/UpdateDownloadTest", page),
-      route<ChatDetailRoute>("/ChatDetail/:ticketId", page, whenWide([](const RouterState& s) {
-                               DesktopChatDetailRoute r;
-                               r.ticketId = ChatDetailRoute::fromState(s).ticketId;
-                               return r.location();
-                             })),
+      in(kProfileBranch,
+         route<ChatDetailRoute>("/ChatDetail/:ticketId", page, whenWide([](const RouterState& s) {
+                                  DesktopChatDetailRoute r;
+                                  r.ticketId = ChatDetailRoute::fromState(s).ticketId;
+                                  return r.location();
+                                }))),
       privacy,
       terms,
-      route<HelperCenterRoute>("/HelperCenter", page, whenWide(DesktopHelperCenterRoute{}.location())),
+      in(kProfileBranch,
+         route<HelperCenterRoute>("/HelperCenter", page, whenWide(DesktopHelperCenterRoute{}.location()))),
       route<InviteRecordRoute>("/InviteRecord", page),
-      route<LanguageSettingsRoute>("/LanguageSettings", page),
-      route<InviteFriendsRoute>("/InviteFriends", page, whenWide(DesktopInviteFriendsRoute{}.location())),
+      in(kProfileBranch, route<LanguageSettingsRoute>("/LanguageSettings", page)),
+      in(kProfileBranch,
+         route<InviteFriendsRoute>("/InviteFriends", page, whenWide(DesktopInviteFriendsRoute{}.location()))),
       route<SubscriptionRecordsRoute>("/SubscriptionRecords", page),
       route<SubscriptionRecordRoute>("/SubscriptionRecord/:transactionId", page),
-      route<UserCenterRoute>("/UserCenter", page),
+      in(kProfileBranch, route<UserCenterRoute>("/UserCenter", page)),
       route<NotificationCenterRoute>("/NotificationCenter", page),
       createTicket,
       route<ReferCodeRoute>("/ReferCode", page),
       route<PurchaseBottomSheetRoute>("/PurchaseBottomSheet", fullScreen),
       route<PrivilegeDetailsBottomSheetRoute>("/PrivilegeDetails", sheet(false, true)),
-      route<AppearanceRoute>("/Appearance", page),
+      in(kProfileBranch, route<AppearanceRoute>("/Appearance", page)),
       route<UserNameEditFormRoute>("/UserNameEditForm", sheet(false, true)),
       route<LogoutBottomSheetRoute>("/LogoutBottomSheet", sheet(true, false)),
-      route<CommonIssueDetailRoute>("/CommonIssueDetail/:id", page, whenWide([](const RouterState& s) {
-                                      DesktopFaqDetailRoute r;
-                                      r.categoryId = CommonIssueDetailRoute::fromState(s).id;
-                                      return r.location();
-                                    })),
-      route<ContactCustomerServiceRoute>("/ContactCustomerService", page,
-                                         whenWide(DesktopContactCustomerServiceRoute{}.location())),
+      in(kProfileBranch,
+         route<CommonIssueDetailRoute>("/CommonIssueDetail/:id", page, whenWide([](const RouterState& s) {
+                                         DesktopFaqDetailRoute r;
+                                         r.categoryId = CommonIssueDetailRoute::fromState(s).id;
+                                         return r.location();
+                                       }))),
+      in(kProfileBranch,
+         route<ContactCustomerServiceRoute>("/ContactCustomerService", page,
+                                            whenWide(DesktopContactCustomerServiceRoute{}.location()))),
       route<LoadingBottomSheetRoute>("/LoadingBottomSheet/:title", sheet(false, false)),
       route<AvatarEditRoute>("/AvatarEdit/:avatarPath", page),
-      route<MembershipCenterRoute>("/MembershipCenter", page, whenWide(DesktopMembershipCenterRoute{}.location())),
-      route<ProfileSettingRoute>("/ProfileSetting", page, whenWide(DesktopProfileSettingsRoute{}.location())),
+      in(kProfileBranch, route<MembershipCenterRoute>("/MembershipCenter", page,
+                                                      whenWide(DesktopMembershipCenterRoute{}.location()))),
+      in(kProfileBranch, route<ProfileSettingRoute>("/ProfileSetting", page,
+                                                    whenWide(DesktopProfileSettingsRoute{}.location()))),
       route<LuckyWheelRoute>("/LuckyWheel", fullScreen),
       route<LuckyWheelGuideRoute>("/LuckyWheelFirstModal", fullScreen),
       route<LotteryRecordsRoute>("/LotteryRecords", page),
@@ -156,7 +170,8 @@ RouteTable appRouteTable() {
       route<VpnPermissionRequestSheetRoute>("/VpnPermissionRequestSheet", sheet(true, true)),
       route<VpnPermissionDeniedSheetRoute>("/VpnPermissionDeniedSheet", sheet(true, true)),
       route<QuotaExceededPageRoute>("/QuotaExceededPage", page),
-      route<DeviceManagementPageRoute>("/DeviceManagementPage", page, whenWide(DeviceManagementRoute{}.location())),
+      in(kDevicesBranch, route<DeviceManagementPageRoute>("/DeviceManagementPage", page,
+                                                          whenWide(DeviceManagementRoute{}.location()))),
       route<ErrorDisplayTestRoute>("/ErrorDisplayTest", page),
       route<ImageSenderViewRoute>("/ImageSenderView", page),
       route<AccountDeletionReasonRoute>("/AccountDeletionReason", page),

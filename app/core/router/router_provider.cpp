@@ -39,6 +39,7 @@ std::shared_ptr<Router> makeRouter(Ref ref) {
     return l ? l->redirect(c, s) : std::nullopt;
   };
   config.redirectLimit = 3;
+  config.widthBreakpoints = {kDesktopMinWidth};
   config.shellBuilder = [registry](NavigationShell& shell) { return registry->shellBuilder(shell); };
   if (dev) {
     config.diagnostics = [](const QString& line) {

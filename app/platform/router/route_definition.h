@@ -46,6 +46,11 @@ struct RouteDefinition {
   // Reads the route's parameters; a throw ends the resolution on the error page.
   std::function<void(const RouterState&)> validate;
   std::vector<RouteDefinition> children;
+  // Top-level routes: the shell branch the page belongs to. A page reached
+  // without a stack of its own shows over that branch (over the first one
+  // when none is given or that branch cannot show), so back always leads
+  // somewhere.
+  std::optional<int> shellBranch;
 
   PageOptions optionsFor(const RouteContext& c, const RouterState& s) const {
     return pageOptions ? pageOptions(c, s) : options;

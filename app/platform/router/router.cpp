@@ -58,6 +58,12 @@ class RouterView : public QWidget {
   }
   QStackedWidget* pages;
   OverlayHost* host;
+  std::function<void()> resized;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (resized) resized();
+  }
 };
 
 class ShellNavigator : public NavigationShell {
@@ -155,6 +161,9 @@ struct Router::Impl {
   int nextId = 1;
   bool started = false;
   QString lastNotified;
+  // The width class of the last resolution, and whether a check is queued.
+  int widthClass = -1;
+  bool widthCheckQueued = false;
 };
 
 Router::Router(RouterConfig config, QObject* parent)
@@ -177,8 +186,16 @@ void Router::log(const QString& line) const {
   if (config_.diagnostics) config_.diagnostics(line);
 }
 
+void Router::ensureView() {
+  if (d_->view) return;
+  d_->view = new RouterView();
+  d_->view->resized = [self = QPointer<Router>(this)] {
+    if (self) self->queueWidthCheck();
+  };
+}
+
 QWidget* Router::view() {
-  if (!d_->view) d_->view = new RouterView();
+  ensureView();
   if (!d_->started) {
     d_->started = true;
     go(config_.initialLocation);
@@ -250,14 +267,14 @@ QWidget* Router::buildPage(const RouterState& state, bool error) {
 }
 
 void Router::go(const QString& location, std::any extra) {
-  if (!d_->view) d_->view = new RouterView();
+  ensureView();
   d_->started = true;
   log("going to " + location);
   apply(resolve(location), std::move(extra), false, false, nullptr);
 }
 
 QCoro::Task<QVariant> Router::push(QString location, std::any extra) {
-  if (!d_->view) d_->view = new RouterView();
+  ensureView();
   d_->started = true;
   log("pushing " + location);
   auto result = std::make_shared<Completer<QVariant>>();
@@ -266,7 +283,7 @@ QCoro::Task<QVariant> Router::push(QString location, std::any extra) {
 }
 
 QCoro::Task<QVariant> Router::replace(QString location, std::any extra) {
-  if (!d_->view) d_->view = new RouterView();
+  ensureView();
   d_->started = true;
   log("replacing with " + location);
   auto result = std::make_shared<Completer<QVariant>>();
@@ -276,6 +293,7 @@ QCoro::Task<QVariant> Router::replace(QString location, std::any extra) {
 
 void Router::apply(const RouteResolution& r, std::any extra, bool pushing, bool replacing,
                    std::shared_ptr<Completer<QVariant>> result) {
+  d_->widthClass = widthClass();
   if (r.failed()) {
     log("showing the error page: " + *r.error);
     if (!pushing) clearRoot(false);
@@ -284,29 +302,138 @@ void Router::apply(const RouteResolution& r, std::any extra, bool pushing, bool 
   } else if (r.state.branch) {
     showInShell(r.state, std::move(extra), pushing, replacing, std::move(result));
   } else {
-    if (!pushing) clearRoot(false);
-    if (replacing && !d_->root.empty()) popRootEntry(d_->root.size() - 1, QVariant());
+    if (!pushing) placeShellBelow(r.state);
+    // The shell itself is never replaced: the page goes over it.
+    if (replacing && !d_->root.empty() && !d_->root.back().isShell)
+      popRootEntry(d_->root.size() - 1, QVariant());
     pushRoot(r.state, std::move(extra), false, std::move(result));
   }
   syncRootView();
   notifyChanged();
 }
 
+void Router::ensureShellBuilt() {
+  if (d_->shell) return;
+  d_->shell = std::make_unique<ShellNavigator>(*this, static_cast<int>(config_.table.shell->branches.size()));
+  d_->shellHost = config_.shellBuilder(*d_->shell);
+  d_->shellHost->setObjectName(d_->shellHost->objectName().isEmpty() ? QString("shell")
+                                                                     : d_->shellHost->objectName());
+  d_->view->pages->addWidget(d_->shellHost);
+}
+
+void Router::placeShellBelow(const RouterState& page) {
+  if (!config_.table.shell || config_.table.shell->branches.empty()) {
+    clearRoot(false);
+    return;
+  }
+  ensureShellBuilt();
+  int wanted = 0;
+  if (page.matched() && page.matches.front()->shellBranch) wanted = *page.matches.front()->shellBranch;
+  if (wanted < 0 || wanted >= d_->shell->branchCount()) wanted = 0;
+  for (int index : {wanted, 0}) {
+    if (!settleBranch(index)) continue;
+    ensureShellEntry();
+    d_->shell->show(index);
+    return;
+  }
+  // Not even the first branch may show (its location redirects): the page
+  // stands alone.
+  clearRoot(false);
+}
+
+bool Router::settleBranch(int index) {
+  auto& branch = d_->shell->branch(index);
+  // Pages whose location now resolves elsewhere (another width, signed out)
+  // leave the branch, from the top down.
+  while (!branch.pages.empty()) {
+    const QString location = branch.pages.back().state.fullLocation;
+    const RouteResolution r = resolve(location);
+    if (!r.failed() && r.state.fullLocation == location) break;
+    log("dropping " + location + " from its branch");
+    Entry e = std::move(branch.pages.back());
+    branch.pages.pop_back();
+    dropBranchPage(index, e, QVariant());
+  }
+  if (!branch.pages.empty()) {
+    d_->shell->syncBranch(index);
+    return true;
+  }
+  const QString root = branchRootLocation(*config_.table.shell, index);
+  const RouteResolution r = resolve(root);
+  if (r.failed() || r.state.fullLocation != root || r.state.branch != index) return false;
+  fillBranch(r.state, {}, false, false, nullptr);
+  d_->shell->syncBranch(index);
+  return true;
+}
+
+void Router::dropBranchPage(int index, Entry& e, const QVariant& value) {
+  if (e.result) e.result->complete(value);
+  if (e.widget) {
+    d_->shell->branch(index).stack->removeWidget(e.widget);
+    e.widget->deleteLater();
+  }
+}
+
+int Router::widthClass() const {
+  if (!config_.windowWidth || config_.widthBreakpoints.empty()) return 0;
+  const int width = config_.windowWidth();
+  int c = 0;
+  for (int b : config_.widthBreakpoints) c += width >= b ? 1 : 0;
+  return c;
+}
+
+void Router::queueWidthCheck() {
+  if (d_->widthCheckQueued || config_.widthBreakpoints.empty()) return;
+  d_->widthCheckQueued = true;
+  // After the resize has reached every view; navigating inside a resize
+  // event would rebuild the layouts being resized.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        d_->widthCheckQueued = false;
+        checkWidth();
+      },
+      Qt::QueuedConnection);
+}
+
+void Router::checkWidth() {
+  if (!d_->started || d_->root.empty()) return;
+  const int now = widthClass();
+  if (now == d_->widthClass) return;
+  d_->widthClass = now;
+  if (d_->root.back().isError) return;
+  const QString location = currentLocation();
+  const RouteResolution r = resolve(location);
+  log("window width changed on " + location);
+  if (r.failed() || r.state.fullLocation != location) {
+    apply(r, {}, false, false, nullptr);
+    return;
+  }
+  // The page on top holds; the shell below it may keep a page of the other
+  // width, shown again once the top pages are popped.
+  if (d_->root.size() > 1 && d_->root.front().isShell && d_->shell && d_->shell->currentIndex() >= 0) {
+    const int index = d_->shell->currentIndex();
+    if (!settleBranch(index) && index != 0 && settleBranch(0)) d_->shell->show(0);
+    syncRootView();
+    notifyChanged();
+  }
+}
+
 void Router::showInShell(const RouterState& state, std::any extra, bool pushing, bool replacing,
                          std::shared_ptr<Completer<QVariant>> result) {
-  const int index = *state.branch;
-  if (!d_->shell) {
-    d_->shell = std::make_unique<ShellNavigator>(*this, static_cast<int>(config_.table.shell->branches.size()));
-    d_->shellHost = config_.shellBuilder(*d_->shell);
-    d_->shellHost->setObjectName(d_->shellHost->objectName().isEmpty() ? QString("shell")
-                                                                      : d_->shellHost->objectName());
-    d_->view->pages->addWidget(d_->shellHost);
-  }
+  ensureShellBuilt();
   const bool onShell = !d_->root.empty() && d_->root.back().isShell;
   // A push from a page above the shell counts as a go: the shell comes back
   // with the pushed page.
   if (!onShell) pushing = false;
   ensureShellEntry();
+  fillBranch(state, std::move(extra), pushing, replacing, std::move(result));
+  d_->shell->show(*state.branch);
+}
+
+void Router::fillBranch(const RouterState& state, std::any extra, bool pushing, bool replacing,
+                        std::shared_ptr<Completer<QVariant>> result) {
+  const int index = *state.branch;
   auto& branch = d_->shell->branch(index);
   auto makeEntry = [&](RouterState s, std::any x) {
     Entry e;
@@ -318,13 +445,7 @@ void Router::showInShell(const RouterState& state, std::any extra, bool pushing,
     branch.stack->addWidget(e.widget);
     return e;
   };
-  auto dropPage = [&](Entry& e, const QVariant& value) {
-    if (e.result) e.result->complete(value);
-    if (e.widget) {
-      branch.stack->removeWidget(e.widget);
-      e.widget->deleteLater();
-    }
-  };
+  auto dropPage = [&](Entry& e, const QVariant& value) { dropBranchPage(index, e, value); };
   if (pushing) {
     if (replacing && !branch.pages.empty()) {
       dropPage(branch.pages.back(), QVariant());
@@ -354,7 +475,6 @@ void Router::showInShell(const RouterState& state, std::any extra, bool pushing,
     branch.pages = std::move(kept);
     if (result) branch.pages.back().result = std::move(result);
   }
-  d_->shell->show(index);
 }
 
 void Router::ensureShellEntry() {

@@ -51,6 +51,9 @@ struct RouterConfig {
   std::function<int()> windowWidth;
   // Diagnostics lines; none when empty.
   std::function<void(const QString&)> diagnostics;
+  // Window widths at which redirects or page choices change; crossing one
+  // resolves the current location again.
+  std::vector<int> widthBreakpoints;
   // A page was popped: its name and the name of the page now on top.
   std::function<void(const QString& popped, const QString& top)> didPop;
 };
@@ -110,6 +113,23 @@ class Router : public QObject {
              std::shared_ptr<Completer<QVariant>> result);
   void showInShell(const RouterState& state, std::any extra, bool pushing, bool replacing,
                    std::shared_ptr<Completer<QVariant>> result);
+  // The branch's page stack, without showing it or touching the root stack.
+  void fillBranch(const RouterState& state, std::any extra, bool pushing, bool replacing,
+                  std::shared_ptr<Completer<QVariant>> result);
+  void ensureView();
+  void ensureShellBuilt();
+  // The root stack becomes the shell alone, on the page's own branch (or the
+  // first), ready for the page to go on top; empty when no branch may show.
+  void placeShellBelow(const RouterState& page);
+  // Drops the branch's pages that resolve elsewhere now; fills an emptied
+  // branch with its root location. False when the branch cannot show.
+  bool settleBranch(int index);
+  void dropBranchPage(int index, Entry& e, const QVariant& value);
+  int widthClass() const;
+  void queueWidthCheck();
+  // Resolves the current location again after the window crossed a width
+  // breakpoint.
+  void checkWidth();
   void pushRoot(const RouterState& state, std::any extra, bool error, std::shared_ptr<Completer<QVariant>> result);
   void clearRoot(bool keepShell);
   // The root stack becomes the shell alone.
