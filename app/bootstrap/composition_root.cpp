@@ -18,6 +18,7 @@
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
 #include "feature/app_update/presentation/view/app_update_pages.h"
+#include "feature/app_update/presentation/view/update_check_actions.h"
 #include "feature/connection/presentation/ui/home_views.h"
 #include "feature/device/presentation/device_pages.h"
 #include "feature/feature_test/feature_test_page.h"
@@ -254,10 +255,9 @@ ProfileServices profileServices(Ref ref) {
   };
   s.showDesktopAccountDeletionDialog = [c](QWidget* context) { showDesktopAccountDeletionDialog(context, *c); };
   s.showDesktopReviewDialog = [c](QWidget* context) { showDesktopReviewDialog(context, *c); };
-  s.checkForUpdates = [c](QWidget*) -> QCoro::Task<> {
-    // A manual check: the reminder shows the sheet or its own outcome toast.
-    co_await c->read(updateReminderControllerProvider.notifier())->check(true);
-  };
+  // A manual check (dev builds ask the channel test sheet first); the
+  // reminder shows the sheet or its own outcome toast.
+  s.checkForUpdates = [c](QWidget* context) { return runManualUpdateCheck(context, c); };
   s.loadFaqCategories = [c]() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
     const FaqCategories categories = co_await readFuture(*c, faqProvider);
     std::vector<FaqCategoryEntry> entries;

@@ -44,10 +44,7 @@ QeltBottomSheetScaffold::QeltBottomSheetScaffold(QWidget* child, bool closeDisab
   close_ = new QeltIconButton(p, nullptr, clock);
   close_->setObjectName("bottom_sheet.close");
   close_->setAccessibleName("Close");
-  if (!closeDisabled) {
-    p.onTap = [this] { popCurrentRoute(this); };
-    close_->setParams(p);
-  }
+  setCloseDisabled(closeDisabled);
   QeltAppBarParams bp;
   bp.leading = new CloseSlot(close_);
   bp.height = 60;
@@ -83,6 +80,13 @@ QPainterPath sheetShape(const QRect& rect) {
 void QeltBottomSheetScaffold::resizeEvent(QResizeEvent*) {
   // Children (the bar, the content) are clipped to the shape too.
   setMask(QRegion(sheetShape(rect()).toFillPolygon().toPolygon()));
+}
+
+void QeltBottomSheetScaffold::setCloseDisabled(bool disabled) {
+  QeltIconButtonParams p = close_->params();
+  p.onTap = nullptr;
+  if (!disabled) p.onTap = [this] { popCurrentRoute(this); };
+  close_->setParams(p);
 }
 
 void QeltBottomSheetScaffold::paintEvent(QPaintEvent*) {

@@ -19,6 +19,8 @@ class QeltBottomSheetScaffold : public QWidget {
                           std::optional<ui::ZorvaInsets> insets = std::nullopt, QWidget* parent = nullptr,
                           Clock& clock = Clock::system());
   QeltIconButton* closeButton() const { return close_; }
+  // An inert close button takes taps without closing anything.
+  void setCloseDisabled(bool disabled);
   QeltAppBar* appBar() const { return bar_; }
   QWidget* child() const { return child_; }
 

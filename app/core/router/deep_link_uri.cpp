@@ -9,7 +9,8 @@ std::optional<QUrl> normalizeDeepLinkUri(const QUrl& link) {
   if (scheme != "https" || link.host().toLower() != kDeepLinkWebHost) return std::nullopt;
   const QString path = link.path();
   if (path == "/open") return QUrl(kDeepLinkScheme + "://open");
-  const QStringList segments = path.split('/', Qt::SkipEmptyParts);
+  // Empty segments count: in /i//X the second segment is empty, not "X".
+  const QStringList segments = (path.startsWith('/') ? path.mid(1) : path).split('/');
   if (segments.size() >= 2 && segments[0] == "i") {
     const QString code = segments[1].trimmed();
     if (code.isEmpty()) return std::nullopt;

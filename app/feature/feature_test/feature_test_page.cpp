@@ -19,12 +19,12 @@
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
-#include "core/profile/profile_services.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/share/share_sheet_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "feature/app_update/presentation/view/update_check_actions.h"
 #include "feature/app_update/presentation/view/update_test_tools.h"
 #include "feature/node/data/node_dao.h"
 #include "feature/node/data/node_service_impl.h"
@@ -225,30 +225,37 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
     };
   };
   return {
-      {QStringLiteral("Zorva UI Gallery"), "grid", [self] {
+      {QStringLiteral("Zorva UI Gallery"), "grid",
+       [self] {
          if (self) openGallery(self);
        }},
-      {a.exportLeafProxyLog(), "share", [self] {
+      {a.exportLeafProxyLog(), "share",
+       [self] {
          if (self) self->shareLeafLogs();
        }},
-      {a.packageDiagnosticLogs(), "archive", [self] {
+      {a.packageDiagnosticLogs(), "archive",
+       [self] {
          if (self) self->shareDiagnosticArchive();
        }},
-      {a.signUpSuccess(), "gift", [r] {
+      {a.signUpSuccess(), "gift",
+       [r] {
          SignUpSuccessRoute route;
          route.isNewUser = true;
          route.push(*r);
        }},
       {a.luckyWheelGuide(), "dice", [r] { LuckyWheelGuideRoute{}.push(*r); }},
-      {a.refreshNodeCache(), "refresh", [self] {
+      {a.refreshNodeCache(), "refresh",
+       [self] {
          if (self) self->refreshNodeCache();
        }},
       {a.tokenTest(), "token", [r] { TokenTestRoute{}.push(*r); }},
       {a.notificationExample(), "bell", [r] { NotificationExampleRoute{}.push(*r); }},
-      {t->pages().about().checkUpdate(), "update", [self, c] {
-         if (self) c->read(profileServicesProvider).checkForUpdates(self);
+      {t->pages().about().checkUpdate(), "update",
+       [self, c] {
+         if (self) simulateUpdateCheck(QPointer<QWidget>(self.data()), c);
        }},
-      {a.softUpdateSheet(), "update", [r, success] {
+      {a.softUpdateSheet(), "update",
+       [r, success] {
          UpdateBottomSheetCallbacks cb;
          cb.onUpdate = [r, ok = success(QStringLiteral("Update clicked!"))] {
            r->pop();
@@ -258,7 +265,8 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
          cb.onIgnore = success(QStringLiteral("Ignore clicked!"));
          r->push(QStringLiteral("/UpdateBottomSheet/0.1.1/false"), cb);
        }},
-      {a.forceUpdateSheet(), "update", [r, success] {
+      {a.forceUpdateSheet(), "update",
+       [r, success] {
          UpdateBottomSheetCallbacks cb;
          cb.onUpdate = [r, ok = success(QStringLiteral("Force update clicked!"))] {
            r->pop();

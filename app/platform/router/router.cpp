@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <qcoro/qcorofuture.h>
 
@@ -623,8 +624,30 @@ QWidget* Router::topRouteWidget() const {
 }
 
 bool Router::maybePop() {
+  // A sheet or dialog opened on the window by a service, not through a
+  // location, lies above every page: the back is its to answer, and the page
+  // below never goes while it is up.
+  if (QWidget* foreign = foreignTopRoute()) {
+    auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(foreign);
+    if (!route || !route->barrierDismissible() || route->closingBlocked() || !mayPopRoute(route))
+      return false;
+    route->pop();
+    return true;
+  }
   if (!canPop() || !mayPopRoute(topRouteWidget())) return false;
   return pop();
+}
+
+QWidget* Router::foreignTopRoute() const {
+  if (!d_->view) return nullptr;
+  for (OverlayHost* host : {OverlayHost::root(d_->view), d_->view->host}) {
+    QWidget* top = host ? host->topRoute() : nullptr;
+    if (!top) continue;
+    const bool own = std::any_of(d_->root.begin(), d_->root.end(),
+                                 [top](const Entry& e) { return e.overlay.data() == top; });
+    if (!own) return top;
+  }
+  return nullptr;
 }
 
 void Router::refresh() {

@@ -89,6 +89,8 @@ class Router : public QObject {
   // Pops the topmost sheet, dialog or page; false when there is nothing to pop.
   bool pop(QVariant result = {});
   // A polite back: pops only when the topmost route lets it (mayPopRoute).
+  // With a sheet or dialog above the pages that the router did not open, it
+  // closes only that one, and only when it may be dismissed.
   bool maybePop();
   // The view of the topmost sheet, dialog or page.
   QWidget* topRouteWidget() const;
@@ -140,6 +142,8 @@ class Router : public QObject {
   QWidget* buildPage(const RouterState& state, bool error);
   void syncRootView();
   void notifyChanged();
+  // The topmost open route of the window's overlay that is not one of ours.
+  QWidget* foreignTopRoute() const;
   void log(const QString& line) const;
 
   RouterConfig config_;

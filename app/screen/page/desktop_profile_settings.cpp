@@ -20,6 +20,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_service.h"
+#include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/user/presentation/user_controller.h"
@@ -278,8 +279,7 @@ QCoro::Task<> DesktopProfileSettings::selectAppIcon(LineType type) {
       user.valueOrNull() ? std::optional<UserModel>(*user.valueOrNull()) : std::nullopt;
   const auto t = c->read(translationsProvider);
   if (!service->canUseIcon(current, type)) {
-    // The icon sheet belongs to the membership views; until it is bound it says so.
-    showServiceNotAvailableToast(this);
+    showAppIconUpgradeSheet(this, *c, type, false);
     co_return;
   }
   bool failed = false;

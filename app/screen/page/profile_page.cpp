@@ -13,6 +13,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
 #include "core/profile/profile_services.h"
+#include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
@@ -249,9 +250,15 @@ ProfilePage::ProfilePage(ProviderContainer& container, Router& router, bool desk
   requestBuild();
 }
 
+// The window's width, as the router measures it: the page itself is narrower
+// by the rail beside it.
+bool ProfilePage::windowIsDesktopWidth() const {
+  return QeltWindowSizeClass::fromContext(this).isDesktopWidth();
+}
+
 void ProfilePage::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
-  const bool wide = width() >= kDesktopWidth;
+  const bool wide = windowIsDesktopWidth();
   if (wide != desktop_) {
     desktop_ = wide;
     requestBuild();
@@ -307,7 +314,7 @@ QWidget* ProfilePage::buildNarrow() {
 }
 
 void ProfilePage::build() {
-  if (width() > 0 && isVisible()) desktop_ = width() >= kDesktopWidth;
+  if (width() > 0 && isVisible()) desktop_ = windowIsDesktopWidth();
   QPalette p = palette();
   p.setColor(QPalette::Window, colorsOf(this).white);
   setPalette(p);

@@ -1,7 +1,7 @@
 #pragma once
-// The profile tab: below 960 wide the header cards and the menu; from 960 on
-// the desktop profile view on its account destination. The layout is chosen
-// again on every resize.
+// The profile tab: in a window below 960 wide the header cards and the menu;
+// from 960 on the desktop profile view on its account destination. The layout
+// is chosen again on every resize.
 #include <QPointer>
 
 #include "platform/state/consumer_widget.h"
@@ -12,7 +12,6 @@ class Router;
 
 class ProfilePage : public ConsumerWidget {
  public:
-  static constexpr int kDesktopWidth = 960;
   ProfilePage(ProviderContainer& container, Router& router, bool desktopAtStart, QWidget* parent = nullptr);
   bool isDesktopForm() const { return desktop_; }
 
@@ -21,6 +20,7 @@ class ProfilePage : public ConsumerWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  bool windowIsDesktopWidth() const;
   QWidget* buildNarrow();
   // Lottery banner, user card and membership card, inset at both sides.
   QWidget* buildHeader(QWidget* parent);

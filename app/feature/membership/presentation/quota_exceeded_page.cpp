@@ -15,6 +15,7 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/router/pop_guard.h"
 
 namespace zorva {
 
@@ -84,6 +85,9 @@ class QepTagPlacer : public QObject {
 QuotaExceededPage::QuotaExceededPage(ProviderContainer& container, Clock& clock, QWidget* parent)
     : ConsumerWidget(container, parent), debouncer_(Milliseconds(100), clock), clock_(&clock) {
   setObjectName("quota_exceeded_page");
+  // The member leaves only through one of the options: the system back and
+  // the mouse's back button are refused.
+  setProperty(kRefusesPopProperty, true);
   setAutoFillBackground(true);
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/router/pop_guard.h"
 
 namespace zorva {
 
@@ -53,7 +54,8 @@ UserNameFormBottomSheet::UserNameFormBottomSheet(ProviderContainer& container, s
   col->addWidget(save_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QeltBottomSheetScaffold(body, false));
+  scaffold_ = new QeltBottomSheetScaffold(body, false);
+  layout->addWidget(scaffold_);
   sync();
   requestBuild();
 }
@@ -75,6 +77,10 @@ void UserNameFormBottomSheet::sync() {
   auto ip = field_->input()->params();
   ip.enabled = !submitting_;
   field_->input()->setParams(ip);
+  // A save under way keeps the sheet: its close button, a tap outside and
+  // the back all wait, so the success toast is never lost.
+  scaffold_->setCloseDisabled(submitting_);
+  setProperty(kRefusesPopProperty, submitting_);
   if (auto* route = ui::ZorvaDialogRoute::of(this)) route->setBarrierDismissible(!submitting_);
 }
 

@@ -10,6 +10,7 @@
 
 namespace zorva {
 
+class QeltBottomSheetScaffold;
 class QeltButton;
 class TextController;
 class UserNameFormField;
@@ -23,6 +24,7 @@ class UserNameFormBottomSheet : public ConsumerWidget {
   TextController* controller() const { return controller_; }
   UserNameFormField* field() const { return field_; }
   QeltButton* saveButton() const { return save_; }
+  QeltBottomSheetScaffold* scaffold() const { return scaffold_; }
   QCoro::Task<> handleSubmitUsername();
 
  protected:
@@ -35,6 +37,7 @@ class UserNameFormBottomSheet : public ConsumerWidget {
   TextController* controller_;
   UserNameFormField* field_;
   QeltButton* save_;
+  QeltBottomSheetScaffold* scaffold_ = nullptr;
   bool submitting_ = false;
   bool valid_ = false;
   bool prefilled_ = false;

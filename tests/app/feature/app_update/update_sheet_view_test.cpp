@@ -16,6 +16,7 @@
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/router/router.h"
 #include "platform/ui/sheet_route.h"
 #include "support/app_update_test.h"
 
@@ -209,6 +210,64 @@ TEST_F(UpdateSheetViewTest, TheRouteSheetUsesTheCallersActionsAndShowsTheDescrip
   pumpUntil([this] { return !sheet(); }, 2000);
   EXPECT_EQ(reminders, 1);
   EXPECT_FALSE(sheet());
+}
+
+// The system back (the mouse's back button, Alt+Left: the router's polite
+// pop) while a mandatory sheet is up leaves the sheet and the page under it,
+// both for the reminder's own sheet and for the sheet of its route.
+TEST_F(UpdateSheetViewTest, TheSystemBackNeitherClosesAMandatorySheetNorPopsThePageUnderIt) {
+  RouterConfig config;
+  config.initialLocation = "/a";
+  for (const char* name : {"a", "b", "force"}) {
+    RouteDefinition d;
+    d.pattern = QStringLiteral("/") + name;
+    d.name = name;
+    if (d.name == "force") d.options.kind = PageKind::sheet;
+    config.table.routes.push_back(d);
+  }
+  ProviderContainer* c = container.get();
+  config.pageBuilder = [c](const RouterState& s) -> QWidget* {
+    if (s.name() != "force") return new QLabel(s.name());
+    return new UpdateBottomSheet(
+        *c, {UpdateSheetType::mandatory, UpdateLaunchTarget::websiteDownloads, {}, {}}, {}, nullptr);
+  };
+  config.windowWidth = [] { return 1280; };
+  Router router(std::move(config));
+
+  LocaleSettings::instance().setLocale(AppLocale::en);
+  // Route pages are built before they have a themed parent, as in the app.
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+  window = std::make_unique<QWidget>();
+  window->resize(1280, 800);
+  ui::ZorvaTheme::attach(
+      window.get(), std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  host = new UpdateReminderPresentationHost(*container, router.view(), window.get());
+  host->resize(window->size());
+  window->show();
+  router.push("/b");
+  started();
+
+  router.push("/force");
+  pump();
+  ASSERT_TRUE(sheet());
+  EXPECT_FALSE(router.maybePop());
+  pump();
+  EXPECT_EQ(router.currentLocation(), "/force");
+  ASSERT_TRUE(sheet());
+  router.pop();
+  pump(100);
+
+  answer("UPDATE_REQUIRED", nullptr, nlohmann::json::object(), 250);
+  runTask(controller()->check(true));
+  pump();
+  ASSERT_TRUE(sheet());
+  ASSERT_EQ(sheet()->request().type, UpdateSheetType::mandatory);
+  EXPECT_FALSE(router.maybePop());
+  pump();
+  EXPECT_EQ(router.currentLocation(), "/b");
+  EXPECT_TRUE(sheet());
+  host = nullptr;
+  window.reset();
 }
 
 // The pictures: mandatory, optional with notes, optional ready, downloading,

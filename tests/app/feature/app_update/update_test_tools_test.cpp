@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "background_task.h"
 #include "component/button/qelt_button.h"
 #include "core/localization/locale_settings.h"
 #include "core/theme/app_theme.h"
+#include "feature/app_update/presentation/view/update_check_actions.h"
 #include "feature/app_update/presentation/view/update_test_tools.h"
+#include "fixed_app_info.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "support/app_update_test.h"
@@ -76,6 +79,85 @@ TEST_F(UpdateTestToolsTest, TheChannelSheetClosesWithAValidCodeAndItsRowOnly) {
   const auto asked = requestsTo("/api/v1/public/app/versions");
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back()["target"], "/api/v1/public/app/versions?versionCode=120&channel=beta");
+}
+
+class DevBuildInfo : public FixedAppInfo {
+ public:
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e = co_await FixedAppInfo::build();
+    e.release = DistributionChannel::dev;
+    co_return e;
+  }
+};
+
+QCoro::Task<bool> finished(QCoro::Task<> task) {
+  co_await std::move(task);
+  co_return true;
+}
+
+// Who asks the channel sheet first: the developer page's simulated check
+// always, the About page's check only on a dev build; a sheet closed without
+// a choice checks nothing, a choice overrides the check.
+TEST_F(UpdateTestToolsTest, TheManualChecksAskTheChannelSheetWhereTheyShould) {
+  enum class Caller { about, developer };
+  enum class Answer { none, choose, close };
+  const struct Case {
+    const char* label;
+    Caller caller;
+    bool devBuild;
+    Answer answer;
+    const char* asked;  // null: no version request
+  } cases[] = {
+      {"about, release build", Caller::about, false, Answer::none,
+       "/api/v1/public/app/versions?versionCode=17&channel=stable"},
+      {"about, dev build, a choice", Caller::about, true, Answer::choose,
+       "/api/v1/public/app/versions?versionCode=120&channel=beta"},
+      {"about, dev build, closed", Caller::about, true, Answer::close, nullptr},
+      {"developer page, release build, a choice", Caller::developer, false, Answer::choose,
+       "/api/v1/public/app/versions?versionCode=120&channel=beta"},
+      {"developer page, closed", Caller::developer, false, Answer::close, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    container.reset();
+    std::vector<ProviderOverride> extra;
+    if (c.devBuild)
+      extra.push_back(appInfoProvider.overrideWith([] { return std::make_shared<DevBuildInfo>(); }));
+    makeContainer(false, std::nullopt, std::move(extra));
+    const std::size_t before = requestsTo("/api/v1/public/app/versions").size();
+    auto* page = new QWidget(window.get());
+    page->resize(window->size());
+    page->show();
+    QPointer<QWidget> context(page);
+    Running<bool> run(finished(c.caller == Caller::about ? runManualUpdateCheck(context, container.get())
+                                                         : simulateUpdateCheck(context, container.get())));
+    UpdateChannelTestSheet* sheet = nullptr;
+    pumpUntil([&] {
+      for (auto* s : window->findChildren<UpdateChannelTestSheet*>())
+        if (s->isVisible()) sheet = s;
+      return sheet != nullptr || run.done();
+    });
+    ASSERT_EQ(sheet != nullptr, c.answer != Answer::none);
+    if (sheet) {
+      EXPECT_EQ(sheet->versionInput()->text(), "17");
+      if (c.answer == Answer::choose) {
+        sheet->versionInput()->setText("120");
+        sheet->selectChannel(DistributionChannel::iosTestflight);
+      } else {
+        ASSERT_TRUE(ui::ZorvaDialogRoute::of(sheet));
+        ui::ZorvaDialogRoute::of(sheet)->pop();
+      }
+    }
+    ASSERT_TRUE(run.waitDone());
+    const auto asked = requestsTo("/api/v1/public/app/versions");
+    if (!c.asked) {
+      EXPECT_EQ(asked.size(), before);
+    } else {
+      ASSERT_GT(asked.size(), before);
+      EXPECT_EQ(asked.back()["target"], c.asked);
+    }
+    delete page;
+  }
 }
 
 TEST_F(UpdateTestToolsTest, ThePackagePageOnlySaysItIsAndroidOnlyAndPictures) {

@@ -19,6 +19,7 @@
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
+#include "core/router/app_route_table.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
 #include "feature/connection/presentation/ui/connect_gate.h"
@@ -43,6 +44,7 @@
 #include "home_world.h"
 #include "i18n/app_locale.h"
 #include "platform/map/map_view.h"
+#include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
 #include "scripted_singbox.h"
 
@@ -415,6 +417,47 @@ TEST(HomePageTest, TheArrivingUserGetsOneQuotaCheck) {
   HomeWorld failed(true, AppLocale::en, {},
                    {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(std::nullopt); })});
   EXPECT_TRUE(failed.quota->statusChecks.empty());
+}
+
+// The welcome sheet opens over the first home frame of a signed-out first
+// run, and only then; the same page shown again does not open it twice.
+TEST(HomePageTest, TheOnboardingSheetOpensOnceForASignedOutFirstRun) {
+  const struct Case {
+    const char* label;
+    bool signedIn;
+    bool shownBefore;
+    bool opens;
+  } cases[] = {
+      {"signed out, fresh install", false, false, true},
+      {"signed in", true, false, false},
+      {"signed out, shown before", false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RouterConfig config;
+    config.table = appRouteTable();
+    config.pageBuilder = [](const RouterState&) -> QWidget* { return new QWidget(); };
+    config.windowWidth = [] { return 1280; };
+    auto router = std::make_shared<Router>(std::move(config));
+    router->view();
+    const bool shownBefore = c.shownBefore;
+    HomeWorld w(c.signedIn, AppLocale::en,
+                [shownBefore](ProviderContainer& container) {
+                  test::runTask(readFuture(container, authNotifierProvider));
+                  if (shownBefore)
+                    test::runTask(container.read(Preferences::onboardingShown.notifier())->update(true));
+                },
+                {routerProvider.overrideWith([router](Ref) { return router; })});
+    test::pumpUntil([&] { return router->currentLocation() == "/OnboardingBottomSheet"; },
+                    c.opens ? 3000 : 200);
+    EXPECT_EQ(router->currentLocation(), c.opens ? "/OnboardingBottomSheet" : "/Home");
+    if (!c.opens) continue;
+    router->pop();
+    w.page->hide();
+    w.page->show();
+    test::pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(router->currentLocation(), "/Home");
+  }
 }
 
 TEST(DesktopServerPaneTest, UnlockBenefitsOnlyForASignedInUserWithoutMembership) {

@@ -404,6 +404,21 @@ TEST_F(ExtraChancesSheetTest, OnTheDesktopAnAdEndsInRetryAndTheUnavailableToast)
   EXPECT_EQ(state().tempLotteryBalance, 0) << "no entry without a reward";
 }
 
+TEST_F(ExtraChancesSheetTest, NoAdsLeftGiveADisabledCompletedButton) {
+  wheel({{"checkIns", {today}}, {"watch", 0}});
+  openState();
+  auto* sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->adControl(), AdditionLotteryChanceBottomSheet::AdControl::completed);
+  auto* button = sheet->watchButton();
+  EXPECT_EQ(button->qeltParams().text, "Completed");
+  EXPECT_TRUE(button->qeltParams().disabled);
+  EXPECT_FALSE(button->isEnabledButton()) << "painted in the disabled colours";
+  EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  click(button);
+  EXPECT_TRUE(toasts.empty());
+}
+
 TEST_F(ExtraChancesSheetTest, InviteClosesTheSheetBeforeTheDialogOpens) {
   wheel({{"checkIns", {today}}});
   openState();

@@ -87,6 +87,26 @@ TEST_F(QuotaNavigationHelperTest, AMemberGetsOneQuotaPageUntilTheQuotaIsFixed) {
   EXPECT_EQ(router->currentLocation(), "/Home");
 }
 
+// The system back (the mouse's back button, Alt+Left) leaves the page where
+// it is; what the options open above it still goes back to it.
+TEST_F(QuotaNavigationHelperTest, TheQuotaPageRefusesTheSystemBack) {
+  const auto over = userWith(DeviceStatus::quotaExceeded, LineType::pro);
+  ASSERT_TRUE(QuotaNavigationHelper::checkAndHandleQuotaStatusSync(router.get(), over));
+  pump();
+  ASSERT_EQ(router->currentState().name(), "QuotaExceededPage");
+  EXPECT_FALSE(router->maybePop());
+  pump();
+  EXPECT_EQ(router->currentState().name(), "QuotaExceededPage");
+  PurchaseBottomSheetRoute{}.push(*router);
+  pump();
+  EXPECT_TRUE(router->maybePop());
+  pump();
+  EXPECT_EQ(router->currentState().name(), "QuotaExceededPage");
+  EXPECT_FALSE(router->maybePop());
+  router->go("/Home");
+  pump();
+}
+
 TEST_F(QuotaNavigationHelperTest, AUserWithoutMembershipIsSentToThePurchaseSheetBeforeConnecting) {
   const auto over = userWith(DeviceStatus::quotaExceeded, std::nullopt);
   EXPECT_TRUE(QuotaNavigationHelper::checkAndHandleQuotaStatusSync(router.get(), over));

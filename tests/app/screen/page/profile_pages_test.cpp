@@ -96,20 +96,26 @@ TEST(ProfilePages, WidthChoosesTheLayoutOnEveryResize) {
   s.user = sampleUser();
   ProfileHarness h(std::move(s));
   h.go("/Profile");
-  auto* page = h.find<ProfilePage>("profile_page");
-  ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(page->isDesktopForm());
-  EXPECT_NE(h.find("profile_narrow"), nullptr);
-  h.resize(QSize(1280, 800));
-  page = h.find<ProfilePage>("profile_page");
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->isDesktopForm());
-  auto* view = h.find<DesktopProfileView>("desktop_profile_view");
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->destination(), DesktopProfileDestination::account);
-  h.resize(QSize(900, 800));
-  EXPECT_FALSE(h.find<ProfilePage>("profile_page")->isDesktopForm());
-  EXPECT_EQ(h.find("desktop_profile_view"), nullptr);
+  // The window's width decides, as for the router, not the page's width
+  // beside the rail: 1024 is desktop although the page is narrower than 960.
+  const std::pair<int, bool> widths[] = {{800, false}, {1280, true}, {959, false}, {960, true},
+                                         {1024, true}, {900, false}, {1024, true}};
+  for (const auto& [width, desktop] : widths) {
+    SCOPED_TRACE(width);
+    h.resize(QSize(width, 800));
+    auto* page = h.find<ProfilePage>("profile_page");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->isDesktopForm(), desktop);
+    EXPECT_EQ(h.find("profile_narrow") != nullptr, !desktop);
+    auto* view = h.find<DesktopProfileView>("desktop_profile_view");
+    ASSERT_EQ(view != nullptr, desktop);
+    if (view) EXPECT_EQ(view->destination(), DesktopProfileDestination::account);
+  }
+  // At 1024 the router takes the window for desktop; the profile agrees.
+  EXPECT_EQ(h.go("/About"), "/Profile/about");
+  EXPECT_EQ(h.go("/Profile"), "/Profile");
+  EXPECT_TRUE(h.find<ProfilePage>("profile_page")->isDesktopForm());
+  EXPECT_EQ(h.find("profile_narrow"), nullptr);
 }
 
 TEST(ProfilePages, NarrowSettingsRowsAndTheWayBack) {

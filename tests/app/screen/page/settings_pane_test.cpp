@@ -1,6 +1,8 @@
+#include "background_task.h"
 #include "core/localization/locale_preferences.h"
 #include "core/preferences/preferences.h"
 #include "core/toast/qelt_progress_toast_controller.h"
+#include "feature/app_icon/app_icon_service.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "gen/translations.h"
 #include "platform/async/completer.h"
@@ -177,6 +179,18 @@ TEST(SettingsPane, CatalogueFailureShowsItsTextAndTheRestWorks) {
   SettingsPane p(true, AppLocale::en, true);
   EXPECT_NE(p.h.find("desktop_map_theme_error"), nullptr);
   EXPECT_NE(p.h.find("desktop_profile_auto_start_row"), nullptr);
+}
+
+TEST(SettingsPane, ALockedIconOpensItsUpgradeSheetAndKeepsTheIcon) {
+  for (const LineType type : {LineType::pro, LineType::premium}) {
+    SCOPED_TRACE(appIconThemeValueFor(type).toStdString());
+    SettingsPane p;
+    const QString before = p.h.container().read(Preferences::appIconTheme);
+    p.h.click(p.h.find(("desktop_app_icon_" + appIconThemeValueFor(type)).toUtf8().constData()));
+    ASSERT_TRUE(pumpUntil([&] { return p.h.find("app_icon_bottom_sheet") != nullptr; }, 3000));
+    EXPECT_TRUE(p.h.toasts().empty());
+    EXPECT_EQ(p.h.container().read(Preferences::appIconTheme), before);
+  }
 }
 
 }  // namespace

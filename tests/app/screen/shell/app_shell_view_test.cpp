@@ -15,6 +15,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/screen_adaptation.h"
+#include "platform/ui/sheet_route.h"
 #include "screen/app.h"
 #include "screen/shell/route_error_page.h"
 #include "screen/shell/route_placeholder_page.h"
@@ -239,6 +240,38 @@ TEST(AppShellView, TheBackButtonAndAltLeftGoBackUnlessThePageRefuses) {
     // Nothing to go back to: nothing happens.
     back(mouse);
     EXPECT_EQ(m.router().currentLocation(), "/Home");
+  }
+}
+
+// A sheet that a service opened on the window, not through a location: the
+// back closes it when it may be dismissed, else nothing; never the page below.
+TEST(AppShellView, TheBackAnswersASheetOpenedOutsideTheRouterFirst) {
+  MountedApp m(setupFor(AppLocale::en), {1280, 800});
+  m.go("/Home");
+  InviteRecordRoute{}.push(m.router());
+  m.settle();
+  ASSERT_EQ(m.router().currentLocation(), "/InviteRecord");
+  for (const bool dismissible : {false, true}) {
+    for (const bool mouse : {true, false}) {
+      SCOPED_TRACE(std::string(dismissible ? "dismissible, " : "not dismissible, ") +
+                   (mouse ? "back button" : "Alt+Left"));
+      SheetRouteOptions o;
+      o.isDismissible = dismissible;
+      o.useRootNavigator = true;
+      QWidget* page = m.router().topRouteWidget();
+      QPointer<ui::ZorvaDialogRoute> sheet = openSheetRoute(
+          routeHostFor(page, true), [](ui::ZorvaDialogRoute*) { return new QLabel("sheet"); }, o);
+      m.settle();
+      if (mouse)
+        QTest::mouseClick(page, Qt::BackButton, {}, page->rect().center());
+      else
+        QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+      m.settle();
+      EXPECT_EQ(m.router().currentLocation(), "/InviteRecord");
+      EXPECT_EQ(!sheet || sheet->isPopped(), dismissible);
+      if (sheet && !sheet->isPopped()) sheet->pop();
+      m.settle();
+    }
   }
 }
 

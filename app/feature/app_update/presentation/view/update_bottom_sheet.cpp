@@ -13,6 +13,7 @@
 #include "feature/app_update/presentation/update_reminder_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
+#include "platform/router/pop_guard.h"
 #include "platform/ui/sheet_route.h"
 
 namespace zorva {
@@ -38,6 +39,8 @@ UpdateBottomSheet::UpdateBottomSheet(ProviderContainer& container, UpdateSheetRe
       route_(route) {
   setObjectName("update_bottom_sheet");
   setAutoFillBackground(false);
+  // Nothing takes a mandatory sheet away, the system back included.
+  if (request_.type == UpdateSheetType::mandatory) setProperty(kRefusesPopProperty, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 28, 24, 24);
   layout->setSpacing(16);

@@ -124,7 +124,7 @@ void ConnectionCard::build() {
 void ConnectionCard::act() {
   auto controller = container().read(connectionControllerProvider.notifier());
   switch (content_.action) {
-    case ConnectionHeaderAction::retry: controller->refresh(true); return;
+    case ConnectionHeaderAction::retry: controller->refresh(); return;
     case ConnectionHeaderAction::disconnect: controller->handleConnectionButtonTap(); return;
     case ConnectionHeaderAction::connect: {
       const auto auth = container().read(authNotifierProvider);

@@ -200,6 +200,22 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
 
 HomePage::~HomePage() = default;
 
+void HomePage::showEvent(QShowEvent* e) {
+  ConsumerWidget::showEvent(e);
+  if (onboardingChecked_) return;
+  onboardingChecked_ = true;
+  // A first run while signed out: the welcome sheet, once the home frame is
+  // on screen; the sheet itself records that it was shown.
+  const auto auth = container().read(authNotifierProvider);
+  const bool signedOut = auth.valueOrNull() && !auth.valueOrNull()->isAuthenticated;
+  if (!signedOut || readPreference(container(), Preferences::onboardingShown, false)) return;
+  QPointer<HomePage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    if (auto router = self->container().read(routerProvider)) OnboardingBottomSheetRoute{}.push(*router);
+  });
+}
+
 void HomePage::mapReady() {
   container().read(mapControllerProvider.notifier())->attach(std::make_shared<MapViewCamera>(map_));
   const MapOptions o = homeMapOptions(container());

@@ -56,6 +56,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
  protected:
   void build() override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void mapReady();
@@ -85,6 +86,7 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   std::unique_ptr<CameraPersistence> camera_;
   std::optional<ExpandedLocation> expanded_;
   bool desktop_ = false;
+  bool onboardingChecked_ = false;
 };
 
 }  // namespace zorva

@@ -53,8 +53,12 @@ TEST_F(AccountSheetsTest, UserNameSheetOpenedBeforeTheUserLoadsFillsInLaterAndSe
   backend.script("PATCH", "/api/v1/private/users/me/profile/username", 200, json::object(), 1, 400);
   click(sheet->saveButton());
   EXPECT_TRUE(sheet->isSubmitting());
+  // Nothing closes it while it saves: not Escape, its close button or the back.
   key(topRoute(), Qt::Key_Escape);
+  click(findShown<QWidget>(sheet, "bottom_sheet.close"));
+  key(sheet->saveButton(), Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(findShown<UserNameFormBottomSheet>(app.get()), sheet);
+  EXPECT_EQ(location(), "/UserNameEditForm");
   ASSERT_TRUE(waitFor([&] { return findShown<UserNameFormBottomSheet>(app.get()) == nullptr; }));
   EXPECT_EQ(json::parse(lastRequest("PATCH", "/api/v1/private/users/me/profile/username")["body"].get<std::string>()),
             json({{"username", "  bob  "}}));

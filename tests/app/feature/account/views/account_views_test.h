@@ -113,8 +113,8 @@ class AccountViewsTest : public AccountTest {
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
     settle();
   }
-  void key(QWidget* w, Qt::Key k) {
-    QTest::keyClick(w, k);
+  void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(w, k, modifiers);
     settle();
   }
 

@@ -1,4 +1,6 @@
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTimer>
@@ -216,6 +218,48 @@ TEST_F(AvatarViewsTest, TheDesktopProfileOpensThisEditorThroughItsServices) {
   EXPECT_EQ(*dialogResult, std::optional<bool>(false));
   services.showDesktopAccountDeletionDialog(app.get());
   EXPECT_TRUE(waitFor([&] { return findShown<QWidget>(app.get(), "desktop_account_deletion.reason") != nullptr; }));
+}
+
+// The whole narrow road with the real file dialog: the camera button, a file
+// chosen in the dialog, its copy in the temporary folder on the edit page,
+// then the upload and the profile change.
+TEST_F(AvatarViewsTest, TheUserCentreCameraPicksEditsAndUploads) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  UserCenterRoute{}.push(router());
+  ASSERT_TRUE(waitFor([&] { return findShown<QWidget>(app.get(), "user_center.camera") != nullptr; }));
+  QTemporaryDir elsewhere;
+  QImage(300, 200, QImage::Format_RGB32).save(elsewhere.filePath("me.png"));
+  click(findShown<QWidget>(app.get(), "user_center.camera"));
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (!dialog)
+      for (auto* d : app->findChildren<QFileDialog*>())
+        if (d->isVisible()) dialog = d;
+    return dialog != nullptr;
+  }));
+  // Typed as a user would: the focused name field ignores selectFile().
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(elsewhere.filePath("me.png"));
+  QMetaObject::invokeMethod(dialog, "accept");
+
+  const QString copy = tempDir + "/me.png";
+  ASSERT_TRUE(waitFor([&] {
+    auto* p = findShown<AvatarEditPage>(app.get());
+    return p && p->editor()->loadState() == AvatarImageEditor::LoadState::loaded;
+  })) << location().toStdString();
+  EXPECT_TRUE(QFile::exists(copy));
+  AvatarEditRoute expected;
+  expected.avatarPath = copy;
+  EXPECT_EQ(location(), expected.location());
+
+  click(findShown<QWidget>(app.get(), "avatar_edit.save"));
+  EXPECT_TRUE(
+      waitFor([&] { return countRequests("PATCH", "/api/v1/private/users/me/profile/avatar") == 1; }));
+  EXPECT_EQ(countRequests("POST", "/api/v1/private/images"), 1);
 }
 
 class AvatarPicturesTest : public AvatarViewsTest, public ::testing::WithParamInterface<AppLocale> {};

@@ -90,7 +90,8 @@ class AppUpdateTest : public ::testing::Test {
     Logger::setPrinter(nullptr, LogLevel::all);
   }
 
-  void makeContainer(bool gateOpen = false, std::optional<QSslConfiguration> packageTrust = std::nullopt) {
+  void makeContainer(bool gateOpen = false, std::optional<QSslConfiguration> packageTrust = std::nullopt,
+                     std::vector<ProviderOverride> extra = {}) {
     const QString prefs = dir.filePath("prefs.json");
     const QString storage = dir.filePath("data");
     std::vector<ProviderOverride> o = compositionRootOverrides();
@@ -109,6 +110,7 @@ class AppUpdateTest : public ::testing::Test {
         apkDownloadSslConfigurationProvider.overrideWithValue(packageTrust),
     };
     for (auto& mine : own) o.push_back(std::move(mine));
+    for (auto& e : extra) o.push_back(std::move(e));
     container = std::make_unique<ProviderContainer>(std::move(o));
     runTask(readFuture(*container, appInfoProvider));
     runTask(readFuture(*container, authNotifierProvider));

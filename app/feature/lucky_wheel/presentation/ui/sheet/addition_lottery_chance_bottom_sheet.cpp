@@ -175,6 +175,9 @@ void AdditionLotteryChanceBottomSheet::build() {
       case AdControl::later: wp.text = wa.laterButton(); break;
       default: wp.text = wa.completed(); break;
     }
+    // "Later" and "Completed" are disabled buttons: disabled colours, no
+    // input, no focus, announced as not enabled.
+    wp.disabled = !choice.enabled;
     if (choice.enabled) {
       wp.onPressed = [this] {
         if (!container().read(watchAdsStateProvider).isLoading) loadAndShowWatchAd();
