@@ -330,9 +330,9 @@ TEST_F(SessionFixture, ARefreshThatBringsTheSameTokenDoesNotReSend) {
   signIn("token-a", "refresh-0");
   backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
                  2);
-  backend.script("PATCH", "/api/v1/public/auth/sessions", 200, nlohmann::json::object(), 1, 0,
-                 {{"Authorization", "Bearer token-a"},
-                  {"Set-Cookie", "refresh_token=refresh-0; Path=/; HttpOnly"}});
+  backend.script(
+      "PATCH", "/api/v1/public/auth/sessions", 200, nlohmann::json::object(), 1, 0,
+      {{"Authorization", "Bearer token-a"}, {"Set-Cookie", "refresh_token=refresh-0; Path=/; HttpOnly"}});
   try {
     runTask(client()->get("/api/v1/private/echo"));
     FAIL() << "expected the 401";

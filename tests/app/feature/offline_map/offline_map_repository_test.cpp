@@ -289,7 +289,8 @@ TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks)
       if (ticksAtUnpack >= 0 && ticks - ticksAtUnpack >= 4) {
         // Nothing may be written yet: the unpack is still waiting for its worker.
         unpackedWhileHeld =
-            QDirIterator(mapsDir(), {"*.webp"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext();
+            QDirIterator(mapsDir(), {"*.webp"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
+                .hasNext();
         released = true;
         workerHeld.release();
       }
