@@ -186,9 +186,11 @@ TEST_F(SseClientTest, FailedConnectsBackOffByTheTable) {
 }
 
 TEST_F(SseClientTest, DropsAndCleanEndsReconnectAfterTheBackoff) {
-  control({{"sseScripts", {{{"dropAfterMs", 100}}, {{"closeAfterMs", 100}}}}});
   signInForStream();
+  ASSERT_TRUE(connectedAfter(1));
   for (int round = 0; round < 2; ++round) {
+    // The open stream ends when told, not after some real time.
+    control({{"sseEnd", round == 0 ? "drop" : "close"}});
     ASSERT_TRUE(pumpUntil([&] { return sse()->reconnectPending(); })) << round;
     EXPECT_EQ(sse()->consecutiveFailures(), 1) << round;
     clock.advance(Milliseconds(5'000));
