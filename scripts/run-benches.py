@@ -55,7 +55,8 @@ def run_one(program: Path, extra_args):
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         report = Path(out.name)
     try:
-        args = [str(program), f"--benchmark_out={report}", "--benchmark_out_format=json", *extra_args]
+        args = [str(program), f"--benchmark_out={report}", "--benchmark_out_format=json", "--benchmark_color=false",
+                *extra_args]
         print(f"== {program.name}", flush=True)
         proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
         sys.stdout.write(proc.stdout)
