@@ -196,7 +196,11 @@ TEST_F(SseClientTest, DropsAndCleanEndsReconnectAfterTheBackoff) {
     clock.advance(Milliseconds(5'000));
     ASSERT_TRUE(connectedAfter(round + 2)) << round;
   }
-  EXPECT_EQ(logs->count("SSE done"), 1);
+  // Each end is handled once. The clean end is one; a cut that comes after a
+  // whole piece of the stream may reach the client as a clean end too (the
+  // HTTP stack finishes a reply whose socket closed with nothing left to read).
+  EXPECT_GE(logs->count("SSE done"), 1);
+  EXPECT_EQ(logs->count("SSE done") + logs->count("SSE error"), 2);
 }
 
 TEST_F(SseClientTest, TriggersOpenAndCloseTheStream) {
