@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QThreadPool>
 #include <cstring>
+
+#include "quiet_exit.h"
 
 namespace {
 
@@ -37,7 +40,13 @@ int main(int argc, char** argv) {
   // The programs these tests start register at log-on under the build tree,
   // never in the user's own configuration.
   qputenv("XDG_CONFIG_HOME", ZORVA_TEST_XDG_CONFIG_HOME);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+    QThreadPool::globalInstance()->waitForDone();
+  }
+  zorva::test::checkLeaksOnceThreadsRest();
+  return result;
 }

@@ -43,6 +43,11 @@ class ScriptedAuth : public AuthNotifier {
     setState(AsyncValue<AuthState>::data(AuthState{signedIn, std::nullopt}));
   }
   void fail() { setState(AsyncValue<AuthState>::error(std::make_exception_ptr(std::runtime_error("auth down")))); }
+  // An error that still carries the last value, as a failed reload leaves it.
+  void failKeepingValue() {
+    setState(AsyncValue<AuthState>::error(std::make_exception_ptr(std::runtime_error("auth down")))
+                 .copyWithPrevious(state()));
+  }
 
  private:
   std::optional<bool> initial_;

@@ -345,8 +345,16 @@ TEST_F(TrelisAbiTest, SilentServiceTimesOutQueriesAndCommands) {
   auto started = std::chrono::steady_clock::now();
   std::int64_t status = lib().call(kStatus, handle_arg(h));
   // The stop's deadline comes later: its unknown outcome closes the session,
-  // which would fail a query still waiting with the closed error.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // which would fail a query still waiting with the closed error. The stop
+  // goes out once the service has read the query. The library's own 30 s
+  // deadline has no clock to drive from here, so that much real time passes.
+  const auto query_read = [&] {
+    for (const auto& f : service.frames())
+      if (f.find(" get_status") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 1000 && !query_read(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(query_read());
   std::int64_t stop = lib().call(kStop, handle_arg(h));
   auto status_reply = lib().wait(status);
   auto stop_reply = lib().wait(stop);

@@ -204,7 +204,7 @@ void UserCenterPage::build() {
         wp.child = row;
         wp.onTap = std::move(onRowTap);
         wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-        auto* warp = new QeltListItemWarp(wp);
+        auto* warp = new QeltListItemWarp(wp, nullptr, *clock_);
         warp->setObjectName(key + ".tap");
         warp->setAccessibleName(label);
         warp->setCursor(Qt::PointingHandCursor);

@@ -42,6 +42,9 @@ TEST(AvatarImageTest, OnlyHttpsAddressesAndFilesInsideTheTemporaryFolderAreShown
   const QString outside = root.filePath("secret.jpg");
   writeFile(inside, pngBytes());
   writeFile(outside, pngBytes());
+  // A sibling whose name only starts with the temp folder's name.
+  const QString sibling = temp + "2/a.jpg";
+  writeFile(sibling, pngBytes());
   ASSERT_TRUE(QFile::link(outside, temp + "/link.jpg"));
   struct Case {
     const char* name;
@@ -58,6 +61,7 @@ TEST(AvatarImageTest, OnlyHttpsAddressesAndFilesInsideTheTemporaryFolderAreShown
       {"https without a host", QString("https:///a.png"), Kind::none},
       {"file inside temp", inside, Kind::file},
       {"file outside temp", outside, Kind::none},
+      {"file in a sibling named like temp", sibling, Kind::none},
       {"link out of temp", temp + "/link.jpg", Kind::none},
       {"dot-dot out of temp", temp + "/../secret.jpg", Kind::none},
       {"relative path", QString("tmp/avatar_1.jpg"), Kind::none},

@@ -251,3 +251,99 @@ TEST_F(SessionFixture, A401IsRefreshedAndReSentOnceOnly) {
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// Every 5xx is a server that may come back; the statuses just outside are not.
+TEST_F(SessionFixture, RefreshRetriesExactlyTheFiveHundreds) {
+  struct Case {
+    int status;
+    bool retried;
+  };
+  for (const Case c : {Case{500, true}, Case{599, true}, Case{499, false}, Case{600, false}}) {
+    SCOPED_TRACE(c.status);
+    backend.reset();
+    signIn("stale-token", "refresh-0");
+    control({{"refreshToken", "refresh-0"}});
+    auto refresher = container->read(tokenRefreshControllerProvider);
+    backend.script("PATCH", "/api/v1/public/auth/sessions", c.status, {{"message", "odd"}}, 1);
+    Running<bool> refresh([](std::shared_ptr<TokenRefreshController> r) -> QCoro::Task<bool> {
+      co_await r->triggerCentralizedRefresh();
+      co_return true;
+    }(refresher));
+    if (c.retried) {
+      ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() >= 2; }));  // the 840 s timer and the 2 s wait
+      clock.advance(Milliseconds(2000));
+    }
+    ASSERT_TRUE(refresh.waitDone());
+    EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), c.retried ? 2 : 1);
+    EXPECT_EQ(clock.pendingTimers(), 1);  // nothing left waiting to retry
+    EXPECT_TRUE(auth()->isSignedIn());
+  }
+}
+
+TEST_F(SessionFixture, ThreeServerErrorsWaitTwoThenFourSecondsAndGiveUp) {
+  signIn("stale-token", "refresh-0");
+  auto refresher = container->read(tokenRefreshControllerProvider);
+  backend.script("PATCH", "/api/v1/public/auth/sessions", 503, {{"message", "down"}}, 3);
+  Running<bool> refresh([](std::shared_ptr<TokenRefreshController> r) -> QCoro::Task<bool> {
+    co_await r->triggerCentralizedRefresh();
+    co_return true;
+  }(refresher));
+  const auto patches = [&] { return countRequests("PATCH", "/api/v1/public/auth/sessions"); };
+  ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() >= 2; }));
+  clock.advance(Milliseconds(1999));
+  settle();
+  EXPECT_EQ(patches(), 1);
+  clock.advance(Milliseconds(1));
+  ASSERT_TRUE(pumpUntil([&] { return patches() == 2 && clock.pendingTimers() >= 2; }));
+  clock.advance(Milliseconds(3999));
+  settle();
+  EXPECT_EQ(patches(), 2);
+  clock.advance(Milliseconds(1));
+  ASSERT_TRUE(refresh.waitDone());
+  EXPECT_EQ(patches(), 3);
+  EXPECT_EQ(clock.pendingTimers(), 1);  // no fourth attempt
+  EXPECT_EQ(logs->count("Token刷新因异常失败，准备第1次重试. 延迟 2s."), 1);
+  EXPECT_EQ(logs->count("Token刷新因异常失败，准备第2次重试. 延迟 4s."), 1);
+  EXPECT_EQ(container->read(tokenRefreshedNotifierProvider), 0);
+  EXPECT_TRUE(auth()->isSignedIn());
+}
+
+// The refresh endpoint's 401 is no verdict on the session: both tokens stay,
+// and the request that started it is not sent again with the token it had.
+TEST_F(SessionFixture, ARefreshAnswered401KeepsTheSessionAndItsTokens) {
+  signIn("stale-token", "refresh-0");
+  backend.script("PATCH", "/api/v1/public/auth/sessions", 401, {{"message", "no"}}, 1);
+  EXPECT_THROW(runTask(client()->get("/api/v1/private/echo")), RestException);
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 1);
+  EXPECT_TRUE(auth()->isSignedIn());
+  EXPECT_EQ(runTask(tokens()->getAccessToken()).value(), std::optional<QString>("stale-token"));
+  EXPECT_EQ(runTask(tokens()->getRefreshToken()).value(), std::optional<QString>("refresh-0"));
+  EXPECT_EQ(clock.pendingTimers(), 1);  // not retried
+  EXPECT_EQ(logs->count("Token刷新返回 401，保留本地会话并停止本轮刷新"), 1);
+}
+
+TEST_F(SessionFixture, ARefreshThatBringsTheSameTokenDoesNotReSend) {
+  signIn("token-a", "refresh-0");
+  backend.script("GET", "/api/v1/private/echo", 401, {{"errorCode", "JWT_EXPIRED"}, {"message", "expired"}},
+                 2);
+  backend.script(
+      "PATCH", "/api/v1/public/auth/sessions", 200, nlohmann::json::object(), 1, 0,
+      {{"Authorization", "Bearer token-a"}, {"Set-Cookie", "refresh_token=refresh-0; Path=/; HttpOnly"}});
+  try {
+    runTask(client()->get("/api/v1/private/echo"));
+    FAIL() << "expected the 401";
+  } catch (const RestException& e) {
+    EXPECT_EQ(e.error()->response->statusCode, 401);
+  }
+  EXPECT_EQ(countRequests("PATCH", "/api/v1/public/auth/sessions"), 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/echo"), 1);
+  EXPECT_EQ(logs->count("onError: Token 刷新未产生新 AccessToken，放弃重传"), 1);
+  EXPECT_TRUE(auth()->isSignedIn());
+}
+
+}  // namespace
+}  // namespace zorva::test

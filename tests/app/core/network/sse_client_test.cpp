@@ -186,15 +186,21 @@ TEST_F(SseClientTest, FailedConnectsBackOffByTheTable) {
 }
 
 TEST_F(SseClientTest, DropsAndCleanEndsReconnectAfterTheBackoff) {
-  control({{"sseScripts", {{{"dropAfterMs", 100}}, {{"closeAfterMs", 100}}}}});
   signInForStream();
+  ASSERT_TRUE(connectedAfter(1));
   for (int round = 0; round < 2; ++round) {
+    // The open stream ends when told, not after some real time.
+    control({{"sseEnd", round == 0 ? "drop" : "close"}});
     ASSERT_TRUE(pumpUntil([&] { return sse()->reconnectPending(); })) << round;
     EXPECT_EQ(sse()->consecutiveFailures(), 1) << round;
     clock.advance(Milliseconds(5'000));
     ASSERT_TRUE(connectedAfter(round + 2)) << round;
   }
-  EXPECT_EQ(logs->count("SSE done"), 1);
+  // Each end is handled once. The clean end is one; a cut that comes after a
+  // whole piece of the stream may reach the client as a clean end too (the
+  // HTTP stack finishes a reply whose socket closed with nothing left to read).
+  EXPECT_GE(logs->count("SSE done"), 1);
+  EXPECT_EQ(logs->count("SSE done") + logs->count("SSE error"), 2);
 }
 
 TEST_F(SseClientTest, TriggersOpenAndCloseTheStream) {

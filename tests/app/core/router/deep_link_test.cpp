@@ -28,6 +28,13 @@ TEST(DeepLinkUri, AcceptedForms) {
       {"https://go.zorvavpn.com/i/ABC12/", "zorvavpn://invite?code=ABC12"},
       {"https://go.zorvavpn.com/i", std::nullopt},
       {"https://elsewhere.example/open", std::nullopt},
+      {"https://GO.ZorvaVPN.com/open", "zorvavpn://open"},
+      // Hosts that only look like the link host.
+      {"https://evilgo.zorvavpn.com/open", std::nullopt},
+      {"https://x.go.zorvavpn.com/open", std::nullopt},
+      {"https://go.zorvavpn.com.evil.example/open", std::nullopt},
+      {"https://notgo.zorvavpn.com/i/ABC12", std::nullopt},
+      {"https://go.zorvavpn.community/open", std::nullopt},
       {"http://go.zorvavpn.com/open", std::nullopt},
       {"/Home", std::nullopt},
   };
@@ -101,6 +108,8 @@ TEST(DeepLinkService, LinksBecomeLocations) {
       {"zorvavpn://invite", false, 1280, "/SignUp"},
       {"zorvavpn://elsewhere/Profile", true, 1280, "/Home"},
       {"https://elsewhere.example/open", true, 1280, "/Home"},
+      {"https://evilgo.zorvavpn.com/i/ABC12", false, 1280, "/Home"},
+      {"https://go.zorvavpn.com.evil.example/i/ABC12", false, 1280, "/Home"},
   };
   for (const Case& c : cases) {
     LinkRig rig(c.signedIn);

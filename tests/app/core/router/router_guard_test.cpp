@@ -107,6 +107,21 @@ TEST(RouterSignInGuard, NoValueCountsAsSignedOut) {
   EXPECT_EQ(f.goTo("/UserCenter"), "/SignUp");
 }
 
+// A failed reload keeps the old signed-in value next to its error: that value
+// is not trusted, so guarded pages still lead to sign-up.
+TEST(RouterSignInGuard, AnErrorHoldingAnOldSignedInValueCountsAsSignedOut) {
+  ShellFixture f(signedIn());
+  ASSERT_EQ(f.goTo("/Profile"), "/Profile");
+  f.auth().failKeepingValue();
+  ShellFixture::settle();
+  const AsyncValue<AuthState> state = f.container->read(authNotifierProvider);
+  ASSERT_TRUE(state.hasError());
+  ASSERT_TRUE(state.hasValue() && state.valueOrNull()->isAuthenticated);
+  for (const QString location : {"/Profile", "/DeviceManagement", "/NotificationCenter", "/UserCenter"})
+    EXPECT_EQ(f.goTo(location), "/SignUp") << location.toStdString();
+  EXPECT_EQ(f.goTo("/Home"), "/Home");
+}
+
 TEST(RouterFeatureTestGuard, ChannelAndEnvironment) {
   struct Case {
     DistributionChannel channel;

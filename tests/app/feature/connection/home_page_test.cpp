@@ -606,7 +606,13 @@ TEST(HomeFeatureTestEntryTest, ShownOnlyWhenTheGateOpensAndTheEntryWasUnlocked) 
 }
 
 TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDoesNothing) {
+  FakeClock clock;  // outlives the page: the switch's throttle runs on it
   HomeWorld w;
+  delete w.page;
+  w.page = new HomePage(*w.world.container, &w.window, clock);
+  w.page->resize(w.window.size());
+  w.page->show();
+  test::settle();
   GlobalModeButton* mode = w.page->modeSwitch();
   ASSERT_TRUE(mode && mode->isVisible());
   EXPECT_EQ(mode->geometry().right(), 1280 - 24 - 1);
@@ -625,14 +631,15 @@ TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDo
   const auto toastsBefore = w.world.recorder->toastTexts().size();
   tap(0);  // the selected one
   EXPECT_EQ(w.world.recorder->toastTexts().size(), toastsBefore);
-  QTest::qWait(1100);
+  clock.advance(Milliseconds(1001));
   tap(1);
   EXPECT_TRUE(mode->showsGlobal());
   ASSERT_EQ(w.world.recorder->toastTexts().size(), toastsBefore + 1);
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to global mode");
+  clock.advance(Milliseconds(999));
   tap(0);  // within the second: dropped
   EXPECT_TRUE(mode->showsGlobal());
-  QTest::qWait(1100);
+  clock.advance(Milliseconds(2));
   tap(0);
   EXPECT_FALSE(mode->showsGlobal());
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to smart mode");

@@ -241,7 +241,7 @@ TEST_F(LuckyWheelPageTest, TheDrawButtonIsNamedAndTakesEnterAndSpace) {
 
 TEST_F(LuckyWheelPageTest, StepsAfterAWaitRunOnlyWhileTheViewLives) {
   // The page goes while its gift overlay is open: no flight follows the claim.
-  wheel({{"checkIns", {"2024-12-23"}}, {"streak", 1}, {"temp", 0}, {"lotteryDelayMs", 300}});
+  wheel({{"checkIns", {"2024-12-23"}}, {"streak", 1}, {"temp", 0}, {"lotteryHold", true}});
   openState();  // the controller outlives the pages here
   openPage();
   ASSERT_TRUE(pumpUntil([&] { return find<TodayGiftOverlay>() != nullptr; }));
@@ -260,9 +260,15 @@ TEST_F(LuckyWheelPageTest, StepsAfterAWaitRunOnlyWhileTheViewLives) {
   pressDraw();
   EXPECT_TRUE(wheelState().isSpinning());
   EXPECT_TRUE(state().isAnimating);
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("POST", "/api/v1/private/lotteries") == 1; }));
   delete page;
   page = nullptr;
-  ASSERT_TRUE(pumpUntil([&] { return countRequests("POST", "/api/v1/private/lotteries") == 1 && !state().isAnimating; }));
+  settle();
+  // Only now does the prize arrive, to a draw whose wheel is gone.
+  ASSERT_EQ(state().tempLotteryBalance, 1);
+  wheel({{"lotteryHold", false}});
+  // The draw's answer took the chance; nothing of the wheel's sequence follows.
+  ASSERT_TRUE(pumpUntil([&] { return state().tempLotteryBalance == 0 && !state().isAnimating; }));
   step(Milliseconds(7000));
   EXPECT_EQ(find<GiftWinOverlay>(), nullptr);
 }

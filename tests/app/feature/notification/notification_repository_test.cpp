@@ -163,6 +163,26 @@ TEST_F(NotificationRepositoryTest, MarkAllIsLocalFirstAndStaysWhenTheServerFails
   EXPECT_EQ(queriesOf("PATCH", kRepoList).size(), 2u);
 }
 
+TEST_F(NotificationRepositoryTest, MarkAllKeepsTheReadTimeOfRowsAlreadyRead) {
+  signIn();
+  control({{"count", 3}});
+  ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
+  storeUser(2);
+  const QDateTime firstRead = clock.now();
+  ASSERT_TRUE(dao().markAsRead(2));
+  advance(std::chrono::hours(1));
+  const QDateTime allRead = clock.now();
+  ASSERT_TRUE(runTask(service()->markAllNotificationsAsRead()).isSuccess());
+  const auto rows = dao().getNotificationModels();
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& n : rows) {
+    SCOPED_TRACE(n.id);
+    EXPECT_TRUE(n.isRead);
+    ASSERT_TRUE(n.readAt);
+    EXPECT_EQ(n.readAt->toSecsSinceEpoch(), (n.id == 2 ? firstRead : allRead).toSecsSinceEpoch());
+  }
+}
+
 TEST_F(NotificationRepositoryTest, FurtherPagesAreNeverStored) {
   signIn();
   control({{"count", 60}});

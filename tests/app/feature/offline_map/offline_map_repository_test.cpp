@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "core/error/app_failures.h"
@@ -224,7 +228,9 @@ TEST_F(OfflineMapRepositoryTest, TheStaticHostGetsNoBearerTokenAndPathsNeedNoDis
 namespace zorva::test {
 namespace {
 
-// Unpacking runs on a worker: the UI thread's timers keep their pace.
+// Unpacking runs on a worker: the UI thread's timers keep their pace. The
+// worker pool is held while the unpack waits for it, so the unpack can only
+// end after the UI thread has ticked on meanwhile, however fast it is.
 TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks) {
   std::vector<ZipEntry> tiles{ZipEntry::dir("mapDark/")};
   QByteArray noise(700, '\0');
@@ -238,6 +244,18 @@ TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks)
   ASSERT_EQ(n, 1400);
   serve("mapDark", makeZip(tiles));
   auto service = container->read(offlineMapServiceProvider);
+
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int poolThreads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  QSemaphore workerHeld;
+  pool->start([&workerHeld] { workerHeld.tryAcquire(1, 30'000); });
+  const auto restorePool = qScopeGuard([&] {
+    workerHeld.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(poolThreads);
+  });
+
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0;
@@ -255,17 +273,39 @@ TEST_F(OfflineMapRepositoryTest, A16MsTimerStaysOnTimeWhileALargeArchiveUnpacks)
   // The test loop itself must not be what stalls: pump with the event loop.
   QEventLoop loop;
   QTimer poll;
+  int ticksAtUnpack = -1;
+  bool released = false;
+  bool doneWhileHeld = false;
+  bool unpackedWhileHeld = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     drainMicrotasks();
-    if (running.done()) loop.quit();
+    if (!released) {
+      if (running.done()) {
+        doneWhileHeld = true;
+        loop.quit();
+        return;
+      }
+      if (ticksAtUnpack < 0 && logged("Starting optimized extraction for mapDark")) ticksAtUnpack = ticks;
+      if (ticksAtUnpack >= 0 && ticks - ticksAtUnpack >= 4) {
+        // Nothing may be written yet: the unpack is still waiting for its worker.
+        unpackedWhileHeld =
+            QDirIterator(mapsDir(), {"*.webp"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
+                .hasNext();
+        released = true;
+        workerHeld.release();
+      }
+    } else if (running.done()) {
+      loop.quit();
+    }
   });
   poll.start(1);
   QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
   loop.exec();
   timer.stop();
+  EXPECT_FALSE(doneWhileHeld) << "the unpack ended without its worker: it ran on the UI thread";
+  EXPECT_FALSE(unpackedWhileHeld) << "tiles were written without the worker: the unpack ran on the UI thread";
   ASSERT_TRUE(running.done());
   ASSERT_TRUE(running.state->value->isSuccess());
-  EXPECT_GT(ticks, 3);
   RecordProperty("worstLatenessMs", static_cast<int>(worst));
   EXPECT_LT(worst, 50) << "ticks " << ticks << " over " << clock.elapsed() << " ms";
   EXPECT_EQ(tileOf("mapDark/5/10/3.webp").size(), 700);

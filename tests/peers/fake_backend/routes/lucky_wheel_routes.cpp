@@ -5,7 +5,8 @@
 //    "beatPercent", "checkInCoins", "prizes": [rewards, the first taken per
 //    draw, the last one kept], "badGiftType": bool (rewards go out with an
 //    unknown gift type), "nextRecoveryAt", "coinMembershipBalanceChangeId",
-//    "lotteryDelayMs": a draw answers after this long}.
+//    "lotteryDelayMs": a draw answers after this long, "lotteryHold": while
+//    true a draw waits (at most 30 s) before it answers}.
 // Every call needs "tzid": in the body (POST) or the query (GET).
 #include <algorithm>
 #include <chrono>
@@ -141,6 +142,15 @@ const RouteRegistrar kLuckyWheel([](BackendServer& server) {
           delayMs = wheelState(s).value("lotteryDelayMs", 0);
         }
         if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const auto holdEnds = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+          {
+            std::lock_guard lock(s.mutex());
+            if (!wheelState(s).value("lotteryHold", false)) break;
+          }
+          if (std::chrono::steady_clock::now() > holdEnds) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         if (zone.empty()) return missingZone(res);

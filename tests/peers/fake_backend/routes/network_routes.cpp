@@ -142,7 +142,8 @@ const RouteRegistrar registrar([](BackendServer& server) {
   // The event stream. Each connection takes the next entry of "sseScripts", else
   // "sse": {"lines": [...] sent at once, "pingEveryMs": n, "closeAfterMs": n
   // (clean end), "dropAfterMs": n (connection cut)}. Lines posted to "ssePush"
-  // go out on the next tick of an open stream.
+  // go out on the next tick of an open stream; "sseEnd": "close" or "drop" ends
+  // it on that tick, cleanly or by a cut.
   server.addRoute(
       "GET", "/api/v1/private/events",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
@@ -190,6 +191,13 @@ const RouteRegistrar registrar([](BackendServer& server) {
               std::string out;
               {
                 std::lock_guard lock(s.mutex());
+                const std::string end = net(s).value("sseEnd", "");
+                net(s).erase("sseEnd");
+                if (end == "close") {
+                  sink.done();
+                  return true;
+                }
+                if (end == "drop") return false;
                 auto& push = net(s)["ssePush"];
                 if (push.is_array()) {
                   for (const auto& l : push) out += l.get<std::string>() + "\n";

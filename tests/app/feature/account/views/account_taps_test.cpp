@@ -4,6 +4,7 @@
 #include <map>
 
 #include "account_views_test.h"
+#include "component/row/qelt_list_item_warp.h"
 #include "core/directories/app_directories.h"
 #include "core/haptic/haptic_service.h"
 #include "core/preferences/shared_preferences_provider.h"
@@ -146,8 +147,15 @@ TEST_F(AccountTapsTest, TheDeleteAccountRowIsTappedAnywhere) {
     SCOPED_TRACE(target);
     const int before = deletions;
     click(named(page, target));
-    EXPECT_TRUE(waitFor([&] { return deletions == before + 1; }, 1000));
-    QTest::qWait(1050);  // the row's own throttle
+    settle();
+    taps.advance(QeltListItemWarp::kDelay);
+    settle();
+    EXPECT_EQ(deletions, before + 1);
+    click(named(page, target));  // inside the row's throttle: dropped
+    taps.advance(QeltListItemWarp::kDelay);
+    settle();
+    EXPECT_EQ(deletions, before + 1);
+    taps.advance(QeltListItemWarp::kThrottle);
   }
 }
 

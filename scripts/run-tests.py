@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Runs the test suites through ctest; a failure fails.
+
+    run-tests.py TEST-BUILD-DIR [ctest arguments...]
+
+One exception: LeakSanitizer's tracer itself sometimes crashes at exit
+("Tracer caught signal 11") after every test of a suite passed. A suite whose
+output shows that and nothing else wrong is run once more, and this is
+printed. Any other failure (a failed test, a leak report, a sanitizer error,
+a crash without the tracer's signature) is never run again.
+"""
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+TRACER = "Tracer caught signal"
+TRACER_FATAL = "LeakSanitizer has encountered a fatal error"
+# Anything of these in a suite's output is a real failure.
+REAL_FAULTS = (
+    "[  FAILED  ]",
+    "ERROR: AddressSanitizer",
+    "ERROR: LeakSanitizer: detected memory leaks",
+    "runtime error:",
+    "trelis: fatal error",
+)
+PASSED = re.compile(r"^\[  PASSED  \] \d+ tests?\.$", re.M)
+
+
+def outputs_of(log: Path):
+    """Each test's output in ctest's LastTest.log, by test name."""
+    found = {}
+    name = None
+    lines = []
+    for line in log.read_text(errors="replace").splitlines():
+        m = re.match(r"^\d+/\d+ Testing: (.+)$", line)
+        if m:
+            name, lines = m.group(1).strip(), []
+            continue
+        if name is None:
+            continue
+        if line.startswith("<end of output>"):
+            found[name] = "\n".join(lines)
+            name = None
+            continue
+        lines.append(line)
+    return found
+
+
+def failed_tests(build: Path):
+    path = build / "Testing" / "Temporary" / "LastTestsFailed.log"
+    if not path.exists():
+        return []
+    return [line.split(":", 1)[1].strip() for line in path.read_text().splitlines() if ":" in line]
+
+
+def only_the_tracer_crashed(output: str) -> bool:
+    if TRACER not in output or TRACER_FATAL not in output:
+        return False
+    if any(fault in output for fault in REAL_FAULTS):
+        return False
+    return PASSED.search(output) is not None
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    build = Path(argv[1])
+    ctest = ["ctest", "--test-dir", str(build), "--output-on-failure"]
+    status = subprocess.run([*ctest, *argv[2:]]).returncode
+    if status == 0:
+        return 0
+    failed = failed_tests(build)
+    outputs = outputs_of(build / "Testing" / "Temporary" / "LastTest.log")
+    tracer_only = [t for t in failed if only_the_tracer_crashed(outputs.get(t, ""))]
+    real = [t for t in failed if t not in tracer_only]
+    if not failed:
+        return status
+    still_failing = list(real)
+    for test in tracer_only:
+        print(f"run-tests: {test}: every test passed, but LeakSanitizer's tracer crashed at exit; "
+              f"running it once more", flush=True)
+        again = subprocess.run([*ctest, "-R", f"^{re.escape(test)}$"]).returncode
+        if again != 0:
+            still_failing.append(test)
+        else:
+            print(f"run-tests: {test} passed when run again", flush=True)
+    if still_failing:
+        print(f"run-tests: failed: {', '.join(still_failing)}", flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
