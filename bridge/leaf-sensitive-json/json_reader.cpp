@@ -1,7 +1,9 @@
 #include "json_reader.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
-#include <optional>
 #include <stdexcept>
 
 namespace leaf::json {
@@ -12,121 +14,170 @@ struct Failure {
   Error error;
 };
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// High bit set in every byte of `w` that is below `n` (n <= 128). Bytes above
+// the lowest hit may be flagged falsely; the lowest hit is exact.
+constexpr std::uint64_t bytes_below(std::uint64_t w, unsigned char n) {
+  return (w - kOnes * n) & ~w & kHighs;
+}
+constexpr std::uint64_t bytes_equal(std::uint64_t w, unsigned char c) {
+  return bytes_below(w ^ (kOnes * c), 1);
+}
+
+// First byte in [p, end) that cannot be copied as is into a string: a
+// quotation mark, a backslash or a control byte. Eight bytes per step.
+const char* skip_plain(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t hit = bytes_equal(w, '"') | bytes_equal(w, '\\') | bytes_below(w, 0x20);
+      if (hit != 0) return p + std::countr_zero(hit) / 8;
+      p += 8;
+    }
+  }
+  while (p < end) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    ++p;
+  }
+  return p;
+}
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads straight from the input and builds each value in the slot its
+// container already holds for it, so no value is moved after it is built.
 class Parser {
  public:
-  explicit Parser(std::string_view input) : in_(input) {}
+  explicit Parser(std::string_view input)
+      : begin_(input.data()), end_(input.data() + input.size()), p_(input.data()) {}
 
-  JsonValue parse_root() {
+  void parse_root(JsonValue& root) {
     skip_ws();
-    JsonValue root = value(0);
+    value(root, 0);
     skip_ws();
-    if (pos_ != in_.size()) fail(ErrorKind::Syntax, pos_);
-    return root;
+    if (p_ != end_) fail(ErrorKind::Syntax, p_);
   }
+
+  std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
 
  private:
-  [[noreturn]] void fail(ErrorKind kind, std::size_t at) { throw Failure{Error{kind, at, {}}}; }
-
-  bool at_end() const { return pos_ >= in_.size(); }
-  unsigned char cur() const { return static_cast<unsigned char>(in_[pos_]); }
+  [[noreturn]] void fail(ErrorKind kind, const char* at) {
+    throw Failure{Error{kind, static_cast<std::size_t>(at - begin_), {}}};
+  }
+  [[noreturn]] void fail_at_end() { fail(ErrorKind::Syntax, end_); }
 
   void skip_ws() {
-    while (!at_end()) {
-      char c = in_[pos_];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-        ++pos_;
-      } else {
-        break;
-      }
-    }
+    while (p_ != end_ && is_ws(*p_)) ++p_;
   }
 
-  void count_value() {
-    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, pos_);
+  void value(JsonValue& out, std::size_t depth) {
+    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p_);
+    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p_);
     ++values_;
-  }
-
-  JsonValue value(std::size_t depth) {
-    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, pos_);
-    count_value();
-    if (at_end()) fail(ErrorKind::Syntax, in_.size());
-    char c = in_[pos_];
-    switch (c) {
+    if (p_ == end_) fail_at_end();
+    switch (*p_) {
       case '"':
-        return JsonValue{string()};
+        string(out.v.emplace<JsonText>());
+        return;
       case '[':
-        return array(depth);
+        array(out.v.emplace<JsonArray>(), depth);
+        return;
       case '{':
-        return object(depth);
+        object(out.v.emplace<JsonObject>(), depth);
+        return;
       case 't':
-        return literal("true", JsonValue{true});
+        literal("true");
+        out.v = true;
+        return;
       case 'f':
-        return literal("false", JsonValue{false});
+        literal("false");
+        out.v = false;
+        return;
       case 'n':
-        return literal("null", JsonValue{JsonNull{}});
+        literal("null");
+        return;
       default:
-        if (c == '-' || (c >= '0' && c <= '9')) return JsonValue{number()};
-        fail(ErrorKind::Syntax, pos_);
+        if (*p_ == '-' || is_digit(*p_)) {
+          out.v = number();
+          return;
+        }
+        fail(ErrorKind::Syntax, p_);
     }
   }
 
-  JsonValue literal(std::string_view word, JsonValue v) {
-    if (in_.substr(pos_, word.size()) != word) fail(ErrorKind::Syntax, pos_);
-    pos_ += word.size();
-    return v;
+  void literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
+      fail(ErrorKind::Syntax, p_);
+    }
+    p_ += word.size();
   }
 
-  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-  bool digit_here() const { return !at_end() && is_digit(in_[pos_]); }
+  bool digit_here() const { return p_ != end_ && is_digit(*p_); }
+  bool byte_here(char c) const { return p_ != end_ && *p_ == c; }
+  void skip_digits() {
+    while (digit_here()) ++p_;
+  }
 
   JsonNumber number() {
-    std::size_t start = pos_;
-    if (in_[pos_] == '-') {
-      ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
+    const char* start = p_;
+    if (*p_ == '-') {
+      ++p_;
+      if (!digit_here()) fail(ErrorKind::Syntax, p_);
     }
-    if (in_[pos_] == '0') {
-      ++pos_;
-      if (digit_here()) fail(ErrorKind::Syntax, pos_);
+    if (*p_ == '0') {
+      ++p_;
+      if (digit_here()) fail(ErrorKind::Syntax, p_);
     } else {
-      while (digit_here()) ++pos_;
+      skip_digits();
     }
-    if (!at_end() && in_[pos_] == '.') {
-      ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
-      while (digit_here()) ++pos_;
+    if (byte_here('.')) {
+      ++p_;
+      if (!digit_here()) fail(ErrorKind::Syntax, p_);
+      skip_digits();
     }
-    if (!at_end() && (in_[pos_] == 'e' || in_[pos_] == 'E')) {
-      ++pos_;
-      if (!at_end() && (in_[pos_] == '+' || in_[pos_] == '-')) ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
-      while (digit_here()) ++pos_;
+    if (byte_here('e') || byte_here('E')) {
+      ++p_;
+      if (byte_here('+') || byte_here('-')) ++p_;
+      if (!digit_here()) fail(ErrorKind::Syntax, p_);
+      skip_digits();
     }
-    return JsonNumber{in_.substr(start, pos_ - start)};
+    return JsonNumber{std::string_view(start, static_cast<std::size_t>(p_ - start))};
   }
 
-  static int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
-  // Reads four hex digits at pos_.
+  // Reads four hex digits at p_.
   unsigned unit() {
     unsigned u = 0;
     for (int i = 0; i < 4; ++i) {
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      int h = hex_value(in_[pos_]);
-      if (h < 0) fail(ErrorKind::Syntax, pos_);
+      if (p_ == end_) fail_at_end();
+      int h = hex_value(*p_);
+      if (h < 0) fail(ErrorKind::Syntax, p_);
       u = u * 16 + static_cast<unsigned>(h);
-      ++pos_;
+      ++p_;
     }
     return u;
   }
 
-  void put(SensitiveText& out, std::string_view bytes) {
-    if (!out.append(bytes)) fail(ErrorKind::Allocation, pos_);
+  void put(SensitiveText& out, const char* from, const char* to) {
+    if (!out.append(std::string_view(from, static_cast<std::size_t>(to - from)))) {
+      fail(ErrorKind::Allocation, p_);
+    }
+  }
+
+  void put(SensitiveText& out, char c) {
+    if (!out.push_back(c)) fail(ErrorKind::Allocation, p_);
   }
 
   void put_code_point(SensitiveText& out, unsigned cp) {
@@ -151,152 +202,149 @@ class Parser {
       buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
       n = 4;
     }
-    put(out, std::string_view(buf, n));
+    put(out, buf, buf + n);
   }
 
-  JsonText string() {
-    ++pos_;  // opening quote
-    std::size_t run = pos_;
-    std::optional<SensitiveText> owned;
+  void string(JsonText& out) {
+    ++p_;  // opening quote
+    const char* run = p_;
+    p_ = skip_plain(p_, end_);
+    if (p_ != end_ && *p_ == '"') {
+      out = JsonText(std::string_view(run, static_cast<std::size_t>(p_ - run)));
+      ++p_;
+      return;
+    }
+    SensitiveText owned;
     while (true) {
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      unsigned char c = cur();
+      if (p_ == end_) fail_at_end();
+      char c = *p_;
       if (c == '"') {
-        std::string_view tail = in_.substr(run, pos_ - run);
-        ++pos_;
-        if (!owned) return JsonText(tail);
-        put(*owned, tail);
-        return JsonText(std::move(*owned));
+        put(owned, run, p_);
+        ++p_;
+        out = JsonText(std::move(owned));
+        return;
       }
-      if (c < 0x20) fail(ErrorKind::Syntax, pos_);
-      if (c != '\\') {
-        ++pos_;
-        continue;
-      }
-      if (!owned) owned.emplace();
-      put(*owned, in_.substr(run, pos_ - run));
-      ++pos_;  // backslash
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char e = in_[pos_];
-      ++pos_;
-      switch (e) {
-        case '"':
-          put(*owned, "\"");
-          break;
-        case '\\':
-          put(*owned, "\\");
-          break;
-        case '/':
-          put(*owned, "/");
-          break;
-        case 'b':
-          put(*owned, "\b");
-          break;
-        case 'f':
-          put(*owned, "\f");
-          break;
-        case 'n':
-          put(*owned, "\n");
-          break;
-        case 'r':
-          put(*owned, "\r");
-          break;
-        case 't':
-          put(*owned, "\t");
-          break;
-        case 'u': {
-          unsigned first = unit();
-          unsigned cp = first;
-          if (first >= 0xD800 && first <= 0xDBFF) {
-            if (at_end() || in_[pos_] != '\\') fail(ErrorKind::Syntax, pos_);
-            ++pos_;
-            if (at_end() || in_[pos_] != 'u') fail(ErrorKind::Syntax, pos_);
-            ++pos_;
-            unsigned second = unit();
-            if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, pos_);
-            cp = 0x10000 + (first - 0xD800) * 1024 + (second - 0xDC00);
-          } else if (first >= 0xDC00 && first <= 0xDFFF) {
-            fail(ErrorKind::Syntax, pos_);
-          }
-          put_code_point(*owned, cp);
-          break;
-        }
-        default:
-          fail(ErrorKind::Syntax, pos_);
-      }
-      run = pos_;
+      if (c != '\\') fail(ErrorKind::Syntax, p_);  // a control byte
+      put(owned, run, p_);
+      escape(owned);
+      run = p_;
+      p_ = skip_plain(p_, end_);
     }
   }
 
-  JsonValue array(std::size_t depth) {
-    ++pos_;
-    JsonArray items;
+  // Decodes the escape whose backslash is at p_.
+  void escape(SensitiveText& out) {
+    ++p_;  // backslash
+    if (p_ == end_) fail_at_end();
+    char e = *p_++;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        put(out, e);
+        break;
+      case 'b':
+        put(out, '\b');
+        break;
+      case 'f':
+        put(out, '\f');
+        break;
+      case 'n':
+        put(out, '\n');
+        break;
+      case 'r':
+        put(out, '\r');
+        break;
+      case 't':
+        put(out, '\t');
+        break;
+      case 'u': {
+        unsigned first = unit();
+        unsigned cp = first;
+        if (first >= 0xD800 && first <= 0xDBFF) {
+          if (!byte_here('\\')) fail(ErrorKind::Syntax, p_);
+          ++p_;
+          if (!byte_here('u')) fail(ErrorKind::Syntax, p_);
+          ++p_;
+          unsigned second = unit();
+          if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, p_);
+          cp = 0x10000 + (first - 0xD800) * 1024 + (second - 0xDC00);
+        } else if (first >= 0xDC00 && first <= 0xDFFF) {
+          fail(ErrorKind::Syntax, p_);
+        }
+        put_code_point(out, cp);
+        break;
+      }
+      default:
+        fail(ErrorKind::Syntax, p_);
+    }
+  }
+
+  void array(JsonArray& items, std::size_t depth) {
+    ++p_;
     items.reserve(4);
     skip_ws();
-    if (!at_end() && in_[pos_] == ']') {
-      ++pos_;
-      return JsonValue{std::move(items)};
+    if (byte_here(']')) {
+      ++p_;
+      return;
     }
     while (true) {
-      items.push_back(value(depth + 1));
+      value(items.emplace_back(), depth + 1);
       skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char c = in_[pos_];
+      if (p_ == end_) fail_at_end();
+      char c = *p_;
       if (c == ',') {
-        ++pos_;
+        ++p_;
         skip_ws();
         continue;
       }
       if (c == ']') {
-        ++pos_;
-        return JsonValue{std::move(items)};
+        ++p_;
+        return;
       }
-      fail(ErrorKind::Syntax, pos_);
+      fail(ErrorKind::Syntax, p_);
     }
   }
 
-  JsonValue object(std::size_t depth) {
-    ++pos_;
-    JsonObject members;
+  void object(JsonObject& members, std::size_t depth) {
+    ++p_;
     members.reserve(4);
     skip_ws();
-    if (!at_end() && in_[pos_] == '}') {
-      ++pos_;
-      return JsonValue{std::move(members)};
+    if (byte_here('}')) {
+      ++p_;
+      return;
     }
     while (true) {
-      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, pos_);
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      if (in_[pos_] != '"') fail(ErrorKind::Syntax, pos_);
-      JsonText name = string();
+      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p_);
+      if (p_ == end_) fail_at_end();
+      if (*p_ != '"') fail(ErrorKind::Syntax, p_);
+      JsonMember& member = members.emplace_back();
+      string(member.name);
       skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      if (in_[pos_] != ':') fail(ErrorKind::Syntax, pos_);
-      ++pos_;
+      if (p_ == end_) fail_at_end();
+      if (*p_ != ':') fail(ErrorKind::Syntax, p_);
+      ++p_;
       skip_ws();
-      JsonValue v = value(depth + 1);
-      members.push_back(JsonMember{std::move(name), std::move(v)});
+      value(member.value, depth + 1);
       skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char c = in_[pos_];
+      if (p_ == end_) fail_at_end();
+      char c = *p_;
       if (c == ',') {
-        ++pos_;
+        ++p_;
         skip_ws();
         continue;
       }
       if (c == '}') {
-        ++pos_;
-        return JsonValue{std::move(members)};
+        ++p_;
+        return;
       }
-      fail(ErrorKind::Syntax, pos_);
+      fail(ErrorKind::Syntax, p_);
     }
   }
 
- public:
-  std::size_t pos_ = 0;
-
- private:
-  std::string_view in_;
+  const char* begin_;
+  const char* end_;
+  const char* p_;
   std::size_t values_ = 0;
 };
 
@@ -305,13 +353,15 @@ class Parser {
 ParseResult parse_sensitive_json(std::string_view input) {
   Parser parser(input);
   try {
-    return ParseResult{parser.parse_root()};
+    ParseResult result{JsonValue{}};
+    parser.parse_root(result.value());
+    return result;
   } catch (const Failure& f) {
     return ParseResult{f.error};
   } catch (const std::bad_alloc&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.pos_, {}}};
+    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
   } catch (const std::length_error&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.pos_, {}}};
+    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
   }
 }
 
@@ -320,6 +370,10 @@ std::size_t find_invalid_utf8(std::string_view s) {
   std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, the bulk of every message, eight bytes at a time.
+    std::uint64_t w;
+    while (n - i >= 8 && (std::memcpy(&w, b + i, 8), (w & kHighs) == 0)) i += 8;
+    if (i == n) break;
     unsigned char c = b[i];
     if (c < 0x80) {
       ++i;
