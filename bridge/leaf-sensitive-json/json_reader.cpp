@@ -6,6 +6,10 @@
 #include <new>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace leaf::json {
 
 namespace {
@@ -27,8 +31,24 @@ constexpr std::uint64_t bytes_equal(std::uint64_t w, unsigned char c) {
 }
 
 // First byte in [p, end) that cannot be copied as is into a string: a
-// quotation mark, a backslash or a control byte. Eight bytes per step.
-const char* skip_plain(const char* p, const char* end) {
+// quotation mark, a backslash or a control byte. Sixteen bytes per step where
+// SSE2 is there (every x86-64), eight elsewhere.
+inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Unsigned c <= 0x1F exactly when min(c, 0x1F) == c.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+    int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t w;
@@ -80,6 +100,8 @@ class Parser {
   [[noreturn]] void fail_at_end() { fail(ErrorKind::Syntax, end_); }
 
   void skip_ws() {
+    // Machine-written messages rarely have any: one test decides.
+    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
     while (p_ != end_ && is_ws(*p_)) ++p_;
   }
 
@@ -205,7 +227,8 @@ class Parser {
     put(out, buf, buf + n);
   }
 
-  void string(JsonText& out) {
+  // Most strings hold no escape: they are found and borrowed without a call.
+  [[gnu::always_inline]] void string(JsonText& out) {
     ++p_;  // opening quote
     const char* run = p_;
     p_ = skip_plain(p_, end_);
@@ -214,6 +237,11 @@ class Parser {
       ++p_;
       return;
     }
+    escaped_string(out, run);
+  }
+
+  // The rest of a string from p_, which stopped at a byte that is not plain.
+  [[gnu::noinline]] void escaped_string(JsonText& out, const char* run) {
     SensitiveText owned;
     while (true) {
       if (p_ == end_) fail_at_end();
