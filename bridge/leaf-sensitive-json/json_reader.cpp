@@ -79,130 +79,128 @@ int hex_value(char c) {
 
 // Reads straight from the input and builds each value in the slot its
 // container already holds for it, so no value is moved after it is built.
+// The position travels in arguments and return values rather than in a
+// member: the tree's stores hold pointers too, and a member position would
+// have to be reloaded after every one of them.
 class Parser {
  public:
   explicit Parser(std::string_view input)
-      : begin_(input.data()), end_(input.data() + input.size()), p_(input.data()) {}
+      : begin_(input.data()), end_(input.data() + input.size()), at_(input.data()) {}
 
   void parse_root(JsonValue& root) {
-    skip_ws();
-    value(root, 0);
-    skip_ws();
-    if (p_ != end_) fail(ErrorKind::Syntax, p_);
+    const char* p = value(skip_ws(begin_), root, 0);
+    p = skip_ws(p);
+    if (p != end_) fail(ErrorKind::Syntax, p);
   }
 
-  std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
+  // Where the reader was when memory ran out.
+  std::size_t offset() const { return static_cast<std::size_t>(at_ - begin_); }
 
  private:
-  [[noreturn]] void fail(ErrorKind kind, const char* at) {
+  [[noreturn]] void fail(ErrorKind kind, const char* at) const {
     throw Failure{Error{kind, static_cast<std::size_t>(at - begin_), {}}};
   }
-  [[noreturn]] void fail_at_end() { fail(ErrorKind::Syntax, end_); }
+  [[noreturn]] void fail_at_end() const { fail(ErrorKind::Syntax, end_); }
 
-  void skip_ws() {
+  const char* skip_ws(const char* p) const {
     // Machine-written messages rarely have any: one test decides.
-    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
-    while (p_ != end_ && is_ws(*p_)) ++p_;
+    if (p != end_ && static_cast<unsigned char>(*p) > ' ') return p;
+    while (p != end_ && is_ws(*p)) ++p;
+    return p;
   }
 
-  void value(JsonValue& out, std::size_t depth) {
-    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p_);
-    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p_);
+  const char* value(const char* p, JsonValue& out, std::size_t depth) {
+    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p);
+    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
     ++values_;
-    if (p_ == end_) fail_at_end();
-    switch (*p_) {
+    if (p == end_) fail_at_end();
+    switch (*p) {
       case '"':
-        string(out.v.emplace<JsonText>());
-        return;
+        return string(p, out.v.emplace<JsonText>());
       case '[':
-        array(out.v.emplace<JsonArray>(), depth);
-        return;
+        return array(p, out.v.emplace<JsonArray>(), depth);
       case '{':
-        object(out.v.emplace<JsonObject>(), depth);
-        return;
+        return object(p, out.v.emplace<JsonObject>(), depth);
       case 't':
-        literal("true");
         out.v = true;
-        return;
+        return literal(p, "true");
       case 'f':
-        literal("false");
         out.v = false;
-        return;
+        return literal(p, "false");
       case 'n':
-        literal("null");
-        return;
+        return literal(p, "null");
       default:
-        if (*p_ == '-' || is_digit(*p_)) {
-          out.v = number();
-          return;
-        }
-        fail(ErrorKind::Syntax, p_);
+        if (*p == '-' || is_digit(*p)) return number(p, out.v.emplace<JsonNumber>());
+        fail(ErrorKind::Syntax, p);
     }
   }
 
-  void literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
-      fail(ErrorKind::Syntax, p_);
+  const char* literal(const char* p, std::string_view word) const {
+    if (static_cast<std::size_t>(end_ - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0) {
+      fail(ErrorKind::Syntax, p);
     }
-    p_ += word.size();
+    return p + word.size();
   }
 
-  bool digit_here() const { return p_ != end_ && is_digit(*p_); }
-  bool byte_here(char c) const { return p_ != end_ && *p_ == c; }
-  void skip_digits() {
-    while (digit_here()) ++p_;
+  bool digit_at(const char* p) const { return p != end_ && is_digit(*p); }
+  bool byte_at(const char* p, char c) const { return p != end_ && *p == c; }
+  const char* skip_digits(const char* p) const {
+    while (digit_at(p)) ++p;
+    return p;
   }
 
-  JsonNumber number() {
-    const char* start = p_;
-    if (*p_ == '-') {
-      ++p_;
-      if (!digit_here()) fail(ErrorKind::Syntax, p_);
+  const char* number(const char* p, JsonNumber& out) const {
+    const char* start = p;
+    if (*p == '-') {
+      ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
     }
-    if (*p_ == '0') {
-      ++p_;
-      if (digit_here()) fail(ErrorKind::Syntax, p_);
+    if (*p == '0') {
+      ++p;
+      if (digit_at(p)) fail(ErrorKind::Syntax, p);
     } else {
-      skip_digits();
+      p = skip_digits(p);
     }
-    if (byte_here('.')) {
-      ++p_;
-      if (!digit_here()) fail(ErrorKind::Syntax, p_);
-      skip_digits();
+    if (byte_at(p, '.')) {
+      ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
+      p = skip_digits(p);
     }
-    if (byte_here('e') || byte_here('E')) {
-      ++p_;
-      if (byte_here('+') || byte_here('-')) ++p_;
-      if (!digit_here()) fail(ErrorKind::Syntax, p_);
-      skip_digits();
+    if (byte_at(p, 'e') || byte_at(p, 'E')) {
+      ++p;
+      if (byte_at(p, '+') || byte_at(p, '-')) ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
+      p = skip_digits(p);
     }
-    return JsonNumber{std::string_view(start, static_cast<std::size_t>(p_ - start))};
+    out.text = std::string_view(start, static_cast<std::size_t>(p - start));
+    return p;
   }
 
-  // Reads four hex digits at p_.
-  unsigned unit() {
-    unsigned u = 0;
+  // Reads four hex digits at p into `u`.
+  const char* unit(const char* p, unsigned& u) const {
+    u = 0;
     for (int i = 0; i < 4; ++i) {
-      if (p_ == end_) fail_at_end();
-      int h = hex_value(*p_);
-      if (h < 0) fail(ErrorKind::Syntax, p_);
+      if (p == end_) fail_at_end();
+      int h = hex_value(*p);
+      if (h < 0) fail(ErrorKind::Syntax, p);
       u = u * 16 + static_cast<unsigned>(h);
-      ++p_;
+      ++p;
     }
-    return u;
+    return p;
   }
 
-  void put(SensitiveText& out, const char* from, const char* to) {
+  // `at` is the reader's position, named by an allocation failure.
+  void put(SensitiveText& out, const char* from, const char* to, const char* at) const {
     if (!out.append(std::string_view(from, static_cast<std::size_t>(to - from)))) {
-      fail(ErrorKind::Allocation, p_);
+      fail(ErrorKind::Allocation, at);
     }
   }
 
-  void put(SensitiveText& out, char c) {
-    if (!out.push_back(c)) fail(ErrorKind::Allocation, p_);
+  void put(SensitiveText& out, char c, const char* at) const {
+    if (!out.push_back(c)) fail(ErrorKind::Allocation, at);
   }
 
-  void put_code_point(SensitiveText& out, unsigned cp) {
+  void put_code_point(SensitiveText& out, unsigned cp, const char* at) const {
     char buf[4];
     std::size_t n;
     if (cp < 0x80) {
@@ -224,155 +222,143 @@ class Parser {
       buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
       n = 4;
     }
-    put(out, buf, buf + n);
+    put(out, buf, buf + n, at);
   }
 
   // Most strings hold no escape: they are found and borrowed without a call.
-  [[gnu::always_inline]] void string(JsonText& out) {
-    ++p_;  // opening quote
-    const char* run = p_;
-    p_ = skip_plain(p_, end_);
-    if (p_ != end_ && *p_ == '"') {
-      out = JsonText(std::string_view(run, static_cast<std::size_t>(p_ - run)));
-      ++p_;
-      return;
+  [[gnu::always_inline]] const char* string(const char* p, JsonText& out) const {
+    const char* run = p + 1;  // after the opening quote
+    p = skip_plain(run, end_);
+    if (p != end_ && *p == '"') {
+      out = JsonText(std::string_view(run, static_cast<std::size_t>(p - run)));
+      return p + 1;
     }
-    escaped_string(out, run);
+    return escaped_string(p, run, out);
   }
 
-  // The rest of a string from p_, which stopped at a byte that is not plain.
-  [[gnu::noinline]] void escaped_string(JsonText& out, const char* run) {
+  // The rest of a string from p, which stopped at a byte that is not plain.
+  [[gnu::noinline]] const char* escaped_string(const char* p, const char* run, JsonText& out) const {
     SensitiveText owned;
     while (true) {
-      if (p_ == end_) fail_at_end();
-      char c = *p_;
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == '"') {
-        put(owned, run, p_);
-        ++p_;
+        put(owned, run, p, p);
         out = JsonText(std::move(owned));
-        return;
+        return p + 1;
       }
-      if (c != '\\') fail(ErrorKind::Syntax, p_);  // a control byte
-      put(owned, run, p_);
-      escape(owned);
-      run = p_;
-      p_ = skip_plain(p_, end_);
+      if (c != '\\') fail(ErrorKind::Syntax, p);  // a control byte
+      put(owned, run, p, p);
+      p = escape(p, owned);
+      run = p;
+      p = skip_plain(p, end_);
     }
   }
 
-  // Decodes the escape whose backslash is at p_.
-  void escape(SensitiveText& out) {
-    ++p_;  // backslash
-    if (p_ == end_) fail_at_end();
-    char e = *p_++;
+  // Decodes the escape whose backslash is at p.
+  const char* escape(const char* p, SensitiveText& out) const {
+    ++p;  // backslash
+    if (p == end_) fail_at_end();
+    char e = *p++;
     switch (e) {
       case '"':
       case '\\':
       case '/':
-        put(out, e);
+        put(out, e, p);
         break;
       case 'b':
-        put(out, '\b');
+        put(out, '\b', p);
         break;
       case 'f':
-        put(out, '\f');
+        put(out, '\f', p);
         break;
       case 'n':
-        put(out, '\n');
+        put(out, '\n', p);
         break;
       case 'r':
-        put(out, '\r');
+        put(out, '\r', p);
         break;
       case 't':
-        put(out, '\t');
+        put(out, '\t', p);
         break;
       case 'u': {
-        unsigned first = unit();
+        unsigned first;
+        p = unit(p, first);
         unsigned cp = first;
         if (first >= 0xD800 && first <= 0xDBFF) {
-          if (!byte_here('\\')) fail(ErrorKind::Syntax, p_);
-          ++p_;
-          if (!byte_here('u')) fail(ErrorKind::Syntax, p_);
-          ++p_;
-          unsigned second = unit();
-          if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, p_);
+          if (!byte_at(p, '\\')) fail(ErrorKind::Syntax, p);
+          ++p;
+          if (!byte_at(p, 'u')) fail(ErrorKind::Syntax, p);
+          ++p;
+          unsigned second;
+          p = unit(p, second);
+          if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, p);
           cp = 0x10000 + (first - 0xD800) * 1024 + (second - 0xDC00);
         } else if (first >= 0xDC00 && first <= 0xDFFF) {
-          fail(ErrorKind::Syntax, p_);
+          fail(ErrorKind::Syntax, p);
         }
-        put_code_point(out, cp);
+        put_code_point(out, cp, p);
         break;
       }
       default:
-        fail(ErrorKind::Syntax, p_);
+        fail(ErrorKind::Syntax, p);
     }
+    return p;
   }
 
-  void array(JsonArray& items, std::size_t depth) {
-    ++p_;
+  const char* array(const char* p, JsonArray& items, std::size_t depth) {
+    ++p;
+    at_ = p;
     items.reserve(4);
-    skip_ws();
-    if (byte_here(']')) {
-      ++p_;
-      return;
-    }
+    p = skip_ws(p);
+    if (byte_at(p, ']')) return p + 1;
     while (true) {
-      value(items.emplace_back(), depth + 1);
-      skip_ws();
-      if (p_ == end_) fail_at_end();
-      char c = *p_;
+      at_ = p;
+      p = value(p, items.emplace_back(), depth + 1);
+      p = skip_ws(p);
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == ',') {
-        ++p_;
-        skip_ws();
+        p = skip_ws(p + 1);
         continue;
       }
-      if (c == ']') {
-        ++p_;
-        return;
-      }
-      fail(ErrorKind::Syntax, p_);
+      if (c == ']') return p + 1;
+      fail(ErrorKind::Syntax, p);
     }
   }
 
-  void object(JsonObject& members, std::size_t depth) {
-    ++p_;
+  const char* object(const char* p, JsonObject& members, std::size_t depth) {
+    ++p;
+    at_ = p;
     members.reserve(4);
-    skip_ws();
-    if (byte_here('}')) {
-      ++p_;
-      return;
-    }
+    p = skip_ws(p);
+    if (byte_at(p, '}')) return p + 1;
     while (true) {
-      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p_);
-      if (p_ == end_) fail_at_end();
-      if (*p_ != '"') fail(ErrorKind::Syntax, p_);
+      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
+      if (p == end_) fail_at_end();
+      if (*p != '"') fail(ErrorKind::Syntax, p);
+      at_ = p;
       JsonMember& member = members.emplace_back();
-      string(member.name);
-      skip_ws();
-      if (p_ == end_) fail_at_end();
-      if (*p_ != ':') fail(ErrorKind::Syntax, p_);
-      ++p_;
-      skip_ws();
-      value(member.value, depth + 1);
-      skip_ws();
-      if (p_ == end_) fail_at_end();
-      char c = *p_;
+      p = skip_ws(string(p, member.name));
+      if (p == end_) fail_at_end();
+      if (*p != ':') fail(ErrorKind::Syntax, p);
+      p = skip_ws(p + 1);
+      p = value(p, member.value, depth + 1);
+      p = skip_ws(p);
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == ',') {
-        ++p_;
-        skip_ws();
+        p = skip_ws(p + 1);
         continue;
       }
-      if (c == '}') {
-        ++p_;
-        return;
-      }
-      fail(ErrorKind::Syntax, p_);
+      if (c == '}') return p + 1;
+      fail(ErrorKind::Syntax, p);
     }
   }
 
   const char* begin_;
   const char* end_;
-  const char* p_;
+  const char* at_;
   std::size_t values_ = 0;
 };
 

@@ -242,9 +242,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || run.report_label.empty()) continue;
       auto key = std::make_pair(run.run_name.function_name, run.report_label);
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[key] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") medians_[key] = run.GetAdjustedCPUTime();
       } else {
-        samples_[key].push_back(run.GetAdjustedRealTime());
+        samples_[key].push_back(run.GetAdjustedCPUTime());
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -256,7 +256,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double reader = time_of("BM_SensitiveReader", input);
       if (reader <= 0) continue;
       if (!header) {
-        std::printf("\nBounded reader speed relative to (same input):\n");
+        std::printf("\nBounded reader speed relative to (same input, CPU time):\n");
         header = true;
       }
       std::printf("  %-20s", input);
