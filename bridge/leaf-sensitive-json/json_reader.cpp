@@ -1,8 +1,14 @@
 #include "json_reader.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
-#include <optional>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace leaf::json {
 
@@ -12,124 +18,189 @@ struct Failure {
   Error error;
 };
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// High bit set in every byte of `w` that is below `n` (n <= 128). Bytes above
+// the lowest hit may be flagged falsely; the lowest hit is exact.
+constexpr std::uint64_t bytes_below(std::uint64_t w, unsigned char n) {
+  return (w - kOnes * n) & ~w & kHighs;
+}
+constexpr std::uint64_t bytes_equal(std::uint64_t w, unsigned char c) {
+  return bytes_below(w ^ (kOnes * c), 1);
+}
+
+// First byte in [p, end) that cannot be copied as is into a string: a
+// quotation mark, a backslash or a control byte. Sixteen bytes per step where
+// SSE2 is there (every x86-64), eight elsewhere.
+inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Unsigned c <= 0x1F exactly when min(c, 0x1F) == c.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+    int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t hit = bytes_equal(w, '"') | bytes_equal(w, '\\') | bytes_below(w, 0x20);
+      if (hit != 0) return p + std::countr_zero(hit) / 8;
+      p += 8;
+    }
+  }
+  while (p < end) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    ++p;
+  }
+  return p;
+}
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads straight from the input and builds each value in the slot its
+// container already holds for it, so no value is moved after it is built.
+// The position travels in arguments and return values rather than in a
+// member: the tree's stores hold pointers too, and a member position would
+// have to be reloaded after every one of them.
 class Parser {
  public:
-  explicit Parser(std::string_view input) : in_(input) {}
+  explicit Parser(std::string_view input)
+      : begin_(input.data()), end_(input.data() + input.size()), at_(input.data()) {}
 
-  JsonValue parse_root() {
-    skip_ws();
-    JsonValue root = value(0);
-    skip_ws();
-    if (pos_ != in_.size()) fail(ErrorKind::Syntax, pos_);
-    return root;
+  void parse_root(JsonValue& root) {
+    const char* p = value(skip_ws(begin_), root, 0);
+    p = skip_ws(p);
+    if (p != end_) fail(ErrorKind::Syntax, p);
   }
+
+  // Where the reader was when memory ran out.
+  std::size_t offset() const { return static_cast<std::size_t>(at_ - begin_); }
 
  private:
-  [[noreturn]] void fail(ErrorKind kind, std::size_t at) { throw Failure{Error{kind, at, {}}}; }
+  [[noreturn]] void fail(ErrorKind kind, const char* at) const {
+    throw Failure{Error{kind, static_cast<std::size_t>(at - begin_), {}}};
+  }
+  [[noreturn]] void fail_at_end() const { fail(ErrorKind::Syntax, end_); }
 
-  bool at_end() const { return pos_ >= in_.size(); }
-  unsigned char cur() const { return static_cast<unsigned char>(in_[pos_]); }
-
-  void skip_ws() {
-    while (!at_end()) {
-      char c = in_[pos_];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-        ++pos_;
-      } else {
-        break;
-      }
-    }
+  const char* skip_ws(const char* p) const {
+    // Machine-written messages rarely have any: one test decides.
+    if (p != end_ && static_cast<unsigned char>(*p) > ' ') return p;
+    while (p != end_ && is_ws(*p)) ++p;
+    return p;
   }
 
-  void count_value() {
-    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, pos_);
+  const char* value(const char* p, JsonValue& out, std::size_t depth) {
+    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p);
+    if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
     ++values_;
-  }
-
-  JsonValue value(std::size_t depth) {
-    if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, pos_);
-    count_value();
-    if (at_end()) fail(ErrorKind::Syntax, in_.size());
-    char c = in_[pos_];
-    switch (c) {
+    if (p == end_) fail_at_end();
+    switch (*p) {
       case '"':
-        return JsonValue{string()};
+        return string(p, out.v.emplace<JsonText>());
       case '[':
-        return array(depth);
+        return array(p, out.v.emplace<JsonArray>(), depth);
       case '{':
-        return object(depth);
+        return object(p, out.v.emplace<JsonObject>(), depth);
       case 't':
-        return literal("true", JsonValue{true});
+        out.v = true;
+        return literal(p, "true");
       case 'f':
-        return literal("false", JsonValue{false});
+        out.v = false;
+        return literal(p, "false");
       case 'n':
-        return literal("null", JsonValue{JsonNull{}});
+        return literal(p, "null");
       default:
-        if (c == '-' || (c >= '0' && c <= '9')) return JsonValue{number()};
-        fail(ErrorKind::Syntax, pos_);
+        if (*p == '-' || is_digit(*p)) return number(p, out.v.emplace<JsonNumber>());
+        fail(ErrorKind::Syntax, p);
     }
   }
 
-  JsonValue literal(std::string_view word, JsonValue v) {
-    if (in_.substr(pos_, word.size()) != word) fail(ErrorKind::Syntax, pos_);
-    pos_ += word.size();
-    return v;
+  const char* literal(const char* p, std::string_view word) const {
+    if (static_cast<std::size_t>(end_ - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0) {
+      fail(ErrorKind::Syntax, p);
+    }
+    return p + word.size();
   }
 
-  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-  bool digit_here() const { return !at_end() && is_digit(in_[pos_]); }
+  bool digit_at(const char* p) const { return p != end_ && is_digit(*p); }
+  bool byte_at(const char* p, char c) const { return p != end_ && *p == c; }
+  const char* skip_digits(const char* p) const {
+    while (digit_at(p)) ++p;
+    return p;
+  }
 
-  JsonNumber number() {
-    std::size_t start = pos_;
-    if (in_[pos_] == '-') {
-      ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
+  const char* number(const char* p, JsonNumber& out) const {
+    const char* start = p;
+    if (*p == '-') {
+      ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
     }
-    if (in_[pos_] == '0') {
-      ++pos_;
-      if (digit_here()) fail(ErrorKind::Syntax, pos_);
+    if (*p == '0') {
+      ++p;
+      if (digit_at(p)) fail(ErrorKind::Syntax, p);
     } else {
-      while (digit_here()) ++pos_;
+      p = skip_digits(p);
     }
-    if (!at_end() && in_[pos_] == '.') {
-      ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
-      while (digit_here()) ++pos_;
+    if (byte_at(p, '.')) {
+      ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
+      p = skip_digits(p);
     }
-    if (!at_end() && (in_[pos_] == 'e' || in_[pos_] == 'E')) {
-      ++pos_;
-      if (!at_end() && (in_[pos_] == '+' || in_[pos_] == '-')) ++pos_;
-      if (!digit_here()) fail(ErrorKind::Syntax, pos_);
-      while (digit_here()) ++pos_;
+    if (byte_at(p, 'e') || byte_at(p, 'E')) {
+      ++p;
+      if (byte_at(p, '+') || byte_at(p, '-')) ++p;
+      if (!digit_at(p)) fail(ErrorKind::Syntax, p);
+      p = skip_digits(p);
     }
-    return JsonNumber{in_.substr(start, pos_ - start)};
+    out.text = std::string_view(start, static_cast<std::size_t>(p - start));
+    return p;
   }
 
-  static int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
-  // Reads four hex digits at pos_.
-  unsigned unit() {
-    unsigned u = 0;
+  // Reads four hex digits at p into `u`.
+  const char* unit(const char* p, unsigned& u) const {
+    u = 0;
     for (int i = 0; i < 4; ++i) {
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      int h = hex_value(in_[pos_]);
-      if (h < 0) fail(ErrorKind::Syntax, pos_);
+      if (p == end_) fail_at_end();
+      int h = hex_value(*p);
+      if (h < 0) fail(ErrorKind::Syntax, p);
       u = u * 16 + static_cast<unsigned>(h);
-      ++pos_;
+      ++p;
     }
-    return u;
+    return p;
   }
 
-  void put(SensitiveText& out, std::string_view bytes) {
-    if (!out.append(bytes)) fail(ErrorKind::Allocation, pos_);
+  // `at` is the reader's position, named by an allocation failure.
+  void put(SensitiveText& out, const char* from, const char* to, const char* at) const {
+    if (!out.append(std::string_view(from, static_cast<std::size_t>(to - from)))) {
+      fail(ErrorKind::Allocation, at);
+    }
   }
 
-  void put_code_point(SensitiveText& out, unsigned cp) {
+  void put(SensitiveText& out, char c, const char* at) const {
+    if (!out.push_back(c)) fail(ErrorKind::Allocation, at);
+  }
+
+  void put_code_point(SensitiveText& out, unsigned cp, const char* at) const {
     char buf[4];
     std::size_t n;
     if (cp < 0x80) {
@@ -151,152 +222,143 @@ class Parser {
       buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
       n = 4;
     }
-    put(out, std::string_view(buf, n));
+    put(out, buf, buf + n, at);
   }
 
-  JsonText string() {
-    ++pos_;  // opening quote
-    std::size_t run = pos_;
-    std::optional<SensitiveText> owned;
+  // Most strings hold no escape: they are found and borrowed without a call.
+  [[gnu::always_inline]] const char* string(const char* p, JsonText& out) const {
+    const char* run = p + 1;  // after the opening quote
+    p = skip_plain(run, end_);
+    if (p != end_ && *p == '"') {
+      out = JsonText(std::string_view(run, static_cast<std::size_t>(p - run)));
+      return p + 1;
+    }
+    return escaped_string(p, run, out);
+  }
+
+  // The rest of a string from p, which stopped at a byte that is not plain.
+  [[gnu::noinline]] const char* escaped_string(const char* p, const char* run, JsonText& out) const {
+    SensitiveText owned;
     while (true) {
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      unsigned char c = cur();
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == '"') {
-        std::string_view tail = in_.substr(run, pos_ - run);
-        ++pos_;
-        if (!owned) return JsonText(tail);
-        put(*owned, tail);
-        return JsonText(std::move(*owned));
+        put(owned, run, p, p);
+        out = JsonText(std::move(owned));
+        return p + 1;
       }
-      if (c < 0x20) fail(ErrorKind::Syntax, pos_);
-      if (c != '\\') {
-        ++pos_;
-        continue;
-      }
-      if (!owned) owned.emplace();
-      put(*owned, in_.substr(run, pos_ - run));
-      ++pos_;  // backslash
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char e = in_[pos_];
-      ++pos_;
-      switch (e) {
-        case '"':
-          put(*owned, "\"");
-          break;
-        case '\\':
-          put(*owned, "\\");
-          break;
-        case '/':
-          put(*owned, "/");
-          break;
-        case 'b':
-          put(*owned, "\b");
-          break;
-        case 'f':
-          put(*owned, "\f");
-          break;
-        case 'n':
-          put(*owned, "\n");
-          break;
-        case 'r':
-          put(*owned, "\r");
-          break;
-        case 't':
-          put(*owned, "\t");
-          break;
-        case 'u': {
-          unsigned first = unit();
-          unsigned cp = first;
-          if (first >= 0xD800 && first <= 0xDBFF) {
-            if (at_end() || in_[pos_] != '\\') fail(ErrorKind::Syntax, pos_);
-            ++pos_;
-            if (at_end() || in_[pos_] != 'u') fail(ErrorKind::Syntax, pos_);
-            ++pos_;
-            unsigned second = unit();
-            if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, pos_);
-            cp = 0x10000 + (first - 0xD800) * 1024 + (second - 0xDC00);
-          } else if (first >= 0xDC00 && first <= 0xDFFF) {
-            fail(ErrorKind::Syntax, pos_);
-          }
-          put_code_point(*owned, cp);
-          break;
+      if (c != '\\') fail(ErrorKind::Syntax, p);  // a control byte
+      put(owned, run, p, p);
+      p = escape(p, owned);
+      run = p;
+      p = skip_plain(p, end_);
+    }
+  }
+
+  // Decodes the escape whose backslash is at p.
+  const char* escape(const char* p, SensitiveText& out) const {
+    ++p;  // backslash
+    if (p == end_) fail_at_end();
+    char e = *p++;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        put(out, e, p);
+        break;
+      case 'b':
+        put(out, '\b', p);
+        break;
+      case 'f':
+        put(out, '\f', p);
+        break;
+      case 'n':
+        put(out, '\n', p);
+        break;
+      case 'r':
+        put(out, '\r', p);
+        break;
+      case 't':
+        put(out, '\t', p);
+        break;
+      case 'u': {
+        unsigned first;
+        p = unit(p, first);
+        unsigned cp = first;
+        if (first >= 0xD800 && first <= 0xDBFF) {
+          if (!byte_at(p, '\\')) fail(ErrorKind::Syntax, p);
+          ++p;
+          if (!byte_at(p, 'u')) fail(ErrorKind::Syntax, p);
+          ++p;
+          unsigned second;
+          p = unit(p, second);
+          if (second < 0xDC00 || second > 0xDFFF) fail(ErrorKind::Syntax, p);
+          cp = 0x10000 + (first - 0xD800) * 1024 + (second - 0xDC00);
+        } else if (first >= 0xDC00 && first <= 0xDFFF) {
+          fail(ErrorKind::Syntax, p);
         }
-        default:
-          fail(ErrorKind::Syntax, pos_);
+        put_code_point(out, cp, p);
+        break;
       }
-      run = pos_;
+      default:
+        fail(ErrorKind::Syntax, p);
     }
+    return p;
   }
 
-  JsonValue array(std::size_t depth) {
-    ++pos_;
-    JsonArray items;
+  const char* array(const char* p, JsonArray& items, std::size_t depth) {
+    ++p;
+    at_ = p;
     items.reserve(4);
-    skip_ws();
-    if (!at_end() && in_[pos_] == ']') {
-      ++pos_;
-      return JsonValue{std::move(items)};
-    }
+    p = skip_ws(p);
+    if (byte_at(p, ']')) return p + 1;
     while (true) {
-      items.push_back(value(depth + 1));
-      skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char c = in_[pos_];
+      at_ = p;
+      p = value(p, items.emplace_back(), depth + 1);
+      p = skip_ws(p);
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == ',') {
-        ++pos_;
-        skip_ws();
+        p = skip_ws(p + 1);
         continue;
       }
-      if (c == ']') {
-        ++pos_;
-        return JsonValue{std::move(items)};
-      }
-      fail(ErrorKind::Syntax, pos_);
+      if (c == ']') return p + 1;
+      fail(ErrorKind::Syntax, p);
     }
   }
 
-  JsonValue object(std::size_t depth) {
-    ++pos_;
-    JsonObject members;
+  const char* object(const char* p, JsonObject& members, std::size_t depth) {
+    ++p;
+    at_ = p;
     members.reserve(4);
-    skip_ws();
-    if (!at_end() && in_[pos_] == '}') {
-      ++pos_;
-      return JsonValue{std::move(members)};
-    }
+    p = skip_ws(p);
+    if (byte_at(p, '}')) return p + 1;
     while (true) {
-      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, pos_);
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      if (in_[pos_] != '"') fail(ErrorKind::Syntax, pos_);
-      JsonText name = string();
-      skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      if (in_[pos_] != ':') fail(ErrorKind::Syntax, pos_);
-      ++pos_;
-      skip_ws();
-      JsonValue v = value(depth + 1);
-      members.push_back(JsonMember{std::move(name), std::move(v)});
-      skip_ws();
-      if (at_end()) fail(ErrorKind::Syntax, in_.size());
-      char c = in_[pos_];
+      if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
+      if (p == end_) fail_at_end();
+      if (*p != '"') fail(ErrorKind::Syntax, p);
+      at_ = p;
+      JsonMember& member = members.emplace_back();
+      p = skip_ws(string(p, member.name));
+      if (p == end_) fail_at_end();
+      if (*p != ':') fail(ErrorKind::Syntax, p);
+      p = skip_ws(p + 1);
+      p = value(p, member.value, depth + 1);
+      p = skip_ws(p);
+      if (p == end_) fail_at_end();
+      char c = *p;
       if (c == ',') {
-        ++pos_;
-        skip_ws();
+        p = skip_ws(p + 1);
         continue;
       }
-      if (c == '}') {
-        ++pos_;
-        return JsonValue{std::move(members)};
-      }
-      fail(ErrorKind::Syntax, pos_);
+      if (c == '}') return p + 1;
+      fail(ErrorKind::Syntax, p);
     }
   }
 
- public:
-  std::size_t pos_ = 0;
-
- private:
-  std::string_view in_;
+  const char* begin_;
+  const char* end_;
+  const char* at_;
   std::size_t values_ = 0;
 };
 
@@ -305,13 +367,15 @@ class Parser {
 ParseResult parse_sensitive_json(std::string_view input) {
   Parser parser(input);
   try {
-    return ParseResult{parser.parse_root()};
+    ParseResult result{JsonValue{}};
+    parser.parse_root(result.value());
+    return result;
   } catch (const Failure& f) {
     return ParseResult{f.error};
   } catch (const std::bad_alloc&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.pos_, {}}};
+    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
   } catch (const std::length_error&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.pos_, {}}};
+    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
   }
 }
 
@@ -320,6 +384,10 @@ std::size_t find_invalid_utf8(std::string_view s) {
   std::size_t n = s.size();
   std::size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, the bulk of every message, eight bytes at a time.
+    std::uint64_t w;
+    while (n - i >= 8 && (std::memcpy(&w, b + i, 8), (w & kHighs) == 0)) i += 8;
+    if (i == n) break;
     unsigned char c = b[i];
     if (c < 0x80) {
       ++i;

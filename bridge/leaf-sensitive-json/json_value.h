@@ -14,16 +14,17 @@ namespace leaf::json {
 class JsonText {
  public:
   JsonText() = default;
-  explicit JsonText(std::string_view borrowed) : borrowed_(borrowed) {}
-  explicit JsonText(SensitiveText owned) : owned_(std::move(owned)), is_owned_(true) {}
-  std::string_view view() const { return is_owned_ ? owned_.view() : borrowed_; }
-  bool owned() const { return is_owned_; }
+  explicit JsonText(std::string_view borrowed) : view_(borrowed) {}
+  // The view points into the owned buffer, which stays put when the text
+  // moves, so every value of a tree is one word smaller.
+  explicit JsonText(SensitiveText owned) : owned_(std::move(owned)), view_(owned_.view()) {}
+  std::string_view view() const { return view_; }
+  bool owned() const { return owned_.data() != nullptr; }
   const SensitiveText& owned_text() const { return owned_; }
 
  private:
-  std::string_view borrowed_;
   SensitiveText owned_;
-  bool is_owned_ = false;
+  std::string_view view_;
 };
 
 struct JsonValue;

@@ -2,31 +2,21 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace leaf::json {
 
 void secure_wipe(void* data, std::size_t size) {
+  if (size == 0) return;
+#if defined(__GNUC__) || defined(__clang__)
+  // memset at full speed; the empty asm claims to read the memory, so the
+  // stores cannot be dropped as dead even right before a free.
+  std::memset(data, 0, size);
+  __asm__ __volatile__("" : : "r"(data) : "memory");
+#else
   volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) p[i] = 0;
+#endif
 }
-
-SensitiveText::SensitiveText(SensitiveText&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
-SensitiveText& SensitiveText::operator=(SensitiveText&& other) noexcept {
-  if (this != &other) {
-    clear();
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-  }
-  return *this;
-}
-
-SensitiveText::~SensitiveText() { clear(); }
 
 void SensitiveText::clear() {
   if (data_ == nullptr) return;
@@ -38,27 +28,22 @@ void SensitiveText::clear() {
   capacity_ = 0;
 }
 
-bool SensitiveText::append(std::string_view bytes) {
-  if (bytes.empty()) return true;
+bool SensitiveText::grow_and_append(std::string_view bytes) {
   if (bytes.size() > SIZE_MAX - size_) return false;
   std::size_t needed = size_ + bytes.size();
-  if (needed > capacity_) {
-    std::size_t cap = 1;
-    while (cap < needed) {
-      if (cap > SIZE_MAX / 2) return false;
-      cap *= 2;
-    }
-    char* fresh = static_cast<char*>(std::malloc(cap));
-    if (fresh == nullptr) return false;
-    if (size_ > 0) std::memcpy(fresh, data_, size_);
-    std::size_t used = size_;
-    clear();
-    data_ = fresh;
-    size_ = used;
-    capacity_ = cap;
+  std::size_t cap = 1;
+  while (cap < needed) {
+    if (cap > SIZE_MAX / 2) return false;
+    cap *= 2;
   }
-  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  char* fresh = static_cast<char*>(std::malloc(cap));
+  if (fresh == nullptr) return false;
+  if (size_ > 0) std::memcpy(fresh, data_, size_);
+  std::memcpy(fresh + size_, bytes.data(), bytes.size());
+  clear();
+  data_ = fresh;
   size_ = needed;
+  capacity_ = cap;
   return true;
 }
 

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "build_version.h"
@@ -230,6 +233,59 @@ void BM_ServiceRoundTrip(benchmark::State& state) {
 
 BENCHMARK(BM_ServiceRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// The console table, followed by the reader's speed relative to the other
+// two parsers on each input (above 1 means faster than that parser).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.report_label.empty()) continue;
+      auto key = std::make_pair(run.run_name.function_name, run.report_label);
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[key] = run.GetAdjustedCPUTime();
+      } else {
+        samples_[key].push_back(run.GetAdjustedCPUTime());
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    bool header = false;
+    for (const char* input : kNames) {
+      double reader = time_of("BM_SensitiveReader", input);
+      if (reader <= 0) continue;
+      if (!header) {
+        std::printf("\nBounded reader speed relative to (same input, CPU time):\n");
+        header = true;
+      }
+      std::printf("  %-20s", input);
+      for (auto [family, name] :
+           {std::pair{"BM_Simdjson", "simdjson"}, std::pair{"BM_Nlohmann", "nlohmann"}}) {
+        double other = time_of(family, input);
+        if (other > 0) std::printf("  %6.2fx %s", other / reader, name);
+      }
+      std::printf("\n");
+    }
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  // The median over repetitions when there were several, else the one run.
+  double time_of(const std::string& family, const std::string& input) {
+    auto key = std::make_pair(family, input);
+    if (auto m = medians_.find(key); m != medians_.end()) return m->second;
+    auto s = samples_.find(key);
+    if (s == samples_.end() || s->second.empty()) return 0;
+    std::vector<double> v = s->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+
+  std::map<std::pair<std::string, std::string>, double> medians_;
+  std::map<std::pair<std::string, std::string>, std::vector<double>> samples_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,7 +294,8 @@ int main(int argc, char** argv) {
     setenv("ZORVA_BIN_DIR", self.substr(0, self.find_last_of('/')).c_str(), 0);
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

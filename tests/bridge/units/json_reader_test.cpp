@@ -103,6 +103,40 @@ TEST(JsonReader, StringsBorrowUntilAnEscapeAndDecodeEscapes) {
   }
 }
 
+// Strings are scanned several bytes at a time: the byte that ends a run must
+// be found wherever it falls in a block and however close to the input's end.
+TEST(JsonReader, RunsEndAtTheRightByteAtEveryPosition) {
+  for (std::size_t n = 0; n < 40; ++n) {
+    SCOPED_TRACE(n);
+    // Bytes above 0x7F are plain, never taken for control bytes.
+    std::string wide;
+    while (wide.size() + 2 <= n) wide += "\xC3\xA9";
+    wide.resize(n, 'a');
+    const std::string text = "\"" + wide + "\"";
+    ParseResult plain = parse_sensitive_json(text);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.value().as_string()->view(), wide);
+    EXPECT_FALSE(plain.value().as_string()->owned());
+
+    const std::string with_escape = "\"" + std::string(n, 'a') + "\\n" + std::string(n, 'b') + "\"";
+    ParseResult escaped = parse_sensitive_json(with_escape);
+    ASSERT_TRUE(escaped.ok());
+    EXPECT_EQ(escaped.value().as_string()->view(), std::string(n, 'a') + "\n" + std::string(n, 'b'));
+
+    const std::string controls[] = {std::string(1, '\x1F'), std::string(1, '\0'), "\n"};
+    for (const std::string& control : controls) {
+      const std::string broken = "\"" + std::string(n, 'a') + control + "bbbbbbbbbbbbbbbbbb\"";
+      ParseResult r = parse_sensitive_json(broken);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().offset, n + 1);
+    }
+    const std::string unterminated = "\"" + std::string(n, '\x7F');
+    ParseResult open = parse_sensitive_json(unterminated);
+    ASSERT_FALSE(open.ok());
+    EXPECT_EQ(open.error().offset, n + 1);
+  }
+}
+
 TEST(JsonReader, DuplicateMembersAreKeptInOrder) {
   ParseResult r = parse_sensitive_json("{\"a\":1,\"a\":2}");
   ASSERT_TRUE(r.ok());
