@@ -1,5 +1,6 @@
 // The application style: one thin scroll bar over the content, and scroll
 // areas that show their page's colour.
+#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,6 +88,7 @@ TEST_F(StyleTest, PaneKeepsItsWidthWhenTheScrollBarComes) {
   ASSERT_TRUE(area->verticalScrollBar()->isVisible());
   EXPECT_EQ(area->viewport()->width(), before);
   EXPECT_EQ(area->widget()->width(), before);
+  page->grab().save(QDir::temp().filePath("zorva_style_scrolling_pane.png"));
 }
 
 TEST_F(StyleTest, ScrollAreaShowsItsPageColourBelowTheLastRow) {
