@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_preferences.h"
 #include "feature/notification/presentation/notification_receiver.h"
+#include "foundation/theme/zorva_style.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
 #include "platform/ui/provider_scope.h"
@@ -32,6 +33,7 @@ App::App(ProviderContainer& container, RootViewHosts hosts, QWidget* parent)
   // context widget) find this one: in the tree, and for windows of their own.
   setProviderScope(this, &container);
   setDefaultProviderScope(&container);
+  ui::ZorvaStyle::install();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // Clicks on local notifications open their page on this view's router.
@@ -111,8 +113,8 @@ void App::mountRouter(std::shared_ptr<Router> router) {
   QWidget* routed = router_->view();
   ToastLayer::install(routed, Clock::system());
   QWidget* content = routed;
-  for (const auto& wrap : {hosts_.updateReminderHost, hosts_.notificationReceiver, hosts_.trayWrapper,
-                           hosts_.windowWrapper})
+  for (const auto& wrap :
+       {hosts_.updateReminderHost, hosts_.notificationReceiver, hosts_.trayWrapper, hosts_.windowWrapper})
     if (wrap) content = wrap(content);
   content_ = content;
   layout()->addWidget(content_);

@@ -19,6 +19,7 @@
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -48,7 +49,7 @@ class GlyphButton : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const auto& c = colorsOf(this);
-    if (hasFocus() && isEnabled()) {
+    if (ui::ZorvaFocusHighlight::isHighlighted(this) && isEnabled()) {
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(Qt::NoPen);
       p.setBrush(c.grey100);

@@ -574,6 +574,7 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   odd.initialType = "Not a category";
   openForm(odd, {1280, 800}, true);
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
+  grab("create_ticket_dialog_1280x800_en");
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
   EXPECT_FALSE(form->chosenType().has_value());
   // Tab order: category, the diagnostic row (one stop), description, the

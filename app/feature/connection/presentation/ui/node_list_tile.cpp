@@ -12,6 +12,7 @@
 #include "feature/connection/presentation/ui/node_status_icons.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 
 namespace zorva {
 
@@ -122,7 +123,7 @@ void NodeListTile::paintEvent(QPaintEvent*) {
   p.drawText(QRect(left, 36, right - left, 20), Qt::AlignLeft | Qt::AlignVCenter,
              sm.elidedText(subtitle_, Qt::ElideRight, right - left));
   p.fillRect(QRect(0, height() - 1, width(), 1), c.border);
-  if (hasFocus()) {
+  if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
     p.setPen(QPen(c.purple500, 1));
     p.drawRect(rect().adjusted(0, 0, -1, -2));
   }

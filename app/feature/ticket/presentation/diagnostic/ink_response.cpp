@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/theme/theme_accessor.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/semantics/zorva_accessibility.h"
 #include "foundation/theme/zorva_theme.h"
 
@@ -48,7 +49,7 @@ void InkResponse::paintEvent(QPaintEvent*) {
     p.setBrush(c);
     p.drawRoundedRect(QRectF(rect()), 8, 8);
   }
-  if (hasFocus()) {
+  if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
     p.setPen(QPen(colorsOf(this).purple500, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);

@@ -11,6 +11,7 @@
 
 #include "component/asset/svg_image.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 
@@ -161,7 +162,7 @@ void ExpandablePanel::paintEvent(QPaintEvent*) {
                                 normal.blueF() + (pressed.blueF() - normal.blueF()) * t);
   p.fillRect(rect(), mix);
   p.fillRect(QRect(0, height() - 1, width(), 1), c.border);
-  if (hasFocus() && keyboardFocus_) {
+  if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
     p.setPen(QPen(c.purple500, 2));
     p.drawRect(rect().adjusted(1, 1, -2, -2));
   }
@@ -195,7 +196,6 @@ void ExpandablePanel::keyPressEvent(QKeyEvent* e) {
 
 void ExpandablePanel::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
-  keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
   update();
 }
 

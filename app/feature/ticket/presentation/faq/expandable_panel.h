@@ -39,7 +39,6 @@ class ExpandablePanel : public QWidget {
 
   bool expanded_ = false;
   double turns_ = -0.5;
-  bool keyboardFocus_ = false;
   QWidget* content_;
   QWidget* arrowView_ = nullptr;
   QTimer pressDelay_;

@@ -13,6 +13,7 @@
 #include "component/form/text_controller.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/semantics/zorva_accessibility.h"
 #include "foundation/theme/zorva_theme.h"
 
@@ -244,7 +245,7 @@ void CustomDropDownFormField::focusOutEvent(QFocusEvent* e) {
 }
 
 void CustomDropDownFormField::paintEvent(QPaintEvent*) {
-  if (!hasFocus()) return;
+  if (!ui::ZorvaFocusHighlight::isHighlighted(this)) return;
   // The keyboard focus ring around the box.
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 
 namespace zorva::ui {
@@ -41,6 +42,10 @@ ZorvaActivationRegion::ZorvaActivationRegion(QWidget* target, std::function<void
     : QObject(target), target_(target), onActivate_(std::move(onActivate)) {
   outline_ = new FocusOutlineOverlay(target, this);
   target->installEventFilter(this);
+  connect(&ZorvaFocusHighlight::instance(), &ZorvaFocusHighlight::highlightChanged, this,
+          [this](QWidget* widget, bool highlighted) {
+            if (widget == target_) setShowFocusOutline(enabled_ && highlighted);
+          });
   setEnabled(true);
 }
 
@@ -74,14 +79,10 @@ void ZorvaActivationRegion::setShowFocusOutline(bool v) {
 bool ZorvaActivationRegion::eventFilter(QObject* watched, QEvent* event) {
   if (watched != target_) return false;
   switch (event->type()) {
-    case QEvent::FocusIn: {
-      auto reason = static_cast<QFocusEvent*>(event)->reason();
-      // Only keyboard-driven focus shows the outline.
-      bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                      reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
-      setShowFocusOutline(enabled_ && keyboard);
+    case QEvent::FocusIn:
+      // The application-wide tracker has seen this focus change already.
+      setShowFocusOutline(enabled_ && ZorvaFocusHighlight::isHighlighted(target_));
       break;
-    }
     case QEvent::FocusOut:
       setShowFocusOutline(false);
       break;
@@ -100,7 +101,8 @@ bool ZorvaActivationRegion::eventFilter(QObject* watched, QEvent* event) {
           ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
       bool key = ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
       if (enabled_ && key && mods == Qt::NoModifier) {
-        if (target_->hasFocus()) setShowFocusOutline(true);
+        // Working the control from the keyboard shows where the focus is.
+        ZorvaFocusHighlight::instance().highlight(target_);
         if (onActivate_) {
           auto act = onActivate_;
           act();
