@@ -58,6 +58,14 @@ class ConnectionControllerEndToEndTest : public ::testing::Test {
     pending.push_back(std::make_unique<QCoro::Task<>>(std::move(t)));
   }
   CoreStatus status() { return world.state().connectionStatus; }
+  // The service sends its status event ahead of the start reply, so
+  // "connected" shows while the connect still holds the operation slot; the
+  // next operation would be ignored as concurrent until the taps have ended.
+  bool connectedAndSettled() {
+    for (const auto& t : pending)
+      if (!t->isReady()) return false;
+    return status() == CoreStatus::connected;
+  }
 
   LeafServiceProcess leaf;
   FakeClock controllerClock;
@@ -71,7 +79,7 @@ TEST_F(ConnectionControllerEndToEndTest, ConnectReachesConnectedWithTheTextTheSe
   tap();
   tap();
   EXPECT_TRUE(world.recorder->lines.contains("Ignoring concurrent core operation"));
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }));
   ASSERT_EQ(leaf.configs().size(), 1);
   EXPECT_EQ(leaf.configs().at(0), kExpectedText);
   EXPECT_EQ(leaf.countFrames("start"), 1);
@@ -182,7 +190,7 @@ TEST_F(ConnectionControllerEndToEndTest, AFailedSwitchRestoresTheNodeAndTheStore
   test::runTask(world.container->read(Preferences::activeNodeId.notifier())->update(12));
   world.awaitBuilt();
   tap();
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }));
   NodeModel osaka = test::tokyo(34);
   osaka.city = "Osaka";
   auto t = world.controller()->handleMarkerLongPress(osaka);
