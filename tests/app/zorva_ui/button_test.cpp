@@ -189,12 +189,13 @@ TEST_F(ButtonTest, TextButtonHoverFadeTakesTheInteractionDuration) {
   p.label = "Button";
   p.onPressed = [] {};
   auto* b = show(new ZorvaTextButton(p));
+  ManualAnimationClock clock;
   hover(b);
-  QTest::qWait(40);
+  clock.advanceBy(40);
   double mid = b->drawnSurfaceOpacity();
   EXPECT_GT(mid, 0.0);
   EXPECT_LT(mid, 1.0);
-  QTest::qWait(120);
+  clock.advanceBy(120);
   EXPECT_EQ(b->drawnSurfaceOpacity(), 1.0);
 }
 

@@ -67,8 +67,8 @@ TEST_F(DisplayTest, CardActivationAndDisabledOpacity) {
   // Hover animates in; leaving drops it at once.
   ZorvaThemeHost::instance().setDisableAnimations(false);
   hover(card);
-  QTest::qWait(150);
-  EXPECT_EQ(card->drawnDecoration().color->rgba(), 0xFFF9F9F9u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return card->drawnDecoration().color->rgba() == 0xFFF9F9F9u; }, 5000))
+      << std::hex << card->drawnDecoration().color->rgba();
   unhover(card);
   EXPECT_EQ(card->drawnDecoration().color->alpha(), 0);
   ZorvaThemeHost::instance().setDisableAnimations(true);

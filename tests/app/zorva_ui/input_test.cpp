@@ -34,9 +34,10 @@ TEST_F(InputTest, BorderAndGapsPerState) {
     auto* in = show(new ZorvaInput(p), QSize(335, 100));
     in->lineEdit()->clearFocus();
     if (c.focus) in->lineEdit()->setFocus(Qt::TabFocusReason);
-    QTest::qWait(c.focus ? 150 : 0);  // the box animates over its own 100 ms
+    // The box animates over its own 100 ms.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return in->drawnBorderColor().rgba() == c.border; }, 5000))
+        << std::hex << in->drawnBorderColor().rgba();
     EXPECT_EQ(in->borderColor().rgba(), c.border);
-    EXPECT_EQ(in->drawnBorderColor().rgba(), c.border);
     EXPECT_EQ(in->labelGap(), c.labelGap);
     EXPECT_EQ(in->fillColor().rgba(), c.enabled ? 0xFFFFFFFFu : 0xFFF9F9F9u);
     EXPECT_EQ(in->findChild<QWidget*>("zorva_input.error_icon")->isVisibleTo(in), c.error.has_value());

@@ -66,8 +66,8 @@ TEST_F(NavigationTest, RailItemPressShowsActiveLookAndHoverLeavesAtOnce) {
   release(item, QPoint(-30, -30));
   EXPECT_FALSE(item->active());
   hover(item);
-  QTest::qWait(150);
-  EXPECT_EQ(item->drawnBackground().rgba(), 0xFFFFFFFFu);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return item->drawnBackground().rgba() == 0xFFFFFFFFu; }, 5000))
+      << std::hex << item->drawnBackground().rgba();
   unhover(item);
   EXPECT_EQ(item->drawnBackground().alpha(), 0);
 }
@@ -124,6 +124,7 @@ TEST_F(NavigationTest, RailSurfaceFollowsANewThemeOver200Ms) {
   p.destinations = {navigationDestination("Home")};
   p.onDestinationSelected = [](int) {};
   auto* rail = show(new ZorvaNavigationRail(p), QSize(68, 400));
+  ManualAnimationClock clock;
   EXPECT_EQ(rail->drawnSurfaceColor().rgba(), 0xFFF9F9F9u);
   EXPECT_EQ(rail->drawnSurfaceRadius(), 16.0);
   ZorvaTheme dark;
@@ -132,13 +133,13 @@ TEST_F(NavigationTest, RailSurfaceFollowsANewThemeOver200Ms) {
   t.radius = 0;
   dark.set(t);
   ZorvaThemeHost::instance().setTheme(dark);
-  QTest::qWait(80);
+  clock.advanceBy(80);
   QColor mid = rail->drawnSurfaceColor();
   EXPECT_LT(mid.red(), 0xF9);
   EXPECT_GT(mid.red(), 0x10);
   EXPECT_GT(rail->drawnSurfaceRadius(), 0.0);
   EXPECT_LT(rail->drawnSurfaceRadius(), 16.0);
-  QTest::qWait(200);
+  clock.advanceBy(200);
   EXPECT_EQ(rail->drawnSurfaceColor().rgba(), 0xFF101010u);
   EXPECT_EQ(rail->drawnSurfaceRadius(), 0.0);
 }

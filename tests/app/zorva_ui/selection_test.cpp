@@ -134,7 +134,7 @@ TEST_F(SelectionTest, SwitchTrackThumbAndSlideThatIgnoresReducedMotion) {
   EXPECT_EQ(got, (std::vector<bool>{false}));
   sw->setParams({false, [&](bool v) { got.push_back(v); }, {}, {}});
   EXPECT_TRUE(sw->thumbMoving());  // slides over 180 ms although animations are off
-  QTest::qWait(260);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sw->thumbMoving(); }, 5000));
   EXPECT_DOUBLE_EQ(sw->thumbPosition(), 0.0);
   EXPECT_EQ(sw->trackFor({}).rgba(), 0xFFEAE6E7u);
   sw->setParams({true, nullptr, {}, {}});

@@ -95,8 +95,9 @@ TEST_F(SelectorTest, GenericValuesKeyTheirOptionsAndPartsAreDiscoverable) {
   EXPECT_EQ(chevron->geometry(), QRect(335 - 12 - 20, 14, 20, 20));
   EXPECT_EQ(s->field()->chevronTurns(), 0.0);
   s->toggleMenu();
-  QTest::qWait(200);                           // the turn runs over its own duration
-  EXPECT_EQ(s->field()->chevronTurns(), 0.5);  // pointing up while open
+  // The turn runs over its own duration; pointing up while open.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s->field()->chevronTurns() == 0.5; }, 5000))
+      << s->field()->chevronTurns();
   auto* de = s->menu()->findChild<QWidget*>("zorva_selector.option.de_DE");
   auto* en = s->menu()->findChild<QWidget*>("zorva_selector.option.en_US");
   ASSERT_NE(de, nullptr);

@@ -2,6 +2,7 @@
 // Helpers of the design-system view tests: a host window, animations off, and
 // pointer and key driving.
 #include <gtest/gtest.h>
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -40,6 +41,26 @@ class ZorvaUiTest : public ::testing::Test {
     return w;
   }
   QWidget* host_ = nullptr;
+};
+
+// While alive, Qt's animations move only when the test advances this clock,
+// so a value halfway through a transition is there however loaded the
+// machine is.
+class ManualAnimationClock : public QAnimationDriver {
+ public:
+  ManualAnimationClock() { install(); }
+  ~ManualAnimationClock() override { uninstall(); }
+  void advanceBy(int ms) {
+    // Animations started since the last step join the timer on queued calls.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    now_ += ms;
+    advance();
+  }
+  qint64 elapsed() const override { return now_; }
+
+ private:
+  qint64 now_ = 0;
 };
 
 inline void hover(QWidget* w) {

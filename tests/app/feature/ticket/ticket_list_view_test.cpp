@@ -176,6 +176,9 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
     open(c.size);
     ASSERT_TRUE(settleUntil(c.bodyCase)) << page->bodyCase().toStdString();
     EXPECT_EQ(page->isDesktopForm(), c.size.width() >= 960);
+    // A form built while the page is shown gets shown by a queued call, so its
+    // button may not be visible yet in the turn that set the body case.
+    pumpUntil([&] { return bottomButtonShown() == c.bottomButton; }, 3000);
     EXPECT_EQ(bottomButtonShown(), c.bottomButton);
     EXPECT_EQ(tagTexts(), c.tags);
     if (c.bodyCase == "empty") {

@@ -58,6 +58,14 @@ class ConnectionControllerEndToEndTest : public ::testing::Test {
     pending.push_back(std::make_unique<QCoro::Task<>>(std::move(t)));
   }
   CoreStatus status() { return world.state().connectionStatus; }
+  // The service sends its status event ahead of the start reply, so
+  // "connected" shows while the connect still holds the operation slot; the
+  // next operation would be ignored as concurrent until the taps have ended.
+  bool connectedAndSettled() {
+    for (const auto& t : pending)
+      if (!t->isReady()) return false;
+    return status() == CoreStatus::connected;
+  }
 
   LeafServiceProcess leaf;
   FakeClock controllerClock;
@@ -71,7 +79,7 @@ TEST_F(ConnectionControllerEndToEndTest, ConnectReachesConnectedWithTheTextTheSe
   tap();
   tap();
   EXPECT_TRUE(world.recorder->lines.contains("Ignoring concurrent core operation"));
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }));
   ASSERT_EQ(leaf.configs().size(), 1);
   EXPECT_EQ(leaf.configs().at(0), kExpectedText);
   EXPECT_EQ(leaf.countFrames("start"), 1);
@@ -79,8 +87,10 @@ TEST_F(ConnectionControllerEndToEndTest, ConnectReachesConnectedWithTheTextTheSe
   std::vector<QStringList> logs;
   auto service = world.container->read(singboxServiceProvider);
   Subscription sub = service->watchLogs().listen([&](const QStringList& l) { logs.push_back(l); });
-  ASSERT_TRUE(waitUntil([&] { return !logs.empty(); }));
-  EXPECT_TRUE(logs.back().contains("[INFO] tunnel core started"));
+  // A new listener first gets the lines held so far; the service's own log
+  // event may still be on its way.
+  EXPECT_TRUE(waitUntil([&] { return !logs.empty() && logs.back().contains("[INFO] tunnel core started"); }))
+      << (logs.empty() ? QString() : logs.back().join('\n')).toStdString();
 
   tap();
   ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
@@ -143,7 +153,9 @@ TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
   const auto press = tray->item("tray.connect")->action;
   ASSERT_TRUE(press);
   press();
-  ASSERT_TRUE(until([&] { return status() == CoreStatus::connected; }));
+  // The service's answers come in real time; moving the clock meanwhile would
+  // run out the command's time limit on a loaded machine.
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
   EXPECT_EQ(leaf.countFrames("start"), 1);
   ASSERT_EQ(leaf.configs().size(), 1);
   EXPECT_EQ(leaf.configs().at(0), kExpectedText);
@@ -157,7 +169,7 @@ TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
   }
   const auto stop = tray->item("tray.disconnect")->action;
   stop();
-  ASSERT_TRUE(until([&] { return status() == CoreStatus::disconnected; }));
+  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
   EXPECT_EQ(leaf.countFrames("stop"), 1);
   ASSERT_TRUE(until([&] { return tray->item("tray.connect") != nullptr; }));
   EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::disconnected));
@@ -182,7 +194,7 @@ TEST_F(ConnectionControllerEndToEndTest, AFailedSwitchRestoresTheNodeAndTheStore
   test::runTask(world.container->read(Preferences::activeNodeId.notifier())->update(12));
   world.awaitBuilt();
   tap();
-  ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
+  ASSERT_TRUE(waitUntil([&] { return connectedAndSettled(); }));
   NodeModel osaka = test::tokyo(34);
   osaka.city = "Osaka";
   auto t = world.controller()->handleMarkerLongPress(osaka);
