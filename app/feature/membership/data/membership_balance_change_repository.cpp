@@ -16,6 +16,7 @@ QCoro::Task<> MembershipBalanceChangeRepositoryImpl::refreshWithLock() {
 }
 
 QCoro::Task<> MembershipBalanceChangeRepositoryImpl::fetchAndInsert() {
+  const int session = session_.take();
   std::vector<MembershipBalanceChangeModel> models;
   bool hasNext = false;
   std::exception_ptr error;
@@ -28,6 +29,10 @@ QCoro::Task<> MembershipBalanceChangeRepositoryImpl::fetchAndInsert() {
     error = std::current_exception();
   }
   if (error) throwRepositoryFailure(error);
+  if (!session_.isCurrent(session)) {
+    logger().debug("Discarded a first page from an ended session");
+    co_return;
+  }
   try {
     if (models.empty()) {
       dao_.deleteAll();
@@ -98,7 +103,8 @@ const Provider<std::shared_ptr<MembershipBalanceChangeRepository>> membershipBal
     "membershipBalanceChangeRepositoryProvider",
     [](Ref ref) -> std::shared_ptr<MembershipBalanceChangeRepository> {
       return std::make_shared<MembershipBalanceChangeRepositoryImpl>(
-          ref.read(membershipBalanceChangeApiProvider), ref.read(db::appDatabaseProvider));
+          ref.read(membershipBalanceChangeApiProvider), ref.read(db::appDatabaseProvider),
+          SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

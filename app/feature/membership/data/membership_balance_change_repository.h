@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/membership/data/membership_balance_change_api.h"
 #include "feature/membership/data/membership_balance_change_dao.h"
 #include "platform/async/async_mutex.h"
@@ -44,8 +45,12 @@ class MembershipBalanceChangeRepositoryImpl : public MembershipBalanceChangeRepo
                                               public InfraLogger<MembershipBalanceChangeRepositoryImpl> {
  public:
   MembershipBalanceChangeRepositoryImpl(std::shared_ptr<MembershipBalanceChangeApi> api,
-                                        std::shared_ptr<db::AppDatabase> database)
-      : api_(std::move(api)), database_(std::move(database)), dao_(*database_), metadata_(*database_) {}
+                                        std::shared_ptr<db::AppDatabase> database, SessionStamp session = {})
+      : api_(std::move(api)),
+        database_(std::move(database)),
+        dao_(*database_),
+        metadata_(*database_),
+        session_(std::move(session)) {}
 
   QCoro::Task<> refresh() override;
   QCoro::Task<BalanceChangePage> getBalanceChanges() override;
@@ -64,6 +69,7 @@ class MembershipBalanceChangeRepositoryImpl : public MembershipBalanceChangeRepo
   std::shared_ptr<db::AppDatabase> database_;
   MembershipBalanceChangeDao dao_;
   db::PaginationMetadataDao metadata_;
+  SessionStamp session_;
 };
 
 extern const Provider<std::shared_ptr<MembershipBalanceChangeRepository>>

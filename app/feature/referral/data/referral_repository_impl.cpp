@@ -18,8 +18,10 @@ std::vector<ReferralModel> numbered(const PageDto<ReferRewardDto>& page) {
 }  // namespace
 
 ReferralRepositoryImpl::ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api,
-                                               std::shared_ptr<db::AppDatabase> database)
+                                               std::shared_ptr<db::AppDatabase> database,
+                                               SessionStamp session)
     : api_(std::move(api)),
+      session_(std::move(session)),
       database_(std::move(database)),
       dao_(*database_),
       metadata_(*database_),
@@ -70,6 +72,7 @@ QCoro::Task<> ReferralRepositoryImpl::refreshWithLock() {
 
 QCoro::Task<> ReferralRepositoryImpl::fetchAndInsert() {
   const auto self = shared_from_this();
+  const int session = session_.take();
   std::vector<ReferralModel> records;
   bool hasNext = false;
   std::exception_ptr error;
@@ -81,6 +84,10 @@ QCoro::Task<> ReferralRepositoryImpl::fetchAndInsert() {
     error = std::current_exception();
   }
   if (error) throwRepositoryFailure(error);
+  if (!session_.isCurrent(session)) {
+    logger().debug("Discarded a first page from an ended session");
+    co_return;
+  }
   try {
     if (records.empty()) {
       dao_.deleteAll();
@@ -161,10 +168,11 @@ QCoro::Task<> ReferralRepositoryImpl::statRefreshWithLock() {
 
 QCoro::Task<> ReferralRepositoryImpl::fetchAndInsertStats() {
   const auto self = shared_from_this();
+  const int session = session_.take();
   std::exception_ptr error;
   try {
     const auto dto = co_await api_->getReferredStats();
-    statDao_.saveStats(ReferralStatModel::fromDto(dto));
+    if (session_.isCurrent(session)) statDao_.saveStats(ReferralStatModel::fromDto(dto));
   } catch (...) {
     error = std::current_exception();
   }
@@ -190,7 +198,8 @@ QCoro::Task<QString> ReferralRepositoryImpl::generateDubLink() {
 const Provider<std::shared_ptr<ReferralRepository>> referralRepositoryProvider(
     "referralRepositoryProvider", [](Ref ref) -> std::shared_ptr<ReferralRepository> {
       return std::make_shared<ReferralRepositoryImpl>(ref.read(referralApiProvider),
-                                                      ref.read(db::appDatabaseProvider));
+                                                      ref.read(db::appDatabaseProvider),
+                                                      SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

@@ -8,6 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/referral/data/referral_api.h"
 #include "feature/referral/data/referral_dao.h"
 #include "feature/referral/data/referral_repository.h"
@@ -31,7 +32,8 @@ class ReferralRepositoryImpl : public ReferralRepository,
   static constexpr std::chrono::milliseconds freshFor = std::chrono::hours(6);
   static constexpr const char* dataType = "referrals";
 
-  ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api, std::shared_ptr<db::AppDatabase> database);
+  ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api, std::shared_ptr<db::AppDatabase> database,
+                         SessionStamp session = {});
 
   QCoro::Task<> createSignupReferral(QString code) override;
   QCoro::Task<> refreshIfNeeded() override;
@@ -58,6 +60,7 @@ class ReferralRepositoryImpl : public ReferralRepository,
   std::optional<QDateTime> lastRefreshTime_;
   AsyncMutex statsLock_;
   std::shared_ptr<ReferralApi> api_;
+  SessionStamp session_;
   std::shared_ptr<db::AppDatabase> database_;
   ReferralDao dao_;
   db::PaginationMetadataDao metadata_;

@@ -23,6 +23,7 @@ QCoro::Task<> TransactionRepositoryImpl::refreshWithLock() {
 }
 
 QCoro::Task<> TransactionRepositoryImpl::fetchAndInsert() {
+  const int session = session_.take();
   std::vector<TransactionModel> models;
   bool hasNext = false;
   std::exception_ptr error;
@@ -34,6 +35,10 @@ QCoro::Task<> TransactionRepositoryImpl::fetchAndInsert() {
     error = std::current_exception();
   }
   if (error) throwRepositoryFailure(error);
+  if (!session_.isCurrent(session)) {
+    logger().debug("Discarded a first page from an ended session");
+    co_return;
+  }
   try {
     if (models.empty()) {
       dao_.deleteAll();
@@ -104,7 +109,8 @@ QCoro::Task<bool> TransactionRepositoryImpl::hasCachedData() {
 const Provider<std::shared_ptr<TransactionRepository>> transactionRepositoryProvider(
     "transactionRepositoryProvider", [](Ref ref) -> std::shared_ptr<TransactionRepository> {
       return std::make_shared<TransactionRepositoryImpl>(ref.read(transactionApiProvider),
-                                                         ref.read(db::appDatabaseProvider));
+                                                         ref.read(db::appDatabaseProvider),
+                                                         SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/transaction/data/transaction_api.h"
 #include "feature/transaction/data/transaction_dao.h"
 #include "platform/async/async_mutex.h"
@@ -41,8 +42,13 @@ class TransactionRepository {
 class TransactionRepositoryImpl : public TransactionRepository,
                                   public InfraLogger<TransactionRepositoryImpl> {
  public:
-  TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database)
-      : api_(std::move(api)), database_(std::move(database)), dao_(*database_), metadata_(*database_) {}
+  TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database,
+                            SessionStamp session = {})
+      : api_(std::move(api)),
+        database_(std::move(database)),
+        dao_(*database_),
+        metadata_(*database_),
+        session_(std::move(session)) {}
 
   QCoro::Task<> refresh() override;
   QCoro::Task<TransactionPage> getTransactions() override;
@@ -60,6 +66,7 @@ class TransactionRepositoryImpl : public TransactionRepository,
   std::shared_ptr<db::AppDatabase> database_;
   TransactionDao dao_;
   db::PaginationMetadataDao metadata_;
+  SessionStamp session_;
 };
 
 extern const Provider<std::shared_ptr<TransactionRepository>> transactionRepositoryProvider;

@@ -25,12 +25,14 @@ QCoro::Task<bool> signedInNow(ProviderContainer* c) {
 
 NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api,
                                                        std::shared_ptr<db::AppDatabase> database,
-                                                       std::function<QCoro::Task<bool>()> isSignedIn)
+                                                       std::function<QCoro::Task<bool>()> isSignedIn,
+                                                       SessionStamp session)
     : api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
       metadata_(*database_),
-      isSignedIn_(std::move(isSignedIn)) {}
+      isSignedIn_(std::move(isSignedIn)),
+      session_(std::move(session)) {}
 
 Stream<std::vector<NotificationModel>> NotificationRepositoryImpl::watchNotificationModels() {
   try {
@@ -102,6 +104,7 @@ QCoro::Task<> NotificationRepositoryImpl::refreshWithLock() {
 
 QCoro::Task<> NotificationRepositoryImpl::fetchAndInsert() {
   const auto self = shared_from_this();
+  const int session = session_.take();
   std::vector<NotificationModel> page;
   bool hasNext = false;
   std::exception_ptr error;
@@ -113,6 +116,10 @@ QCoro::Task<> NotificationRepositoryImpl::fetchAndInsert() {
     error = std::current_exception();
   }
   if (error) throwRepositoryFailure(error);
+  if (!session_.isCurrent(session)) {
+    logger().debug("Discarded a first page from an ended session");
+    co_return;
+  }
   try {
     if (page.empty()) {
       dao_.clearAllNotifications();
@@ -193,9 +200,9 @@ QCoro::Task<> NotificationRepositoryImpl::markAllNotificationsAsRead() {
 const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider(
     "notificationRepositoryProvider", [](Ref ref) -> std::shared_ptr<NotificationRepository> {
       ProviderContainer* c = &ref.container();
-      return std::make_shared<NotificationRepositoryImpl>(ref.read(notificationApiProvider),
-                                                          ref.read(db::appDatabaseProvider),
-                                                          [c] { return signedInNow(c); });
+      return std::make_shared<NotificationRepositoryImpl>(
+          ref.read(notificationApiProvider), ref.read(db::appDatabaseProvider),
+          [c] { return signedInNow(c); }, SessionStamp::of(*c));
     });
 
 }  // namespace zorva

@@ -7,6 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/notification/data/dao/notification_dao.h"
 #include "feature/notification/data/repository/notification_repository.h"
 #include "feature/notification/data/source/remote/notification_api.h"
@@ -27,7 +28,7 @@ class NotificationRepositoryImpl : public NotificationRepository,
 
   // isSignedIn waits for the current sign-in state.
   NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api, std::shared_ptr<db::AppDatabase> database,
-                             std::function<QCoro::Task<bool>()> isSignedIn);
+                             std::function<QCoro::Task<bool>()> isSignedIn, SessionStamp session = {});
 
   Stream<std::vector<NotificationModel>> watchNotificationModels() override;
   QCoro::Task<NotificationPage> getNotifications() override;
@@ -53,6 +54,7 @@ class NotificationRepositoryImpl : public NotificationRepository,
   NotificationDao dao_;
   db::PaginationMetadataDao metadata_;
   std::function<QCoro::Task<bool>()> isSignedIn_;
+  SessionStamp session_;
 };
 
 }  // namespace zorva
