@@ -120,7 +120,8 @@ void BackendServer::installControlRoutes() {
     heldChanged_.notify_all();
     sendJson(res, 200, {{"ok", true}});
   });
-  // Tests script answers: {"method","path","status","body","headers","delayMs","times"}.
+  // Tests script answers: {"method","path","status","body","headers","delayMs","times"};
+  // "repeat": n sends the body n times over (large answers without a large script).
   server_->Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
@@ -132,6 +133,12 @@ void BackendServer::installControlRoutes() {
     if (j.contains("body")) a.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
     if (j.contains("headers")) {
       for (auto& [k, v] : j["headers"].items()) a.headers[k] = v.get<std::string>();
+    }
+    if (const std::size_t repeat = j.value("repeat", std::size_t{1}); repeat > 1) {
+      std::string body;
+      body.reserve(a.body.size() * repeat);
+      for (std::size_t i = 0; i < repeat; ++i) body += a.body;
+      a.body = std::move(body);
     }
     a.delayMs = j.value("delayMs", 0);
     a.times = j.value("times", 1);
