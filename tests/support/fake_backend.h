@@ -27,6 +27,10 @@ class FakeBackend {
   // Every request received so far, oldest first.
   nlohmann::json requests() const;
   void reset();
+  // Requests to the path wait (recorded on arrival) until it is released.
+  void hold(const std::string& path, bool held = true) {
+    postControl("/__control/hold", {{"path", path}, {"held", held}});
+  }
   // A raw control call, e.g. control("POST", "/__control/account", state.dump()).
   nlohmann::json control(const std::string& method, const std::string& path,
                          const std::string& body = {}) const;

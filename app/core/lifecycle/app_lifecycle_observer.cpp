@@ -91,18 +91,21 @@ void AppLifecycleObserver::onAppBackgrounded() {
 
 QCoro::Task<> AppLifecycleObserver::onAppResumed() {
   if (!ref_.mounted()) co_return;
-  logger_.info("App resumed, checking for updates...");
+  // The observer may go while the refreshes run: after the first wait only
+  // copies and the container (which outlives it) are used.
+  const Logger log = logger_;
+  log.info("App resumed, checking for updates...");
   flushRemoteLogs();
   ProviderContainer* c = &ref_.container();
   try {
     const auto hooks = c->read(appUpdateLifecycleHooksProvider);
     if (hooks.onAppResumed) hooks.onAppResumed();
   } catch (...) {
-    logger_.error("Update reminder resume failed", std::current_exception());
+    log.error("Update reminder resume failed", std::current_exception());
   }
   const auto auth = c->read(authNotifierProvider);
   if (!auth.hasValue() || !auth.valueOrNull()->isAuthenticated) {
-    logger_.info("App resumed without an authenticated user; skipping authenticated refresh.");
+    log.info("App resumed without an authenticated user; skipping authenticated refresh.");
     co_return;
   }
   try {
@@ -119,21 +122,21 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
   const Result<Unit> u = co_await std::move(user);
   const Result<Unit> m = co_await std::move(notifications);
   if (n.isError()) {
-    logger_.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
+    log.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
   } else {
-    logger_.debug("Node refresh check completed successfully");
+    log.debug("Node refresh check completed successfully");
     co_await refreshes.syncActiveNodeFromCache();
   }
   if (u.isError()) {
-    logger_.warning("Failed to refresh user info on app resume: " + u.failure().toString());
+    log.warning("Failed to refresh user info on app resume: " + u.failure().toString());
   } else {
-    logger_.debug("User info refresh completed successfully");
-    if (refreshes.checkQuotaStatus()) logger_.info("User quota exceeded, navigated to quota page");
+    log.debug("User info refresh completed successfully");
+    if (refreshes.checkQuotaStatus()) log.info("User quota exceeded, navigated to quota page");
   }
   if (m.isError()) {
-    logger_.warning("Failed to refresh notifications on app resume: " + m.failure().toString());
+    log.warning("Failed to refresh notifications on app resume: " + m.failure().toString());
   } else {
-    logger_.debug("Notifications refresh completed successfully");
+    log.debug("Notifications refresh completed successfully");
   }
 }
 

@@ -42,6 +42,7 @@ void AuthNotifier::setUnauthenticated(std::optional<LogoutReason> reason, bool s
 }
 
 QCoro::Task<> AuthNotifier::passiveLogout(LogoutReason reason, int expectedSessionRevision) {
+  const auto self = this->self<AuthNotifier>();
   if (!isSignedIn()) co_return;
   logger().warning(QStringLiteral("passiveLogout: 执行被动登出，原因: ") + enumText(reason));
   auto service = ref().read(authSessionServiceProvider);

@@ -23,8 +23,8 @@ const Provider<std::shared_ptr<rest::RestClient>> httpClientProvider("httpClient
   if (settings.sslConfiguration) client->setSslConfiguration(*settings.sslConfiguration);
   client->addInterceptor(std::make_shared<ConnectivityInterceptor>(ref));
   client->addInterceptor(std::make_shared<HeaderInterceptor>());
-  client->addInterceptor(std::make_shared<RetryInterceptor>(client.get(), ref.read(networkClockProvider)));
-  client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client.get(), ref));
+  client->addInterceptor(std::make_shared<RetryInterceptor>(client, ref.read(networkClockProvider)));
+  client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client, ref));
   client->addInterceptor(ref.read(authInterceptorProvider));
   return client;
 });

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <stdexcept>
 
 #include "core/network/pow_challenge.h"
 #include "core/network/pow_challenge_solver.h"
@@ -59,7 +60,7 @@ QCoro::Task<rest::ErrorStep> PowChallengeInterceptor::onError(rest::RestErrorPtr
     logger().debug(QStringLiteral("received challenge: difficulty=%1").arg(challenge->difficulty));
     co_await solve(challenge->challenge, challenge->difficulty, challenge->challengeType);
     logger().debug("challenge solved, retry request");
-    answer = co_await client_->fetch(options);
+    if (const auto client = client_.lock()) answer = co_await client->fetch(options);
   } catch (...) {
     logger().error("pow challenge failed", ErrorValue(std::current_exception()));
   }
@@ -91,9 +92,11 @@ QCoro::Task<> PowChallengeInterceptor::solve(QString challenge, int difficulty, 
   }
   logger().debug(QStringLiteral("submit pow solution: nonce=") + nonce +
                  (body.userId ? QStringLiteral(", userId=%1").arg(*body.userId) : QString()));
+  const auto client = client_.lock();
+  if (!client) throw std::runtime_error("the client went away while the challenge was solved");
   rest::RequestOptions post =
-      jsonRequest("POST", client_->options().baseUrl + "/api/v1/public/challenges/solutions", body.toJson());
-  co_await client_->fetch(std::move(post));
+      jsonRequest("POST", client->options().baseUrl + "/api/v1/public/challenges/solutions", body.toJson());
+  co_await client->fetch(std::move(post));
   logger().debug("pow solution submitted");
 }
 

@@ -18,13 +18,16 @@ extern const Provider<PowUserIdLookup> powUserIdLookupProvider;
 // re-send the request once through the same client.
 class PowChallengeInterceptor : public rest::Interceptor, public InfraLogger<PowChallengeInterceptor> {
  public:
-  PowChallengeInterceptor(rest::RestClient* client, Ref ref) : client_(client), ref_(std::move(ref)) {}
+  // Held weakly: the client owns its interceptors and may go while a
+  // challenge is being solved.
+  PowChallengeInterceptor(std::weak_ptr<rest::RestClient> client, Ref ref)
+      : client_(std::move(client)), ref_(std::move(ref)) {}
   QCoro::Task<rest::ErrorStep> onError(rest::RestErrorPtr error) override;
   bool isSolving() const { return isSolving_; }
 
  private:
   QCoro::Task<> solve(QString challenge, int difficulty, std::optional<QString> type);
-  rest::RestClient* client_;
+  std::weak_ptr<rest::RestClient> client_;
   Ref ref_;
   bool isSolving_ = false;
 };

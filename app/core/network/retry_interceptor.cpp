@@ -40,8 +40,10 @@ QCoro::Task<rest::ErrorStep> RetryInterceptor::onError(rest::RestErrorPtr error)
                     .arg(seconds)
                     .arg(n));
   co_await sleepFor(*clock_, Milliseconds(seconds * 1000));
+  const auto client = client_.lock();
+  if (!client) co_return rest::ErrorStep::next(std::move(error));
   try {
-    co_return rest::ErrorStep::resolve(co_await client_->fetch(std::move(options)));
+    co_return rest::ErrorStep::resolve(co_await client->fetch(std::move(options)));
   } catch (const rest::RestException& again) {
     co_return rest::ErrorStep::next(again.error());
   }

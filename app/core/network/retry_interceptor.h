@@ -11,13 +11,16 @@ namespace zorva {
 // two retries, after 1 s and 2 s, through the whole chain again.
 class RetryInterceptor : public rest::Interceptor, public InfraLogger<RetryInterceptor> {
  public:
-  RetryInterceptor(rest::RestClient* client, Clock* clock) : client_(client), clock_(clock) {}
+  // The client owns its interceptors, so it is held weakly: it may go (a
+  // rebuilt provider) while a retry waits.
+  RetryInterceptor(std::weak_ptr<rest::RestClient> client, Clock* clock)
+      : client_(std::move(client)), clock_(clock) {}
   QCoro::Task<rest::ErrorStep> onError(rest::RestErrorPtr error) override;
 
   static bool isRetryableError(const rest::RestError& error);
 
  private:
-  rest::RestClient* client_;
+  std::weak_ptr<rest::RestClient> client_;
   Clock* clock_;
 };
 

@@ -319,7 +319,8 @@ void SseClient::processLine(const QString& line) {
     bool ok = false;
     const qlonglong ms = line.mid(6).trimmed().toLongLong(&ok);
     if (ok) {
-      retryDelay_ = std::max(Milliseconds(ms), kMinRetryDelay);
+      // Within the back-off's own range: a huge hint must not silence the stream for days.
+      retryDelay_ = std::clamp(Milliseconds(ms), kMinRetryDelay, kMaxDelay);
       logger().debug(QStringLiteral("SSE retry delay updated to: ") + durationText(retryDelay_));
     }
     return;

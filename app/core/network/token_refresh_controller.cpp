@@ -84,6 +84,7 @@ const Provider<std::shared_ptr<TokenRefreshController>> tokenRefreshControllerPr
     });
 
 QCoro::Task<> TokenRefreshController::refreshFuture() const {
+  const auto self = weak_from_this().lock();
   if (!isRefreshing()) co_return;
   auto c = *completer_;
   co_await c.wait();
@@ -131,6 +132,7 @@ bool TokenRefreshController::blockedByRateLimit() {
 }
 
 QCoro::Task<> TokenRefreshController::triggerCentralizedRefresh(std::optional<int> expectedSessionRevision) {
+  const auto self = weak_from_this().lock();
   logger().debug("➡️ triggerCentralizedRefresh: 收到获取新 Token 的请求");
   const int r =
       expectedSessionRevision.value_or(ref_.read(authNotifierProvider.notifier())->authSessionRevision());
@@ -168,6 +170,7 @@ QCoro::Task<> TokenRefreshController::triggerCentralizedRefresh(std::optional<in
 }
 
 QCoro::Task<> TokenRefreshController::runRefresh(int r) {
+  const auto self = weak_from_this().lock();
   auto tokens = ref_.read(tokenServiceProvider);
   auto auth = ref_.read(authNotifierProvider.notifier());
   const QString key = UuidV7::generate();
@@ -217,6 +220,7 @@ QCoro::Task<> TokenRefreshController::runRefresh(int r) {
 }
 
 QCoro::Task<> TokenRefreshController::triggerCacheWarmup() {
+  const auto self = weak_from_this().lock();
   logger().debug("➡️ triggerCacheWarmup: 收到后台唤醒 Cache Warmup 请求");
   if (isRefreshing()) {
     logger().debug("⏳ triggerCacheWarmup: 检测到已有刷新任务正在进行，当前请求在原处挂起等待...");
@@ -242,6 +246,7 @@ QCoro::Task<> TokenRefreshController::triggerCacheWarmup() {
 }
 
 QCoro::Task<> TokenRefreshController::runWarmup() {
+  const auto self = weak_from_this().lock();
   auto auth = ref_.read(authNotifierProvider.notifier());
   const int r = auth->authSessionRevision();
   const AppInfoEntity info = co_await readFuture(ref_.container(), appInfoProvider);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <memory>
 #include <optional>
 
 #include "core/error/result.h"
@@ -15,7 +16,10 @@ namespace zorva {
 // Single-flight token refresh: whoever asks while one runs waits for it.
 // Retries 5xx and transport failures (waits 2 s, 4 s), cools down 10 s after a
 // 429, ends the session on 498, and refreshes every 840 s while signed in.
-class TokenRefreshController : public InfraLogger<TokenRefreshController> {
+// Its coroutines hold the controller while they wait (weak_from_this), so a
+// provider that lets it go mid-refresh leaves no dangling `this`.
+class TokenRefreshController : public InfraLogger<TokenRefreshController>,
+                               public std::enable_shared_from_this<TokenRefreshController> {
  public:
   TokenRefreshController(Ref ref, Clock* clock) : ref_(std::move(ref)), clock_(clock) {}
   virtual ~TokenRefreshController() = default;

@@ -179,7 +179,7 @@ QCoro::Task<RefreshTokenResponse> TokenRepository::fetchNewToken(QString refresh
     base.headers.set("X-Status-Key", settings.clientKey);
     auto client = std::make_shared<rest::RestClient>(base);
     if (settings.sslConfiguration) client->setSslConfiguration(*settings.sslConfiguration);
-    client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client.get(), ref_));
+    client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client, ref_));
 
     const AppInfoEntity info = co_await readFuture(ref_.container(), appInfoProvider);
     RefreshTokenRequest body;

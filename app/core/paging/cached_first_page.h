@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/error/service_error_handler.h"
+#include "core/network/session_stamp.h"
 #include "platform/async/async_mutex.h"
 #include "shared/data/repository_errors.h"
 
@@ -41,8 +42,10 @@ class CachedFirstPage {
   using Page = std::pair<std::vector<Model>, bool>;
 
  protected:
-  CachedFirstPage(db::AppDatabase& database, CachedFirstPageOptions options)
-      : metadata_(database), options_(options) {}
+  // An answer for page 1 is stored only while the session it was asked in
+  // is still the current one.
+  CachedFirstPage(db::AppDatabase& database, CachedFirstPageOptions options, SessionStamp session = {})
+      : metadata_(database), options_(options), firstPageSession_(std::move(session)) {}
 
   void onFirstPageStored() {}
 
@@ -119,6 +122,7 @@ class CachedFirstPage {
   // The one place an answer for page 1 is written: whatever must hold between
   // the fetch and the write is checked here.
   QCoro::Task<> fetchAndStoreFirstPage() {
+    const int session = firstPageSession_.take();
     Page page;
     std::exception_ptr error;
     try {
@@ -127,6 +131,10 @@ class CachedFirstPage {
       error = std::current_exception();
     }
     if (error) throwRepositoryFailure(error);
+    if (!firstPageSession_.isCurrent(session)) {
+      derived().logger().debug("Discarded a first page from an ended session");
+      co_return;
+    }
     try {
       if (page.first.empty()) {
         derived().clearStoredPage();
@@ -143,6 +151,7 @@ class CachedFirstPage {
   AsyncMutex lock_;
   db::PaginationMetadataDao metadata_;
   CachedFirstPageOptions options_;
+  SessionStamp firstPageSession_;
 };
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 
 #include "core/app_info/app_info.h"
 #include "core/logger/logger.h"
+#include "core/network/auth_notifier.h"
 #include "core/router/app_route_table.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
@@ -21,6 +22,11 @@ void statusBarStyleDidPop(const QString& popped, const QString& top) {
 }
 
 namespace {
+
+std::optional<bool> signedInValue(const AsyncValue<AuthState>& auth) {
+  if (auth.hasError() || !auth.hasValue()) return std::nullopt;
+  return auth.valueOrNull()->isAuthenticated;
+}
 
 std::shared_ptr<Router> makeRouter(Ref ref) {
   auto listenable = ref.watch(routerListenableProvider.notifier());
@@ -77,6 +83,17 @@ std::shared_ptr<Router> makeRouter(Ref ref) {
   *holder = rebuilt;
   listenable->addListener([weak = std::weak_ptr<Router>(rebuilt)] {
     if (auto r = weak.lock()) r->refresh();
+  });
+  // A sign-in or sign-out starts another session: the branches' kept pages
+  // hold the previous one's view state.
+  auto signedIn = std::make_shared<std::optional<bool>>(signedInValue(ref.read(authNotifierProvider)));
+  ref.listen(authNotifierProvider, [weak = std::weak_ptr<Router>(rebuilt), signedIn](
+                                       const auto&, const AsyncValue<AuthState>& next) {
+    const std::optional<bool> now = signedInValue(next);
+    if (!now || now == *signedIn) return;
+    const bool changed = signedIn->has_value();
+    *signedIn = now;
+    if (auto r = weak.lock(); r && changed) r->resetShellBranches();
   });
   ref.onDispose([weakListenable] {
     if (auto l = weakListenable.lock()) l->removeListener();

@@ -94,6 +94,31 @@ QString timeoutText(HttpErrorType t) {
   }
 }
 
+bool isErrorStatus(const QNetworkReply* reply) {
+  const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  return status.isValid() && (status.toInt() < 200 || status.toInt() > 299);
+}
+
+// Aborts a buffered answer whose body grows past its limit; the limit that
+// was passed ends up in `over` (shared: the reply may outlive the exchange).
+void boundBody(QNetworkReply* reply, bool streamed, std::shared_ptr<std::optional<qint64>> over) {
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply, streamed, over](qint64 received, qint64 total) {
+                     const bool failed = isErrorStatus(reply);
+                     if (*over || reply->isFinished() || (streamed && !failed)) return;
+                     const qint64 limit = failed ? kErrorBodyLimit : kBodyLimit;
+                     if (received > limit || total > limit) {
+                       *over = limit;
+                       reply->abort();
+                     }
+                   });
+}
+
+RestErrorPtr tooLarge(const RequestOptions& options, qint64 limit) {
+  const QString text = QStringLiteral("The response body exceeds %1 bytes").arg(limit);
+  return makeRestError(options, HttpErrorType::unknown, text, text);
+}
+
 RestResponse responseOf(QNetworkReply* reply, const RequestOptions& options) {
   RestResponse r;
   r.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -154,6 +179,8 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
         r->deleteLater();
       });
   auto* watch = new PhaseWatch(reply.get(), options);
+  auto overLimit = std::make_shared<std::optional<qint64>>();
+  boundBody(reply.get(), options.streamResponse, overLimit);
   bool cancelled = false;
   auto registration = options.cancelToken.onCancel([&cancelled, r = reply.get()] {
     cancelled = true;
@@ -176,13 +203,25 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
   const auto netError = reply->error();
   if (cancelled) {
     out.error = cancelledError(options);
+  } else if (*overLimit) {
+    out.error = tooLarge(options, **overLimit);
   } else if (watch->timedOut) {
     out.error = makeRestError(options, *watch->timedOut, timeoutText(*watch->timedOut));
   } else if (status.isValid()) {
     auto r = responseOf(reply.get(), options);
     if (finished || r.statusCode < 200 || r.statusCode > 299) {
       if (!finished) co_await qCoro(reply.get(), &QNetworkReply::finished);
+      if (*overLimit) {
+        out.error = tooLarge(options, **overLimit);
+        co_return out;
+      }
       r.body = reply->readAll();
+      // The progress signal may come only after the end: the size decides too.
+      const qint64 limit = isErrorStatus(reply.get()) ? kErrorBodyLimit : kBodyLimit;
+      if (r.body.size() > limit) {
+        out.error = tooLarge(options, limit);
+        co_return out;
+      }
       r.data = decodeBody(r.body);
       if (reply->error() != QNetworkReply::NoError && options.streamResponse)
         out.bodyError = makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());

@@ -25,6 +25,13 @@ struct ExchangeOutcome {
   RestErrorPtr bodyError;
 };
 
+// Buffered answers are read whole, so their size is bounded: an error body
+// past kErrorBodyLimit, or any other buffered body past kBodyLimit, aborts
+// the exchange with an error that says so. Streams and file downloads read
+// their bodies themselves.
+inline constexpr qint64 kErrorBodyLimit = 256 * 1024;
+inline constexpr qint64 kBodyLimit = 16 * 1024 * 1024;
+
 // The cancellation error of a request; its `error` holds the token's reason
 // as text, when one was given.
 RestErrorPtr cancelledError(const RequestOptions& options);

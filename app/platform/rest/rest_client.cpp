@@ -4,11 +4,14 @@
 #include <algorithm>
 
 #include "platform/rest/network_exchange.h"
+#include "platform/rest/null_cookie_jar.h"
 
 namespace zorva::rest {
 
 RestClient::RestClient(BaseOptions options)
-    : options_(std::move(options)), manager_(std::make_unique<QNetworkAccessManager>()) {}
+    : options_(std::move(options)), manager_(std::make_unique<QNetworkAccessManager>()) {
+  manager_->setCookieJar(new NullCookieJar(manager_.get()));
+}
 
 RestClient::~RestClient() = default;
 

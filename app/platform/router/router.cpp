@@ -661,6 +661,24 @@ void Router::refresh() {
   apply(r, {}, false, false, nullptr);
 }
 
+void Router::resetShellBranches() {
+  if (!d_->shell) return;
+  const bool shellShowing = !d_->root.empty() && d_->root.back().isShell;
+  const QString location = shellShowing ? currentLocation() : QString();
+  for (auto& branch : d_->shell->branches()) {
+    for (auto& e : branch.pages) {
+      if (e.result) e.result->complete(QVariant());
+      if (e.widget) {
+        if (branch.stack) branch.stack->removeWidget(e.widget);
+        e.widget->deleteLater();
+      }
+    }
+    branch.pages.clear();
+  }
+  log("shell branches reset");
+  if (!location.isEmpty()) apply(resolve(location), {}, false, false, nullptr);
+}
+
 RouterState Router::currentState() const {
   if (d_->root.empty()) return {};
   const Entry& top = d_->root.back();

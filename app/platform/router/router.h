@@ -96,6 +96,10 @@ class Router : public QObject {
   QWidget* topRouteWidget() const;
   // Resolves the current location again (redirects included).
   void refresh();
+  // Drops the pages every shell branch keeps, so that each builds afresh
+  // when next shown; the branch on screen is built again at once. Pages
+  // built for one signed-in user must not be shown to the next.
+  void resetShellBranches();
 
   QString currentLocation() const;
   RouterState currentState() const;

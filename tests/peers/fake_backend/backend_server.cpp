@@ -38,6 +38,7 @@ void BackendServer::serve(const httplib::Request& req, httplib::Response& res, c
   const bool control = req.path.rfind("/__control/", 0) == 0;
   if (!control) {
     record(req);
+    waitWhileHeld(req.path);
     if (answerScripted(req, res)) return;
   }
   if (handler)
@@ -48,8 +49,13 @@ void BackendServer::serve(const httplib::Request& req, httplib::Response& res, c
 
 nlohmann::json BackendServer::pageAnswer(nlohmann::json content, int page, int size, int total) {
   const int pages = (total + size - 1) / size;
-  return {{"content", std::move(content)}, {"hasNext", page < pages}, {"hasPrevious", page > 1}, {"page", page},
-          {"size", size}, {"totalElements", total}, {"totalPages", pages}};
+  return {{"content", std::move(content)},
+          {"hasNext", page < pages},
+          {"hasPrevious", page > 1},
+          {"page", page},
+          {"size", size},
+          {"totalElements", total},
+          {"totalPages", pages}};
 }
 
 void BackendServer::sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
@@ -90,8 +96,32 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
   return true;
 }
 
+void BackendServer::waitWhileHeld(const std::string& path) {
+  std::unique_lock lock(mutex_);
+  heldChanged_.wait(lock, [&] { return stopping_ || !held_.count(path); });
+}
+
 void BackendServer::installControlRoutes() {
-  // Tests script answers: {"method","path","status","body","headers","delayMs","times"}.
+  // Holds every request to a path until it is released: {"path","held"}.
+  // Held requests are recorded on arrival and answered after the release.
+  server_->Post("/__control/hold", [this](const httplib::Request& req, httplib::Response& res) {
+    auto j = nlohmann::json::parse(req.body, nullptr, false);
+    if (j.is_discarded() || !j.contains("path") || !j["path"].is_string()) {
+      sendJson(res, 400, {{"error", "path required"}});
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (j.value("held", true))
+        held_.insert(j["path"].get<std::string>());
+      else
+        held_.erase(j["path"].get<std::string>());
+    }
+    heldChanged_.notify_all();
+    sendJson(res, 200, {{"ok", true}});
+  });
+  // Tests script answers: {"method","path","status","body","headers","delayMs","times"};
+  // "repeat": n sends the body n times over (large answers without a large script).
   server_->Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
@@ -103,6 +133,12 @@ void BackendServer::installControlRoutes() {
     if (j.contains("body")) a.body = j["body"].is_string() ? j["body"].get<std::string>() : j["body"].dump();
     if (j.contains("headers")) {
       for (auto& [k, v] : j["headers"].items()) a.headers[k] = v.get<std::string>();
+    }
+    if (const std::size_t repeat = j.value("repeat", std::size_t{1}); repeat > 1) {
+      std::string body;
+      body.reserve(a.body.size() * repeat);
+      for (std::size_t i = 0; i < repeat; ++i) body += a.body;
+      a.body = std::move(body);
     }
     a.delayMs = j.value("delayMs", 0);
     a.times = j.value("times", 1);
@@ -125,9 +161,13 @@ void BackendServer::installControlRoutes() {
     res.set_content(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
   });
   server_->Post("/__control/reset", [this](const httplib::Request&, httplib::Response& res) {
-    std::lock_guard lock(mutex_);
-    scripts_.clear();
-    requests_.clear();
+    {
+      std::lock_guard lock(mutex_);
+      scripts_.clear();
+      requests_.clear();
+      held_.clear();
+    }
+    heldChanged_.notify_all();
     sendJson(res, 200, {{"ok", true}});
   });
   server_->Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
@@ -177,9 +217,8 @@ void BackendServer::addMultipartPost(const std::string& pattern, MultipartHandle
         return true;
       });
     }
-    const Handler wrapped = [handler, order](const httplib::Request& r, httplib::Response& out, BackendServer& s) {
-      handler(r, order, out, s);
-    };
+    const Handler wrapped = [handler, order](const httplib::Request& r, httplib::Response& out,
+                                             BackendServer& s) { handler(r, order, out, s); };
     serve(copy, res, &wrapped);
   });
 }
@@ -203,6 +242,13 @@ int BackendServer::bind(int port) {
 
 void BackendServer::run() { server_->listen_after_bind(); }
 
-void BackendServer::stop() { server_->stop(); }
+void BackendServer::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  heldChanged_.notify_all();
+  server_->stop();
+}
 
 }  // namespace fake_backend

@@ -2,12 +2,14 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,9 @@ class BackendServer {
   // A POST route that reads a multipart body part by part, so the handler
   // also learns the order in which the parts were sent ("partOrder" of the
   // shared state's caller; req.files is sorted by name).
-  using MultipartHandler = std::function<void(const httplib::Request&, const std::vector<std::string>& partOrder,
-                                              httplib::Response&, BackendServer&)>;
+  using MultipartHandler =
+      std::function<void(const httplib::Request&, const std::vector<std::string>& partOrder,
+                         httplib::Response&, BackendServer&)>;
   void addMultipartPost(const std::string& pattern, MultipartHandler handler);
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
@@ -72,6 +75,8 @@ class BackendServer {
   void installFallbackRoutes();
   void serve(const httplib::Request& req, httplib::Response& res, const Handler* handler);
   bool answerScripted(const httplib::Request& req, httplib::Response& res);
+  // Blocks a request to a held path (after it was recorded) until released.
+  void waitWhileHeld(const std::string& path);
   void record(const httplib::Request& req);
 
   void installHandlers();
@@ -79,6 +84,9 @@ class BackendServer {
   std::mutex mutex_;
   std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
   std::vector<RecordedRequest> requests_;
+  std::set<std::string> held_;
+  bool stopping_ = false;
+  std::condition_variable heldChanged_;
   nlohmann::json data_ = nlohmann::json::object();
 };
 

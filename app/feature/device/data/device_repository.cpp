@@ -19,6 +19,7 @@ QCoro::Task<> DeviceRepositoryImpl::refresh() {
 }
 
 QCoro::Task<> DeviceRepositoryImpl::fetchAndInsert() {
+  const int session = session_.take();
   std::vector<DeviceModel> devices;
   std::exception_ptr error;
   try {
@@ -28,7 +29,8 @@ QCoro::Task<> DeviceRepositoryImpl::fetchAndInsert() {
     error = std::current_exception();
   }
   if (error) throwRepositoryFailure(error);
-  saveDevices(devices);
+  // Dropped silently: the list belongs to an account that is gone.
+  if (session_.isCurrent(session)) saveDevices(devices);
 }
 
 QCoro::Task<> DeviceRepositoryImpl::unbindDevice(std::int64_t appVersionCode, QString appVersionName,
@@ -60,8 +62,8 @@ QCoro::Task<> DeviceRepositoryImpl::updateDeviceName(std::int64_t bindingId, QSt
 
 const Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider(
     "deviceRepositoryProvider", [](Ref ref) -> std::shared_ptr<DeviceRepository> {
-      return std::make_shared<DeviceRepositoryImpl>(ref.read(deviceApiProvider),
-                                                    ref.read(db::appDatabaseProvider));
+      return std::make_shared<DeviceRepositoryImpl>(
+          ref.read(deviceApiProvider), ref.read(db::appDatabaseProvider), SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

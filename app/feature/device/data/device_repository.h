@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/database/app_database.h"
+#include "core/network/session_stamp.h"
 #include "feature/device/data/device_api.h"
 #include "feature/device/data/device_dao.h"
 #include "platform/async/async_mutex.h"
@@ -30,8 +31,12 @@ class DeviceRepository {
 
 class DeviceRepositoryImpl : public DeviceRepository {
  public:
-  DeviceRepositoryImpl(std::shared_ptr<DeviceApi> api, std::shared_ptr<db::AppDatabase> database)
-      : api_(std::move(api)), database_(std::move(database)), dao_(*database_) {}
+  DeviceRepositoryImpl(std::shared_ptr<DeviceApi> api, std::shared_ptr<db::AppDatabase> database,
+                       SessionStamp session = {})
+      : api_(std::move(api)),
+        database_(std::move(database)),
+        dao_(*database_),
+        session_(std::move(session)) {}
 
   void saveDevices(const std::vector<DeviceModel>& devices) override;
   QCoro::Task<> refresh() override;
@@ -46,6 +51,7 @@ class DeviceRepositoryImpl : public DeviceRepository {
   std::shared_ptr<DeviceApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   DeviceDao dao_;
+  SessionStamp session_;
   AsyncMutex lock_;
 };
 

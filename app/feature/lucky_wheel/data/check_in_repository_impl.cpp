@@ -64,12 +64,14 @@ class SummarySource : public detail::StreamSource<CheckInModel> {
 
 CheckInRepositoryImpl::CheckInRepositoryImpl(std::shared_ptr<LuckyWheelApi> api,
                                              std::shared_ptr<db::AppDatabase> database,
-                                             AuthCheck isAuthenticated, TimeZoneLookup localZone)
+                                             AuthCheck isAuthenticated, TimeZoneLookup localZone,
+                                             SessionStamp session)
     : api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
       isAuthenticated_(std::move(isAuthenticated)),
-      localZone_(std::move(localZone)) {}
+      localZone_(std::move(localZone)),
+      session_(std::move(session)) {}
 
 QString CheckInRepositoryImpl::localZone() const {
   const QString zone = localZone_ ? localZone_() : QString();
@@ -129,8 +131,9 @@ QCoro::Task<CheckInModel> CheckInRepositoryImpl::checkIn() {
   std::exception_ptr error;
   try {
     const QString zone = localZone();
+    const int session = session_.take();
     const auto model = CheckInModel::fromDto(co_await api_->checkIn(zoneBody(zone)));
-    dao_.insertOrUpdateSummary(model);
+    if (session_.isCurrent(session)) dao_.insertOrUpdateSummary(model);
     co_return model;
   } catch (...) {
     error = std::current_exception();
@@ -143,8 +146,9 @@ QCoro::Task<CheckInModel> CheckInRepositoryImpl::lottery() {
   std::exception_ptr error;
   try {
     const QString zone = localZone();
+    const int session = session_.take();
     const auto model = CheckInModel::fromDto(co_await api_->lottery(zoneBody(zone)));
-    dao_.insertOrUpdateSummary(model);
+    if (session_.isCurrent(session)) dao_.insertOrUpdateSummary(model);
     co_return model;
   } catch (...) {
     error = std::current_exception();
@@ -186,7 +190,9 @@ QCoro::Task<> CheckInRepositoryImpl::fetchAndInsertSummary() {
   std::exception_ptr error;
   try {
     const QString zone = localZone();
-    dao_.insertOrUpdateSummary(CheckInModel::fromDto(co_await api_->getLotteryBalance(zone)));
+    const int session = session_.take();
+    auto summary = CheckInModel::fromDto(co_await api_->getLotteryBalance(zone));
+    if (session_.isCurrent(session)) dao_.insertOrUpdateSummary(summary);
   } catch (...) {
     error = std::current_exception();
   }
@@ -202,7 +208,9 @@ QCoro::Task<> CheckInRepositoryImpl::fetchAndInsertHistory() {
   std::exception_ptr error;
   try {
     const QString zone = localZone();
-    dao_.updateHistory(CheckInHistoryModel::fromDto(co_await api_->getCheckInHistory(zone)));
+    const int session = session_.take();
+    auto history = CheckInHistoryModel::fromDto(co_await api_->getCheckInHistory(zone));
+    if (session_.isCurrent(session)) dao_.updateHistory(history);
   } catch (...) {
     error = std::current_exception();
   }
@@ -224,7 +232,8 @@ const Provider<std::shared_ptr<CheckInRepository>> checkInRepositoryProvider(
       ProviderContainer* container = &ref.container();
       return std::make_shared<CheckInRepositoryImpl>(
           ref.watch(luckyWheelApiProvider), ref.watch(db::appDatabaseProvider),
-          [container] { return signedIn(container); }, ref.read(localTimeZoneProvider));
+          [container] { return signedIn(container); }, ref.read(localTimeZoneProvider),
+          SessionStamp::of(*container));
     },
     Lifetime::autoDispose);
 

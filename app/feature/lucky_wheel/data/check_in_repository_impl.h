@@ -5,6 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/lucky_wheel/data/check_in_dao.h"
 #include "feature/lucky_wheel/data/check_in_repository.h"
 #include "feature/lucky_wheel/data/lucky_wheel_api.h"
@@ -23,7 +24,7 @@ class CheckInRepositoryImpl : public CheckInRepository,
   using AuthCheck = std::function<QCoro::Task<bool>()>;
 
   CheckInRepositoryImpl(std::shared_ptr<LuckyWheelApi> api, std::shared_ptr<db::AppDatabase> database,
-                        AuthCheck isAuthenticated, TimeZoneLookup localZone);
+                        AuthCheck isAuthenticated, TimeZoneLookup localZone, SessionStamp session = {});
 
   Stream<CheckInModel> watchCheckInSummary() override;
   QCoro::Task<CheckInModel> checkIn() override;
@@ -49,6 +50,7 @@ class CheckInRepositoryImpl : public CheckInRepository,
   CheckInDao dao_;
   AuthCheck isAuthenticated_;
   TimeZoneLookup localZone_;
+  SessionStamp session_;
 };
 
 }  // namespace zorva

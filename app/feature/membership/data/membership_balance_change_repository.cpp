@@ -21,7 +21,8 @@ const Provider<std::shared_ptr<MembershipBalanceChangeRepository>> membershipBal
     "membershipBalanceChangeRepositoryProvider",
     [](Ref ref) -> std::shared_ptr<MembershipBalanceChangeRepository> {
       return std::make_shared<MembershipBalanceChangeRepositoryImpl>(
-          ref.read(membershipBalanceChangeApiProvider), ref.read(db::appDatabaseProvider));
+          ref.read(membershipBalanceChangeApiProvider), ref.read(db::appDatabaseProvider),
+          SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

@@ -45,8 +45,8 @@ class MembershipBalanceChangeRepositoryImpl
       public InfraLogger<MembershipBalanceChangeRepositoryImpl> {
  public:
   MembershipBalanceChangeRepositoryImpl(std::shared_ptr<MembershipBalanceChangeApi> api,
-                                        std::shared_ptr<db::AppDatabase> database)
-      : CachedFirstPage(*database, {.dataType = kDataType}),
+                                        std::shared_ptr<db::AppDatabase> database, SessionStamp session = {})
+      : CachedFirstPage(*database, {.dataType = kDataType}, std::move(session)),
         api_(std::move(api)),
         database_(std::move(database)),
         dao_(*database_) {}

@@ -1,6 +1,7 @@
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 
 #include "core/localization/translations_provider.h"
+#include "core/network/auth_notifier.h"
 #include "core/toast/toasts.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
 
@@ -59,9 +60,14 @@ Stream<MembershipBalanceChangeController::List> MembershipBalanceChangeControlle
       [](const MembershipPaginationState& s) { return s.additionalItems; }));
   run->pagination = r.read(membershipPaginationControllerProvider.notifier());
   r.onDispose([run] { run->table.cancel(); });
+  // Builds again at every sign-in and sign-out.
+  r.watch(authNotifierProvider);
+  const int session = r.read(authNotifierProvider.notifier())->authSessionRevision();
 
-  const bool refreshFirstPage = !refreshedForTab_ || *refreshedForTab_ != run->tab;
+  const bool refreshFirstPage =
+      !refreshedForTab_ || *refreshedForTab_ != run->tab || refreshedForSession_ != session;
   refreshedForTab_ = run->tab;
+  refreshedForSession_ = session;
   if (!refreshFirstPage) {
     forward(run);
     return run->out.stream();

@@ -45,8 +45,10 @@ class MembershipBalanceChangeController : public StreamNotifier<std::vector<Memb
                                             Superseded isSuperseded);
   static void forward(std::shared_ptr<Run> run);
 
-  // The tab the last build refreshed the first page for.
+  // The tab and the session the last build refreshed the first page for:
+  // the next signed-in user gets a fetch of their own.
   std::optional<MembershipTabEnum> refreshedForTab_;
+  int refreshedForSession_ = -1;
 };
 
 // The records of the tab, in the list's order.

@@ -18,15 +18,18 @@ std::vector<ReferralModel> numbered(const PageDto<ReferRewardDto>& page) {
 }  // namespace
 
 ReferralRepositoryImpl::ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api,
-                                               std::shared_ptr<db::AppDatabase> database)
-    : CachedFirstPage(*database, {.dataType = dataType,
-                                  .firstPageSize = firstPageSize,
-                                  .whenRefreshFails = StaleFirstPage::throwFailure,
-                                  .wrapReadErrors = false}),
+                                               std::shared_ptr<db::AppDatabase> database, SessionStamp session)
+    : CachedFirstPage(*database,
+                      {.dataType = dataType,
+                       .firstPageSize = firstPageSize,
+                       .whenRefreshFails = StaleFirstPage::throwFailure,
+                       .wrapReadErrors = false},
+                      session),
       api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
-      statDao_(*database_) {}
+      statDao_(*database_),
+      session_(std::move(session)) {}
 
 QCoro::Task<> ReferralRepositoryImpl::createSignupReferral(QString code) {
   const auto self = shared_from_this();
@@ -124,10 +127,11 @@ QCoro::Task<> ReferralRepositoryImpl::statRefreshWithLock() {
 
 QCoro::Task<> ReferralRepositoryImpl::fetchAndInsertStats() {
   const auto self = shared_from_this();
+  const int session = session_.take();
   std::exception_ptr error;
   try {
     const auto dto = co_await api_->getReferredStats();
-    statDao_.saveStats(ReferralStatModel::fromDto(dto));
+    if (session_.isCurrent(session)) statDao_.saveStats(ReferralStatModel::fromDto(dto));
   } catch (...) {
     error = std::current_exception();
   }
@@ -153,7 +157,8 @@ QCoro::Task<QString> ReferralRepositoryImpl::generateDubLink() {
 const Provider<std::shared_ptr<ReferralRepository>> referralRepositoryProvider(
     "referralRepositoryProvider", [](Ref ref) -> std::shared_ptr<ReferralRepository> {
       return std::make_shared<ReferralRepositoryImpl>(ref.read(referralApiProvider),
-                                                      ref.read(db::appDatabaseProvider));
+                                                      ref.read(db::appDatabaseProvider),
+                                                      SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

@@ -32,7 +32,8 @@ class ReferralRepositoryImpl : public ReferralRepository,
   static constexpr std::chrono::milliseconds freshFor = std::chrono::hours(6);
   static constexpr const char* dataType = "referrals";
 
-  ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api, std::shared_ptr<db::AppDatabase> database);
+  ReferralRepositoryImpl(std::shared_ptr<ReferralApi> api, std::shared_ptr<db::AppDatabase> database,
+                         SessionStamp session = {});
 
   QCoro::Task<> createSignupReferral(QString code) override;
   QCoro::Task<> refreshIfNeeded() override;
@@ -67,6 +68,7 @@ class ReferralRepositoryImpl : public ReferralRepository,
   std::shared_ptr<db::AppDatabase> database_;
   ReferralDao dao_;
   ReferralStatDao statDao_;
+  SessionStamp session_;
 };
 
 }  // namespace zorva

@@ -20,7 +20,10 @@ void SplitTunnelingController::showActionFailure(const Failure& failure) const {
 }
 
 QCoro::Task<bool> SplitTunnelingController::apply(QCoro::Task<Result<SplitTunnelingSnapshot>> pending) {
+  // The page may close (and the provider go) while the service works.
+  const auto self = this->self<SplitTunnelingController>();
   const auto result = co_await std::move(pending);
+  if (!mounted()) co_return false;
   if (result.isError()) {
     showActionFailure(result.failure());
     co_return false;
@@ -34,7 +37,9 @@ QCoro::Task<bool> SplitTunnelingController::apply(QCoro::Task<Result<SplitTunnel
 
 template <typename T>
 QCoro::Task<std::optional<T>> SplitTunnelingController::readResult(QCoro::Task<Result<T>> pending) {
+  const auto self = this->self<SplitTunnelingController>();
   const auto result = co_await std::move(pending);
+  if (!mounted()) co_return std::nullopt;
   if (result.isError()) {
     showActionFailure(result.failure());
     co_return std::nullopt;

@@ -28,8 +28,9 @@ QCoro::Task<> mergeAfterReply(std::shared_ptr<TicketRepositoryImpl> self, std::i
 
 }  // namespace
 
-TicketRepositoryImpl::TicketRepositoryImpl(std::shared_ptr<TicketApi> api, std::shared_ptr<db::AppDatabase> database)
-    : api_(std::move(api)), database_(std::move(database)), dao_(*database_) {
+TicketRepositoryImpl::TicketRepositoryImpl(std::shared_ptr<TicketApi> api,
+                                           std::shared_ptr<db::AppDatabase> database, SessionStamp session)
+    : api_(std::move(api)), database_(std::move(database)), dao_(*database_), session_(std::move(session)) {
   try {
     const int failed = dao_.failInterruptedSends();
     if (failed > 0) logger().info("Marked " + QString::number(failed) + " interrupted replies as failed");
@@ -63,9 +64,14 @@ QCoro::Task<> TicketRepositoryImpl::refresh() {
 }
 
 QCoro::Task<> TicketRepositoryImpl::fetchAndStore() {
+  const int session = session_.take();
   std::exception_ptr error;
   try {
     const auto page = co_await api_->listTicketsByUser();
+    if (!session_.isCurrent(session)) {
+      logger().debug("Discarded a ticket list from an ended session");
+      co_return;
+    }
     std::vector<TicketModel> tickets;
     tickets.reserve(page.content().size());
     for (const auto& dto : page.content()) tickets.push_back(TicketModel::fromDto(dto));
@@ -122,9 +128,10 @@ QCoro::Task<TicketModel> TicketRepositoryImpl::getTicketById(std::int64_t id) {
   auto self = shared_from_this();
   std::exception_ptr error;
   try {
+    const int session = session_.take();
     const auto dto = co_await api_->getTicketById(id);
     auto model = TicketModel::fromDto(dto);
-    dao_.saveTicket(model);
+    if (session_.isCurrent(session)) dao_.saveTicket(model);
     co_return model;
   } catch (...) {
     error = std::current_exception();
@@ -248,7 +255,8 @@ QCoro::Task<std::vector<std::int64_t>> TicketRepositoryImpl::createImage(std::ve
 
 const Provider<std::shared_ptr<TicketRepository>> ticketRepositoryProvider(
     "ticketRepositoryProvider", [](Ref ref) -> std::shared_ptr<TicketRepository> {
-      return std::make_shared<TicketRepositoryImpl>(ref.watch(ticketApiProvider), ref.read(db::appDatabaseProvider));
+      return std::make_shared<TicketRepositoryImpl>(
+          ref.watch(ticketApiProvider), ref.read(db::appDatabaseProvider), SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

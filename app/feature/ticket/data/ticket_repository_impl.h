@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/logger/logger.h"
+#include "core/network/session_stamp.h"
 #include "feature/ticket/data/ticket_api.h"
 #include "feature/ticket/data/ticket_dao.h"
 #include "feature/ticket/data/ticket_repository.h"
@@ -15,7 +16,8 @@ class TicketRepositoryImpl : public TicketRepository,
                              public InfraLogger<TicketRepositoryImpl>,
                              public std::enable_shared_from_this<TicketRepositoryImpl> {
  public:
-  TicketRepositoryImpl(std::shared_ptr<TicketApi> api, std::shared_ptr<db::AppDatabase> database);
+  TicketRepositoryImpl(std::shared_ptr<TicketApi> api, std::shared_ptr<db::AppDatabase> database,
+                       SessionStamp session = {});
 
   Stream<std::vector<TicketModel>> watchTickets() override { return dao_.watchTickets(); }
   QCoro::Task<bool> hasCachedData() override;
@@ -39,6 +41,7 @@ class TicketRepositoryImpl : public TicketRepository,
   std::shared_ptr<TicketApi> api_;
   std::shared_ptr<db::AppDatabase> database_;
   TicketDao dao_;
+  SessionStamp session_;
   AsyncMutex lock_;
 };
 

@@ -35,7 +35,8 @@ QCoro::Task<TransactionModel> TransactionRepositoryImpl::getTransactionById(std:
 const Provider<std::shared_ptr<TransactionRepository>> transactionRepositoryProvider(
     "transactionRepositoryProvider", [](Ref ref) -> std::shared_ptr<TransactionRepository> {
       return std::make_shared<TransactionRepositoryImpl>(ref.read(transactionApiProvider),
-                                                         ref.read(db::appDatabaseProvider));
+                                                         ref.read(db::appDatabaseProvider),
+                                                         SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

@@ -42,8 +42,10 @@ class TransactionRepositoryImpl : public TransactionRepository,
                                   public CachedFirstPage<TransactionRepositoryImpl, TransactionModel>,
                                   public InfraLogger<TransactionRepositoryImpl> {
  public:
-  TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database)
-      : CachedFirstPage(*database, {.dataType = kDataType, .whenRefreshFails = StaleFirstPage::throwFailure}),
+  TransactionRepositoryImpl(std::shared_ptr<TransactionApi> api, std::shared_ptr<db::AppDatabase> database,
+                            SessionStamp session = {})
+      : CachedFirstPage(*database, {.dataType = kDataType, .whenRefreshFails = StaleFirstPage::throwFailure},
+                        std::move(session)),
         api_(std::move(api)),
         database_(std::move(database)),
         dao_(*database_) {}

@@ -8,6 +8,7 @@
 #include "core/network/network_settings.h"
 #include "fake_backend.h"
 #include "network_test_support.h"
+#include "platform/rest/network_exchange.h"
 #include "platform/time/fake_clock.h"
 
 namespace zorva::test {
@@ -252,6 +253,55 @@ TEST(NetworkSettingsTest, TheEnvironmentRedirectsOnlyDevAndProdNeedsHttps) {
     NetworkSettings::resolve(Environment::prod, "http://api.example.test", key, QProcessEnvironment());
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "The API base URL must be an https origin outside the dev environment.");
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// Answers are read whole, so a body past its limit ends the exchange with a
+// failure that says so instead of filling memory.
+TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
+  struct Case {
+    int status;
+    qint64 size;
+    std::optional<qint64> refusedAt;
+  };
+  const std::vector<Case> cases{
+      {404, rest::kErrorBodyLimit, std::nullopt},
+      {404, rest::kErrorBodyLimit + 1, rest::kErrorBodyLimit},
+      {200, rest::kErrorBodyLimit + 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    backend.reset();
+    backend.scriptRaw({{"method", "POST"},
+                       {"path", "/api/v1/public/thing"},
+                       {"status", c.status},
+                       {"body", "x"},
+                       {"repeat", c.size}});
+    std::optional<rest::RestErrorPtr> failed;
+    std::optional<RestResponse> answered;
+    try {
+      answered = runTask(client()->post("/api/v1/public/thing", "{}"));
+    } catch (const RestException& e) {
+      failed = e.error();
+    }
+    const std::string label = std::to_string(c.status) + "/" + std::to_string(c.size);
+    if (c.refusedAt) {
+      ASSERT_TRUE(failed) << label;
+      EXPECT_EQ((*failed)->message, QString("The response body exceeds %1 bytes").arg(*c.refusedAt)) << label;
+      EXPECT_FALSE((*failed)->fullResponse) << label;
+    } else if (c.status == 200) {
+      ASSERT_TRUE(answered) << label;
+      EXPECT_EQ(answered->body.size(), c.size) << label;
+    } else {
+      ASSERT_TRUE(failed) << label;
+      ASSERT_TRUE((*failed)->fullResponse) << label;
+      EXPECT_EQ((*failed)->fullResponse->body.size(), c.size) << label;
+    }
   }
 }
 

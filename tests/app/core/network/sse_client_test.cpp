@@ -99,6 +99,16 @@ class SseClientTest : public SessionFixture {
   }
 };
 
+// A server's retry hint counts only within the back-off's own range: a huge
+// value must not leave the client silent for days.
+TEST_F(SseClientTest, TheServersRetryHintIsClampedToTheBackOffRange) {
+  signInForStream({{"lines", {"retry: 86400000000", "data: {\"event\":\"NOTIFICATION\"}"}}});
+  std::vector<SseEvent> got;
+  auto sub = sse()->events().listen([&](const SseEvent& e) { got.push_back(e); });
+  ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
+  EXPECT_EQ(sse()->retryDelay(), SseClient::kMaxDelay);
+}
+
 TEST_F(SseClientTest, DeliversEveryDataLineAsAnEvent) {
   signInForStream(
       {{"lines",

@@ -74,6 +74,24 @@ TEST_F(BalanceChangeControllerTest, AnEmptyCacheWithoutNetworkLoadsThenShowsAnEm
   EXPECT_TRUE(furtherPageRequests().empty());
 }
 
+// The history stays alive while the app runs: the next signed-in user gets a
+// fetch of their own, not the previous user's emptied list.
+TEST_F(BalanceChangeControllerTest, TheNextSignedInUserGetsTheirOwnHistory) {
+  setMembership({{"seedBalanceChanges", 3}});
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return showsData() && shownIds() == idRange(1, 3); }));
+  const auto signOut =
+      runTask(container->read(authSessionServiceProvider)->terminate(LogoutReason::manual, {}));
+  ASSERT_TRUE(signOut.isSuccess());
+  ASSERT_TRUE(pumpUntil([&] { return showsData() && shownIds().empty(); }));
+  const std::size_t before = firstPageRequests();
+
+  setMembership({{"seedBalanceChanges", 5}});
+  signIn();
+  ASSERT_TRUE(pumpUntil([&] { return showsData() && shownIds() == idRange(1, 5); }));
+  EXPECT_EQ(firstPageRequests(), before + 1);
+}
+
 TEST_F(BalanceChangeControllerTest, TheTabFiltersTheCachedRowsAndRefreshesTheFirstPage) {
   setMembership({{"seedBalanceChanges", 30}});
   ASSERT_TRUE(runTask(container->read(membershipBalanceChangeServiceProvider)->refresh()).isSuccess());

@@ -204,6 +204,30 @@ TEST_F(OfflineMapRepositoryTest, AReplaceLeavesOneFolderAndAFailedRenameRestores
   EXPECT_TRUE(files->renames[5].startsWith(".mapDark.backup-"));
 }
 
+// The static host is no backend: it gets neither the client key nor the
+// per-request headers, and a 429 from it is a plain failure, never a
+// proof-of-work answered to the backend.
+TEST_F(OfflineMapRepositoryTest, TheStaticHostGetsABareRequest) {
+  serve("mapDark", makeZip(themeTiles("mapDark", {1})));
+  ASSERT_EQ(download(MapTheme::mapDark), "");
+  int seen = 0;
+  for (const auto& r : backend.requests()) {
+    if (r["path"] != "/static/app/maps/mapDark.zip") continue;
+    ++seen;
+    for (const auto& [name, value] : r["headers"].items()) {
+      const QString lower = QString::fromStdString(name).toLower();
+      for (const char* backendOnly : {"x-status-key", "idempotency-key", "x-trace-id", "authorization"})
+        EXPECT_NE(lower, backendOnly);
+    }
+  }
+  EXPECT_EQ(seen, 1);
+
+  backend.script("GET", "/static/app/maps/mapIsland.zip", 429, {{"challenge", "c-1"}, {"difficulty", 8}});
+  EXPECT_NE(download(MapTheme::mapIsland), "");
+  for (const auto& r : backend.requests())
+    EXPECT_EQ(r["path"].get<std::string>().find("/challenges/solutions"), std::string::npos);
+}
+
 TEST_F(OfflineMapRepositoryTest, TheStaticHostGetsNoBearerTokenAndPathsNeedNoDisk) {
   signIn();
   serve("mapDark", makeZip(themeTiles("mapDark", {1})));

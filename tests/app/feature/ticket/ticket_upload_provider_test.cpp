@@ -1,4 +1,5 @@
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service.h"
+#include "feature/ticket/data/repository/ticket_log_attachment_repository_impl.h"
 #include "feature/tunnel/data/leaf_runtime_platform.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/user/data/user_service.h"
@@ -35,8 +36,16 @@ class LogLinesSingbox : public SingboxService {
 class TicketUploadProviderTest : public TicketBackendTest {
  protected:
   std::vector<ProviderOverride> extraOverrides() override {
-    return {singboxServiceProvider.overrideWith([this](Ref) -> std::shared_ptr<SingboxService> { return singbox; }),
-            leafRuntimePlatformProvider.overrideWithValue(platform)};
+    return {singboxServiceProvider.overrideWith(
+                [this](Ref) -> std::shared_ptr<SingboxService> { return singbox; }),
+            leafRuntimePlatformProvider.overrideWithValue(platform),
+            // The fake object store speaks plain http on this machine, as in the dev environment.
+            ticketLogAttachmentRepositoryProvider.overrideWith(
+                [](Ref ref) -> std::shared_ptr<TicketLogAttachmentRepository> {
+                  return std::make_shared<TicketLogAttachmentRepositoryImpl>(
+                      ref.read(ticketApiProvider),
+                      TicketLogAttachmentRepositoryImpl::makeObjectStorageClient(), true);
+                })};
   }
   std::shared_ptr<LogLinesSingbox> singbox = std::make_shared<LogLinesSingbox>();
   LeafRuntimePlatform platform = LeafRuntimePlatform::windows;

@@ -20,6 +20,14 @@ class TicketUploadTest : public TicketBackendTest {
     setTickets({{"nextAttachmentId", 7}, {"partPlan", {5, 5, 0}}});
   }
 
+  // The fake object store speaks plain http on this machine, as in the dev
+  // environment.
+  std::shared_ptr<TicketLogAttachmentRepository> localStoreRepository() {
+    return std::make_shared<TicketLogAttachmentRepositoryImpl>(
+        container->read(ticketApiProvider), TicketLogAttachmentRepositoryImpl::makeObjectStorageClient(),
+        true);
+  }
+
   std::shared_ptr<TicketDiagnosticUploadServiceImpl> uploader() {
     TicketDiagnosticUploadServiceImpl::Collaborators k;
     const QString base = dir.path();
@@ -28,7 +36,7 @@ class TicketUploadTest : public TicketBackendTest {
     };
     k.loadUserId = []() -> QCoro::Task<std::int64_t> { co_return 42; };
     k.archiveService = &kTestArchiveService;
-    k.repository = container->read(ticketLogAttachmentRepositoryProvider);
+    k.repository = localStoreRepository();
     k.loadLogSnapshot = []() -> QCoro::Task<QStringList> {
       co_return QStringList{"[INFO] connected", "[DEBUG] Authorization: Bearer snapshot-secret"};
     };
@@ -139,6 +147,29 @@ TEST_F(TicketUploadTest, CompletionAndPollingPathsEndWithTheirExactTexts) {
   EXPECT_TRUE(puts().empty());  // the last case sent no part
 }
 
+// Plain http goes only to this machine, and only in the dev environment.
+TEST(TicketUploadUrlTest, PlainHttpOnlyToLoopbackInTheDevEnvironment) {
+  struct Case {
+    const char* url;
+    bool dev;
+    bool allowed;
+  };
+  const std::vector<Case> cases{
+      {"https://store.example.com/7/1?sig=x", false, true},
+      {"https://store.example.com/7/1?sig=x", true, true},
+      {"http://127.0.0.1:9000/7/1?sig=x", true, true},
+      {"http://localhost:9000/7/1", true, true},
+      {"http://127.0.0.1:9000/7/1?sig=x", false, false},
+      {"http://localhost:9000/7/1", false, false},
+      {"http://store.example.com/7/1", true, false},
+  };
+  for (const auto& c : cases) {
+    TicketLogAttachmentPartUrlModel part{1, c.url, 5, {{"content-length", "5"}}};
+    const QString refusal = TicketLogAttachmentRepositoryImpl::refusalOf(part, c.dev);
+    EXPECT_EQ(refusal.isEmpty(), c.allowed) << c.url << (c.dev ? " dev" : " prod");
+  }
+}
+
 TEST_F(TicketUploadTest, UnsafeOrBrokenPartsFailBeforeAnyByteOrWithTheirTexts) {
   struct Case {
     const char* name;
@@ -242,7 +273,7 @@ TEST_F(TicketUploadTest, A64MiBPartIsStreamedFromTheFileNotHeldInMemory) {
     }
   }
   setTickets({{"partPlan", nlohmann::json::array()}});
-  auto repository = container->read(ticketLogAttachmentRepositoryProvider);
+  auto repository = localStoreRepository();
   TicketDiagnosticArchive archive{path, "application/zip", size, QString::fromLatin1(hash.result().toHex()),
                                   QDateTime::currentDateTimeUtc()};
   const auto session = runTask(repository->createUpload(archive, {}));

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include "component/button/qelt_button.h"
@@ -192,6 +193,30 @@ TEST(AppShellView, SignedOutDestinationsPushSignUpAndSignedInSwitch) {
       EXPECT_EQ(m.router().currentLocation(), "/Home");
     }
   }
+}
+
+// Pages kept in a branch were built for the user signed in then: a sign-out
+// and the next sign-in show every branch built afresh.
+TEST(AppShellView, ASessionChangeBuildsTheKeptBranchPagesAfresh) {
+  MountedApp m(setupFor(AppLocale::en), {1280, 800});
+  m.go("/DeviceManagement");
+  QPointer<QWidget> devices = m.router().topRouteWidget();
+  ASSERT_FALSE(devices.isNull());
+  m.go("/Profile");
+  QPointer<QWidget> profile = m.router().topRouteWidget();
+  m.go("/Home");
+  m.go("/DeviceManagement");
+  ASSERT_EQ(m.router().topRouteWidget(), devices.data());  // kept while the session lasts
+
+  m.fixture.auth().set(false);
+  m.settle();
+  m.fixture.auth().set(true);
+  m.settle();
+  EXPECT_TRUE(devices.isNull());
+  EXPECT_TRUE(profile.isNull());
+  m.go("/DeviceManagement");
+  EXPECT_EQ(m.router().currentLocation(), "/DeviceManagement");
+  EXPECT_NE(m.router().topRouteWidget(), nullptr);
 }
 
 // Views that hold no container look it up from their widget: every page under

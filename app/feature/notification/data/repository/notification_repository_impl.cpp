@@ -25,8 +25,9 @@ QCoro::Task<bool> signedInNow(ProviderContainer* c) {
 
 NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api,
                                                        std::shared_ptr<db::AppDatabase> database,
-                                                       std::function<QCoro::Task<bool>()> isSignedIn)
-    : CachedFirstPage(*database, {.dataType = dataType, .firstPageSize = firstPageSize}),
+                                                       std::function<QCoro::Task<bool>()> isSignedIn,
+                                                       SessionStamp session)
+    : CachedFirstPage(*database, {.dataType = dataType, .firstPageSize = firstPageSize}, std::move(session)),
       api_(std::move(api)),
       database_(std::move(database)),
       dao_(*database_),
@@ -132,9 +133,9 @@ QCoro::Task<> NotificationRepositoryImpl::markAllNotificationsAsRead() {
 const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider(
     "notificationRepositoryProvider", [](Ref ref) -> std::shared_ptr<NotificationRepository> {
       ProviderContainer* c = &ref.container();
-      return std::make_shared<NotificationRepositoryImpl>(ref.read(notificationApiProvider),
-                                                          ref.read(db::appDatabaseProvider),
-                                                          [c] { return signedInNow(c); });
+      return std::make_shared<NotificationRepositoryImpl>(
+          ref.read(notificationApiProvider), ref.read(db::appDatabaseProvider),
+          [c] { return signedInNow(c); }, SessionStamp::of(*c));
     });
 
 }  // namespace zorva

@@ -28,7 +28,7 @@ class NotificationRepositoryImpl : public NotificationRepository,
 
   // isSignedIn waits for the current sign-in state.
   NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api, std::shared_ptr<db::AppDatabase> database,
-                             std::function<QCoro::Task<bool>()> isSignedIn);
+                             std::function<QCoro::Task<bool>()> isSignedIn, SessionStamp session = {});
 
   Stream<std::vector<NotificationModel>> watchNotificationModels() override;
   QCoro::Task<NotificationPage> getNotifications() override;

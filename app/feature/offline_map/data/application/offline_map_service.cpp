@@ -41,12 +41,27 @@ const Provider<MapArchiveLimits> mapArchiveLimitsProvider("mapArchiveLimitsProvi
 const Provider<std::shared_ptr<MapFileOperations>> mapFileOperationsProvider(
     "mapFileOperationsProvider", [](Ref) { return defaultMapFileOperations(); });
 
+namespace {
+
+// The static host is no backend: no client key, no per-request headers, no
+// proof-of-work step, no bearer token. Only the trust settings are shared.
+std::shared_ptr<rest::RestClient> staticDownloadClient(const NetworkSettings& settings) {
+  rest::BaseOptions base;
+  base.connectTimeout = Milliseconds(30'000);
+  base.receiveTimeout = Milliseconds(60'000);
+  auto client = std::make_shared<rest::RestClient>(base);
+  if (settings.sslConfiguration) client->setSslConfiguration(*settings.sslConfiguration);
+  return client;
+}
+
+}  // namespace
+
 const Provider<std::shared_ptr<OfflineMapRepository>> offlineMapRepositoryProvider(
     "offlineMapRepositoryProvider",
     [](Ref ref) -> std::shared_ptr<OfflineMapRepository> {
       OfflineMapRepositoryImpl::Options o;
       o.workingDir = ref.read(appDirectoriesProvider).requireValue().workingDir;
-      o.client = ref.read(httpClientProvider);
+      o.client = staticDownloadClient(ref.read(networkSettingsProvider));
       o.downloadBase = ref.read(staticDownloadBaseProvider);
       o.limits = ref.read(mapArchiveLimitsProvider);
       o.files = ref.read(mapFileOperationsProvider);

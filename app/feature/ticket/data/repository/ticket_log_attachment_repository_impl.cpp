@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "core/app_info/app_info.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "feature/ticket/data/diagnose_log.h"
@@ -115,11 +116,12 @@ QCoro::Task<TicketLogAttachmentPartUrlModel> TicketLogAttachmentRepositoryImpl::
   fail("Part URL request", error);
 }
 
-QString TicketLogAttachmentRepositoryImpl::refusalOf(const TicketLogAttachmentPartUrlModel& part) {
+QString TicketLogAttachmentRepositoryImpl::refusalOf(const TicketLogAttachmentPartUrlModel& part,
+                                                     bool allowLoopbackHttp) {
   const QUrl url(part.uploadUrl, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   const bool secure = scheme == "https" && !url.host().isEmpty();
-  const bool local = scheme == "http" && isLoopbackHost(url.host());
+  const bool local = allowLoopbackHttp && scheme == "http" && isLoopbackHost(url.host());
   if (!url.isValid() || !url.userInfo().isEmpty() || !(secure || local)) {
     return QStringLiteral("Pre-signed upload URL must be an https address.");
   }
@@ -187,7 +189,7 @@ QCoro::Task<QString> TicketLogAttachmentRepositoryImpl::uploadPart(QString archi
     logger().warning(kDiagnose + " Upload part is missing Content-Length: partNumber=" + n);
     failUnexpected("Signed upload headers do not include Content-Length.");
   }
-  if (const QString refusal = refusalOf(part); !refusal.isEmpty()) {
+  if (const QString refusal = refusalOf(part, allowLoopbackHttp_); !refusal.isEmpty()) {
     logger().warning(kDiagnose + " Upload part refused: partNumber=" + n + ", reason=" + refusal);
     failUnexpected(refusal);
   }
@@ -268,8 +270,10 @@ QCoro::Task<TicketLogAttachmentUploadStatusModel> TicketLogAttachmentRepositoryI
 
 const Provider<std::shared_ptr<TicketLogAttachmentRepository>> ticketLogAttachmentRepositoryProvider(
     "ticketLogAttachmentRepositoryProvider", [](Ref ref) -> std::shared_ptr<TicketLogAttachmentRepository> {
+      const AsyncValue<AppInfoEntity> info = ref.read(appInfoProvider);
+      const bool dev = info.hasValue() && info.valueOrNull()->environment == Environment::dev;
       return std::make_shared<TicketLogAttachmentRepositoryImpl>(
-          ref.read(ticketApiProvider), TicketLogAttachmentRepositoryImpl::makeObjectStorageClient());
+          ref.read(ticketApiProvider), TicketLogAttachmentRepositoryImpl::makeObjectStorageClient(), dev);
     });
 
 }  // namespace zorva

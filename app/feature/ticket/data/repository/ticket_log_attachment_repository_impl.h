@@ -12,14 +12,18 @@ namespace zorva {
 // Runs the REST calls on the ticket client and the part PUTs on a bare
 // object-storage client (no interceptors: no bearer token, no trace headers,
 // no retries). A part URL is taken as the backend gave it, but only over
-// https (plain http only to this machine), and only with signed headers that
+// https (plain http only to this machine, in the dev environment), and only with signed headers that
 // cannot smuggle extra header lines and whose Content-Length is the part's
 // size. Neither the URL nor its query is ever logged.
 class TicketLogAttachmentRepositoryImpl : public TicketLogAttachmentRepository,
                                           public InfraLogger<TicketLogAttachmentRepositoryImpl> {
  public:
-  TicketLogAttachmentRepositoryImpl(std::shared_ptr<TicketApi> api, std::shared_ptr<rest::RestClient> objectStorage)
-      : api_(std::move(api)), objectStorage_(std::move(objectStorage)) {}
+  TicketLogAttachmentRepositoryImpl(std::shared_ptr<TicketApi> api,
+                                    std::shared_ptr<rest::RestClient> objectStorage,
+                                    bool allowLoopbackHttp = false)
+      : api_(std::move(api)),
+        objectStorage_(std::move(objectStorage)),
+        allowLoopbackHttp_(allowLoopbackHttp) {}
 
   QCoro::Task<TicketLogAttachmentUploadModel> createUpload(TicketDiagnosticArchive archive,
                                                            CancellationToken cancelToken) override;
@@ -36,7 +40,9 @@ class TicketLogAttachmentRepositoryImpl : public TicketLogAttachmentRepository,
   // for the answer.
   static std::shared_ptr<rest::RestClient> makeObjectStorageClient();
   // Why a part may not be sent, or empty when it may (checked before any byte).
-  static QString refusalOf(const TicketLogAttachmentPartUrlModel& part);
+  // Plain http is allowed to a loopback host only with allowLoopbackHttp
+  // (the dev environment's local object store).
+  static QString refusalOf(const TicketLogAttachmentPartUrlModel& part, bool allowLoopbackHttp);
   // The ETag values of an answer; several ETag headers, or one header that
   // Qt folded from several, give several values.
   static QStringList etagValues(const QStringList& headerValues);
@@ -46,6 +52,7 @@ class TicketLogAttachmentRepositoryImpl : public TicketLogAttachmentRepository,
 
   std::shared_ptr<TicketApi> api_;
   std::shared_ptr<rest::RestClient> objectStorage_;
+  bool allowLoopbackHttp_ = false;
 };
 
 }  // namespace zorva

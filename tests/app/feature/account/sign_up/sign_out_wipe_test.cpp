@@ -4,9 +4,13 @@
 #include "core/database/tables/node_table.h"
 #include "core/database/tables/pending_log_table.h"
 #include "core/preferences/preferences.h"
+#include "feature/membership/data/membership_balance_change_repository.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/node/data/server_config_dao.h"
+#include "feature/notification/data/repository/notification_repository.h"
+#include "feature/referral/data/referral_repository.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
+#include "feature/transaction/data/transaction_repository.h"
 #include "feature/user/data/user_dao.h"
 
 namespace zorva::test {
@@ -68,10 +72,10 @@ TEST_F(SignOutWipeTest, TheNextAccountFindsNothingOfThePreviousOne) {
   // log, a membership line and its own preference entries.
   ServerConfigDao(*database).upsertAllNow(
       {db::CachedServerConfigsCompanion::insert("vless", "203.0.113.7", 443, "scrambled", "{}", 7)});
-  database->insert(db::pendingLogsTable(),
-                   db::PendingLogsCompanion::insert(1'735'000'000'000, "device-1", db::Level::warn,
-                                                    db::LogType::app, "first account's warning",
-                                                    {}, {}, std::optional<std::int64_t>(1001)));
+  database->insert(
+      db::pendingLogsTable(),
+      db::PendingLogsCompanion::insert(1'735'000'000'000, "device-1", db::Level::warn, db::LogType::app,
+                                       "first account's warning", {}, {}, std::optional<std::int64_t>(1001)));
   database->execute("UPDATE \"users\" SET \"curr_membership_line_type\" = ?", {std::string("premium")});
   runTask(container->read(Preferences::globalMode.notifier())->update(true));
   runTask(container->read(Preferences::activeNodeId.notifier())->update(7));
@@ -109,6 +113,55 @@ TEST_F(SignOutWipeTest, AForcedSignOutShowsTheSessionExpiredToast) {
   EXPECT_FALSE(auth()->isSignedIn());
   EXPECT_EQ(toasts, std::vector<QString>{"warning: Session expired. Please log in again."});
   EXPECT_EQ(rows("users"), 0);
+}
+
+// A first page asked for by the first account and answered after its
+// sign-out must not come back as rows of the next account.
+TEST_F(SignOutWipeTest, APageAnsweredAfterTheSignOutIsDropped) {
+  backend.postControl("/__control/membership", {{"seedTransactions", 3}, {"seedBalanceChanges", 3}});
+  backend.postControl("/__control/referrals", {{"count", 3}});
+  using Refresh = std::function<QCoro::Task<bool>(ProviderContainer*)>;
+  struct Case {
+    std::string path;
+    std::string table;
+    Refresh refresh;
+  };
+  const std::vector<Case> cases{
+      {"/api/v1/private/notifications", "notifications",
+       [](ProviderContainer* c) -> QCoro::Task<bool> {
+         co_await c->read(notificationRepositoryProvider)->refresh();
+         co_return true;
+       }},
+      {"/api/v1/private/transactions", "transactions",
+       [](ProviderContainer* c) -> QCoro::Task<bool> {
+         co_await c->read(transactionRepositoryProvider)->refresh();
+         co_return true;
+       }},
+      {"/api/v1/private/membership-balance-changes", "membership_balance_changes",
+       [](ProviderContainer* c) -> QCoro::Task<bool> {
+         co_await c->read(membershipBalanceChangeRepositoryProvider)->refresh();
+         co_return true;
+       }},
+      {"/api/v1/private/referrals/rewards", "referrals",
+       [](ProviderContainer* c) -> QCoro::Task<bool> {
+         co_await c->read(referralRepositoryProvider)->refresh();
+         co_return true;
+       }},
+  };
+  for (const auto& c : cases) {
+    signInAs("first@example.com");
+    backend.hold(c.path);
+    Running<bool> refresh(c.refresh(container.get()));
+    ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", c.path) > 0; })) << c.path;
+    ASSERT_TRUE(runTask(controller()->logout())) << c.path;
+    backend.hold(c.path, false);
+    ASSERT_TRUE(refresh.waitDone()) << c.path;
+    EXPECT_EQ(rows(c.table), 0) << c.path;
+    signInAs("second@example.com");
+    EXPECT_EQ(rows(c.table), 0) << c.path;
+    ASSERT_TRUE(runTask(controller()->logout())) << c.path;
+    backend.reset();
+  }
 }
 
 }  // namespace
