@@ -13,7 +13,7 @@ std::function<void()> goHomeOf(Router& router) {
 }
 }  // namespace
 
-void registerShellViews(RoutePageRegistry& registry, ProviderContainer& container) {
+void registerShellViews(RoutePageRegistry& registry, ProviderContainer& /*container*/) {
   registry.errorPage = [](const PageContext& c) -> QWidget* {
     return new RouteErrorPage(c.container, goHomeOf(c.router));
   };
