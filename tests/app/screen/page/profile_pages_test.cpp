@@ -161,6 +161,19 @@ TEST(ProfilePages, SubmitRequestClosesTheDialogThenOpensTheNewTicket) {
   h.tapRow(h.find("profile_menu_rate"));
   ASSERT_NE(h.find("review_dialog"), nullptr);
   h.grab("review_dialog_420x860_en");
+  {
+    // 60 from the window's sides, a half-pixel hairline over each of the three buttons.
+    QWidget* card = h.find("review_dialog");
+    const QRect inWindow(card->mapTo(card->window(), QPoint(0, 0)), card->size());
+    EXPECT_EQ(inWindow.left(), 60);
+    EXPECT_EQ(card->window()->width() - 1 - inWindow.right(), 60);
+    EXPECT_GE(inWindow.top(), 40);
+    const auto lines = card->findChildren<QWidget*>("review_dialog_divider");
+    ASSERT_EQ(lines.size(), 3);
+    const QImage line = lines[0]->grab().toImage();
+    EXPECT_EQ(line.height(), 1);
+    EXPECT_NEAR(qAlpha(line.pixel(line.width() / 2, 0)), 128, 8) << "half a pixel of the border colour";
+  }
   h.click(h.find("review_dialog_feedback"));
   QTest::qWait(50);
   h.settle();
