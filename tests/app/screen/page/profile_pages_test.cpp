@@ -5,6 +5,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
+#include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
 #include "profile_test_harness.h"
 #include "screen/page/desktop_profile_about.h"
@@ -170,9 +171,14 @@ TEST(ProfilePages, SubmitRequestClosesTheDialogThenOpensTheNewTicket) {
     EXPECT_GE(inWindow.top(), 40);
     const auto lines = card->findChildren<QWidget*>("review_dialog_divider");
     ASSERT_EQ(lines.size(), 3);
-    const QImage line = lines[0]->grab().toImage();
-    EXPECT_EQ(line.height(), 1);
-    EXPECT_NEAR(qAlpha(line.pixel(line.width() / 2, 0)), 128, 8) << "half a pixel of the border colour";
+    EXPECT_EQ(lines[0]->height(), 1);
+    // On the white card the line shows the border colour at half strength.
+    const QImage shot = card->grab().toImage();
+    const QColor drawn = shot.pixelColor(card->width() / 2, lines[0]->y());
+    const QColor border = colorsOf(card).border;
+    EXPECT_NEAR(drawn.red(), (255 + border.red()) / 2, 8);
+    EXPECT_NEAR(drawn.green(), (255 + border.green()) / 2, 8);
+    EXPECT_NEAR(drawn.blue(), (255 + border.blue()) / 2, 8);
   }
   h.click(h.find("review_dialog_feedback"));
   QTest::qWait(50);
