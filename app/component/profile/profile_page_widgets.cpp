@@ -62,33 +62,55 @@ ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> s
 }
 
 AppIconMark::AppIconMark(double size, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
-  setFixedSize(qRound(size), qRound(size));
+    : QWidget(parent), onTap_(std::move(onTap)), side_(qRound(size)) {
+  setFixedSize(side_, side_);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(QStringLiteral("ZorvaVPN"));
 }
 
+void AppIconMark::setPicture(const QPixmap& picture) {
+  picture_ = picture;
+  update();
+}
+
+void AppIconMark::setStrip(bool strip) {
+  if (strip) {
+    setMinimumWidth(side_);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    setFixedWidth(side_);
+  }
+}
+
 void AppIconMark::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = rect();
-  QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, QColor(0xFF8B5CFF));
-  g.setColorAt(1, QColor(0xFF5131E8));
-  QPainterPath box;
-  box.addRoundedRect(r, r.width() * 0.22, r.height() * 0.22);
-  p.fillPath(box, g);
-  // The mark: a "Z" of three strokes.
-  const double s = r.width();
-  QPen pen(Qt::white, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.3), QPointF(s * 0.7, s * 0.3), QPointF(s * 0.3, s * 0.7),
-                            QPointF(s * 0.7, s * 0.7)}));
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF r((width() - side_) / 2.0, 0, side_, side_);
+  const double radius = side_ * 0.22;
+  if (!picture_.isNull()) {
+    p.drawPixmap(r, picture_, QRectF(picture_.rect()));
+  } else {
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(0xFF8B5CFF));
+    g.setColorAt(1, QColor(0xFF5131E8));
+    QPainterPath box;
+    box.addRoundedRect(r, radius, radius);
+    p.fillPath(box, g);
+    // The mark: a "Z" of three strokes.
+    const double s = r.width();
+    const QPointF o = r.topLeft();
+    QPen pen(Qt::white, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.drawPolyline(QPolygonF({o + QPointF(s * 0.3, s * 0.3), o + QPointF(s * 0.7, s * 0.3),
+                              o + QPointF(s * 0.3, s * 0.7), o + QPointF(s * 0.7, s * 0.7)}));
+  }
   if (hasFocus()) {
     p.setPen(QPen(QColor(0xFF5131E8), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() * 0.22, r.height() * 0.22);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
   }
 }
 

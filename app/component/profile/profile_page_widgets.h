@@ -2,6 +2,7 @@
 // Small pieces the profile pages share: labels in the app's text styles,
 // the panes' scrolling column, list rows and the app-icon tile.
 #include <QLabel>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
@@ -31,11 +32,16 @@ PaneColumn makePaneColumn(QWidget* parent, const char* key);
 ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> subtitle, std::function<void()> onTap,
                                   const char* key, QWidget* parent, QWidget* trailing = nullptr);
 
-// The application's icon, drawn (a rounded square in the brand colour with
-// the mark); taps reach `onTap` with no feedback of their own.
+// The application's icon picture at `size` x `size`, centred; without a
+// picture (the resource is missing) a drawn stand-in. As a strip it is as
+// wide as its parent's column and takes taps across the whole width. Taps
+// reach `onTap` with no feedback of their own.
 class AppIconMark : public QWidget {
  public:
   AppIconMark(double size, std::function<void()> onTap, QWidget* parent = nullptr);
+  void setPicture(const QPixmap& picture);
+  bool hasPicture() const { return !picture_.isNull(); }
+  void setStrip(bool strip);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -44,6 +50,8 @@ class AppIconMark : public QWidget {
 
  private:
   std::function<void()> onTap_;
+  int side_;
+  QPixmap picture_;
 };
 
 }  // namespace zorva

@@ -1,10 +1,12 @@
 #include "component/shell/desktop_app_navigation_rail.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
 
+#include "component/row/red_dot.h"
 #include "components/navigation/zorva_navigation_rail.h"
 #include "core/avatar/avatar_image.h"
 #include "core/localization/translations_provider.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr int kRailIconSize = 20;
 constexpr double kAvatarDiameter = 36;
-constexpr double kUnreadDotDiameter = 6;
 
 // A 20x20 vector icon, tinted with the rail's icon colour when one is set.
 class NavigationAssetIcon : public QWidget {
@@ -57,27 +58,51 @@ class NavigationAssetIcon : public QWidget {
   QString file_;
 };
 
-// The notification icon with the red unread dot at its upper right corner.
+// The notification icon with the red unread dot 2 above and 2 beyond its
+// upper right corner. The rail clips each icon to its square, so the dot is
+// a sibling of the icon and follows it.
 class NotificationIcon : public NavigationAssetIcon {
  public:
   NotificationIcon(bool unread, QWidget* parent = nullptr)
       : NavigationAssetIcon(assets::svg::desktopNavNotification, parent), unread_(unread) {
     setObjectName(unread ? "desktop_rail.unread_dot" : "desktop_rail.notification_icon");
   }
+  ~NotificationIcon() override { delete dot_; }
 
  protected:
-  void paintOver(QPainter& p, const QRectF& box) override {
-    if (!unread_) return;
-    // Tucked into the icon's own square: the rail clips its icons to it.
-    QRectF dot(box.right() - kUnreadDotDiameter, box.top(), kUnreadDotDiameter, kUnreadDotDiameter);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ui::argb(0xFFFF1D14));
-    p.drawEllipse(dot);
+  bool event(QEvent* e) override {
+    const bool handled = NavigationAssetIcon::event(e);
+    switch (e->type()) {
+      case QEvent::ParentChange:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        placeDot();
+        break;
+      default:
+        break;
+    }
+    return handled;
   }
 
  private:
+  void placeDot() {
+    if (!unread_ || !parentWidget()) return;
+    if (!dot_ || dot_->parentWidget() != parentWidget()) {
+      delete dot_;
+      dot_ = new RedDot(parentWidget());
+      dot_->setObjectName("desktop_rail.unread_dot.badge");
+      dot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const QSize d = dot_->sizeHint();
+    dot_->setGeometry(x() + width() + 2 - d.width(), y() - 2, d.width(), d.height());
+    dot_->setVisible(isVisible());
+    dot_->raise();
+  }
+
   bool unread_;
+  QPointer<RedDot> dot_;
 };
 
 ui::ZorvaNavigationDestination assetDestination(SvgGenImage icon, SvgGenImage selectedIcon, QString label) {

@@ -13,6 +13,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -83,7 +84,9 @@ void AboutPage::build() {
     if (self) self->handleAppIconTap();
   }, body);
   icon->setObjectName("about_app_icon");
-  column->addWidget(icon, 0, Qt::AlignHCenter);
+  icon->setStrip(true);
+  if (registerBuiltInMapTiles()) icon->setPicture(QPixmap(QStringLiteral(":/assets/images/app_Icon2.webp")));
+  column->addWidget(icon);
   column->addSpacing(8);
   auto* name = profileLabel(QStringLiteral("ZorvaVPN"), text.title, c.textPrimary, body);
   name->setAlignment(Qt::AlignHCenter);

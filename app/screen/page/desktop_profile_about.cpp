@@ -7,6 +7,7 @@
 #include "core/profile/profile_services.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -40,6 +41,7 @@ void DesktopProfileAbout::build() {
     if (self) self->handleAppIconTap();
   }, pane.body);
   icon->setObjectName("desktop_profile_app_icon");
+  if (registerBuiltInMapTiles()) icon->setPicture(QPixmap(QStringLiteral(":/assets/images/app_Icon2.webp")));
   column->addSpacing(8);
   column->addWidget(icon, 0, Qt::AlignHCenter);
   auto* name = profileLabel(QStringLiteral("ZorvaVPN"), sizedStyle(text.title, 16, 20), s.textPrimary, pane.body);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_icon_button.h"
@@ -116,6 +117,12 @@ class ProfileBell : public ConsumerWidget {
 
 }  // namespace
 
+namespace {
+constexpr int kReviewSideInset = 60;
+constexpr int kReviewEndInset = 40;
+constexpr double kReviewDividerThickness = 0.5;
+}  // namespace
+
 void showReviewDialog(QWidget* context, ProviderContainer& container, Router& router) {
   const auto t = container.read(translationsProvider);  // fixed for the dialog's life
   ProviderContainer* c = &container;
@@ -123,7 +130,19 @@ void showReviewDialog(QWidget* context, ProviderContainer& container, Router& ro
   DialogRouteOptions options;
   options.barrierColor = QColor(0, 0, 0, 77);
   openDialogRoute(routeHostFor(context, true), [t, c, r](ui::ZorvaDialogRoute* route) -> QWidget* {
+    // As wide as the window less 60 at each side, at most its height less 40 above and below.
     class Card : public QWidget {
+     public:
+      QSize sizeHint() const override {
+        const QSize room = parentWidget() ? parentWidget()->size() : QWidget::sizeHint();
+        const int w = std::max(0, room.width() - 2 * kReviewSideInset);
+        return {w, heightForWidth(w)};
+      }
+      int heightForWidth(int w) const override {
+        const int h = QWidget::heightForWidth(w);
+        return parentWidget() ? std::min(h, std::max(0, parentWidget()->height() - 2 * kReviewEndInset)) : h;
+      }
+
      protected:
       void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -133,9 +152,24 @@ void showReviewDialog(QWidget* context, ProviderContainer& container, Router& ro
         p.drawRoundedRect(QRectF(rect()), 16, 16);
       }
     };
+    // A hairline of half a pixel above each button.
+    class Hairline : public QWidget {
+     public:
+      explicit Hairline(QColor color, QWidget* parent) : QWidget(parent), color_(color) { setFixedHeight(1); }
+      QColor color() const { return color_; }
+
+     protected:
+      void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, width(), kReviewDividerThickness), color_);
+      }
+
+     private:
+      QColor color_;
+    };
     auto* card = new Card();
     card->setObjectName("review_dialog");
-    card->setFixedWidth(300);
     const auto& colors = colorsOf(route);
     const auto& text = textOf(route);
     auto* column = new QVBoxLayout(card);
@@ -169,12 +203,8 @@ void showReviewDialog(QWidget* context, ProviderContainer& container, Router& ro
     const char* keys[] = {"review_dialog_rate", "review_dialog_feedback", "review_dialog_later"};
     int i = 0;
     for (const auto& [label, action] : buttons) {
-      auto* divider = new QWidget(card);
-      divider->setFixedHeight(1);
-      divider->setAutoFillBackground(true);
-      QPalette p = divider->palette();
-      p.setColor(QPalette::Window, colors.border);
-      divider->setPalette(p);
+      auto* divider = new Hairline(colors.border, card);
+      divider->setObjectName("review_dialog_divider");
       column->addWidget(divider);
       QeltTextButtonParams bp;
       bp.text = label;

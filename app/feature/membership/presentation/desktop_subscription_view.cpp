@@ -20,6 +20,7 @@
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/data/plans.h"
+#include "feature/membership/presentation/purchase_banner.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 
@@ -28,6 +29,8 @@ namespace zorva {
 namespace {
 
 constexpr int kColumnGap = 20;
+constexpr int kBannerWidth = 320;
+constexpr double kBannerHeight = 216;
 constexpr SvgGenImage kCheckIcon{"assets/svg/desktop_subscription_check.svg"};
 
 struct DsvCheck {};
@@ -95,34 +98,6 @@ class DsvBlock : public QWidget {
   QColor fill_;
   double radius_;
   std::optional<QColor> rule_;
-};
-
-// The hero's banner picture: a night sky over a globe.
-class DsvBanner : public QWidget {
- public:
-  explicit DsvBanner(QWidget* parent) : QWidget(parent) { setFixedSize(320, 216); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 16, 16);
-    p.setClipPath(clip);
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, QColor(0xFF0B0A1F));
-    sky.setColorAt(1, QColor(0xFF3B2BB8));
-    p.fillRect(rect(), sky);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 180));
-    const QPointF stars[] = {{30, 30}, {80, 52}, {140, 22}, {210, 40}, {280, 28}, {250, 80}, {40, 90}};
-    for (const auto& s : stars) p.drawEllipse(s, 1.5, 1.5);
-    QRadialGradient globe(QPointF(width() / 2.0, height() + 60), 200);
-    globe.setColorAt(0, QColor(0xFF7E6BFF));
-    globe.setColorAt(1, QColor(0xFF4E37E6));
-    p.setBrush(globe);
-    p.drawEllipse(QPointF(width() / 2.0, height() + 90), 200, 170);
-  }
 };
 
 QLabel* dsvLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
@@ -246,7 +221,10 @@ void DesktopSubscriptionView::build() {
   heroTexts->addWidget(new AppText(t.pages().purchase().desc(), text.body.withColor(colors.textSecondary), hero));
   heroTexts->addStretch(1);
   heroRow->addLayout(heroTexts, 1);
-  heroRow->addWidget(new DsvBanner(hero));
+  // The purchase page's own banner, in a 320 wide slot.
+  auto* banner = new PurchaseBanner(kBannerHeight, hero);
+  banner->setFixedWidth(kBannerWidth);
+  heroRow->addWidget(banner);
   col->addWidget(hero);
 
   // Durations.

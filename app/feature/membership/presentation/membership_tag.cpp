@@ -2,15 +2,14 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "core/theme/theme_accessor.h"
 #include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 namespace {
-constexpr int kTagHeight = 18;
-constexpr int kTagPadding = 6;
-constexpr int kTagFontSize = 11;
+constexpr int kTagFontSize = 12;
 const QColor kStandardOrange = QColor::fromRgba(0xFFFF9933);
 }  // namespace
 
@@ -56,9 +55,17 @@ QFont MembershipTag::labelFont() const {
   return style.font();
 }
 
+QMarginsF MembershipTag::insets() const {
+  const QeltSpacing& spacing = spacingOf(this);
+  return {spacing.sm, spacing.xs, spacing.sm, spacing.xs};
+}
+
 QSize MembershipTag::sizeHint() const {
-  const QFontMetrics fm(labelFont());
-  return {fm.horizontalAdvance(text()) + 2 * kTagPadding, kTagHeight};
+  // The box hugs its text: the label's natural line plus the insets.
+  const QFontMetricsF fm(labelFont());
+  const QMarginsF m = insets();
+  return {int(std::ceil(fm.horizontalAdvance(text()) + m.left() + m.right())),
+          int(std::ceil(fm.height() + m.top() + m.bottom()))};
 }
 
 void MembershipTag::paintEvent(QPaintEvent*) {
@@ -67,11 +74,12 @@ void MembershipTag::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(background());
   const QRectF r(rect());
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  const double radius = radiusOf(this).xs;
+  p.drawRoundedRect(r, radius, radius);
   p.setFont(labelFont());
   p.setPen(Qt::white);
-  // The figures sit a touch high in the pill, as the badge is drawn.
-  p.drawText(r.translated(0, -1), Qt::AlignCenter, text());
+  // The text sits one unit high in its box, as the badge is drawn.
+  p.drawText(r.marginsRemoved(insets()).translated(0, -1), Qt::AlignCenter, text());
 }
 
 void MembershipTag::changeEvent(QEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The small badge of a membership line: "Standard", "Pro" or "Premium" in
 // white on the line's colour.
+#include <QMarginsF>
 #include <QWidget>
 
 #include "model/enums.h"
@@ -25,6 +26,7 @@ class MembershipTag : public QWidget {
 
  private:
   QFont labelFont() const;
+  QMarginsF insets() const;
 
   LineType lineType_;
 };

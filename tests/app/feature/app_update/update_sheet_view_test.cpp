@@ -178,6 +178,11 @@ TEST_F(UpdateSheetViewTest, WhileAMandatoryPackageDownloadsTheButtonShowsItsProg
   downloading.progress = 37;
   sheet()->setStateSource([downloading] { return downloading; });
   EXPECT_EQ(sheet()->primaryButton()->qeltParams().text, "Downloading 37%");
+  // The download icon, a picture that ships with the program.
+  const auto icon = sheet()->primaryButton()->qeltParams().icon;
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(QString(icon->path), "assets/svg/map_downloading.svg");
+  EXPECT_TRUE(QFile::exists(icon->resource()));
   EXPECT_TRUE(sheet()->primaryButton()->qeltParams().disabled);
   EXPECT_EQ(sheet()->primaryButton()->focusPolicy(), Qt::NoFocus);
 }

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "background_task.h"
 #include "component/button/qelt_button.h"
+#include "component/lottie/lottie_icon_animation.h"
 #include "core/localization/locale_settings.h"
 #include "core/theme/app_theme.h"
 #include "feature/app_update/presentation/view/update_check_actions.h"
@@ -182,6 +184,12 @@ TEST_F(UpdateTestToolsTest, ThePackagePageOnlySaysItIsAndroidOnlyAndPictures) {
   sheet->hide();
   auto* example = new NotificationExamplePage(*container, window.get());
   grab(example, "notification_example_page_1280x800");
+  // Three icons under "Lottie Animation"; a tap plays one.
+  const auto icons = example->findChild<QWidget*>("notification_example_icons")->findChildren<LottieIconAnimation*>();
+  ASSERT_EQ(icons.size(), 3);
+  QTest::mouseClick(icons[1], Qt::LeftButton);
+  EXPECT_TRUE(icons[1]->isPlaying());
+  EXPECT_FALSE(icons[0]->isPlaying());
   buttonNamed(example, "检查通知权限")->qeltParams().onPressed();
   settle();
   EXPECT_EQ(std::count(toasts.begin(), toasts.end(), QString("通知权限已授予")), 1);

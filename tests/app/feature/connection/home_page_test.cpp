@@ -154,6 +154,11 @@ TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
   EXPECT_EQ(in->accessibleName(), "Zoom in");
   EXPECT_EQ(out->accessibleName(), "Zoom out");
   EXPECT_TRUE(in->isVisible());
+  // Round 36 px buttons, 8 apart, 24 from the right and 146 from the bottom; no tooltip.
+  const QRect page = w.page->rect();
+  EXPECT_EQ(out->geometry(), QRect(page.width() - 24 - 36, page.height() - 146 - 36, 36, 36));
+  EXPECT_EQ(in->geometry(), out->geometry().translated(0, -36 - 8));
+  EXPECT_TRUE(in->toolTip().isEmpty() && out->toolTip().isEmpty());
   // Half a level a click over 300 ms, held at the limits.
   struct Case {
     double from;

@@ -9,6 +9,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/text/animated_counter.h"
+#include "component/tooltip/tooltip_bubble.h"
 #include "core/preferences/preferences.h"
 #include "core/share/share_sheet_provider.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
@@ -16,6 +17,7 @@
 #include "feature/lucky_wheel/presentation/ui/flying/flying_widget_animation.h"
 #include "feature/lucky_wheel/presentation/ui/guide/lucky_wheel_guide.h"
 #include "feature/lucky_wheel/presentation/ui/invite/invite_modal.h"
+#include "feature/lucky_wheel/presentation/ui/overlay/auto_exchange_pure_vip_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/continuous_reward_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/gift_win_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
@@ -271,6 +273,143 @@ TEST_F(LuckyWheelPageTest, StepsAfterAWaitRunOnlyWhileTheViewLives) {
   ASSERT_TRUE(pumpUntil([&] { return state().tempLotteryBalance == 0 && !state().isAnimating; }));
   step(Milliseconds(7000));
   EXPECT_EQ(find<GiftWinOverlay>(), nullptr);
+}
+
+TEST_F(LuckyWheelPageTest, TheListStarts40BelowTheBarWithoutSidePadding) {
+  wheel({{"checkIns", {today}}});
+  openPage();
+  waitForCheckIn();
+  QWidget* content = page->findChild<QWidget*>("lucky_wheel.content");
+  ASSERT_NE(content, nullptr);
+  const QRect card(page->goldCard()->mapTo(content, QPoint(0, 0)), page->goldCard()->size());
+  EXPECT_EQ(card.left(), 0);
+  EXPECT_EQ(card.width(), content->width());
+  EXPECT_EQ(card.top(), 40);
+}
+
+// A draw that gets no prize stops the disc where it stands and undoes every mark.
+TEST_F(LuckyWheelPageTest, AFailedDrawStopsInPlaceWithAToastAndLeavesThePageUsable) {
+  struct Case {
+    const char* name;
+    std::function<void()> breakDraw;
+    const char* toast;
+  };
+  const Case cases[] = {
+      // The page still counts two chances; the server has none left.
+      {"out of chances", [this] { wheel({{"temp", 0}, {"balance", 0}}); },
+       "Something went wrong. Please try again later."},
+      {"server error",
+       [this] {
+         backend.script("POST", "/api/v1/private/lotteries", 500, {{"errorCode", "OTHER"}});
+       },
+       "Something went wrong. Please try again later."},
+      {"unreadable reward", [this] { wheel({{"badGiftType", true}}); },
+       "An unknown error occurred. Please try again later."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useLocale(AppLocale::en);
+    toasts.clear();
+    wheel({{"checkIns", {today}}, {"temp", 2}, {"coins", 30}, {"badGiftType", false}});
+    openPage();
+    waitForCheckIn();
+    c.breakDraw();
+    pressDraw();
+    ASSERT_TRUE(pumpUntil([&] { return !toasts.empty(); }));
+    settle();
+    EXPECT_EQ(toasts, std::vector<QString>{c.toast});
+    EXPECT_EQ(wheelState(), WheelState::idle());
+    EXPECT_FALSE(wheelView()->isDrawing());
+    EXPECT_FALSE(wheelView()->isSpinRunning());
+    const double rest = wheelView()->angle();
+    step(Milliseconds(1000));
+    EXPECT_DOUBLE_EQ(wheelView()->angle(), rest) << "the disc rests where it stopped";
+    EXPECT_EQ(find<GiftWinOverlay>(), nullptr);
+    EXPECT_FALSE(state().isAnimating);
+    EXPECT_FALSE(page->property("zorvaRefusesPop").toBool()) << "back works again";
+    EXPECT_EQ(page->goldCard()->counter()->shownValue(), 30);
+    // The button draws again once the server answers.
+    wheel({{"temp", 2}, {"badGiftType", false}});
+    pressDraw();
+    EXPECT_TRUE(wheelState().isSpinning());
+    ASSERT_TRUE(pumpUntil([&] { return wheelState().reward.has_value(); }));
+    step(Milliseconds(5000 + 600));
+    EXPECT_NE(find<GiftWinOverlay>(), nullptr);
+    page->deleteLater();
+    page = nullptr;
+  }
+}
+
+TEST_F(LuckyWheelPageTest, AMembershipPrizeFliesItsCardToTheProfileButtonWithTheTip) {
+  wheel({{"checkIns", {today}}, {"temp", 1}, {"prizes", {{{"giftType", "PRO_Y2"}}}}});
+  openPage();
+  waitForCheckIn();
+  pressDraw();
+  ASSERT_TRUE(pumpUntil([&] { return wheelState().reward.has_value(); }));
+  step(Milliseconds(5000 + 600));
+  ASSERT_NE(find<GiftWinOverlay>(), nullptr);
+  auto* before = FlyingAnimationController::lastStarted();
+  click(claim());
+  auto* flight = FlyingAnimationController::lastStarted();
+  ASSERT_NE(flight, nullptr);
+  ASSERT_NE(flight, before);
+  EXPECT_EQ(flight->config().itemCount, 1);
+  EXPECT_EQ(flight->config().duration.count(), 1200);
+  QWidget* profile = AnimationTarget::getKey(AnimationTarget::kProfileInviteButton);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_EQ(flight->endPositions().size(), 1u);
+  const QPointF centre = flight->layer()->mapFromGlobal(profile->mapToGlobal(QPointF(profile->rect().center())));
+  // The one copy lands at the first spread slot, 12 left of the button's centre.
+  EXPECT_NEAR(flight->endPositions()[0].x(), centre.x() - 12, 1.0);
+  EXPECT_NEAR(flight->endPositions()[0].y(), centre.y(), 1.0);
+  EXPECT_TRUE(state().isAnimating);
+  EXPECT_TRUE(page->property("zorvaRefusesPop").toBool()) << "input waits for the card";
+  // The tip shows below the button after 1,200 ms and goes 2,200 ms later.
+  auto tipText = [] {
+    TooltipOverlay* o = QeltTooltip::controller().overlay();
+    return o && o->bubble() ? o->bubble()->text() : QString();
+  };
+  step(Milliseconds(1184));
+  EXPECT_FALSE(QeltTooltip::controller().isShowing());
+  step(Milliseconds(32));
+  EXPECT_TRUE(QeltTooltip::controller().isShowing());
+  EXPECT_TRUE(tipText().contains("Membership received, go check it out~")) << tipText().toStdString();
+  EXPECT_FALSE(state().isAnimating) << "the flight has landed";
+  EXPECT_FALSE(page->property("zorvaRefusesPop").toBool());
+  EXPECT_TRUE(wheelView()->drawButton()->isEnabled());
+  step(Milliseconds(2200 + 400));
+  EXPECT_FALSE(QeltTooltip::controller().isShowing());
+}
+
+TEST_F(LuckyWheelPageTest, ReachingAHundredCoinsCountsToItAndTheExchangeCountsOnToTheNewBalance) {
+  wheel({{"checkIns", {today}},
+         {"temp", 1},
+         {"coins", 90},
+         {"prizes", {{{"giftType", "COIN"}, {"coinAmount", 10}}}}});
+  openPage();
+  waitForCheckIn();
+  EXPECT_EQ(page->goldCard()->counter()->shownValue(), 90);
+  // The draw lifts the server to 100 coins and exchanges them: 0 left with the exchange id.
+  wheel({{"coinMembershipBalanceChangeId", 77}, {"coins", -10}});
+  pressDraw();
+  ASSERT_TRUE(pumpUntil([&] { return wheelState().reward.has_value(); }));
+  ASSERT_EQ(state().latestCoinBalance, 0);
+  step(Milliseconds(5000 + 600));
+  click(claim());
+  EXPECT_TRUE(page->goldCard()->counter()->isCounting());
+  step(Milliseconds(1760));
+  EXPECT_EQ(page->goldCard()->counter()->shownValue(), 100) << "the counter stops at the hundred";
+  EXPECT_EQ(find<AutoExchangePureVipOverlay>(), nullptr);
+  step(Milliseconds(112));
+  ASSERT_NE(find<AutoExchangePureVipOverlay>(), nullptr) << "the exchange 100 ms after the coins land";
+  auto* before = FlyingAnimationController::lastStarted();
+  click(claim());
+  EXPECT_EQ(find<AutoExchangePureVipOverlay>(), nullptr);
+  EXPECT_NE(FlyingAnimationController::lastStarted(), before) << "the card flies to the profile button";
+  EXPECT_TRUE(page->goldCard()->counter()->isCounting());
+  step(Milliseconds(1760));
+  EXPECT_EQ(page->goldCard()->counter()->shownValue(), 0);
+  EXPECT_FALSE(state().isAnimating);
 }
 
 class RewardOverlayTest : public LuckyWheelViewTest {};

@@ -3,13 +3,16 @@
 #include <QLabel>
 #include <QTest>
 
+#include "component/lottie/lottie_animation.h"
 #include "components/button/zorva_button.h"
 #include "components/selection/zorva_segment_control.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/theme/app_theme.h"
 #include "feature/membership/data/plans.h"
+#include "component/lottie/lottie_animation.h"
 #include "feature/membership/presentation/desktop_subscription_view.h"
+#include "feature/membership/presentation/purchase_banner.h"
 #include "feature/membership/presentation/purchase_bottom_sheet.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "core/router/router_provider.h"
@@ -115,6 +118,11 @@ TEST_F(DesktopSubscriptionViewTest, PlansFollowTheChosenDuration) {
   EXPECT_EQ(label("desktop_subscription.premium_plan.price"), "US$3.88/mon.");
   EXPECT_EQ(label("desktop_subscription.premium_plan.discount"), "Save 67%");
   ASSERT_TRUE(view->grab().save(subscriptionPngPath("desktop_subscription_1280x800_en")));
+  // The hero carries the purchase page's banner: 320 x 216 with the cat scaled to that height.
+  auto* banner = view->findChild<PurchaseBanner*>("purchase.banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->size(), QSize(320, 216));
+  EXPECT_EQ(banner->illustration()->geometry(), purchaseBannerIllustrationRect(216, 320).toRect());
 
   chooseDuration(3);
   EXPECT_EQ(label("desktop_subscription.pro_plan.price"), "US$8.88/mon.");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <QHBoxLayout>
 #include <QImage>
+#include <cmath>
 
+#include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/membership_tag.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "themed_window.h"
@@ -32,6 +34,21 @@ TEST(MembershipTagTest, NamesTheLineOnItsColourAndBecomesOneBoneUnderASkeleton) 
   w.grab("membership_tags");
   const QImage plain = tags[0]->grab().toImage();
   EXPECT_EQ(plain.pixelColor(3, plain.height() / 2).rgb(), QColor(0xFF9933).rgb());
+
+  // Sized to its 12 px medium label with 8/4 insets; corners of radius 4, not a pill.
+  for (MembershipTag* tag : tags) {
+    AppTextStyle style = textOf(tag).caption;
+    style.fontSize = 12;
+    style.fontWeight = 500;
+    const QFontMetricsF fm(style.font());
+    EXPECT_EQ(tag->size(),
+              QSize(int(std::ceil(fm.horizontalAdvance(tag->text()) + 16)), int(std::ceil(fm.height() + 8))))
+        << tag->text().toStdString();
+  }
+  const QImage pro = tags[1]->grab().toImage();
+  EXPECT_EQ(qAlpha(pro.pixel(0, 0)), 0);
+  EXPECT_EQ(pro.pixelColor(2, 2).rgb(), tags[1]->background().rgb());
+  EXPECT_GT(tags[2]->sizeHint().width(), tags[1]->sizeHint().width());
 
   // Under a skeleton the badge is covered whole, not drawn as it is.
   auto* holder = new QWidget;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
+#include "components/display/zorva_card.h"
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
@@ -149,6 +150,38 @@ TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMe
   EXPECT_EQ(galleryAt, 3);
   QTest::mouseClick(sheet->findChild<QWidget*>("diagnostic_attachment_8"), Qt::LeftButton);
   EXPECT_EQ(order, (std::vector<std::string>{"close", "metadata 8"}));
+}
+
+TEST_F(TicketDetailSheetTest, ThumbnailsWrapToTheWidthAndLightUpInFront) {
+  TicketDetailParams p;
+  for (int i = 0; i < 9; ++i) p.images << QStringLiteral("assets/images/none_%1.png").arg(i);
+  for (QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    auto* sheet = open(p, size);
+    QWidget* flow = sheet->findChild<QWidget*>("ticket_detail_images");
+    ASSERT_TRUE(flow);
+    // As many 80 px thumbnails 8 apart as the width takes, then the next row 8 below.
+    const int perRow = (flow->width() + 8) / 88;
+    ASSERT_GT(perRow, 0);
+    if (size.width() >= 960) EXPECT_GT(perRow, 4) << "the wide sheet takes more than four a row";
+    for (int i = 0; i < 9; ++i) {
+      auto* card = sheet->findChild<ui::ZorvaCard*>(QStringLiteral("ticket_detail_image_%1").arg(i));
+      ASSERT_TRUE(card) << i;
+      EXPECT_EQ(card->geometry(), QRect((i % perRow) * 88, (i / perRow) * 88, 80, 80)) << i;
+    }
+    EXPECT_EQ(flow->height(), ((9 + perRow - 1) / perRow) * 88 - 8);
+  }
+  // A clear front over the picture; white at 18 % on hover and 32 % on press.
+  auto* card = open(p, {420, 860})->findChild<ui::ZorvaCard*>("ticket_detail_image_0");
+  EXPECT_EQ(card->params().decorationLayer, ui::ZorvaCardDecorationLayer::foreground);
+  EXPECT_EQ(card->decorationFor({}).color->alpha(), 0);
+  const QColor hover = *card->decorationFor({.hovered = true}).color;
+  const QColor pressed = *card->decorationFor({.pressed = true}).color;
+  EXPECT_EQ(hover.rgb(), QColor(Qt::white).rgb());
+  EXPECT_NEAR(hover.alphaF(), 0.18, 0.005);
+  EXPECT_EQ(pressed.rgb(), QColor(Qt::white).rgb());
+  EXPECT_NEAR(pressed.alphaF(), 0.32, 0.005);
+  EXPECT_EQ(card->decorationFor({}).radius, 8);
 }
 
 TEST_F(TicketDetailSheetTest, ServerImageEntriesThatAreNotHttpAreNotRead) {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "component/profile/profile_page_widgets.h"
 #include "components/display/zorva_list_item.h"
 #include "components/selection/zorva_selector.h"
 #include "core/app_info/app_info.h"
@@ -185,7 +186,12 @@ TEST(DesktopProfile, TwentyIconTapsUnlockOnBothAboutPages) {
     h.go(compact ? "/About" : "/Profile/about");
     QWidget* icon = h.find(compact ? "about_app_icon" : "desktop_profile_app_icon");
     ASSERT_NE(icon, nullptr);
-    for (int i = 0; i < 19; ++i) QTest::mouseClick(icon, Qt::LeftButton);
+    // The icon picture; on the compact page in a 64 high strip as wide as the list, tappable at its edge.
+    EXPECT_TRUE(static_cast<AppIconMark*>(icon)->hasPicture());
+    EXPECT_EQ(icon->height(), 64);
+    EXPECT_EQ(icon->width(), compact ? icon->parentWidget()->width() : 64);
+    const QPoint edge(compact ? 2 : 32, 32);
+    for (int i = 0; i < 19; ++i) QTest::mouseClick(icon, Qt::LeftButton, {}, edge);
     EXPECT_FALSE(h.container().read(Preferences::featureTestPageUnlocked));
     QTest::mouseClick(icon, Qt::LeftButton);
     h.settle();

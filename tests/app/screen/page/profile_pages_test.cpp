@@ -5,6 +5,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
+#include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
 #include "profile_test_harness.h"
 #include "screen/page/desktop_profile_about.h"
@@ -167,6 +168,24 @@ TEST(ProfilePages, SubmitRequestClosesTheDialogThenOpensTheNewTicket) {
   h.tapRow(h.find("profile_menu_rate"));
   ASSERT_NE(h.find("review_dialog"), nullptr);
   h.grab("review_dialog_420x860_en");
+  {
+    // 60 from the window's sides, a half-pixel hairline over each of the three buttons.
+    QWidget* card = h.find("review_dialog");
+    const QRect inWindow(card->mapTo(card->window(), QPoint(0, 0)), card->size());
+    EXPECT_EQ(inWindow.left(), 60);
+    EXPECT_EQ(card->window()->width() - 1 - inWindow.right(), 60);
+    EXPECT_GE(inWindow.top(), 40);
+    const auto lines = card->findChildren<QWidget*>("review_dialog_divider");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0]->height(), 1);
+    // On the white card the line shows the border colour at half strength.
+    const QImage shot = card->grab().toImage();
+    const QColor drawn = shot.pixelColor(card->width() / 2, lines[0]->y());
+    const QColor border = colorsOf(card).border;
+    EXPECT_NEAR(drawn.red(), (255 + border.red()) / 2, 8);
+    EXPECT_NEAR(drawn.green(), (255 + border.green()) / 2, 8);
+    EXPECT_NEAR(drawn.blue(), (255 + border.blue()) / 2, 8);
+  }
   h.click(h.find("review_dialog_feedback"));
   QTest::qWait(50);
   h.settle();

@@ -66,7 +66,7 @@ TEST(SplitTunnelingPage, OverviewRulesListAndSelectionFollowTheirState) {
   p.h.click(p.shown("split_tunneling_manage_rules_button"));
   EXPECT_EQ(p.page()->viewName(), "rules");
   EXPECT_EQ(p.visibleNamed("split_manage_rule"), 10);
-  EXPECT_EQ(p.label("split_rules_summary_text"), "10 / 100 Rules added");
+  EXPECT_EQ(p.label("split_rules_summary_text"), "10 / 100 rules added");
   EXPECT_EQ(p.label("split_rules_footer"), "10 records from the past 2 years");
   p.h.grab("split_rules_1280x800_en");
   p.page()->startSelection();
@@ -98,7 +98,7 @@ TEST(SplitTunnelingPage, AddingARuleChecksTheDestinationFirst) {
     p.h.click(p.shown("split_rule_save"));
     EXPECT_NE(p.shown("split_rule_editor"), nullptr) << bad;
     EXPECT_EQ(p.h.find<ui::ZorvaInput>("split_rule_domain_input")->params().errorText,
-              QString("Please enter a valid domain or IP address."))
+              QString("Enter a valid domain or IPv4 address."))
         << bad;
     EXPECT_EQ(p.rules().size(), 10u);
   }
@@ -178,7 +178,7 @@ TEST(SplitTunnelingPage, SharingNeedsASelectionAndCopiesPlainText) {
   p.h.settle();
   p.h.click(p.shown("split_share_selected"));
   EXPECT_EQ(p.shown("split_share_dialog"), nullptr);
-  EXPECT_TRUE(p.h.toastShown("No rules selected"));
+  EXPECT_TRUE(p.h.toastShown("Select at least one rule to continue."));
   EXPECT_EQ(p.page()->viewName(), "selection");
 
   p.page()->toggleSelected("mock-1", true);
@@ -219,20 +219,20 @@ TEST(SplitTunnelingPage, RoutingCheckShowsTheVerdictAndTypingClearsIt) {
   p.type("split_routing_input", "nodot");
   p.h.click(p.shown("split_routing_check"));
   EXPECT_EQ(p.h.find<ui::ZorvaInput>("split_routing_input")->params().errorText,
-            QString("Please enter a valid domain or IP address."));
+            QString("Enter a valid domain or IPv4 address."));
   // A subdomain of an enabled rule's domain bypasses.
   p.type("split_routing_input", "www.paypal.com");
   p.h.click(p.shown("split_routing_check"));
   ASSERT_NE(p.shown("split_routing_result"), nullptr);
-  EXPECT_EQ(p.label("split_routing_verdict"), "Bypasses VPN");
+  EXPECT_EQ(p.label("split_routing_verdict"), "Bypass VPN");
   EXPECT_EQ(p.label("split_routing_detail"), "Matched rule: *.paypal.com");
   EXPECT_EQ(p.h.find<ui::ZorvaButton>("split_dialog_secondary")->params().label, "Close");
   p.h.grab("split_routing_1280x800_en");
   // With the feature switched off: the tunnel, no rule.
   runTask(p.h.container().read(splitTunnelingControllerProvider.notifier())->setEnabled(false));
   p.h.click(p.shown("split_routing_check"));
-  EXPECT_EQ(p.label("split_routing_verdict"), "Goes through VPN");
-  EXPECT_EQ(p.label("split_routing_detail"), "Default route");
+  EXPECT_EQ(p.label("split_routing_verdict"), "Use VPN tunnel");
+  EXPECT_EQ(p.label("split_routing_detail"), "No bypass rule matched this destination.");
   p.type("split_routing_input", "x");
   EXPECT_EQ(p.shown("split_routing_result"), nullptr);
   EXPECT_EQ(p.h.find<ui::ZorvaButton>("split_dialog_secondary")->params().label, "Cancel");

@@ -318,6 +318,19 @@ TEST(DesktopRail, UnreadDotActiveNotificationsKeyboardAndNames) {
     ShellFixture::settle();
     EXPECT_EQ(rail.showsUnreadDot(), unread > 0);
     EXPECT_EQ(rail.findChild<QWidget*>("desktop_rail.unread_dot") != nullptr, unread > 0);
+    if (unread > 0) {
+      // The 8 px dot stands 2 above and 2 beyond the icon's upper right corner, not cut by the icon square.
+      QWidget* icon = nullptr;
+      for (QWidget* w : rail.findChildren<QWidget*>("desktop_rail.unread_dot"))
+        if (w->isVisible()) icon = w;
+      ASSERT_NE(icon, nullptr);
+      QWidget* badge = nullptr;
+      for (QWidget* w : icon->parentWidget()->findChildren<QWidget*>("desktop_rail.unread_dot.badge"))
+        if (w->isVisible()) badge = w;
+      ASSERT_NE(badge, nullptr);
+      EXPECT_EQ(badge->parentWidget(), icon->parentWidget());
+      EXPECT_EQ(badge->geometry(), QRect(icon->geometry().right() + 1 + 2 - 8, icon->geometry().top() - 2, 8, 8));
+    }
     rail.grab().save(pngDir() + QString("/rail_unread_%1.png").arg(unread));
 
     QStringList names;

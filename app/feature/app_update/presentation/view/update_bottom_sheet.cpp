@@ -12,6 +12,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
 #include "foundation/theme/zorva_theme.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/pop_guard.h"
 #include "platform/ui/sheet_route.h"
@@ -137,6 +138,7 @@ void UpdateBottomSheet::rebuild() {
   if (downloading) {
     p.text = t.forceUpdate().downloadingButton(QString::number(state.progress));
     p.progress = state.progress / 100.0;
+    p.icon = assets::svg::mapDownloading;
     p.disabled = true;
     p.onPressed = nullptr;
   } else {
@@ -144,6 +146,7 @@ void UpdateBottomSheet::rebuild() {
              : request_.type == UpdateSheetType::optionalReady ? t.download().installButton()
                                                                : t.softUpdate().updateButton();
     p.progress.reset();
+    p.icon.reset();
     p.disabled = false;
     auto primary = actions_.primary;
     p.onPressed = [primary] {

@@ -1,6 +1,7 @@
 #include "feature/app_update/presentation/view/update_test_tools.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "component/button/qelt_button.h"
+#include "component/lottie/lottie_icon_animation.h"
 #include "core/localization/locale_settings.h"
 #include "core/notification/local_notification_service_impl.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/toast/toasts.h"
 #include "feature/app_update/presentation/update_reminder_state.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/sheet_route.h"
 
@@ -241,7 +244,17 @@ NotificationExamplePage::NotificationExamplePage(ProviderContainer& container, Q
   }, card));
   body->addWidget(card);
   body->addWidget(textLine(QStringLiteral("Lottie Animation"), content, 16, true));
-  body->addWidget(textLine(QStringLiteral("profile · connection · device"), content, 12, false, QColor(0x8A, 0x88, 0x92)));
+  // Each icon plays its animation when tapped.
+  auto* icons = new QWidget(content);
+  icons->setObjectName("notification_example_icons");
+  auto* iconRow = new QHBoxLayout(icons);
+  iconRow->setContentsMargins(0, 0, 0, 0);
+  iconRow->addWidget(new LottieIconAnimation(assets::svg::profilePageIcon, assets::animation::profileAnimation, 24));
+  iconRow->addWidget(
+      new LottieIconAnimation(assets::svg::connectionPageIcon, assets::animation::connectionAnimation, 24));
+  iconRow->addWidget(new LottieIconAnimation(assets::svg::devicePageIcon, assets::animation::deviceAnimation, 24));
+  iconRow->addStretch(1);
+  body->addWidget(icons);
   body->addWidget(textLine(QStringLiteral("通知操作"), content, 16, true));
 
   auto detached = [](std::function<QCoro::Task<>()> work) {

@@ -5,6 +5,7 @@
 
 #include "component/button/qelt_button.h"
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
+#include "components/button/zorva_icon_button.h"
 #include "core/app_info/app_info.h"
 #include "core/app_info/feature_test_unlock.h"
 #include "core/localization/translations_provider.h"
@@ -28,6 +29,7 @@
 #include "feature/connection/presentation/ui/home_layout.h"
 #include "feature/connection/presentation/ui/node_list_view.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
+#include "feature/connection/presentation/ui/rounded_sign_icon.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lucky_wheel_button.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
@@ -137,21 +139,20 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
     if (self) self->layoutOverlay();
   };
 
-  QeltButtonParams in;
-  in.text = QStringLiteral("+");
-  in.type = ButtonType::outline;
-  in.width = 44;
-  in.throttleDuration = Milliseconds{0};
-  in.onPressed = [self] {
-    if (self) self->map_->animateTo(self->map_->center(), self->map_->zoom() + 0.5, ui::easeOutCubic(), 300);
+  auto zoomButton = [self](RoundedSignIcon::Sign sign, double levels) {
+    ui::ZorvaIconButtonParams p;
+    p.icon = new RoundedSignIcon(sign, 20);
+    p.size = 36;
+    p.iconSize = 20;
+    p.borderRadius = 18;
+    p.onPressed = [self, levels] {
+      if (self)
+        self->map_->animateTo(self->map_->center(), self->map_->zoom() + levels, ui::easeOutCubic(), 300);
+    };
+    return p;
   };
-  QeltButtonParams out = in;
-  out.text = QStringLiteral("\u2212");
-  out.onPressed = [self] {
-    if (self) self->map_->animateTo(self->map_->center(), self->map_->zoom() - 0.5, ui::easeOutCubic(), 300);
-  };
-  zoomIn_ = new QeltButton(std::move(in), this);
-  zoomOut_ = new QeltButton(std::move(out), this);
+  zoomIn_ = new ui::ZorvaIconButton(zoomButton(RoundedSignIcon::Sign::plus, 0.5), this);
+  zoomOut_ = new ui::ZorvaIconButton(zoomButton(RoundedSignIcon::Sign::minus, -0.5), this);
   zoomIn_->setObjectName(QStringLiteral("zoom_in"));
   zoomOut_->setObjectName(QStringLiteral("zoom_out"));
 
@@ -252,8 +253,6 @@ void HomePage::build() {
   layoutOverlay();
   zoomIn_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomIn")));
   zoomOut_->setAccessibleName(t->text(QStringLiteral("pages.desktopConnection.zoomOut")));
-  zoomIn_->setToolTip(zoomIn_->accessibleName());
-  zoomOut_->setToolTip(zoomOut_->accessibleName());
 }
 
 void HomePage::setExpandedDesktopLocation(std::optional<ExpandedLocation> location) {
@@ -322,8 +321,8 @@ void HomePage::layoutOverlay() {
     pane_->setGeometry(0, 0, DesktopServerPane::kWidth, height());
     map_->setGeometry(area);
     card_->setGeometry(area.left() + 24, height() - 24 - 112, std::max(0, area.width() - 48), 112);
-    zoomOut_->setGeometry(width() - 24 - 44, height() - 146 - 44, 44, 44);
-    zoomIn_->setGeometry(width() - 24 - 44, height() - 146 - 44 - 8 - 44, 44, 44);
+    zoomOut_->setGeometry(width() - 24 - 36, height() - 146 - 36, 36, 36);
+    zoomIn_->setGeometry(width() - 24 - 36, height() - 146 - 36 - 8 - 36, 36, 36);
     const QSize u = unlock_->sizeHint();
     unlock_->setGeometry(area.left() + 24, 24, u.width(), 36);
     const QSize m = desktopMode_->sizeHint();

@@ -16,6 +16,9 @@
 #include "platform/time/clock.h"
 
 namespace zorva {
+namespace ui {
+class ZorvaIconButton;
+}
 
 class BackgroundDimmer;
 class CameraPersistence;
@@ -77,8 +80,8 @@ class HomePage : public ConsumerWidget, public PresLogger<HomePage> {
   GlobalModeButton* desktopMode_ = nullptr;
   GlobalModeButton* mobileMode_ = nullptr;
   bool showFeatureTest_ = false;
-  QeltButton* zoomIn_;
-  QeltButton* zoomOut_;
+  ui::ZorvaIconButton* zoomIn_;
+  ui::ZorvaIconButton* zoomOut_;
   LuckyWheelButton* lucky_;
   LotteryBanner* banner_;
   BackgroundDimmer* dimmer_;

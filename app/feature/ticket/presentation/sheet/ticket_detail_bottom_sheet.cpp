@@ -1,6 +1,5 @@
 #include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -8,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "component/layout/wrap_layout.h"
 #include "components/display/zorva_card.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
@@ -23,6 +23,7 @@ namespace zorva {
 namespace {
 
 constexpr int kThumb = 80;
+constexpr double kThumbRadius = 8;
 
 QLabel* sheetLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
   return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
@@ -107,10 +108,8 @@ void TicketDetailBottomSheet::build() {
     column->addWidget(none);
   } else {
     auto* grid = new QWidget(body);
-    auto* g = new QGridLayout(grid);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(8);
-    const int perRow = 4;
+    grid->setObjectName(QStringLiteral("ticket_detail_images"));
+    auto* g = new WrapLayout(grid, 8);
     for (int i = 0; i < params_.images.size(); ++i) {
       TicketImageThumbnailParams tp;
       tp.source = params_.images[i];
@@ -127,12 +126,22 @@ void TicketDetailBottomSheet::build() {
         if (gallery) gallery(images, i);
       };
       cp.semanticLabel = texts.detail().image() + QStringLiteral(" %1").arg(i + 1);
+      // A clear front over the picture: hover and press lay white over it.
+      ui::ZorvaBoxDecoration front;
+      front.color = QColor(Qt::transparent);
+      front.radius = kThumbRadius;
+      cp.decoration = front;
+      cp.decorationLayer = ui::ZorvaCardDecorationLayer::foreground;
+      QColor hover = c.white, pressed = c.white;
+      hover.setAlphaF(0.18);
+      pressed.setAlphaF(0.32);
+      cp.hoverColor = hover;
+      cp.pressedColor = pressed;
       auto* card = new ui::ZorvaCard(std::move(cp), grid);
       card->setObjectName(QStringLiteral("ticket_detail_image_%1").arg(i));
       card->setFixedSize(kThumb, kThumb);
-      g->addWidget(card, i / perRow, i % perRow, Qt::AlignLeft);
+      g->addWidget(card);
     }
-    g->setColumnStretch(perRow, 1);
     column->addWidget(grid);
   }
   column->addSpacing(16);

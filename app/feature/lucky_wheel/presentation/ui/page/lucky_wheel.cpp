@@ -154,7 +154,7 @@ void LuckyWheel::rebuildBody() {
   auto* content = new QWidget(scroll_);
   content->setObjectName("lucky_wheel.content");
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(16, 40, 16, 0);
+  column->setContentsMargins(0, 40, 0, 0);
   column->setSpacing(0);
 
   // The card, with a cloud outside its top-left corner.
@@ -186,7 +186,7 @@ void LuckyWheel::rebuildBody() {
     cloud->move(cardHolder->pos() + QPoint(-10, -30));
     cloud->raise();
   });
-  cloud->move(16 - 10, 40 - 30);
+  cloud->move(-10, 40 - 30);
   cloud->raise();
   bodyBuilt_ = true;
 }
