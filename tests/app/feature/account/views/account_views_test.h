@@ -9,6 +9,7 @@
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
+#include "core/preferences/preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/toast/toast_card.h"
 #include "foundation/theme/zorva_theme.h"
@@ -41,6 +42,9 @@ class AccountViewsTest : public AccountTest {
   void SetUp() override {
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     AccountTest::SetUp();
+    // These users are past the first run: a Home shown after a sign-out
+    // opens no welcome sheet over the page under test.
+    runTask(container->read(Preferences::onboardingShown.notifier())->update(true));
   }
   void TearDown() override {
     app.reset();
