@@ -39,6 +39,7 @@
 #include "screen/page/desktop_profile_settings.h"
 #include "shared/spinner/rotating_spinner.h"
 #include "util/utils.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva {
 
@@ -87,6 +88,7 @@ class NavigationItem : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* text = new QLabel(label_, this);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName("desktop_profile_navigation_label." + enumName(d));
     text->setGeometry(8, 0, 185 - 16, 36);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -192,7 +194,7 @@ class ProfileAvatar : public QWidget {
     auto* badge = new ui::ZorvaIconButton(bp, this);
     badge->setObjectName("desktop_profile_avatar_edit");
     badge->setAccessibleName(tooltip);
-    badge->setToolTip(tooltip);
+    badge->setToolTip(ui::plainToolTip(tooltip));
     badge->setGeometry(56, 56, 24, 24);
   }
 };

@@ -18,6 +18,7 @@
 #include "foundation/semantics/zorva_accessibility.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva {
 
@@ -170,7 +171,7 @@ DiagnosticUploadSection::DiagnosticUploadSection(DiagnosticUploadSectionParams p
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(p_.copy.title);
   // The whole description, where the row shows only two lines of it.
-  setToolTip(p_.copy.description);
+  setToolTip(ui::plainToolTip(p_.copy.description));
   setAccessibleDescription(p_.selected ? QStringLiteral("checked") : QStringLiteral("unchecked"));
   setProperty("checked", p_.selected);
 
