@@ -35,7 +35,8 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
     // No window would ever appear: say why and end with an error code.
     if (qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen") {
       // The error's text may quote a server or a file: shown as typed.
-      QMessageBox box(QMessageBox::Critical, "ZorvaVPN", "ZorvaVPN could not start:\n" + exceptionText(error));
+      QMessageBox box(QMessageBox::Critical, "ZorvaVPN",
+                      "ZorvaVPN could not start:\n" + exceptionText(error));
       box.setTextFormat(Qt::PlainText);
       box.exec();
     }

@@ -62,7 +62,8 @@ bool keepIfPicture(const QByteArray& bytes, const QString& file) {
   if (!size.isValid() || qint64(size.width()) * size.height() > AvatarPictureCache::kMaxPixels) return false;
   buffer.seek(0);
   QImageReader reader(&buffer);
-  reader.setScaledSize(size.scaled(AvatarPictureCache::kSide, AvatarPictureCache::kSide, Qt::KeepAspectRatio));
+  reader.setScaledSize(
+      size.scaled(AvatarPictureCache::kSide, AvatarPictureCache::kSide, Qt::KeepAspectRatio));
   if (reader.read().isNull()) return false;
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSaveFile out(file);
@@ -167,7 +168,8 @@ QCoro::Task<std::optional<QString>> avatarImageFile(ProviderContainer& container
   co_return co_await cache->localFile(source.url);
 }
 
-std::optional<QImage> avatarPictureNow(ProviderContainer& container, const std::optional<QString>& avatarPath) {
+std::optional<QImage> avatarPictureNow(ProviderContainer& container,
+                                       const std::optional<QString>& avatarPath) {
   const std::optional<QString> file = avatarImageFileNow(container, avatarPath);
   if (!file) return std::nullopt;
   return container.read(avatarPictureCacheProvider)->cached(*file);
@@ -197,8 +199,8 @@ void bindAvatarImage(ui::ZorvaAvatar* avatar, ProviderContainer& container,
   avatar->setParams(params);
   if (source.kind == AvatarImageSource::Kind::none || ready) return;
   const auto files = container.read(avatarImageCacheProvider);
-  [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c, std::shared_ptr<AvatarPictureCache> d,
-     AvatarImageSource from, quint64 gen) -> QCoro::Task<> {
+  [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c,
+     std::shared_ptr<AvatarPictureCache> d, AvatarImageSource from, quint64 gen) -> QCoro::Task<> {
     std::optional<QString> file;
     QImage picture;
     try {

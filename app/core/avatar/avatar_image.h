@@ -68,7 +68,8 @@ QCoro::Task<std::optional<QString>> avatarImageFile(ProviderContainer& container
 
 // The decoded picture of `avatarPath` when in memory now (a null one when it
 // was refused); none while it still has to be fetched or decoded.
-std::optional<QImage> avatarPictureNow(ProviderContainer& container, const std::optional<QString>& avatarPath);
+std::optional<QImage> avatarPictureNow(ProviderContainer& container,
+                                       const std::optional<QString>& avatarPath);
 // The decoded picture, fetching and decoding (on a worker) what is missing; a
 // null image when there is none.
 QCoro::Task<QImage> avatarPicture(ProviderContainer& container, std::optional<QString> avatarPath);

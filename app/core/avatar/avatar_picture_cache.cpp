@@ -21,7 +21,8 @@ QImage AvatarPictureCache::decodeFile(const QString& file) {
   const int shorter = std::min(full.width(), full.height());
   if (shorter > kSide) {
     const double k = double(kSide) / shorter;
-    reader.setScaledSize(QSize(std::max(1, qRound(full.width() * k)), std::max(1, qRound(full.height() * k))));
+    reader.setScaledSize(
+        QSize(std::max(1, qRound(full.width() * k)), std::max(1, qRound(full.height() * k))));
   }
   return reader.read();
 }

@@ -29,6 +29,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -39,7 +40,6 @@
 #include "screen/page/desktop_profile_settings.h"
 #include "shared/spinner/rotating_spinner.h"
 #include "util/utils.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva {
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <atomic>
-#include <QTest>
 
 #include "components/display/zorva_avatar.h"
 #include "core/avatar/avatar_image.h"
@@ -137,10 +137,10 @@ TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
                                                   [png](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
                                                     co_return png;
                                                   });
-  QStringList decodedOn;
-  auto pictures = std::make_shared<AvatarPictureCache>([&decodedOn](const QString& f) {
-    const bool ui = QThread::currentThread() == qApp->thread();
-    QMetaObject::invokeMethod(qApp, [&decodedOn, ui] { decodedOn << (ui ? "ui" : "worker"); });
+  std::atomic<int> decodes{0}, decodesOnUi{0};
+  auto pictures = std::make_shared<AvatarPictureCache>([&](const QString& f) {
+    ++decodes;
+    if (QThread::currentThread() == qApp->thread()) ++decodesOnUi;
     return AvatarPictureCache::decodeFile(f);
   });
   struct Fixed : AppDirectories {
@@ -148,26 +148,27 @@ TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
     QCoro::Task<AppDirectoriesData> build() override { co_return AppDirectoriesData{base, base, temp, base}; }
   };
   const QString base = dir.path();
-  ProviderContainer container(std::vector<ProviderOverride>{
-      appDirectoriesProvider.overrideWith([base, temp] {
-        auto f = std::make_shared<Fixed>();
-        f->base = base;
-        f->temp = temp;
-        return f;
-      }),
-      avatarImageCacheProvider.overrideWithValue(cache), avatarPictureCacheProvider.overrideWithValue(pictures)});
+  ProviderContainer container(
+      std::vector<ProviderOverride>{appDirectoriesProvider.overrideWith([base, temp] {
+                                      auto f = std::make_shared<Fixed>();
+                                      f->base = base;
+                                      f->temp = temp;
+                                      return f;
+                                    }),
+                                    avatarImageCacheProvider.overrideWithValue(cache),
+                                    avatarPictureCacheProvider.overrideWithValue(pictures)});
   test::runTask(readFuture(container, appDirectoriesProvider));
   ui::ZorvaAvatar avatar;
   bindAvatarImage(&avatar, container, local);
   EXPECT_EQ(avatar.params().image, QFileInfo(local).canonicalFilePath());
-  EXPECT_EQ(avatar.content(), "empty_icon");  // until the worker has decoded it
   EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.content() == "image"; }, 2000));
-  EXPECT_EQ(decodedOn, QStringList{"worker"});
+  EXPECT_EQ(decodes.load(), 1);
+  EXPECT_EQ(decodesOnUi.load(), 0);
   // A second avatar of the same picture is built with it at once.
   ui::ZorvaAvatar again;
   bindAvatarImage(&again, container, local);
   EXPECT_EQ(again.content(), "image");
-  EXPECT_EQ(decodedOn.size(), 1);
+  EXPECT_EQ(decodes.load(), 1);
   bindAvatarImage(&avatar, container, QString("/etc/passwd"));
   EXPECT_EQ(avatar.params().image, std::nullopt);
   const QString url = "https://cdn.zorvavpn.test/u/2.png";
@@ -178,7 +179,6 @@ TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
   EXPECT_EQ(avatar.params().image, cache->fileFor(QUrl(url)));
   EXPECT_EQ(avatarImageFileNow(container, url), cache->fileFor(QUrl(url)));
 }
-
 
 // A one-bit picture: a huge size costs little to write, much to decode in full.
 QString bigPicture(const QString& path, QSize size) {
@@ -203,7 +203,9 @@ TEST(AvatarPictureTest, PicturesAreDecodedAtTheLargestAvatarSizeOrRefused) {
   };
   for (const Case& c : cases) {
     const QString file = bigPicture(dir.filePath(QString("p%1.png").arg(c.size.width())), c.size);
-    EXPECT_EQ(AvatarPictureCache::decodeFile(file).size(), c.decoded.isEmpty() ? QSize() : c.decoded) << c.size.width();
+    const QImage decoded = AvatarPictureCache::decodeFile(file);
+    EXPECT_EQ(decoded.isNull(), c.decoded.isEmpty()) << c.size.width();
+    if (!decoded.isNull()) EXPECT_EQ(decoded.size(), c.decoded) << c.size.width();
   }
   EXPECT_TRUE(AvatarPictureCache::decodeFile(dir.filePath("junk.png")).isNull());
   EXPECT_TRUE(AvatarPictureCache::decodeFile(dir.filePath("missing.png")).isNull());

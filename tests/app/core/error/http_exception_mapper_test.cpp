@@ -2,8 +2,8 @@
 
 #include "core/error/http_exception_mapper.h"
 #include "core/localization/translations_provider.h"
-#include "platform/rest/rest_error.h"
 #include "gen/translations.h"
+#include "platform/rest/rest_error.h"
 
 namespace zorva {
 namespace {

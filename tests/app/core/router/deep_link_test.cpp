@@ -150,13 +150,14 @@ TEST(DeepLinkService, WarningsNameOnlyTheSchemeAndHostOfALink) {
   auto logs = std::make_shared<LinkLogs>();
   Logger::setPrinter(logs, LogLevel::all);
   LinkRig rig(true);
-  rig.deliver("zorvavpn://user:pw@elsewhere/Profile?code=SECRET1#frag");
+  rig.deliver("https://user:pw@elsewhere.example/i/SECRET1?email=a%40b.example#frag");
   rig.advance(300);
   rig.deliver("zorvavpn://open/Profile");
   rig.deliver("https://go.zorvavpn.com/i/SECRET2?email=a%40b.example");
   rig.advance(300);
   Logger::setPrinter(nullptr, LogLevel::all);
-  EXPECT_TRUE(logs->lines.contains("Ignoring unsupported deep link: zorvavpn://elsewhere")) << logs->lines.join('\n').toStdString();
+  EXPECT_TRUE(logs->lines.contains("Ignoring unsupported deep link: https://elsewhere.example"))
+      << logs->lines.join('\n').toStdString();
   EXPECT_TRUE(logs->lines.contains("Already handling a deep link, ignoring: https://go.zorvavpn.com"))
       << logs->lines.join('\n').toStdString();
   for (const QString& line : logs->lines.filter("deep link"))

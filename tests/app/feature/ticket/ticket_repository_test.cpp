@@ -174,7 +174,8 @@ TEST_F(TicketRepositoryTest, AnImageAboveTheUploadLimitIsRefusedWithoutBeingSent
 
   setTickets({{"tickets", nlohmann::json::array({ticketJson(5)})}});
   ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
-  const auto failed = runTask(service()->replyByUser(5, {"", std::nullopt, std::nullopt, QStringList{above}}));
+  const auto failed =
+      runTask(service()->replyByUser(5, {"", std::nullopt, std::nullopt, QStringList{above}}));
   ASSERT_TRUE(failed.isError());
   EXPECT_TRUE(requestsTo("POST", "/api/v1/private/images").empty());
   EXPECT_TRUE(requestsTo("POST", "/api/v1/private/tickets/5/replies").empty());

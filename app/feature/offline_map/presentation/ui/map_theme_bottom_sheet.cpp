@@ -84,8 +84,8 @@ MapThemeBottomSheet::MapThemeBottomSheet(ProviderContainer& container, int initi
   column->addWidget(body_, 1);
 
   message_ = new QLabel(this);
-  message_->setTextFormat(Qt::PlainText);
   message_->setObjectName(QStringLiteral("map_theme_bottom_sheet.message"));
+  static_cast<QLabel*>(message_)->setTextFormat(Qt::PlainText);
   static_cast<QLabel*>(message_)->setAlignment(Qt::AlignCenter);
   message_->setMinimumHeight(200);
   column->addWidget(message_, 1);

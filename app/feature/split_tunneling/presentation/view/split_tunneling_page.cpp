@@ -21,12 +21,12 @@
 #include "core/toast/toasts.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
 #include "shared/spinner/rotating_spinner.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva {
 

@@ -16,9 +16,9 @@
 #include "components/selection/zorva_checkbox.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/semantics/zorva_accessibility.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva {
 

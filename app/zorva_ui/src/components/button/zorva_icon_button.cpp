@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "foundation/icons/zorva_icons.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 
 namespace zorva::ui {
 
