@@ -29,7 +29,6 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -194,7 +193,7 @@ class ProfileAvatar : public QWidget {
     auto* badge = new ui::ZorvaIconButton(bp, this);
     badge->setObjectName("desktop_profile_avatar_edit");
     badge->setAccessibleName(tooltip);
-    badge->setToolTip(ui::plainToolTip(tooltip));
+    badge->setToolTip(tooltip);
     badge->setGeometry(56, 56, 24, 24);
   }
 };

@@ -16,7 +16,6 @@
 #include "components/selection/zorva_checkbox.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/semantics/zorva_accessibility.h"
-#include "foundation/text/zorva_plain_tool_tip.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 
@@ -171,7 +170,7 @@ DiagnosticUploadSection::DiagnosticUploadSection(DiagnosticUploadSectionParams p
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(p_.copy.title);
   // The whole description, where the row shows only two lines of it.
-  setToolTip(ui::plainToolTip(p_.copy.description));
+  setToolTip(p_.copy.description);
   setAccessibleDescription(p_.selected ? QStringLiteral("checked") : QStringLiteral("unchecked"));
   setProperty("checked", p_.selected);
 
