@@ -220,7 +220,7 @@ TEST_F(ButtonTest, IconButtonWithoutActionDrawsSurfaceAndTertiaryIcon) {
 // A tool tip reads its text as markup when it looks like some; the label
 // (it may be a name from outside) still shows exactly as given.
 TEST_F(ButtonTest, IconButtonToolTipShowsItsLabelAsTyped) {
-  for (const QString label : {QString("Close"), QString(R"(<img src="/dev/zero"><b>x</b> & y)")}) {
+  for (const QString& label : {QString("Close"), QString(R"(<img src="/dev/zero"><b>x</b> & y)")}) {
     ZorvaIconButtonParams p;
     p.label = label;
     p.showTooltip = true;
