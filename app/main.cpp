@@ -33,8 +33,13 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
     const std::exception_ptr error = std::current_exception();
     Logger::logPlatformDispatcherError(error);
     // No window would ever appear: say why and end with an error code.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen")
-      QMessageBox::critical(nullptr, "ZorvaVPN", "ZorvaVPN could not start:\n" + exceptionText(error));
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen") {
+      // The error's text may quote a server or a file: shown as typed.
+      QMessageBox box(QMessageBox::Critical, "ZorvaVPN",
+                      "ZorvaVPN could not start:\n" + exceptionText(error));
+      box.setTextFormat(Qt::PlainText);
+      box.exec();
+    }
     // Queued: the event loop may not be running yet.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -222,6 +222,7 @@ QWidget* ListItemSpacingMarkdown::buildList(const MarkdownBlock& list, bool insi
     QString marker = ordered ? QString::number(list.start + static_cast<int>(i)) + "." : QStringLiteral("•");
     if (item.task) marker = *item.task ? QStringLiteral("☑") : QStringLiteral("☐");
     auto* markerLabel = new QLabel(marker, row);
+    markerLabel->setTextFormat(Qt::PlainText);
     markerLabel->setObjectName("markdown_list_marker");
     markerLabel->setFont(s.listBullet.font());
     QPalette pal = markerLabel->palette();

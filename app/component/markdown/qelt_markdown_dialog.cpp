@@ -73,6 +73,7 @@ QeltMarkdownDialog::QeltMarkdownDialog(ProviderContainer& container, QString tit
         }
         if (state.hasError()) {
           auto* label = new QLabel(MarkdownDocumentWatcher::errorText(*state.errorOrNull()));
+          label->setTextFormat(Qt::PlainText);
           label->setWordWrap(true);
           label->setAlignment(Qt::AlignCenter);
           label->setFont(textOf(parent).body.withWeight(500).font());

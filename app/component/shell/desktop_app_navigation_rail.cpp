@@ -128,13 +128,13 @@ void DesktopAppNavigationRail::setParams(DesktopAppNavigationRailParams params) 
 QCoro::Task<> DesktopAppNavigationRail::fetchAvatar(std::optional<QString> path) {
   QPointer<DesktopAppNavigationRail> self(this);
   ProviderContainer& c = container();
-  std::optional<QString> file;
+  QImage picture;
   try {
-    file = co_await avatarImageFile(c, path);
+    picture = co_await avatarPicture(c, path);
   } catch (...) {
     co_return;  // the empty figure stays
   }
-  if (self && file) self->requestBuild();
+  if (self && !picture.isNull()) self->requestBuild();
 }
 
 QSize DesktopAppNavigationRail::sizeHint() const {
@@ -149,9 +149,12 @@ void DesktopAppNavigationRail::build() {
   const qint64 unreadCount = params_.unreadCount;
   const std::optional<QString>& avatarPath = params_.avatarPath;
 
-  std::optional<QString> avatar = avatarPath ? avatarImageFileNow(container(), avatarPath) : std::nullopt;
-  if (!avatar && avatarPath && avatarPath != fetchedAvatar_) {
-    // A network picture not on disk yet: build again once it is.
+  // The picture is decoded off the UI thread once; the rail is built with it.
+  const std::optional<QImage> picture = avatarPath ? avatarPictureNow(container(), avatarPath) : std::nullopt;
+  const std::optional<QString> avatar =
+      picture && !picture->isNull() ? avatarImageFileNow(container(), avatarPath) : std::nullopt;
+  if (!picture && avatarPath && avatarPath != fetchedAvatar_) {
+    // A picture not fetched or decoded yet: build again once it is.
     fetchedAvatar_ = avatarPath;
     fetchAvatar(avatarPath);
   }
@@ -196,6 +199,7 @@ void DesktopAppNavigationRail::build() {
     p.profileAvatar.size = ui::ZorvaAvatarSize::large;
     p.profileAvatar.diameter = kAvatarDiameter;
     p.profileAvatar.image = avatar;
+    p.profileAvatar.pixels = picture;
     p.profileLabel = nav.profile();
     p.profileSelected = params_.isProfileSelected;
     p.onProfileTap = [this] {

@@ -1,9 +1,11 @@
 #include "core/avatar/avatar_image.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "components/display/zorva_avatar.h"
+#include "core/avatar/avatar_picture_cache.h"
 #include "core/directories/app_directories.h"
 #include "platform/state/provider_container.h"
 
@@ -48,10 +51,20 @@ QCoro::Task<std::optional<QByteArray>> fetchWithoutCredentials(QUrl url) {
   co_return body;
 }
 
-// Decodes to check the bytes are a picture, then writes them whole.
+// Decodes (small, and only a picture of a sane size) to check the bytes are
+// a picture, then writes them whole.
 bool keepIfPicture(const QByteArray& bytes, const QString& file) {
   if (bytes.isEmpty() || bytes.size() > AvatarImageCache::kMaxBytes) return false;
-  if (QImage::fromData(bytes).isNull()) return false;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const QSize size = QImageReader(&buffer).size();
+  if (!size.isValid() || qint64(size.width()) * size.height() > AvatarPictureCache::kMaxPixels) return false;
+  buffer.seek(0);
+  QImageReader reader(&buffer);
+  reader.setScaledSize(
+      size.scaled(AvatarPictureCache::kSide, AvatarPictureCache::kSide, Qt::KeepAspectRatio));
+  if (reader.read().isNull()) return false;
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) return false;
@@ -155,6 +168,20 @@ QCoro::Task<std::optional<QString>> avatarImageFile(ProviderContainer& container
   co_return co_await cache->localFile(source.url);
 }
 
+std::optional<QImage> avatarPictureNow(ProviderContainer& container,
+                                       const std::optional<QString>& avatarPath) {
+  const std::optional<QString> file = avatarImageFileNow(container, avatarPath);
+  if (!file) return std::nullopt;
+  return container.read(avatarPictureCacheProvider)->cached(*file);
+}
+
+QCoro::Task<QImage> avatarPicture(ProviderContainer& container, std::optional<QString> avatarPath) {
+  const auto pictures = container.read(avatarPictureCacheProvider);
+  const std::optional<QString> file = co_await avatarImageFile(container, std::move(avatarPath));
+  if (!file) co_return QImage();
+  co_return co_await pictures->picture(*file);
+}
+
 void bindAvatarImage(ui::ZorvaAvatar* avatar, ProviderContainer& container,
                      const std::optional<QString>& avatarPath) {
   if (!avatar) return;
@@ -162,23 +189,34 @@ void bindAvatarImage(ui::ZorvaAvatar* avatar, ProviderContainer& container,
   // Each binding replaces what an earlier, slower one would set.
   const quint64 generation = avatar->property("zorva_avatar_generation").toULongLong() + 1;
   avatar->setProperty("zorva_avatar_generation", generation);
+  const auto pictures = container.read(avatarPictureCacheProvider);
   ui::ZorvaAvatarParams params = avatar->params();
   params.image = source.kind == AvatarImageSource::Kind::file ? std::optional<QString>(source.path) : std::nullopt;
+  // The avatar never decodes a file itself: the empty figure until the
+  // picture is decoded, unless it is already.
+  params.pixels = params.image ? pictures->cached(*params.image).value_or(QImage()) : QImage();
+  const bool ready = params.image && !params.pixels->isNull();
   avatar->setParams(params);
-  if (source.kind != AvatarImageSource::Kind::network) return;
-  const auto cache = container.read(avatarImageCacheProvider);
-  [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c, QUrl url, quint64 gen) -> QCoro::Task<> {
+  if (source.kind == AvatarImageSource::Kind::none || ready) return;
+  const auto files = container.read(avatarImageCacheProvider);
+  [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c,
+     std::shared_ptr<AvatarPictureCache> d, AvatarImageSource from, quint64 gen) -> QCoro::Task<> {
     std::optional<QString> file;
+    QImage picture;
     try {
-      file = co_await c->localFile(url);
+      file = from.kind == AvatarImageSource::Kind::file ? std::optional<QString>(from.path)
+                                                        : co_await c->localFile(from.url);
+      if (file) picture = co_await d->picture(*file);
     } catch (...) {
       co_return;  // the empty figure stays
     }
-    if (!view || !file || view->property("zorva_avatar_generation").toULongLong() != gen) co_return;
+    if (!view || !file || picture.isNull() || view->property("zorva_avatar_generation").toULongLong() != gen)
+      co_return;
     ui::ZorvaAvatarParams p = view->params();
     p.image = *file;
+    p.pixels = picture;
     view->setParams(p);
-  }(QPointer<ui::ZorvaAvatar>(avatar), cache, source.url, generation);
+  }(QPointer<ui::ZorvaAvatar>(avatar), files, pictures, source, generation);
 }
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 // notification or a server value cannot make the app read another file (or,
 // on Windows, open a network share by a UNC path).
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -65,9 +66,17 @@ std::optional<QString> avatarImageFileNow(ProviderContainer& container, const st
 // The picture's file, fetching a network picture when it is not on disk yet.
 QCoro::Task<std::optional<QString>> avatarImageFile(ProviderContainer& container, std::optional<QString> avatarPath);
 
+// The decoded picture of `avatarPath` when in memory now (a null one when it
+// was refused); none while it still has to be fetched or decoded.
+std::optional<QImage> avatarPictureNow(ProviderContainer& container,
+                                       const std::optional<QString>& avatarPath);
+// The decoded picture, fetching and decoding (on a worker) what is missing; a
+// null image when there is none.
+QCoro::Task<QImage> avatarPicture(ProviderContainer& container, std::optional<QString> avatarPath);
+
 // Shows the picture of `avatarPath` on `avatar`: the empty figure at once, the
-// picture once it is at hand (a network one arrives later, if the avatar still
-// exists).
+// picture once it is fetched and decoded off the UI thread (if the avatar
+// still exists then).
 void bindAvatarImage(ui::ZorvaAvatar* avatar, ProviderContainer& container, const std::optional<QString>& avatarPath);
 
 }  // namespace zorva

@@ -7,7 +7,7 @@ namespace zorva {
 namespace {
 QString requestPart(const HttpClientExceptionPtr& e) {
   if (!e) return {};
-  return " | " + e->method + " " + e->uri.toString();
+  return " | " + e->method + " " + e->uriForLog();
 }
 }  // namespace
 

@@ -18,6 +18,13 @@ const Provider<Clock*> deepLinkClockProvider{"deepLinkClockProvider", [](Ref) { 
 namespace {
 // Neither loading nor failed.
 bool isLoadedAuth(const AsyncValue<AuthState>& auth) { return auth.hasValue() && !auth.isLoading() && !auth.hasError(); }
+
+// A link's path and query can carry a referral or sign-in code, and warnings
+// are uploaded: only the scheme and host are logged.
+QString schemeAndHost(const QUrl& link) {
+  return link.toString(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemovePath | QUrl::RemoveQuery |
+                       QUrl::RemoveFragment);
+}
 }  // namespace
 
 Clock& DeepLinkService::clock() const { return *ref().read(deepLinkClockProvider); }
@@ -79,7 +86,7 @@ void DeepLinkService::navigateTo(const QString& location) { ref().read(routerPro
 QCoro::Task<> DeepLinkService::handleDeepLink(QUrl link) {
   const auto keep = self<DeepLinkService>();
   if (busy_) {
-    logger().warning("Already handling a deep link, ignoring: " + link.toString());
+    logger().warning("Already handling a deep link, ignoring: " + schemeAndHost(link));
     co_return;
   }
   busy_ = true;
@@ -88,7 +95,7 @@ QCoro::Task<> DeepLinkService::handleDeepLink(QUrl link) {
   try {
     const std::optional<QUrl> normalized = normalizeDeepLinkUri(link);
     if (!normalized) {
-      logger().warning("Ignoring unsupported deep link: " + link.toString());
+      logger().warning("Ignoring unsupported deep link: " + schemeAndHost(link));
     } else {
       const AsyncValue<AuthState> auth = ref().read(authNotifierProvider);
       const QString host = normalized->host();

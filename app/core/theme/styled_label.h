@@ -13,8 +13,10 @@ struct AppTextStyle;
 
 struct StyledLabelOptions {
   bool wordWrap = false;
-  // Text that comes from outside (names, messages) is never read as markup.
-  bool plainText = false;
+  // Shown as typed, never read as markup: names, messages and notes come
+  // from outside. Off only where the view composes the markup itself, with
+  // every outside part escaped.
+  bool plainText = true;
 };
 
 QLabel* styledLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent = nullptr,

@@ -29,6 +29,12 @@ struct HttpClientException {
   std::optional<HttpResponseInfo> response;
   QString method;
   QUrl uri;
+
+  // uri without query, fragment and user info: a query can carry an e-mail
+  // address or the client's IP, and failure texts reach uploaded logs.
+  QString uriForLog() const {
+    return uri.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+  }
 };
 
 using HttpClientExceptionPtr = std::shared_ptr<const HttpClientException>;

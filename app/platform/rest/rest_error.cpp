@@ -27,9 +27,8 @@ RestErrorPtr makeBadResponse(const RestResponse& response) {
 }
 
 RestException::RestException(RestErrorPtr error) : error_(std::move(error)) {
-  text_ =
-      (enumName(error_->type) + ": " + error_->method + " " + error_->uri.toString() + " " + error_->message)
-          .toStdString();
+  text_ = (enumName(error_->type) + ": " + error_->method + " " + error_->uriForLog() + " " + error_->message)
+              .toStdString();
 }
 
 }  // namespace zorva::rest

@@ -92,6 +92,7 @@ class PreviewNavigationShell : public NavigationShell {
   explicit PreviewNavigationShell(QObject* parent) : NavigationShell(parent), stacks_(new QStackedWidget()) {
     for (int i = 0; i < 5; ++i) {
       auto* page = new QLabel(QString("Branch %1").arg(i));
+      page->setTextFormat(Qt::PlainText);
       page->setAlignment(Qt::AlignCenter);
       stacks_->addWidget(page);
     }
@@ -196,6 +197,7 @@ QWidget* rowsSection(Clock& clock) {
   auto rowWith = [&clock](const QString& text, bool action, bool highlight) {
     QeltListItemWarpParams p;
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setMinimumHeight(52);
     p.child = label;
     if (action) p.onTap = [] {};
@@ -248,6 +250,7 @@ QWidget* scaffoldsSection(Clock& clock) {
   auto* sheet = new QeltBottomSheetScaffold(new QLabel("Sheet content"), false, std::nullopt, nullptr, clock);
   sheet->setFixedSize(420, 180);
   auto* blocked = new QLabel("Page under a loading overlay");
+  blocked->setTextFormat(Qt::PlainText);
   blocked->setAlignment(Qt::AlignCenter);
   auto* overlay = new DesktopLoadingOverlay(true, "Verifying…", blocked);
   overlay->setFixedSize(520, 320);
@@ -268,6 +271,7 @@ QWidget* snapSection(Clock& clock) {
   p.action = new QeltTextButton(read, nullptr, clock);
   for (int i = 0; i < 20; ++i) {
     auto* row = new QLabel(QString("  Notification %1").arg(i + 1));
+    row->setTextFormat(Qt::PlainText);
     row->setFixedHeight(56);
     p.children.push_back(row);
   }
@@ -303,6 +307,7 @@ QWidget* tooltipsSection(Clock& clock) {
   QeltTooltipConfig below;
   below.position = QeltTooltipPosition::bottomCenter;
   auto* anchor = new QLabel("Draw");
+  anchor->setTextFormat(Qt::PlainText);
   anchor->setAlignment(Qt::AlignCenter);
   anchor->setFixedSize(120, 44);
   auto* embedded = new QeltTooltipWidget(anchor, "3 chances left", true, below, false, nullptr, clock);

@@ -87,6 +87,7 @@ class NavigationItem : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* text = new QLabel(label_, this);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName("desktop_profile_navigation_label." + enumName(d));
     text->setGeometry(8, 0, 185 - 16, 36);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);

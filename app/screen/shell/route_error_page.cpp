@@ -50,8 +50,10 @@ RouteErrorPage::RouteErrorPage(ProviderContainer& container, std::function<void(
   animation_ = new LottieAnimation(animation, body);
   animation_->setObjectName("route_error_page.animation");
   title_ = new QLabel(body);
+  title_->setTextFormat(Qt::PlainText);
   title_->setObjectName("route_error_page.title");
   subtitle_ = new QLabel(body);
+  subtitle_->setTextFormat(Qt::PlainText);
   subtitle_->setObjectName("route_error_page.subtitle");
   for (QLabel* l : {title_, subtitle_}) l->setAlignment(Qt::AlignCenter);
 

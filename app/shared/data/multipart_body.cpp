@@ -62,14 +62,22 @@ QString mediaTypeForFileName(const QString& fileName) {
 }
 
 MultipartFilePart readMultipartFilePart(const QString& path) {
-  const QString fileName = QFileInfo(path).fileName();
+  const QFileInfo info(path);
+  const QString fileName = info.fileName();
   QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
     throw std::runtime_error("cannot read the file to upload: " + fileName.toStdString());
   }
-  MultipartFilePart part{fileName, mediaTypeForFileName(fileName), file.readAll()};
+  if (file.size() > kMaxUploadFileBytes) {
+    throw std::runtime_error("the file to upload is larger than 10 MB: " + fileName.toStdString());
+  }
+  // One byte past the limit tells a file that grew since.
+  MultipartFilePart part{fileName, mediaTypeForFileName(fileName), file.read(kMaxUploadFileBytes + 1)};
   if (file.error() != QFileDevice::NoError) {
     throw std::runtime_error("cannot read the file to upload: " + fileName.toStdString());
+  }
+  if (part.bytes.size() > kMaxUploadFileBytes) {
+    throw std::runtime_error("the file to upload is larger than 10 MB: " + fileName.toStdString());
   }
   return part;
 }

@@ -38,8 +38,12 @@ MultipartBody buildMultipartBody(const std::vector<std::pair<QString, QString>>&
 
 // The media type that a file name's extension gives, else application/octet-stream.
 QString mediaTypeForFileName(const QString& fileName);
+// The largest file the backend takes in an upload (10 MB per image).
+inline constexpr qint64 kMaxUploadFileBytes = 10ll * 1024 * 1024;
+
 // A part read from a local file, named by the path's last segment. Blocking;
-// throws std::runtime_error when the file cannot be read.
+// throws std::runtime_error when the file cannot be read or is larger than
+// kMaxUploadFileBytes (told by its size, before anything is read).
 MultipartFilePart readMultipartFilePart(const QString& path);
 // Every path read on a worker thread, in the given order; the first file that
 // cannot be read fails the whole list.

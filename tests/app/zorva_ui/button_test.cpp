@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QTextDocument>
 
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
@@ -215,4 +216,25 @@ TEST_F(ButtonTest, IconButtonWithoutActionDrawsSurfaceAndTertiaryIcon) {
   EXPECT_EQ(b->accessibleName(), "Close");
   click(b);
   EXPECT_EQ(n, 1);
+}
+
+// A tool tip reads its text as markup when it looks like some; the label
+// (it may be a name from outside) still shows exactly as given.
+TEST_F(ButtonTest, IconButtonToolTipShowsItsLabelAsTyped) {
+  for (const QString& label : {QString("Close"), QString(R"(<img src="/dev/zero"><b>x</b> & y)")}) {
+    ZorvaIconButtonParams p;
+    p.label = label;
+    p.showTooltip = true;
+    auto* b = show(new ZorvaIconButton(p));
+    QTextDocument shown;
+    if (Qt::mightBeRichText(b->toolTip()))
+      shown.setHtml(b->toolTip());
+    else
+      shown.setPlainText(b->toolTip());
+    EXPECT_EQ(shown.toPlainText(), label) << label.toStdString();
+    EXPECT_EQ(b->accessibleName(), label);
+  }
+  ZorvaIconButtonParams hidden;
+  hidden.label = "Close";
+  EXPECT_TRUE(show(new ZorvaIconButton(hidden))->toolTip().isEmpty());
 }

@@ -41,6 +41,7 @@ class AppBar : public QWidget {
     setFixedHeight(56);
     auto* layout = new QHBoxLayout(this);
     auto* label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName("error_display_test_page.title");
     label->setAlignment(Qt::AlignCenter);
     label->setFont(textOf(context).heading3.font());
@@ -74,6 +75,7 @@ ErrorDisplayTestPage::ErrorDisplayTestPage(ProviderContainer& container, QWidget
 
   auto header = [&](const QString& title, std::optional<QColor> colour) {
     auto* label = new QLabel(title, body);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName("error_display_test_page.header");
     label->setFont(text.subtitle.withWeight(700).font());
     QPalette pal = label->palette();

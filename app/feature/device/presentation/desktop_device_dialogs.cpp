@@ -55,6 +55,7 @@ DesktopRemoveDeviceDialog::DesktopRemoveDeviceDialog(ProviderContainer& containe
   const auto t = container.read(translationsProvider);
   const auto& dm = t->pages().deviceManagement();
   auto* text = new QLabel(dm.unbindConfirmModal().content(displayName));
+  text->setTextFormat(Qt::PlainText);
   text->setObjectName("desktop_remove_device_dialog.text");
   text->setWordWrap(true);
   text->setFont(textOf(this).body.font());

@@ -41,6 +41,8 @@ QLabel* textLine(const QString& text, const AppTextStyle& style, const QColor& c
 class ElidedLabel : public QLabel {
  public:
   ElidedLabel(QString text, const AppTextStyle& style, QColor color) : full_(std::move(text)) {
+    // Names and models of the account's devices come from other machines.
+    setTextFormat(Qt::PlainText);
     setFont(style.font());
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
@@ -130,6 +132,7 @@ class DeviceIcon : public QWidget {
 QLabel* currentTag(const QString& text, QWidget* self) {
   const auto& c = colorsOf(self);
   auto* tag = new QLabel(text);
+  tag->setTextFormat(Qt::PlainText);
   tag->setObjectName("desktop_device_current_tag");
   tag->setFont(textOf(self).caption.font());
   tag->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:4px;padding:0px 6px;}")
@@ -309,6 +312,7 @@ QWidget* DesktopDeviceManagementView::buildError(const QString& text, bool userE
   auto* col = new QVBoxLayout(box);
   col->addStretch(1);
   auto* label = new QLabel();
+  label->setTextFormat(Qt::PlainText);
   label->setObjectName("desktop_device_error.text");
   label->setAlignment(Qt::AlignCenter);
   label->setFont(textOf(this).body.font());

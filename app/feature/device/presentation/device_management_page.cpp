@@ -44,6 +44,7 @@ constexpr QRgb kSheetBarrier = 0x4D000000;
 
 QLabel* line(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, color);
@@ -116,6 +117,7 @@ class SheetTile : public ui::ZorvaCard {
     h->setSpacing(8);
     h->addWidget(new AccountGlyph(glyph, 20, color));
     auto* l = new QLabel(label);
+    l->setTextFormat(Qt::PlainText);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);

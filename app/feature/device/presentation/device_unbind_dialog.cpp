@@ -56,6 +56,7 @@ DeviceUnbindDialog::DeviceUnbindDialog(ProviderContainer& container, std::functi
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   auto* title = new QLabel(m.title());
+  title->setTextFormat(Qt::PlainText);
   title->setObjectName("device_unbind_dialog.title");
   title->setAlignment(Qt::AlignCenter);
   title->setFont(textOf(this).title.font());
@@ -64,6 +65,7 @@ DeviceUnbindDialog::DeviceUnbindDialog(ProviderContainer& container, std::functi
   // The name stands apart from the sentence by a space on each side, in
   // every locale.
   auto* message = new QLabel(m.content(QStringLiteral(" ") + deviceName + QStringLiteral(" ")));
+  message->setTextFormat(Qt::PlainText);
   message->setObjectName("device_unbind_dialog.message");
   message->setAlignment(Qt::AlignCenter);
   message->setWordWrap(true);

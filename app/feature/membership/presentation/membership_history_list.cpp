@@ -21,6 +21,7 @@ constexpr SvgGenImage kHistoryEmpty{"assets/svg/membership_balance_change_empty.
 
 QLabel* historyListLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, color);

@@ -27,6 +27,7 @@ constexpr QRgb kPcStruck = 0xFFA8A7B0;
 
 QLabel* pcLabel(const QString& text, const AppTextStyle& style, QWidget* parent, const char* name = nullptr) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, style.color.value_or(QColor::fromRgba(kPcInk)));
@@ -48,6 +49,7 @@ class PcBadge : public QLabel {
  public:
   PcBadge(const QString& text, const AppTextStyle& style, QWidget* parent) : QLabel(text, parent) {
     setObjectName("plan_card.discount");
+    setTextFormat(Qt::PlainText);
     setFont(style.font());
     setContentsMargins(6, 0, 6, 0);
     QPalette p = palette();

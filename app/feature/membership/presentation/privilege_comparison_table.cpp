@@ -20,6 +20,7 @@ constexpr SvgGenImage kPrivilegeCheck{"assets/svg/privilege_check.svg"};
 
 QLabel* privilegeLabel(const QString& text, AppTextStyle style, Qt::Alignment align, QWidget* parent) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, *style.color);

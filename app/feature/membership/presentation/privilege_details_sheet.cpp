@@ -41,6 +41,7 @@ class PrivilegeSheetTitle : public ConsumerWidget {
  public:
   PrivilegeSheetTitle(ProviderContainer& c, QWidget* parent) : ConsumerWidget(c, parent) {
     label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);
     label_->setObjectName("privilege_details.title");
     label_->setAlignment(Qt::AlignCenter);
     auto* l = new QVBoxLayout(this);

@@ -26,6 +26,7 @@ namespace {
 
 QLabel* pflText(const QString& text, const AppTextStyle& style, QWidget* parent) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   l->setWordWrap(true);
   QPalette p = l->palette();

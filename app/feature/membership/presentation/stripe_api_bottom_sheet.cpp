@@ -267,6 +267,7 @@ class SabFadeIn : public QObject {
 // Wrapping text; the layouts size it by its height for the width.
 QLabel* sabText(const QString& text, const AppTextStyle& style, QWidget* parent = nullptr) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   l->setWordWrap(true);
   QPalette p = l->palette();

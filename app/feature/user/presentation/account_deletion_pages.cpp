@@ -32,6 +32,7 @@ constexpr int kDeletionPageTextLimit = 300;
 
 QLabel* deletionPageText(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
   l->setFont(style.font());
   QPalette p = l->palette();

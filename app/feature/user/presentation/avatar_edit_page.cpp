@@ -75,6 +75,7 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   cancel->setObjectName("avatar_edit.cancel");
   bar->addWidget(cancel);
   auto* title = new QLabel(av.title());
+  title->setTextFormat(Qt::PlainText);
   title->setAlignment(Qt::AlignCenter);
   title->setFont(textOf(this).title.font());
   QPalette tp = title->palette();

@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "shared/data/multipart_body.h"
+
 namespace zorva {
 
 namespace {
@@ -29,8 +31,10 @@ struct Decoded {
 Decoded decodeFile(const QString& path) {
   QFile f(path);
   Decoded d;
-  if (!f.open(QIODevice::ReadOnly)) return d;
-  d.bytes = f.readAll();
+  // A picture the backend would refuse is not read at all (told by its size).
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxUploadFileBytes) return d;
+  d.bytes = f.read(kMaxUploadFileBytes + 1);
+  if (d.bytes.size() > kMaxUploadFileBytes) return {};
   QBuffer buffer(&d.bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);

@@ -34,6 +34,7 @@ constexpr int kReasonTextLimit = 300;
 
 QLabel* bodyText(const QString& text, QColor color, QWidget* self) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
   l->setFont(textOf(self).body.font());
   QPalette p = l->palette();

@@ -181,6 +181,7 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   closeButton->setObjectName("desktop_avatar_editor_close");
   header->addWidget(closeButton);
   auto* title = new QLabel(av.title());
+  title->setTextFormat(Qt::PlainText);
   title->setFont(textOf(this).heading3.font());
   header->addWidget(title, 1);
   auto* headerBox = new QWidget();

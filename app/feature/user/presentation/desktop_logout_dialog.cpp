@@ -94,6 +94,7 @@ void DesktopLogoutDialog::build() {
   }
   const auto& c = colorsOf(this);
   auto* text = new QLabel(texts.description());
+  text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setFont(textOf(this).body.font());
   QPalette pal = text->palette();

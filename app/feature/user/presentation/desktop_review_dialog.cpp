@@ -38,6 +38,7 @@ DesktopReviewDialog::DesktopReviewDialog(ProviderContainer& container, QWidget* 
   const auto t = container.read(translationsProvider);
   const auto& rd = t->pages().reviewDialog();
   auto* text = new QLabel(rd.content());
+  text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setFont(textOf(this).body.font());
   auto* later = reviewButton(rd.later(), false, 88, [this] { finish(std::nullopt); });

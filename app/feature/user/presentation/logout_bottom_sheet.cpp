@@ -27,9 +27,11 @@ LogoutBottomSheet::LogoutBottomSheet(ProviderContainer& container, LogoutSheetAc
   auto* col = new QVBoxLayout(confirmation_);
   col->setSpacing(12);
   auto* title = new QLabel(lo.title());
+  title->setTextFormat(Qt::PlainText);
   title->setFont(textOf(this).heading2.font());
   col->addWidget(title);
   auto* desc = new QLabel(lo.description());
+  desc->setTextFormat(Qt::PlainText);
   desc->setFont(textOf(this).body.font());
   col->addWidget(desc);
   QeltButtonParams cp;
@@ -62,6 +64,7 @@ LogoutBottomSheet::LogoutBottomSheet(ProviderContainer& container, LogoutSheetAc
   auto* anim = new LottieAnimation(lp);
   pc->addWidget(anim, 0, Qt::AlignHCenter);
   auto* loading = new QLabel(lo.loading());
+  loading->setTextFormat(Qt::PlainText);
   loading->setObjectName("logout_sheet.loading");
   loading->setAlignment(Qt::AlignCenter);
   pc->addWidget(loading);

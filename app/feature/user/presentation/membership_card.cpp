@@ -29,6 +29,7 @@ UserModel placeholderUser() {
 
 QLabel* cardText(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   l->setWordWrap(true);
   QPalette p = l->palette();

@@ -41,6 +41,7 @@ const Logger& centreLog() {
 
 QLabel* textLabel(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, color);

@@ -38,6 +38,7 @@ UserModel madeUpUser() {
 
 QLabel* cardLabel(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
   l->setFont(style.font());
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, color);

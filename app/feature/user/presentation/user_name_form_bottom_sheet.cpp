@@ -31,6 +31,7 @@ UserNameFormBottomSheet::UserNameFormBottomSheet(ProviderContainer& container, s
   col->setContentsMargins(16, 0, 16, 12);
   col->setSpacing(16);
   auto* title = new QLabel(un.title());
+  title->setTextFormat(Qt::PlainText);
   title->setFont(textOf(this).heading1.font());
   col->addWidget(title);
   UserNameFormFieldParams fp;

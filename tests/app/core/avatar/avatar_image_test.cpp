@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 #include "components/display/zorva_avatar.h"
 #include "core/avatar/avatar_image.h"
+#include "core/avatar/avatar_picture_cache.h"
 #include "core/directories/app_directories.h"
 #include "platform/state/async_providers.h"
 #include "platform/state/provider_container.h"
@@ -133,23 +137,38 @@ TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
                                                   [png](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
                                                     co_return png;
                                                   });
+  std::atomic<int> decodes{0}, decodesOnUi{0};
+  auto pictures = std::make_shared<AvatarPictureCache>([&](const QString& f) {
+    ++decodes;
+    if (QThread::currentThread() == qApp->thread()) ++decodesOnUi;
+    return AvatarPictureCache::decodeFile(f);
+  });
   struct Fixed : AppDirectories {
     QString base, temp;
     QCoro::Task<AppDirectoriesData> build() override { co_return AppDirectoriesData{base, base, temp, base}; }
   };
   const QString base = dir.path();
-  ProviderContainer container(std::vector<ProviderOverride>{
-      appDirectoriesProvider.overrideWith([base, temp] {
-        auto f = std::make_shared<Fixed>();
-        f->base = base;
-        f->temp = temp;
-        return f;
-      }),
-      avatarImageCacheProvider.overrideWithValue(cache)});
+  ProviderContainer container(
+      std::vector<ProviderOverride>{appDirectoriesProvider.overrideWith([base, temp] {
+                                      auto f = std::make_shared<Fixed>();
+                                      f->base = base;
+                                      f->temp = temp;
+                                      return f;
+                                    }),
+                                    avatarImageCacheProvider.overrideWithValue(cache),
+                                    avatarPictureCacheProvider.overrideWithValue(pictures)});
   test::runTask(readFuture(container, appDirectoriesProvider));
   ui::ZorvaAvatar avatar;
   bindAvatarImage(&avatar, container, local);
   EXPECT_EQ(avatar.params().image, QFileInfo(local).canonicalFilePath());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.content() == "image"; }, 2000));
+  EXPECT_EQ(decodes.load(), 1);
+  EXPECT_EQ(decodesOnUi.load(), 0);
+  // A second avatar of the same picture is built with it at once.
+  ui::ZorvaAvatar again;
+  bindAvatarImage(&again, container, local);
+  EXPECT_EQ(again.content(), "image");
+  EXPECT_EQ(decodes.load(), 1);
   bindAvatarImage(&avatar, container, QString("/etc/passwd"));
   EXPECT_EQ(avatar.params().image, std::nullopt);
   const QString url = "https://cdn.zorvavpn.test/u/2.png";
@@ -159,6 +178,62 @@ TEST(AvatarImageTest, AnAvatarShowsThePictureOnceItArrives) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.params().image.has_value(); }, 2000));
   EXPECT_EQ(avatar.params().image, cache->fileFor(QUrl(url)));
   EXPECT_EQ(avatarImageFileNow(container, url), cache->fileFor(QUrl(url)));
+}
+
+// A one-bit picture: a huge size costs little to write, much to decode in full.
+QString bigPicture(const QString& path, QSize size) {
+  QImage image(size, QImage::Format_Mono);
+  image.fill(1);
+  image.save(path, "PNG");
+  return path;
+}
+
+TEST(AvatarPictureTest, PicturesAreDecodedAtTheLargestAvatarSizeOrRefused) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("junk.png"), "not a picture");
+  struct Case {
+    QSize size;
+    QSize decoded;  // empty: refused
+  };
+  const Case cases[] = {
+      {{5600, 5600}, {384, 384}},
+      {{1000, 500}, {768, 384}},
+      {{64, 48}, {64, 48}},
+      {{7000, 6000}, {}},  // 42 Mpx: refused from the header
+  };
+  for (const Case& c : cases) {
+    const QString file = bigPicture(dir.filePath(QString("p%1.png").arg(c.size.width())), c.size);
+    const QImage decoded = AvatarPictureCache::decodeFile(file);
+    EXPECT_EQ(decoded.isNull(), c.decoded.isEmpty()) << c.size.width();
+    if (!decoded.isNull()) EXPECT_EQ(decoded.size(), c.decoded) << c.size.width();
+  }
+  EXPECT_TRUE(AvatarPictureCache::decodeFile(dir.filePath("junk.png")).isNull());
+  EXPECT_TRUE(AvatarPictureCache::decodeFile(dir.filePath("missing.png")).isNull());
+}
+
+TEST(AvatarPictureTest, APictureIsDecodedOnceOnAWorkerAndThenServedFromMemory) {
+  QTemporaryDir dir;
+  const QString file = bigPicture(dir.filePath("a.png"), {2000, 1000});
+  std::atomic<int> decodes{0};
+  std::atomic<bool> onUiThread{false};
+  auto cache = std::make_shared<AvatarPictureCache>([&](const QString& f) {
+    ++decodes;
+    if (QThread::currentThread() == qApp->thread()) onUiThread = true;
+    return AvatarPictureCache::decodeFile(f);
+  });
+  EXPECT_EQ(cache->cached(file), std::nullopt);
+  // Two avatars asking at once share one decode.
+  auto first = cache->picture(file);
+  const QImage second = test::runTask(cache->picture(file));
+  const QImage firstImage = test::runTask(std::move(first));
+  const QImage third = test::runTask(cache->picture(file));
+  EXPECT_EQ(decodes.load(), 1);
+  EXPECT_FALSE(onUiThread.load());
+  EXPECT_EQ(second.size(), QSize(768, 384));
+  EXPECT_EQ(firstImage.cacheKey(), second.cacheKey());
+  EXPECT_EQ(third.cacheKey(), second.cacheKey());
+  ASSERT_TRUE(cache->cached(file).has_value());
+  EXPECT_EQ(cache->cached(file)->cacheKey(), second.cacheKey());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/error/http_exception_mapper.h"
 #include "core/localization/translations_provider.h"
 #include "gen/translations.h"
+#include "platform/rest/rest_error.h"
 
 namespace zorva {
 namespace {
@@ -120,6 +121,24 @@ TEST(HttpExceptionMapperTest, LogTexts) {
   EXPECT_EQ(
       big->toString(),
       "BadResponseFailure.ErrorCode.fileSizeExceeded: Too Large | POST https://api.example.test/api/v1/x");
+}
+
+// Failure texts reach uploaded logs: the address's query (an e-mail, the
+// client IP), fragment and user info stay out of them.
+TEST(HttpExceptionMapperTest, LogTextsLeaveOutQueryFragmentAndUserInfo) {
+  const QUrl full("https://me:pw@api.example.test/api/v1/exists?email=a%40b.example&ip=203.0.113.9#frag");
+  const QString expected = " | POST https://api.example.test/api/v1/exists";
+  for (int status : {502, 413}) {
+    auto e = std::const_pointer_cast<HttpClientException>(badResponse(status));
+    e->uri = full;
+    EXPECT_TRUE(HttpExceptionMapper::mapHttpExceptionToFailure(e)->toString().endsWith(expected)) << status;
+  }
+  rest::RequestOptions options;
+  options.method = "get";
+  options.baseUrl = "https://me:pw@api.example.test";
+  options.path = "/api/v1/exists?email=a%40b.example#frag";
+  const rest::RestException thrown(rest::makeRestError(options, HttpErrorType::connectionError, "refused"));
+  EXPECT_STREQ(thrown.what(), "connectionError: GET https://api.example.test/api/v1/exists refused");
 }
 
 }  // namespace

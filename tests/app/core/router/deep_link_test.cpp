@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/logger/logger.h"
 #include "core/router/deep_link_service.h"
 #include "core/router/deep_link_uri.h"
 #include "platform/os/deep_link_facility.h"
@@ -137,6 +138,31 @@ TEST(DeepLinkService, OneLinkAtATimeWithAHoldAfterNavigation) {
   rig.advance(300);
   rig.deliver("zorvavpn://open/Nope");
   EXPECT_FALSE(rig.service().isBusy());
+}
+
+class LinkLogs : public LogPrinter {
+ public:
+  void onLog(const LogRecord& r) override { lines << r.message; }
+  QStringList lines;
+};
+
+TEST(DeepLinkService, WarningsNameOnlyTheSchemeAndHostOfALink) {
+  auto logs = std::make_shared<LinkLogs>();
+  Logger::setPrinter(logs, LogLevel::all);
+  LinkRig rig(true);
+  rig.deliver("https://user:pw@elsewhere.example/i/SECRET1?email=a%40b.example#frag");
+  rig.advance(300);
+  rig.deliver("zorvavpn://open/Profile");
+  rig.deliver("https://go.zorvavpn.com/i/SECRET2?email=a%40b.example");
+  rig.advance(300);
+  Logger::setPrinter(nullptr, LogLevel::all);
+  EXPECT_TRUE(logs->lines.contains("Ignoring unsupported deep link: https://elsewhere.example"))
+      << logs->lines.join('\n').toStdString();
+  EXPECT_TRUE(logs->lines.contains("Already handling a deep link, ignoring: https://go.zorvavpn.com"))
+      << logs->lines.join('\n').toStdString();
+  for (const QString& line : logs->lines.filter("deep link"))
+    for (const char* secret : {"SECRET", "a@b", "a%40b", "pw", "frag"})
+      EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
 }
 
 TEST(DeepLinkService, AColdStartLinkWaitsForTheSignInState) {

@@ -277,6 +277,30 @@ TEST_F(UpdateSheetViewTest, TheSystemBackNeitherClosesAMandatorySheetNorPopsTheP
 
 // The pictures: mandatory, optional with notes, optional ready, downloading,
 // in both languages and both window sizes.
+// Release notes come from the server: each line shows as typed, never as
+// markup (an <img> would read a file).
+TEST_F(UpdateSheetViewTest, ReleaseNotesShowAsTyped) {
+  openWindow(AppLocale::en);
+  const QString hostile = R"(<img src="/dev/zero"><b>x</b>)";
+  AppVersionsResponseDto answer;
+  answer.latest.versionCode = 240;
+  answer.latest.releaseNotes = ReleaseNotes{{"en", {hostile}}};
+  answer.popup = AppVersionPopupType::softAuthenticated;
+  openUpdateBottomSheet(host, *container,
+                        {UpdateSheetType::optionalExternal, UpdateLaunchTarget::websiteDownloads, {}, answer},
+                        {});
+  pump();
+  ASSERT_TRUE(sheet());
+  int shown = 0;
+  for (auto* label : sheet()->findChildren<QLabel*>()) {
+    if (!label->text().contains("/dev/zero")) continue;
+    ++shown;
+    EXPECT_EQ(label->text(), "- " + hostile);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  }
+  EXPECT_EQ(shown, 1);
+}
+
 TEST_F(UpdateSheetViewTest, Pictures) {
   for (const AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
     for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {

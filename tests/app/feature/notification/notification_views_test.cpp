@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -123,6 +124,24 @@ class NotificationViewsTest : public NotificationTest {
 };
 
 // The page in every body state, both sizes and both languages.
+// A notification's text comes from the server: a row shows it as typed in
+// every language, never as markup (an <img> would read a file).
+TEST_F(NotificationViewsTest, ARowShowsTheServersTextAsTyped) {
+  const QString hostile = R"(<img src="/dev/zero"><b>x</b>)";
+  for (AppLocale locale : {AppLocale::en, AppLocale::zhHans, AppLocale::zhHant, AppLocale::ru}) {
+    NotificationListTileParams p;
+    p.notification.id = 7;
+    p.notification.content = {hostile, hostile, hostile, hostile};
+    p.notification.createdAt = QDateTime::currentDateTimeUtc();
+    p.locale = locale;
+    NotificationListTile tile(p);
+    auto* title = tile.findChild<QLabel*>("notification_list_tile.title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), hostile);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+  }
+}
+
 TEST_F(NotificationViewsTest, PageStatesInBothSizesAndLocales) {
   signIn();
   storeUser(3);

@@ -150,6 +150,21 @@ TEST(TicketImageCacheTest, NetworkImagesAreHttpOrHttpsInAnyCase) {
     EXPECT_EQ(TicketImageCache::isNetworkImage(QString::fromUtf8(text)), network) << text;
 }
 
+TEST(TicketImageCacheTest, OnlyHttpsOrLoopbackHttpIsFetched) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://img.example/a.png", true},       {"HTTPS://img.example/a.png", true},
+      {"http://img.example/a.png", false},       {"http://10.0.0.8/a.png", false},
+      {"http://127.0.0.1:8080/a.png", true},     {"http://[::1]/a.png", true},
+      {"http://localhost/a.png", true},          {"https://me:pw@img.example/a.png", false},
+      {"http://127.0.0.1.example/a.png", false}, {"ftp://img.example/a.png", false},
+  };
+  for (const auto& [text, fetchable] : cases)
+    EXPECT_EQ(TicketImageCache::isFetchable(QString::fromUtf8(text)), fetchable) << text;
+  // Refused before any request: not a load that failed after its retries.
+  TicketImageCache::clearMemory();
+  EXPECT_THROW(runTask(TicketImageCache::network("http://img.example/a.png", 16)), std::invalid_argument);
+}
+
 class TicketImageCacheBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -155,6 +155,32 @@ TEST_F(TicketRepositoryTest, AReplyWithImagesUploadsThemFirstAndAnUnreadableImag
   EXPECT_EQ(requestsTo("POST", "/api/v1/private/tickets/5/replies").size(), 1u);
 }
 
+TEST_F(TicketRepositoryTest, AnImageAboveTheUploadLimitIsRefusedWithoutBeingSent) {
+  const auto sized = [&](const QString& name, qint64 size) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.resize(size);  // sparse: no real bytes written
+    return f.fileName();
+  };
+  const QString atLimit = sized("at.png", kMaxUploadFileBytes);
+  const QString above = sized("above.png", kMaxUploadFileBytes + 1);
+  EXPECT_EQ(runTask(readMultipartFileParts({atLimit}))[0].bytes.size(), kMaxUploadFileBytes);
+  try {
+    runTask(readMultipartFileParts({atLimit, above}));
+    ADD_FAILURE() << "an image above the limit was read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the file to upload is larger than 10 MB: above.png");
+  }
+
+  setTickets({{"tickets", nlohmann::json::array({ticketJson(5)})}});
+  ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
+  const auto failed =
+      runTask(service()->replyByUser(5, {"", std::nullopt, std::nullopt, QStringList{above}}));
+  ASSERT_TRUE(failed.isError());
+  EXPECT_TRUE(requestsTo("POST", "/api/v1/private/images").empty());
+  EXPECT_TRUE(requestsTo("POST", "/api/v1/private/tickets/5/replies").empty());
+}
+
 TEST_F(TicketRepositoryTest, ABare413OfTheImageUploadMeansTheImageIsTooLarge) {
   backend.script("POST", "/api/v1/private/images", 413, "");
   const auto files = std::vector<MultipartFilePart>{{"a.png", "image/png", "x"}};

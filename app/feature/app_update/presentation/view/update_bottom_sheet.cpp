@@ -46,6 +46,7 @@ UpdateBottomSheet::UpdateBottomSheet(ProviderContainer& container, UpdateSheetRe
   layout->setContentsMargins(24, 28, 24, 24);
   layout->setSpacing(16);
   title_ = new QLabel(this);
+  title_->setTextFormat(Qt::PlainText);
   title_->setObjectName("update_bottom_sheet.title");
   layout->addWidget(title_);
   notes_ = new QWidget(this);
@@ -123,12 +124,14 @@ void UpdateBottomSheet::rebuild() {
   const QStringList notes = UpdateReminderUtils::releaseNotesForLocale(request_.releaseNotes(), locale);
   if (notes.isEmpty()) {
     auto* d = new QLabel(mandatory ? t.forceUpdate().description() : t.softUpdate().description(), notes_);
+    d->setTextFormat(Qt::PlainText);
     d->setObjectName("update_bottom_sheet.description");
     styleLabel(d, text.body, colors.textSecondary);
     notesLayout_->addWidget(d);
   } else {
     for (const auto& note : notes) {
       auto* line = new QLabel("- " + note, notes_);
+      line->setTextFormat(Qt::PlainText);
       styleLabel(line, text.body, colors.textSecondary);
       notesLayout_->addWidget(line);
     }

@@ -27,6 +27,7 @@ namespace {
 QLabel* textLine(const QString& text, QWidget* parent, int pixelSize = 14, bool bold = false,
                  QColor color = QColor(0x1E, 0x1C, 0x23)) {
   auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
   QFont f = l->font();
   f.setPixelSize(pixelSize);
   f.setBold(bold);

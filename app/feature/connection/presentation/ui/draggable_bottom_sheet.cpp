@@ -59,6 +59,7 @@ DraggableBottomSheet::DraggableBottomSheet(ProviderContainer& container, QWidget
   viewport_ = new QWidget(this);
   body_ = new QWidget(viewport_);
   caption_ = new QLabel(body_);
+  caption_->setTextFormat(Qt::PlainText);
   caption_->setObjectName(QStringLiteral("draggable_bottom_sheet.caption"));
   filterChildren(this);
   // A collapse request of the controller: fold down, then clear the request

@@ -25,6 +25,7 @@ namespace {
 // A wrapped paragraph whose height follows its width.
 QLabel* paragraph(const QString& text, const AppTextStyle& style) {
   auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(style.font());
   QPalette pal = label->palette();

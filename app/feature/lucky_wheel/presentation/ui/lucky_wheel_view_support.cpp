@@ -30,6 +30,7 @@ QEasingCurve cubic(QPointF c1, QPointF c2) {
 QLabel* rewardText(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
                    Qt::Alignment align, bool wrap) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
   label->setFont(style.font());
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, color);

@@ -49,6 +49,7 @@ AppearancePage::AppearancePage(ProviderContainer& container, std::function<void(
   bodyColumn->setSpacing(0);
   bodyColumn->addSpacing(kSectionGap);
   mapTitle_ = new QLabel(body);
+  mapTitle_->setTextFormat(Qt::PlainText);
   mapTitle_->setObjectName(QStringLiteral("appearance_page.map_theme_title"));
   bodyColumn->addWidget(mapTitle_);
   bodyColumn->addSpacing(kTitleGap);
@@ -60,6 +61,7 @@ AppearancePage::AppearancePage(ProviderContainer& container, std::function<void(
   bodyColumn->addWidget(themes_);
   bodyColumn->addSpacing(kSectionGap);
   iconTitle_ = new QLabel(body);
+  iconTitle_->setTextFormat(Qt::PlainText);
   iconTitle_->setObjectName(QStringLiteral("appearance_page.app_icon_title"));
   bodyColumn->addWidget(iconTitle_);
   bodyColumn->addSpacing(kTitleGap);
@@ -121,6 +123,7 @@ void AppearancePage::buildThemeOptions() {
   if (catalogue.hasError()) {
     auto* error = new QLabel(
         container().read(translationsProvider)->pages().profile().appearance().loadError(), themes_);
+    error->setTextFormat(Qt::PlainText);
     error->setObjectName(QStringLiteral("appearance_page.load_error"));
     error->setAlignment(Qt::AlignCenter);
     layout->addWidget(error);

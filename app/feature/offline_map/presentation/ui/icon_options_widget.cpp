@@ -80,6 +80,7 @@ IconOptionsWidget::IconOptionsWidget(ProviderContainer& container, AppearanceIco
   picture_ = new IconPicture(model_.image, model_.lineType == LineType::standard, content);
   inner->addWidget(picture_, 0, Qt::AlignHCenter);
   auto* label = new QLabel(model_.label, content);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);

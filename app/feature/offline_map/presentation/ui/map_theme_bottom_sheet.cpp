@@ -85,6 +85,7 @@ MapThemeBottomSheet::MapThemeBottomSheet(ProviderContainer& container, int initi
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("map_theme_bottom_sheet.message"));
+  static_cast<QLabel*>(message_)->setTextFormat(Qt::PlainText);
   static_cast<QLabel*>(message_)->setAlignment(Qt::AlignCenter);
   message_->setMinimumHeight(200);
   column->addWidget(message_, 1);

@@ -84,6 +84,7 @@ ThemeOptionWidget::ThemeOptionWidget(ProviderContainer& container, int index, Ap
   picture_ = new CardPicture(content);
   inner->addWidget(picture_);
   auto* label = new QLabel(model_.label, content);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);

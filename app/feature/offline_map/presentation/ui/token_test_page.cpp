@@ -87,6 +87,7 @@ void TokenTestPage::showEvent(QShowEvent* e) {
   if (!titled_) {
     titled_ = true;
     auto* title = new QLabel(QStringLiteral("Token Refresh Test"));
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("token_test_page.title"));
     title->setFont(textOf(this).title.font());
     bar_->setTitle(title);

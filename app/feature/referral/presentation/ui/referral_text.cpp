@@ -7,6 +7,7 @@ namespace zorva {
 QLabel* referralText(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent,
                      const char* objectName) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
   label->setFont(style.font());
   setReferralTextColor(label, color);
   if (objectName) label->setObjectName(objectName);

@@ -21,6 +21,7 @@
 #include "core/toast/toasts.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -37,6 +38,7 @@ QWidget* statusPill(bool enabled, const Translations& t, const QWidget* ctx) {
   class Pill : public QLabel {
    public:
     Pill(const QString& text, QColor fill) : QLabel(text), fill_(fill) {
+      setTextFormat(Qt::PlainText);
       setAlignment(Qt::AlignCenter);
       setContentsMargins(10, 2, 10, 2);
     }
@@ -89,7 +91,7 @@ QLabel* elided(const QString& text, const AppTextStyle& style, const QColor& col
   auto* l = profileLabel(text, style, color);
   l->setMinimumWidth(40);
   l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  l->setToolTip(text);
+  l->setToolTip(ui::plainToolTip(text));
   return l;
 }
 

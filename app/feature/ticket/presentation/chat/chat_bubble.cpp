@@ -91,6 +91,7 @@ class SendingVeil : public QWidget {
       QFont f = font();
       f.setPixelSize(12);
       auto* text = new QLabel(label, this);
+      text->setTextFormat(Qt::PlainText);
       text->setFont(f);
       QPalette p = text->palette();
       p.setColor(QPalette::WindowText, Qt::white);

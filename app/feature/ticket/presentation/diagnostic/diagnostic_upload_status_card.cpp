@@ -100,6 +100,8 @@ DiagnosticUploadStatusCard::DiagnosticUploadStatusCard(const DiagnosticUploadCop
   auto* details = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>")
                                  .arg(c.blue500.name(), copy.viewDetails.toHtmlEscaped()),
                              this);
+  // Markup of our own; the only outside part (a translation) is escaped.
+  details->setTextFormat(Qt::RichText);
   details->setObjectName(QStringLiteral("diagnostic_upload_view_details"));
   details->setFont(textOf(this).caption.font());
   details->setAccessibleName(copy.viewDetails);

@@ -66,6 +66,7 @@ ExpandablePanel::ExpandablePanel(const QString& title, QWidget* content, QWidget
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
   auto* label = new QLabel(title, this);
+  label->setTextFormat(Qt::PlainText);
   label->setObjectName(QStringLiteral("faq_panel_title"));
   label->setWordWrap(true);
   label->setFont(textOf(this).subtitle.font());

@@ -146,6 +146,7 @@ ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList image
   backButton->setAccessibleName("Back");
   bar->addWidget(backButton);
   title_ = new QLabel(this);
+  title_->setTextFormat(Qt::PlainText);
   title_->setObjectName("image_sender_title");
   title_->setAlignment(Qt::AlignCenter);
   QPalette tp = title_->palette();

@@ -4,6 +4,7 @@
 #include <QCache>
 #include <QFuture>
 #include <QHash>
+#include <QHostAddress>
 #include <QImageReader>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -85,6 +86,8 @@ class ImageFetcher : public QObject {
       QString failure;
       if (reply->error() != QNetworkReply::NoError) {
         failure = QStringLiteral("image load failed: ") + reply->errorString();
+      } else if (!TicketImageCache::isFetchable(reply->url().toString())) {
+        failure = QStringLiteral("image load failed: redirected away from https");
       } else {
         const QByteArray bytes = reply->readAll();
         QBuffer buffer;
@@ -167,6 +170,17 @@ QImage readLocalFile(const QString& path, std::optional<int> width) {
 
 }  // namespace
 
+bool TicketImageCache::isFetchable(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+  if (url.scheme() == QLatin1String("https")) return true;
+  // Plain http only where it never leaves the machine (the local test backend).
+  if (url.scheme() != QLatin1String("http")) return false;
+  if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(url.host());
+  return !address.isNull() && address.isLoopback();
+}
+
 bool TicketImageCache::isNetworkImage(const QString& text) {
   const QUrl url(text, QUrl::TolerantMode);
   if (!url.isValid()) return false;
@@ -184,6 +198,7 @@ QCoro::Task<QImage> TicketImageCache::network(QString url, std::optional<int> ca
   const QString key = cacheKey(url, cacheWidth);
   if (const QImage* hit = store.memory.object(key)) co_return *hit;
   if (!isNetworkImage(url)) throw std::invalid_argument("not a network image");
+  if (!isFetchable(url)) throw std::invalid_argument("ticket images are only fetched over https");
   QFuture<QImage> future;
   if (auto it = store.inFlight.constFind(key); it != store.inFlight.constEnd()) {
     future = *it;

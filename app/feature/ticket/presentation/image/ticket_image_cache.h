@@ -28,11 +28,15 @@ class TicketImageCache {
   // True for an http or https URI (scheme in any case); false for paths, the
   // empty text and anything that does not parse.
   static bool isNetworkImage(const QString& text);
+  // Whether a network image may be fetched: https, or http to this machine's
+  // loopback (never across a network in the clear), and no user info.
+  static bool isFetchable(const QString& text);
 
   // The decoded image if it is in memory; a null image otherwise.
   static QImage cached(const QString& source, std::optional<int> cacheWidth);
   // The image decoded at cacheWidth physical pixels (height by aspect
-  // ratio; never scaled up), or whole; throws when the last attempt failed.
+  // ratio; never scaled up), or whole; throws when the last attempt failed
+  // or the address is not fetchable.
   static QCoro::Task<QImage> network(QString url, std::optional<int> cacheWidth);
   // A regular local image file, decoded on a worker; a null image for
   // anything else (a missing file, a folder, a FIFO, a device, a non-image).

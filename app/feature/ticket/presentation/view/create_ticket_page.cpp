@@ -56,6 +56,7 @@ QLabel* formLabel(const QString& text, bool required, QWidget* self) {
 
 QLabel* errorLine(const QString& text, QWidget* self) {
   auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
   label->setFont(textOf(self).caption.font());
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, colorsOf(self).red500);
@@ -95,6 +96,7 @@ QWidget* pageErrorRow(const QString& text, const QString& name, QWidget* self) {
   icon->setObjectName(name + QStringLiteral("_icon"));
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* label = new QLabel(text, rowWidget);
+  label->setTextFormat(Qt::PlainText);
   label->setObjectName(name + QStringLiteral("_text"));
   label->setFont(textOf(self).body.font());
   label->setWordWrap(true);

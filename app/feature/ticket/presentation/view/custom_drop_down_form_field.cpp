@@ -112,6 +112,7 @@ CustomDropDownFormField::CustomDropDownFormField(CustomDropDownFormFieldParams p
   row->setSpacing(4);
   row->addWidget(new ErrorMark(errorRow_), 0, Qt::AlignTop);
   errorLabel_ = new QLabel(errorRow_);
+  errorLabel_->setTextFormat(Qt::PlainText);
   errorLabel_->setObjectName(QStringLiteral("drop_down_error_text"));
   errorLabel_->setFont(textOf(this).body.font());
   errorLabel_->setWordWrap(true);

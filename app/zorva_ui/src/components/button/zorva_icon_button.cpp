@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/icons/zorva_icons.h"
+#include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
 
@@ -42,7 +43,7 @@ void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
   activation_->setOnActivate(action);
   activation_->setOutlineRadius(p_.borderRadius);
   setAccessibleName(p_.label);
-  setToolTip(p_.showTooltip ? p_.label : QString());
+  setToolTip(p_.showTooltip ? plainToolTip(p_.label) : QString());
   int s = static_cast<int>(std::ceil(p_.size));
   setFixedSize(s, s);
   sync();

@@ -1,12 +1,30 @@
 #include "components/display/zorva_avatar.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/icons/zorva_svg.h"
 
 namespace zorva::ui {
+namespace {
+
+// A bundled picture, read at no more than the size an avatar shows and
+// never one of a size no avatar needs.
+QImage decodeBounded(const QString& file) {
+  constexpr qint64 kMaxPixels = 40'000'000;
+  constexpr int kSide = 384;
+  QImageReader reader(file);
+  const QSize full = reader.size();
+  if (!full.isValid() || qint64(full.width()) * full.height() > kMaxPixels) return {};
+  const int shorter = std::min(full.width(), full.height());
+  if (shorter > kSide) reader.setScaledSize(full * (double(kSide) / shorter));
+  return reader.read();
+}
+
+}  // namespace
 
 ZorvaAvatar::ZorvaAvatar(ZorvaAvatarParams params, QWidget* parent) : QWidget(parent) {
   setObjectName("zorva_avatar.surface");
@@ -17,7 +35,7 @@ ZorvaAvatar::ZorvaAvatar(ZorvaAvatarParams params, QWidget* parent) : QWidget(pa
 
 void ZorvaAvatar::setParams(ZorvaAvatarParams params) {
   p_ = std::move(params);
-  loaded_ = p_.image ? QImage(*p_.image) : QImage();
+  loaded_ = !p_.image ? QImage() : p_.pixels ? *p_.pixels : decodeBounded(*p_.image);
   int d = static_cast<int>(std::ceil(diameter()));
   setFixedSize(d, d);
   update();

@@ -12,6 +12,10 @@ enum class ZorvaAvatarSize { small, medium, large };
 
 struct ZorvaAvatarParams {
   std::optional<QString> image;    // a picture file or resource
+  // The picture of `image`, decoded by its owner off the UI thread; a null
+  // one shows the empty figure meanwhile. Without it the avatar decodes
+  // `image` itself, which is for the bundled pictures.
+  std::optional<QImage> pixels;
   std::optional<QString> picture;  // an SVG shown as is
   ZorvaAvatarSize size = ZorvaAvatarSize::medium;
   std::optional<double> diameter;

@@ -16,6 +16,7 @@
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
 #include "platform/state/async_providers.h"
+#include "shared/data/multipart_body.h"
 
 namespace zorva::test {
 namespace {
@@ -203,6 +204,25 @@ TEST_F(AvatarViewsTest, EditorsRefuseASourceOutsideTheTemporaryFolder) {
   EXPECT_FALSE(page->sourceAllowed());
   runTask(page->cropImage());
   EXPECT_EQ(countRequests("POST", "/api/v1/private/images"), 0);
+}
+
+TEST_F(AvatarViewsTest, TheEditorDoesNotReadAPictureAboveTheUploadLimit) {
+  // A real picture, padded to the size (the decoder ignores what follows it).
+  const auto padded = [&](const QString& name, qint64 size) {
+    QFile f(picture(name, QSize(64, 64)));
+    f.open(QIODevice::ReadWrite);
+    f.resize(size);
+    return f.fileName();
+  };
+  const std::pair<qint64, AvatarImageEditor::LoadState> cases[] = {
+      {kMaxUploadFileBytes, AvatarImageEditor::LoadState::loaded},
+      {kMaxUploadFileBytes + 1, AvatarImageEditor::LoadState::failed},
+  };
+  for (const auto& [size, state] : cases) {
+    AvatarImageEditor editor({});
+    runTask(editor.load(padded(QString("big%1.png").arg(size), size)));
+    EXPECT_EQ(editor.loadState(), state) << size;
+  }
 }
 
 TEST_F(AvatarViewsTest, TheDesktopProfileOpensThisEditorThroughItsServices) {

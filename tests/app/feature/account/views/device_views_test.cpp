@@ -240,6 +240,29 @@ TEST_F(DeviceViewsTest, DesktopPullRefreshesWithTheIndicatorUntilItEnds) {
   ASSERT_TRUE(waitFor([&] { return !list->isRefreshing(); }));
 }
 
+// Another device of the account names itself: its name and model show as
+// typed on both pages, never as markup (an <img> would read a file).
+TEST_F(DeviceViewsTest, NamesAndModelsOfOtherDevicesShowAsTyped) {
+  const std::string hostile = "<img src=\"/dev/zero\"><b>x</b>";
+  signInWith(proUser(), json::array({namedDevice(1, "DESKTOP", "WINDOWS", "Test PC"),
+                                     namedDevice(2, "DESKTOP", "WINDOWS", hostile.c_str(), hostile)}));
+  for (bool desktop : {true, false}) {
+    if (desktop)
+      openDesktop();
+    else
+      openCompact();
+    int shown = 0;
+    for (auto* label : app->findChildren<QLabel*>()) {
+      if (!label->isVisible() || !label->text().contains("/dev/zero")) continue;
+      ++shown;
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+      EXPECT_TRUE(label->text().contains("<b>x</b>") || label->text().endsWith(QChar(0x2026)))
+          << label->text().toStdString();
+    }
+    EXPECT_GE(shown, 1) << (desktop ? "desktop" : "compact");
+  }
+}
+
 TEST_F(DeviceViewsTest, DesktopMenuOffersRemovalOnlyForOtherDevicesAndEscapeClosesIt) {
   signInWith(proUser(), threeDevices());
   openDesktop();

@@ -35,6 +35,7 @@ InviteCodeWidget::InviteCodeWidget(ProviderContainer& container, std::function<v
   row->setContentsMargins(16, 6, 8, 6);
   row->setSpacing(8);
   label_ = new QLabel(this);
+  label_->setTextFormat(Qt::PlainText);
   label_->setObjectName("invite_code_text");
   label_->setFont(textOf(this).title.font());
   label_->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -20,6 +20,7 @@ class StatusBadge : public QLabel {
  public:
   StatusBadge(const QString& text, const QColor& color, QWidget* parent) : QLabel(text, parent), color_(color) {
     setObjectName("invite_list_tile_status");
+    setTextFormat(Qt::PlainText);
     setFont(textOf(this).caption.font());
     setReferralTextColor(this, colorsOf(this).white);
     setContentsMargins(8, 0, 8, 2);

@@ -50,6 +50,7 @@ class StatusTag : public QLabel {
  public:
   StatusTag(const ReferralStatusLook& look, QWidget* parent) : QLabel(look.text, parent), look_(look) {
     setObjectName("desktop_invitation.status_tag");
+    setTextFormat(Qt::PlainText);
     setFont(textOf(this).caption.font());
     setReferralTextColor(this, look.foreground);
     setContentsMargins(8, 2, 8, 2);
@@ -231,6 +232,7 @@ QWidget* DesktopInviteRecordView::buildBody() {
         bindInviteeAvatar(avatar, container(), record.avatarPath);
         cell->addWidget(avatar);
         auto* email = new QLabel(invitee);
+        email->setTextFormat(Qt::PlainText);
         email->setObjectName("desktop_invitation_history.email");
         email->setFont(text.body.font());
         setReferralTextColor(email, c.textPrimary);
