@@ -3,12 +3,16 @@
 // build a record or refuse with std::invalid_argument; a record it built and
 // can write reads back equal.
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QVariantMap>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/network/bad_request_error_response.h"
+#include "core/network/pow_challenge.h"
 #include "feature/app_update/data/app_version_dtos.h"
 #include "feature/device/data/list_devices_dto.h"
 #include "feature/lucky_wheel/data/dtos/check_in_history_dto.h"
@@ -52,6 +56,24 @@ void exercise(const T& record) {
 }
 
 using Reader = std::function<void(const Json&)>;
+
+// Bodies read through Qt's JSON (error answers, challenges) as the REST layer
+// hands them over.
+QVariantMap variantMapOf(const Json& j) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(j.dump())).toVariant().toMap();
+}
+
+template <typename T>
+void readMapAs(const Json& j) {
+  if (!j.is_object()) return;
+  const T record = T::fromJson(variantMapOf(j));
+  (void)record.toString();
+  if constexpr (requires { record.toJson().dump(); }) {
+    FUZZ_CHECK(T::fromJson(variantMapOf(Json::parse(record.toJson().dump()))) == record);
+  } else {
+    FUZZ_CHECK(T::fromJson(record.toJson()) == record);
+  }
+}
 
 template <typename T>
 void readAs(const Json& j) {
@@ -109,6 +131,8 @@ const std::vector<Reader>& families() {
       readAs<CheckInHistoryDto>,
       readAs<LotteryRewardDto>,
       readAs<CheckInSummaryDto>,
+      readMapAs<BadRequestErrorResponse>,
+      readMapAs<PowChallengeResponse>,
   };
   return all;
 }
