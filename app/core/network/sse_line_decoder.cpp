@@ -56,6 +56,8 @@ QStringList SseLineDecoder::feed(const QByteArray& bytes) {
   for (qsizetype i = 0; i < pending_.size(); ++i) {
     const char c = pending_.at(i);
     if (c != '\n' && c != '\r') continue;
+    // However the bytes were cut, a line longer than the limit is refused.
+    if (i - start > kMaxLineBytes) throw SseLineTooLongError();
     const QByteArray line = pending_.mid(start, i - start);
     if (!isValidUtf8(line.constData(), line.size())) throw MalformedUtf8Error();
     lines.append(QString::fromUtf8(line));

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/directories/private_files.h"
@@ -40,7 +41,15 @@ PreferencesStore::Value fromJson(const json& j) {
   const json& v = j.at("value");
   if (type == "string") return QString::fromStdString(v.get<std::string>());
   if (type == "bool") return v.get<bool>();
-  if (type == "int") return static_cast<qint64>(v.get<int64_t>());
+  if (type == "int") {
+    // A fraction, or a number beyond 64 bits, is no stored integer (and
+    // converting one would be undefined).
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() &&
+         v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())))
+      throw std::runtime_error("preference integer out of range");
+    return static_cast<qint64>(v.get<int64_t>());
+  }
   if (type == "double") return v.get<double>();
   if (type == "stringList") {
     QStringList out;

@@ -49,6 +49,15 @@ TEST(SseLineDecoderTest, ALineThatNeverEndsIsRefused) {
   SseLineDecoder ok;
   QByteArray line(SseLineDecoder::kMaxLineBytes - 1, 'b');
   EXPECT_EQ(ok.feed(line + "\n").size(), 1);
+  // The limit holds when the whole line and its end come in one piece, as it
+  // does when they come in many.
+  QByteArray tooLong(SseLineDecoder::kMaxLineBytes + 1, 'c');
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SseLineDecoder one;
+    EXPECT_THROW(one.feed("a\n" + tooLong + end), SseLineTooLongError) << end;
+  }
+  SseLineDecoder limit;
+  EXPECT_EQ(limit.feed(QByteArray(SseLineDecoder::kMaxLineBytes, 'd') + "\n").size(), 1);
 }
 
 TEST(SseClientBackoffTest, DoublesFromTheBaseUpToTheCap) {

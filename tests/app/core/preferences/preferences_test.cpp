@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
+#include <optional>
 
 #include "core/directories/app_directories.h"
 #include "core/logger/logger.h"
@@ -77,6 +79,36 @@ TEST_F(PreferencesTest, UnreadableFileIsReplacedByAnEmptyStore) {
   EXPECT_TRUE(store->keys().isEmpty());
   EXPECT_EQ(c->read(Preferences::startOnBoot), true);
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// An integer entry holds a whole number within 64 bits; anything else makes
+// the file unreadable instead of a wrapped or undefined value.
+TEST_F(PreferencesTest, IntegerEntriesBeyondSixtyFourBitsAreRefused) {
+  struct Case {
+    const char* value;
+    std::optional<qint64> read;  // none: the file is refused
+  };
+  const Case cases[] = {
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"1e300", std::nullopt},
+      {"2.5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(R"({"values":{"n":{"type":"int","value":)") + c.value + "}}}");
+    }
+    if (!c.read) {
+      EXPECT_THROW(PreferencesStore::open(path), std::runtime_error);
+      continue;
+    }
+    EXPECT_EQ(PreferencesStore::open(path)->getInt("n"), c.read);
+  }
 }
 
 TEST_F(PreferencesTest, KindsStayDistinctAcrossReopen) {

@@ -92,6 +92,11 @@ TEST(ArchivePathRulesTest, PathOperationsUnderBothRules) {
   EXPECT_EQ(windows_path::normalize("C:/a\\b\\..\\c"), "C:\\a\\c");
   EXPECT_EQ(windows_path::normalize("C:\\..\\x"), "C:\\x");
   EXPECT_EQ(windows_path::normalize("\\\\srv\\share\\a\\.."), "\\\\srv\\share");
+  // A relative path stays relative when what is left starts like a drive.
+  EXPECT_EQ(windows_path::normalize("./c:./c"), ".\\c:.\\c");
+  EXPECT_EQ(windows_path::normalize("a\\..\\c:x"), ".\\c:x");
+  EXPECT_EQ(windows_path::normalize(".\\c:x"), ".\\c:x");
+  EXPECT_FALSE(windows_path::isAbsolute(windows_path::normalize("a\\..\\c:\\x")));
   EXPECT_TRUE(windows_path::isAbsolute("C:\\x"));
   EXPECT_TRUE(windows_path::isAbsolute("C:/x"));
   EXPECT_TRUE(windows_path::isAbsolute("\\x"));

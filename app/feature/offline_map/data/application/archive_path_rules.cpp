@@ -76,7 +76,11 @@ QString normalize(const QString& path) {
   const QString p = QString(path).replace('/', '\\');
   const QString root = windowsRoot(p);
   const QString body = collapseSegments(p.mid(root.size()).split('\\'), !root.isEmpty(), '\\');
-  if (root.isEmpty()) return body.isEmpty() ? QStringLiteral(".") : body;
+  if (root.isEmpty()) {
+    if (body.isEmpty()) return QStringLiteral(".");
+    // "a\..\c:x" is relative; without its first segments "c:x" would name drive C.
+    return hasWindowsDrivePrefix(body) ? QStringLiteral(".\\") + body : body;
+  }
   if (body.isEmpty()) return root;
   return root.endsWith('\\') || root.size() == 2 ? root + body : root + '\\' + body;
 }
