@@ -7,6 +7,7 @@
 #include "core/logger/error_hooks.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "feature/desktop/window_wrapper.h"
+#include "platform/ui/platform_animation_setting.h"
 #include "screen/app.h"
 
 namespace zorva {
@@ -18,7 +19,9 @@ namespace {
 QWidget* rootView(ProviderContainer& container) {
   RootViewHosts hosts;
   ProviderContainer* c = &container;
-  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* { return new UpdateReminderPresentationHost(*c, routed); };
+  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* {
+    return new UpdateReminderPresentationHost(*c, routed);
+  };
   hosts.windowWrapper = [c](QWidget* child) -> QWidget* { return new WindowWrapper(*c, child); };
   return new App(container, std::move(hosts));
 }
@@ -49,6 +52,10 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
 }  // namespace
 
 // Links among the command-line arguments reach the deep-link service.
-void appMain(EngineHost& host) { start(&host, environmentFromString(BuildSettings::environment())); }
+void appMain(EngineHost& host) {
+  // The desktop's "animations off" setting stands for reduced motion.
+  followPlatformAnimationSetting(QCoreApplication::instance());
+  start(&host, environmentFromString(BuildSettings::environment()));
+}
 
 }  // namespace zorva

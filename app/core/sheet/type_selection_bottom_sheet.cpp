@@ -3,11 +3,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "components/selection/zorva_radio.h"
+#include "core/haptic/haptic_service.h"
 #include "core/theme/theme_accessor.h"
+#include "platform/state/provider_container.h"
+#include "platform/ui/provider_scope.h"
+#include "platform/ui/scroll_view.h"
 
 namespace zorva {
 namespace {
@@ -16,10 +20,21 @@ constexpr int kTopRadius = 24;
 constexpr int kHandleTop = 8;
 constexpr int kHandleHeight = 5;
 
+// Light feedback through the user's haptic setting; best effort, a view
+// without a container or preferences plays nothing.
+void lightHaptic(const QWidget* context) {
+  ProviderContainer* c = providerScopeOf(context);
+  if (!c) return;
+  try {
+    c->read(hapticServiceProvider.notifier())->lightImpact();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
-TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParams params, const QWidget* context,
-                                                   QWidget* parent)
+TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParams params,
+                                                   const QWidget* context, QWidget* parent, Clock& clock)
     : QWidget(parent), p_(std::move(params)) {
   setObjectName("type_selection_bottom_sheet");
   const QeltColorSystem& colors = colorsOf(context);
@@ -28,13 +43,10 @@ TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParam
   // No layout of its own: a parent layout asks a widget's layout, not the
   // widget, for its height at a width, and the list scrolls.
   top_ = kHandleTop + kHandleHeight + int(spacing.sm);
-  auto* scroll = new QScrollArea(this);
-  scroll_ = scroll;
-  scroll->setObjectName("type_selection_bottom_sheet.list");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
+  scroll_ = new ScrollView(this, clock);
+  scroll_->setObjectName("type_selection_bottom_sheet.list");
+  // Always scrollable: even a short list follows a drag and springs back.
+  scroll_->engine().setPhysics(QeltBouncingScrollPhysics::overAlwaysScrollable());
   list_ = new QWidget();
   list_->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(list_);
@@ -58,7 +70,9 @@ TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParam
     r.labelStyle = text.body;
     r.padding = ui::ZorvaInsets{0, spacing.lg, 0, spacing.lg};
     auto onSelected = p_.onSelected;
-    r.onChanged = [onSelected, option](bool) {
+    QPointer<QWidget> self(this);
+    r.onChanged = [onSelected, option, self](bool) {
+      if (self) lightHaptic(self);
       if (onSelected) onSelected(option);
     };
     auto* row = new ui::ZorvaRadioLabel(r, list_);
@@ -68,18 +82,16 @@ TypeSelectionBottomSheet::TypeSelectionBottomSheet(TypeSelectionBottomSheetParam
     rows_.append(row);
   }
   column->addStretch(1);
-  scroll->setWidget(list_);
-  // The scroll area fills the list with the window colour; the sheet's white shows through.
-  list_->setAutoFillBackground(false);
-  scroll->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  scroll_->setContent(list_);
 }
 
-void TypeSelectionBottomSheet::resizeEvent(QResizeEvent*) { scroll_->setGeometry(0, top_, width(), height() - top_); }
+void TypeSelectionBottomSheet::resizeEvent(QResizeEvent*) {
+  scroll_->setGeometry(0, top_, width(), height() - top_);
+}
 
 int TypeSelectionBottomSheet::heightForWidth(int w) const {
-  const int inner = list_->layout()->hasHeightForWidth() ? list_->layout()->heightForWidth(w)
-                                                         : list_->sizeHint().height();
+  const int inner =
+      list_->layout()->hasHeightForWidth() ? list_->layout()->heightForWidth(w) : list_->sizeHint().height();
   return std::min(kMaxHeight, top_ + inner);
 }
 

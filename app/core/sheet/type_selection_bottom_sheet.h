@@ -1,10 +1,15 @@
 #pragma once
-// A sheet of options, one radio row each; tapping a row chooses it.
+// A sheet of options, one radio row each, in a list that bounces at its
+// ends; tapping a row gives light haptic feedback and chooses it.
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
+#include "platform/time/clock.h"
+
 namespace zorva {
+
+class ScrollView;
 
 struct TypeSelectionBottomSheetParams {
   QString title;
@@ -21,10 +26,12 @@ class TypeSelectionBottomSheet : public QWidget {
   static constexpr int kMaxHeight = 680;
 
   // `context` is where the sheet reads the theme.
-  TypeSelectionBottomSheet(TypeSelectionBottomSheetParams params, const QWidget* context, QWidget* parent = nullptr);
+  TypeSelectionBottomSheet(TypeSelectionBottomSheetParams params, const QWidget* context,
+                           QWidget* parent = nullptr, Clock& clock = Clock::system());
   const TypeSelectionBottomSheetParams& params() const { return p_; }
   // The option rows, in order.
   QList<QWidget*> rows() const { return rows_; }
+  ScrollView* list() const { return scroll_; }
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
@@ -35,7 +42,7 @@ class TypeSelectionBottomSheet : public QWidget {
 
  private:
   int top_ = 0;
-  QWidget* scroll_ = nullptr;
+  ScrollView* scroll_ = nullptr;
   TypeSelectionBottomSheetParams p_;
   QWidget* list_;
   QList<QWidget*> rows_;

@@ -9,6 +9,7 @@
 #include "foundation/theme/zorva_input_theme_data.h"
 #include "foundation/theme/zorva_modal_theme_data.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "foundation/theme/zorva_notification_toast_theme_data.h"
 #include "foundation/theme/zorva_pin_code_theme_data.h"
 #include "foundation/theme/zorva_segment_tab_theme_data.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
@@ -53,6 +54,24 @@ ui::ZorvaSemanticThemeData appSemantic() {
   d.density = ui::ZorvaDensity::compact;
   d.bodyTextStyle = textOf(14, 500, 20);
   d.labelTextStyle = textOf(14, 600, 18);
+  return d;
+}
+
+ui::ZorvaNotificationToastThemeData appNotificationToast() {
+  ui::ZorvaNotificationToastThemeData d;
+  d.width = 360;
+  d.minHeight = 44;
+  d.padding = ui::ZorvaInsets::symmetric(16, 12);
+  d.margin = ui::ZorvaInsets::symmetric(20, 12);
+  d.iconSize = 20;
+  d.iconSpacing = 8;
+  d.borderRadius = 8;
+  d.successColor = argb(0xFF36B836);
+  d.errorColor = argb(0xFFDB0C0B);
+  d.warningColor = argb(0xFFFFC800);
+  d.infoColor = argb(0xFF44414C);
+  d.textStyle = textOf(14, 500, 20).withColor(Qt::white);
+  d.shadow = {QColor(0, 0, 0, qRound(255 * 0.12)), QPointF(0, 4), 8};
   return d;
 }
 
@@ -181,6 +200,7 @@ ui::ZorvaTheme AppTheme::qeltLightTheme() const {
   theme.set(AppTextTheme::create(families));
   theme.set(QeltColorSystem::instance());
   theme.set(appSemantic());
+  theme.set(appNotificationToast());
   theme.set(appNavigationRail());
   theme.set(ui::ZorvaAvatarThemeData{});
   theme.set(appButton());

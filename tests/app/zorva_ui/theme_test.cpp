@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/theme/zorva_button_theme_data.h"
+#include "foundation/theme/zorva_notification_toast_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
 #include "zorva_ui_test_support.h"
@@ -79,6 +80,25 @@ TEST_F(ThemeTest, LerpRules) {
   w2.width = 100;
   EXPECT_DOUBLE_EQ(*w1.lerp(w2, 0.25).width, 25);
   EXPECT_FALSE(w1.lerp(w1, 0.5).width.has_value());
+}
+
+TEST_F(ThemeTest, NotificationToastLerpMovesEveryKindOfField) {
+  ZorvaNotificationToastThemeData a, b;
+  b.width = 360;
+  b.padding = ZorvaInsets::symmetric(16, 12);
+  b.errorColor = argb(0xFFDB0C0B);
+  a.errorColor = argb(0x00000000);
+  b.textStyle = ZorvaTextStyle::of(14, 500, 20);
+  a.textStyle = ZorvaTextStyle::of(10, 500, 20);
+  b.shadow = {argb(0x1F000000), QPointF(0, 4), 8};
+  const auto mid = a.lerp(&b, 0.5);
+  EXPECT_DOUBLE_EQ(mid.width, 180);
+  EXPECT_EQ(mid.padding, ZorvaInsets::symmetric(8, 6));
+  EXPECT_EQ(mid.errorColor, lerpColor(a.errorColor, b.errorColor, 0.5));
+  EXPECT_DOUBLE_EQ(*mid.textStyle.fontSize, 12);
+  EXPECT_EQ(mid.shadow.offset, QPointF(0, 2));
+  EXPECT_DOUBLE_EQ(mid.shadow.blurRadius, 4);
+  EXPECT_EQ(a.lerp(nullptr, 0.7), a);
 }
 
 TEST_F(ThemeTest, TransparentInteractionColorKeepsHue) {

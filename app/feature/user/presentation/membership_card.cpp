@@ -5,10 +5,15 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <QFontMetricsF>
+
+#include "component/button/haptic_tap.h"
+#include "component/button/qelt_text_button.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/membership_tag.h"
+#include "feature/user/presentation/membership_offer_paragraph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"
@@ -38,10 +43,23 @@ QLabel* cardText(const QString& text, const AppTextStyle& style, QColor color) {
   return l;
 }
 
+// Where a one-line text button draws its baseline: its text is centred in
+// the line height inside the padding.
+double buttonBaseline(const AppTextStyle& style, const ui::ZorvaInsets& padding) {
+  const QFontMetricsF fm(style.font());
+  return padding.top + (style.lineHeight() - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+}
+
+bool rowOffer(AppLocale locale) { return locale == AppLocale::zhHans || locale == AppLocale::zhHant; }
+
 }  // namespace
 
-MembershipCard::MembershipCard(ProviderContainer& container, MembershipCardActions actions, QWidget* parent)
-    : ConsumerWidget(container, parent), actions_(std::move(actions)) {
+MembershipCard::MembershipCard(ProviderContainer& container, MembershipCardActions actions, QWidget* parent,
+                               Clock& clock)
+    : ConsumerWidget(container, parent),
+      actions_(std::move(actions)),
+      clock_(&clock),
+      viewMoreTaps_(kTapThrottle, clock) {
   setObjectName("membership_card");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 12, 12, 12);
@@ -106,24 +124,48 @@ void MembershipCard::build() {
   row->addLayout(left, 1);
   ui::ZorvaTextButtonParams vp;
   vp.label = m.viewMore();
-  vp.onPressed = actions_.onViewMore;
+  vp.onPressed = [this] {
+    if (actions_.onViewMore) viewMoreTaps_.call(actions_.onViewMore);
+  };
   auto* more = new ui::ZorvaTextButton(vp);
   more->setObjectName("membership_card.view_more");
   row->addWidget(more, 0, Qt::AlignTop);
   col->addWidget(inner);
   if (offer_) {
-    auto* offerRow = new QHBoxLayout();
-    auto* offerLabel = cardText(*offer_, text.caption, c.textPrimary);
-    offerLabel->setObjectName("membership_card.offer");
-    offerRow->addWidget(offerLabel, 1);
-    ui::ZorvaTextButtonParams gp;
-    gp.label = m.upgrade();
-    gp.foregroundColor = c.purple500;
-    gp.onPressed = actions_.onGetNow;
-    auto* get = new ui::ZorvaTextButton(gp);
-    get->setObjectName("membership_card.get_now");
-    offerRow->addWidget(get);
-    col->addLayout(offerRow);
+    const AppTextStyle linkStyle = text.caption.withColor(c.purple500).withWeight(500);
+    if (rowOffer(t->meta().locale)) {
+      auto* offerRow = new QHBoxLayout();
+      offerRow->setSpacing(8);
+      auto* offerLabel = cardText(*offer_, text.caption, c.textPrimary);
+      offerLabel->setObjectName("membership_card.offer");
+      offerRow->addWidget(offerLabel, 1);
+      ui::ZorvaTextButtonParams gp;
+      gp.label = m.upgrade();
+      gp.textStyle = linkStyle;
+      gp.foregroundColor = c.purple500;
+      gp.onPressed = actions_.onGetNow;
+      auto* get = new ui::ZorvaTextButton(gp);
+      get->setObjectName("membership_card.get_now");
+      new HapticTap(get, HapticFeedbackType::lightImpact);
+      auto* getBox = new QVBoxLayout();
+      getBox->setContentsMargins(0, 0, 0, 2);
+      getBox->addWidget(get);
+      offerRow->addLayout(getBox);
+      col->addLayout(offerRow);
+    } else {
+      QeltTextButtonParams gp;
+      gp.text = m.upgrade();
+      gp.textStyle = linkStyle;
+      gp.onTap = actions_.onGetNow;
+      auto* get = new QeltTextButton(gp, nullptr, *clock_);
+      get->setObjectName("membership_card.get_now");
+      const ui::ZorvaInsets pad =
+          gp.padding.value_or(ui::ZorvaInsets::symmetric(kQeltSpacingSm, kQeltSpacingXs));
+      auto* paragraph = new MembershipOfferParagraph(*offer_, text.caption, c.textPrimary, get,
+                                                     buttonBaseline(linkStyle, pad), 4);
+      paragraph->setObjectName("membership_card.offer");
+      col->addWidget(paragraph);
+    }
   }
   QWidget* shown = content;
   if (skeleton_) shown = new SkeletonEffect(content);

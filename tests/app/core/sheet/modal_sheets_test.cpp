@@ -7,8 +7,10 @@
 #include "core/sheet/modal_sheets.h"
 #include "core/sheet/type_selection_bottom_sheet.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/scroll_view.h"
 #include "run_task.h"
 #include "themed_window.h"
+#include "view_test_support.h"
 
 namespace zorva {
 namespace {
@@ -102,6 +104,36 @@ TEST(ModalSheetsTest, TypeSelectionCallsOnSelectedThenOnClosed) {
     QApplication::processEvents();
     EXPECT_EQ(calls, choose ? QStringList({"selected Other", "closed"}) : QStringList({"closed"}));
   }
+}
+
+class TypeSelectionRowsTest : public viewtest::ViewTest {};
+
+TEST_F(TypeSelectionRowsTest, RowTapGivesLightHapticAndTheShortListBouncesBack) {
+  QStringList chosen;
+  auto* sheet =
+      show(new TypeSelectionBottomSheet(
+               {"Category", {"Account", "Billing"}, "Billing", [&](const QString& o) { chosen << o; }}, host_,
+               nullptr, clock_),
+           QSize(400, 600));
+  QWidget* row = sheet->rows()[0];
+  viewtest::press(row);
+  viewtest::release(row);
+  EXPECT_EQ(chosen, QStringList({"Account"}));
+  EXPECT_EQ(haptics(), 1);
+  setHapticsOn(false);
+  viewtest::press(row);
+  viewtest::release(row);
+  EXPECT_EQ(haptics(), 1) << "the user's haptic setting is off";
+
+  // The list is shorter than the sheet, yet a pull moves it and it springs back.
+  ScrollEngine& engine = sheet->list()->engine();
+  engine.beginDrag();
+  engine.updateDrag(60);
+  EXPECT_LT(engine.pixels(), 0);
+  engine.endDrag(0);
+  for (int i = 0; i < 200 && engine.isScrolling(); ++i) clock_.advance(ScrollEngine::kFrame);
+  EXPECT_NEAR(engine.pixels(), 0, 1.0);
+  EXPECT_FALSE(engine.isScrolling());
 }
 
 TEST(ModalSheetsTest, TypeSelectionByKeyboardKeepsTabInsideTheSheet) {
@@ -207,14 +239,16 @@ TEST(ModalSheetsScreens, TypeSelection) {
     QSize size;
     const char* suffix;
   };
-  for (const Case& c : {Case{AppLocale::en, {1280, 800}, "en_1280x800"}, Case{AppLocale::en, {420, 860}, "en_420x860"},
-                        Case{AppLocale::zhHans, {1280, 800}, "zh_1280x800"},
-                        Case{AppLocale::zhHans, {420, 860}, "zh_420x860"}}) {
+  for (const Case& c :
+       {Case{AppLocale::en, {1280, 800}, "en_1280x800"}, Case{AppLocale::en, {420, 860}, "en_420x860"},
+        Case{AppLocale::zhHans, {1280, 800}, "zh_1280x800"},
+        Case{AppLocale::zhHans, {420, 860}, "zh_420x860"}}) {
     test::ThemedWindow w(c.size, c.locale);
     const bool en = c.locale == AppLocale::en;
-    const QStringList options = en ? QStringList{"Connection problem", "Account and sign-in", "Membership and payment",
-                                                 "App crashes or freezes", "Other"}
-                                   : QStringList{"连接问题", "账号与登录", "会员与支付", "应用崩溃或卡顿", "其他"};
+    const QStringList options =
+        en ? QStringList{"Connection problem", "Account and sign-in", "Membership and payment",
+                         "App crashes or freezes", "Other"}
+           : QStringList{"连接问题", "账号与登录", "会员与支付", "应用崩溃或卡顿", "其他"};
     showTypeSelectionBottomSheet(w.window.get(), {}, {}, options, options[2], en ? "Issue type" : "问题类型");
     w.grab(QString("sheet_type_selection_") + c.suffix);
     OverlayHost::nearest(w.window.get())->popRoute();

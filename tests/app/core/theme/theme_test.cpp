@@ -7,6 +7,7 @@
 #include "core/theme/theme_preferences.h"
 #include "foundation/theme/zorva_button_theme_data.h"
 #include "foundation/theme/zorva_navigation_theme_data.h"
+#include "foundation/theme/zorva_notification_toast_theme_data.h"
 #include "foundation/theme/zorva_selection_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "platform/ui/screen_adaptation.h"
@@ -35,7 +36,8 @@ TEST(ThemeTokens, ValuesAndOrder) {
   EXPECT_EQ((std::array{s.xs, s.sm, s.md, s.lg, s.xl, s.xxl, s.xxxl, s.none}),
             (std::array{4.0, 8.0, 12.0, 16.0, 20.0, 24.0, 28.0, 0.0}));
   const QeltRadius r;
-  EXPECT_EQ((std::array{r.xs, r.sm, r.md, r.lg, r.full, r.none}), (std::array{4.0, 8.0, 12.0, 16.0, 1000.0, 0.0}));
+  EXPECT_EQ((std::array{r.xs, r.sm, r.md, r.lg, r.full, r.none}),
+            (std::array{4.0, 8.0, 12.0, 16.0, 1000.0, 0.0}));
   const AppTextTheme t = AppTextTheme::create({"Manrope"});
   EXPECT_EQ(t.heading1.fontSize, 28);
   EXPECT_EQ(t.heading1.fontWeight, 500);
@@ -93,7 +95,8 @@ TEST(AppThemeTest, FontFallbacksPerLocale) {
 
 TEST(AppThemeTest, TheThemeCarriesAppValuesForTheDesignSystem) {
   QWidget w;
-  ui::ZorvaTheme::attach(&w, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
+  ui::ZorvaTheme::attach(
+      &w, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
   const auto& sw = ui::ZorvaSwitchThemeData::of(&w);
   EXPECT_EQ(sw.trackWidth, 51);
   EXPECT_EQ(sw.trackHeight, 31);
@@ -116,6 +119,14 @@ TEST(AppThemeTest, TheThemeCarriesAppValuesForTheDesignSystem) {
   EXPECT_EQ(ui::ZorvaNavigationRailThemeData::of(&w).labelStyle.color->rgba(), 0xFF44414Cu);
   EXPECT_EQ(colorsOf(&w).white.rgba(), 0xFFFFFFFFu);
   EXPECT_EQ(spacingOf(&w).xl, 20);
+  const auto* toast = ui::ZorvaTheme::of(&w).find<ui::ZorvaNotificationToastThemeData>();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->width, 360);
+  EXPECT_EQ(toast->padding, ui::ZorvaInsets::symmetric(16, 12));
+  EXPECT_EQ(toast->margin, ui::ZorvaInsets::symmetric(20, 12));
+  EXPECT_EQ(toast->errorColor.rgba(), 0xFFDB0C0Bu);
+  EXPECT_EQ(toast->textStyle.color->rgba(), 0xFFFFFFFFu);
+  EXPECT_EQ(toast->shadow, (ui::ZorvaBoxShadow{QColor(0, 0, 0, 31), QPointF(0, 4), 8}));
   QWidget outside;
   ui::ZorvaTheme::attach(&outside, std::make_shared<ui::ZorvaTheme>());
   EXPECT_THROW(textOf(&outside), std::logic_error);

@@ -1,4 +1,7 @@
+#include <QLabel>
 #include <QLineEdit>
+#include <QVariantAnimation>
+#include <set>
 
 #include "account_views_test.h"
 #include "component/button/qelt_button.h"
@@ -8,6 +11,8 @@
 #include "feature/user/presentation/desktop_review_dialog.h"
 #include "feature/user/presentation/logout_bottom_sheet.h"
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
+#include "foundation/theme/zorva_curves.h"
+#include "gen/translations.h"
 
 namespace zorva::test {
 namespace {
@@ -60,7 +65,8 @@ TEST_F(AccountSheetsTest, UserNameSheetOpenedBeforeTheUserLoadsFillsInLaterAndSe
   EXPECT_EQ(findShown<UserNameFormBottomSheet>(app.get()), sheet);
   EXPECT_EQ(location(), "/UserNameEditForm");
   ASSERT_TRUE(waitFor([&] { return findShown<UserNameFormBottomSheet>(app.get()) == nullptr; }));
-  EXPECT_EQ(json::parse(lastRequest("PATCH", "/api/v1/private/users/me/profile/username")["body"].get<std::string>()),
+  EXPECT_EQ(json::parse(
+                lastRequest("PATCH", "/api/v1/private/users/me/profile/username")["body"].get<std::string>()),
             json({{"username", "  bob  "}}));
   EXPECT_TRUE(toastShown("Saved successfully"));
 }
@@ -88,6 +94,59 @@ TEST_F(AccountSheetsTest, LogoutSheetEnterClosesWithoutSigningOutAndConfirmSigns
   ASSERT_TRUE(waitFor([&] { return location() == "/Home"; }, 8000)) << location().toStdString();
   settle(300);
   EXPECT_EQ(countRequests("DELETE", "/api/v1/private/auth/sessions"), 1);
+}
+
+TEST_F(AccountSheetsTest, LogoutSheetResizesTowardsItsBottomEdgeAndFollowsTheLocale) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  router().push("/LogoutBottomSheet");
+  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
+  auto* sheet = findShown<LogoutBottomSheet>(app.get());
+  QWidget* surface = sheet->parentWidget();
+  // The sheet has risen once its bottom edge sits on the window's.
+  ASSERT_TRUE(waitFor([&] { return surface->geometry().bottom() == app->height() - 1; }));
+  const int confirming = sheet->height();
+  QWidget* confirmation = sheet->confirmButton()->parentWidget();
+  auto* progress = sheet->findChild<QWidget*>("logout_sheet.progress");
+  ASSERT_NE(progress, nullptr);
+  // Every frame of the resize keeps the content on the sheet's bottom edge.
+  std::set<int> heights;
+  bool anchored = true;
+  QObject::connect(sheet->resizeAnimation(), &QVariantAnimation::valueChanged, sheet, [&] {
+    heights.insert(sheet->height());
+    QWidget* shown = sheet->isLoggingOut() ? progress : confirmation;
+    anchored = anchored && shown->geometry().bottom() == sheet->height() - 1 - 24 &&
+               surface->geometry().bottom() == app->height() - 1;
+  });
+
+  backend.script("DELETE", "/api/v1/private/auth/sessions", 500, json::object(), 1, 600);
+  click(sheet->confirmButton());
+  ASSERT_TRUE(sheet->isLoggingOut());
+  EXPECT_EQ(sheet->resizeAnimation()->duration(), 250);
+  EXPECT_EQ(sheet->resizeAnimation()->easingCurve(), ui::easeInOut());
+  EXPECT_EQ(sheet->resizeAnimation()->startValue().toInt(), confirming);
+  ASSERT_TRUE(waitFor([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
+  const int signingOut = sheet->height();
+  EXPECT_LT(signingOut, confirming);
+  EXPECT_GT(heights.size(), 2u) << "the height moves in steps, not at once";
+  heights.clear();
+
+  // A language change reaches the open sheet.
+  setLocale(AppLocale::zhHans);
+  const auto zh = buildTranslations(AppLocale::zhHans);
+  EXPECT_EQ(sheet->findChild<QLabel*>("logout_sheet.loading")->text(),
+            zh->pages().dialog().logout().loading());
+
+  // The failure brings the confirmation back, grown to its full height again.
+  ASSERT_TRUE(waitFor([&] { return !sheet->isLoggingOut(); }, 8000));
+  ASSERT_TRUE(waitFor([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
+  EXPECT_GT(sheet->height(), signingOut);
+  EXPECT_GT(heights.size(), 2u);
+  EXPECT_TRUE(anchored);
+  EXPECT_EQ(sheet->findChild<QLabel*>("logout_sheet.title")->text(), zh->pages().dialog().logout().title());
+  EXPECT_EQ(sheet->confirmButton()->qeltParams().text, zh->pages().dialog().logout().confirm());
+  EXPECT_TRUE(sheet->confirmButton()->isVisible());
 }
 
 TEST_F(AccountSheetsTest, ReviewDialogLaterDoesNothingFeedbackOpensTheTicketPageFromReview) {
@@ -144,7 +203,8 @@ TEST_P(AccountSheetPicturesTest, ReviewDialog) {
   key(topRoute(), Qt::Key_Escape);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, AccountSheetPicturesTest, ::testing::Values(AppLocale::en, AppLocale::zhHans));
+INSTANTIATE_TEST_SUITE_P(Locales, AccountSheetPicturesTest,
+                         ::testing::Values(AppLocale::en, AppLocale::zhHans));
 
 }  // namespace
 }  // namespace zorva::test
