@@ -6,17 +6,18 @@
 #include <QVBoxLayout>
 
 #include "component/button/qelt_button.h"
+#include "component/form/main_enter_key.h"
 #include "component/lottie/lottie_animation.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
-#include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
 
-LogoutBottomSheet::LogoutBottomSheet(ProviderContainer& container, LogoutSheetActions actions, QWidget* parent)
+LogoutBottomSheet::LogoutBottomSheet(ProviderContainer& container, LogoutSheetActions actions,
+                                     QWidget* parent)
     : ConsumerWidget(container, parent), actions_(std::move(actions)) {
   setObjectName("logout_sheet");
   const auto t = container.read(translationsProvider);

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/badge/membership_tag.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/membership/presentation/membership_tag.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "shared/skeleton/skeleton_effect.h"

@@ -2,7 +2,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 
-#include "feature/membership/presentation/membership_tag.h"
+#include "component/badge/membership_tag.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "themed_window.h"
 
