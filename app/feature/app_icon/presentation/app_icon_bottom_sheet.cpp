@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "component/badge/membership_tag.h"
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/scaffold/route_pop.h"
@@ -22,7 +23,6 @@
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "feature/membership/data/plans.h"
-#include "feature/membership/presentation/membership_tag.h"
 #include "feature/membership/presentation/stripe_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/image/account_glyph.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "core/app_info/app_info.h"
@@ -18,12 +19,11 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/device_controller.h"
-#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/user/presentation/account_dialog.h"
-#include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
+#include "shared/refresh/refresh_scroll_view.h"
 #include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
@@ -33,7 +33,8 @@ namespace {
 constexpr int kMenuWidth = 200;
 constexpr int kEmptyBlockHeight = 140;
 
-QLabel* textLine(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent = nullptr) {
+QLabel* textLine(const QString& text, const AppTextStyle& style, const QColor& color,
+                 QWidget* parent = nullptr) {
   return styledLabel(text, style, color, parent);
 }
 
@@ -189,8 +190,9 @@ QString failureText(const AsyncError& error, const Translations& t) {
 
 }  // namespace
 
-DesktopDeviceActionMenu::DesktopDeviceActionMenu(ProviderContainer& container, const DeviceRowData& row, std::function<void()> onEdit,
-                                                 std::function<void()> onRemove, QWidget* parent)
+DesktopDeviceActionMenu::DesktopDeviceActionMenu(ProviderContainer& container, const DeviceRowData& row,
+                                                 std::function<void()> onEdit, std::function<void()> onRemove,
+                                                 QWidget* parent)
     : QWidget(parent), deviceId_(row.device.id) {
   setObjectName("desktop_device_menu");
   setFixedWidth(kMenuWidth);
@@ -353,9 +355,9 @@ QWidget* DesktopDeviceManagementView::buildList() {
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(40, 32, 40, 32);
   col->setSpacing(0);
-  auto* title = textLine(layout_.unified ? t->pages().desktopDevices().managementTitle()
-                                         : t->pages().desktopDevices().title(),
-                         text.heading1, c.textPrimary);
+  auto* title = textLine(
+      layout_.unified ? t->pages().desktopDevices().managementTitle() : t->pages().desktopDevices().title(),
+      text.heading1, c.textPrimary);
   title->setObjectName("desktop_device_title");
   col->addWidget(title);
   for (const auto& section : layout_.sections) {
@@ -405,14 +407,17 @@ QWidget* DesktopDeviceManagementView::buildList() {
       auto* model = new ElidedLabel(row.marketingName, text.body, c.textSecondary);
       model->setObjectName("desktop_device_row.model");
       lines->addWidget(model);
-      const QString time = row.device.bindedAt ? DateTimeFormatter::format(*row.device.bindedAt, t->meta().locale, true)
-                                               : QString();
-      auto* added = new ElidedLabel(t->pages().deviceManagement().bindTime(time), text.caption, c.textTertiary);
+      const QString time = row.device.bindedAt
+                               ? DateTimeFormatter::format(*row.device.bindedAt, t->meta().locale, true)
+                               : QString();
+      auto* added =
+          new ElidedLabel(t->pages().deviceManagement().bindTime(time), text.caption, c.textTertiary);
       added->setObjectName("desktop_device_row.added");
       lines->addWidget(added);
       h->addLayout(lines, 1);
       const std::int64_t id = row.device.id;
-      auto* more = new MoreButton(t->pages().desktopDevices().editDeviceName(), [this, id] { toggleMenu(id); });
+      auto* more =
+          new MoreButton(t->pages().desktopDevices().editDeviceName(), [this, id] { toggleMenu(id); });
       more->setObjectName(QStringLiteral("desktop_device_more.%1").arg(id));
       h->addWidget(more, 0, Qt::AlignVCenter);
       col->addWidget(rw);
@@ -483,8 +488,9 @@ bool DesktopDeviceManagementView::eventFilter(QObject* o, QEvent* e) {
   if (menu_ && e->type() == QEvent::MouseButtonPress && o->isWidgetType()) {
     auto* w = static_cast<QWidget*>(o);
     const bool inMenu = w == menu_ || menu_->isAncestorOf(w);
-    auto* button = menuDevice_ ? findChild<QWidget*>(QStringLiteral("desktop_device_more.%1").arg(*menuDevice_))
-                               : nullptr;
+    auto* button = menuDevice_
+                       ? findChild<QWidget*>(QStringLiteral("desktop_device_more.%1").arg(*menuDevice_))
+                       : nullptr;
     const bool onButton = button && (w == button || button->isAncestorOf(w));
     if (!inMenu && !onButton) closeMenu();
   }

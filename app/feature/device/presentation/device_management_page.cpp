@@ -8,6 +8,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/empty/qelt_empty_state.h"
+#include "component/image/account_glyph.h"
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "components/display/zorva_card.h"
@@ -25,7 +26,6 @@
 #include "feature/device/presentation/device_names.h"
 #include "feature/device/presentation/device_unbind_dialog.h"
 #include "feature/user/presentation/account_dialog.h"
-#include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -35,7 +35,8 @@
 
 namespace zorva {
 
-const Provider<Clock*> deviceViewsClockProvider("deviceViewsClockProvider", [](Ref) { return &Clock::system(); });
+const Provider<Clock*> deviceViewsClockProvider("deviceViewsClockProvider",
+                                                [](Ref) { return &Clock::system(); });
 
 namespace {
 
@@ -174,7 +175,8 @@ void DeviceManagementPage::build() {
     auto* box = new QWidget();
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 48, 16, 16);
-    auto* l = line(QStringLiteral("Error: ") + asyncFailureText(e, *t), textOf(this).body, colorsOf(this).textPrimary);
+    auto* l = line(QStringLiteral("Error: ") + asyncFailureText(e, *t), textOf(this).body,
+                   colorsOf(this).textPrimary);
     l->setObjectName("device_management_error");
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -256,9 +258,9 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
       empty->setObjectName("device_section_empty");
       auto* ec = new QVBoxLayout(empty);
       ec->setContentsMargins(16, 16, 16, 16);
-      auto* icon = new AccountGlyph(section.kind == DeviceSectionKind::mobile ? AccountGlyphKind::mobile
-                                                                              : AccountGlyphKind::desktop,
-                                    60, c.grey300);
+      auto* icon = new AccountGlyph(
+          section.kind == DeviceSectionKind::mobile ? AccountGlyphKind::mobile : AccountGlyphKind::desktop,
+          60, c.grey300);
       ec->addWidget(icon, 0, Qt::AlignHCenter);
       auto* et = line(section.emptyTitle(*t), text.subtitle, c.textPrimary);
       et->setAlignment(Qt::AlignCenter);
@@ -275,9 +277,9 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
       auto* h = new QHBoxLayout(rw);
       h->setContentsMargins(12, 12, 12, 12);
       h->setSpacing(12);
-      h->addWidget(new AccountGlyph(row.device.deviceType == DeviceType::mobile ? AccountGlyphKind::mobile
-                                                                                : AccountGlyphKind::desktop,
-                                    32, c.iconPrimary));
+      h->addWidget(new AccountGlyph(
+          row.device.deviceType == DeviceType::mobile ? AccountGlyphKind::mobile : AccountGlyphKind::desktop,
+          32, c.iconPrimary));
       auto* lines = new QVBoxLayout();
       lines->setSpacing(2);
       auto* first = new QHBoxLayout();
@@ -287,15 +289,16 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
       if (row.isCurrent && !skeleton) {
         auto* badge = line(t->pages().deviceManagement().thisDevice(), text.caption, c.purple600);
         badge->setObjectName("device_row.current");
-        badge->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:4px;padding:0 6px;}")
-                                 .arg(c.purple50.name()));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel{background:%1;border-radius:4px;padding:0 6px;}").arg(c.purple50.name()));
         first->addWidget(badge);
       }
       first->addStretch(1);
       lines->addLayout(first);
       lines->addWidget(line(row.marketingName, text.caption, c.textSecondary));
-      const QString time = row.device.bindedAt ? DateTimeFormatter::format(*row.device.bindedAt, t->meta().locale, true)
-                                               : QString();
+      const QString time = row.device.bindedAt
+                               ? DateTimeFormatter::format(*row.device.bindedAt, t->meta().locale, true)
+                               : QString();
       lines->addWidget(line(t->pages().deviceManagement().bindTime(time), text.caption, c.textSecondary));
       h->addLayout(lines, 1);
       if (!skeleton) h->addWidget(new AccountGlyph(AccountGlyphKind::arrowRight, 16, c.iconSecondary));
@@ -381,7 +384,8 @@ QCoro::Task<> DeviceManagementPage::runUnbind(QPointer<DeviceManagementPage> sel
   if (self && self->actions_.onRemoved) co_await self->actions_.onRemoved();
 }
 
-QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* context, ProviderContainer& container,
+QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* context,
+                                                                     ProviderContainer& container,
                                                                      bool offerRemove) {
   SheetRouteOptions so;
   so.useRootNavigator = true;
@@ -413,16 +417,17 @@ QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* co
         hh->addWidget(close);
         hh->addStretch(1);
         col->addWidget(header);
-        auto* edit = new SheetTile(AccountGlyphKind::edit, t->pages().deviceManagement().deviceName().editAction(),
-                                   c.textPrimary, [route, haptics] {
-                                     haptics->lightImpact();
-                                     route->pop(static_cast<int>(DeviceAction::editName));
-                                   });
+        auto* edit =
+            new SheetTile(AccountGlyphKind::edit, t->pages().deviceManagement().deviceName().editAction(),
+                          c.textPrimary, [route, haptics] {
+                            haptics->lightImpact();
+                            route->pop(static_cast<int>(DeviceAction::editName));
+                          });
         edit->setObjectName("device_action_sheet.edit");
         col->addWidget(edit);
         if (offerRemove) {
-          auto* remove = new SheetTile(AccountGlyphKind::remove, t->pages().deviceManagement().unbind(), c.red500,
-                                       [route, haptics] {
+          auto* remove = new SheetTile(AccountGlyphKind::remove, t->pages().deviceManagement().unbind(),
+                                       c.red500, [route, haptics] {
                                          haptics->lightImpact();
                                          route->pop(static_cast<int>(DeviceAction::unbind));
                                        });
@@ -524,7 +529,8 @@ QCoro::Task<> DeviceNameFormBottomSheet::runSave(QPointer<DeviceNameFormBottomSh
   self->saving_ = true;
   self->sync();
   ProviderContainer* c = &self->container_;
-  const auto result = co_await c->read(deviceControllerProvider.notifier())->updateDeviceName(self->device_.id, name);
+  const auto result =
+      co_await c->read(deviceControllerProvider.notifier())->updateDeviceName(self->device_.id, name);
   if (!self) co_return;
   const auto t = c->read(translationsProvider);
   if (result.isError()) {
@@ -538,8 +544,8 @@ QCoro::Task<> DeviceNameFormBottomSheet::runSave(QPointer<DeviceNameFormBottomSh
   showSuccessToastNoContext(t->pages().deviceManagement().deviceName().saveSuccess());
 }
 
-QCoro::Task<> showDeviceNameFormBottomSheet(QWidget* context, ProviderContainer& container, DeviceModel device,
-                                            QString initialName) {
+QCoro::Task<> showDeviceNameFormBottomSheet(QWidget* context, ProviderContainer& container,
+                                            DeviceModel device, QString initialName) {
   SheetRouteOptions so;
   so.useRootNavigator = true;
   so.isScrollControlled = true;

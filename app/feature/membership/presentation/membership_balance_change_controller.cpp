@@ -2,6 +2,7 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/network/auth_notifier.h"
+#include "core/paging/first_page_sync.h"
 #include "core/toast/toasts.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
 
@@ -77,53 +78,29 @@ Stream<MembershipBalanceChangeController::List> MembershipBalanceChangeControlle
 }
 
 QCoro::Task<> MembershipBalanceChangeController::loadFirstPage(std::shared_ptr<Run> run) {
-  const auto cached = co_await run->service->hasCachedData();
-  if (*run->superseded) co_return;
-  if (cached.isSuccess() && cached.value()) {
-    // The cached rows show at once; the first page refreshes behind them.
-    refreshInBackground(run);
-    forward(run);
-    co_return;
-  }
-  const auto refreshed = co_await run->service->refresh();
-  if (*run->superseded) co_return;
-  if (refreshed.isError()) {
-    if (auto self = run->self.lock())
-      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
-  } else {
-    auto superseded = run->superseded;
-    co_await syncFirstPageHasMore(run->service, run->pagination, run->self,
-                                  [superseded] { return *superseded; });
-    if (*run->superseded) co_return;
-  }
-  forward(run);
-}
-
-QCoro::Task<> MembershipBalanceChangeController::refreshInBackground(std::shared_ptr<Run> run) {
-  const auto refreshed = co_await run->service->refresh();
-  if (*run->superseded) co_return;
-  if (refreshed.isError()) {
-    if (auto self = run->self.lock())
-      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
-    co_return;
-  }
   auto superseded = run->superseded;
-  co_await syncFirstPageHasMore(run->service, run->pagination, run->self,
-                                [superseded] { return *superseded; });
+  // The cached rows show at once; the first page refreshes behind them.
+  if (co_await openFirstPage(
+          firstPageSteps(run->service, run->pagination, run->self, [superseded] { return *superseded; }),
+          EnterRefreshFailure::showStored)) {
+    forward(run);
+  }
 }
 
-QCoro::Task<> MembershipBalanceChangeController::syncFirstPageHasMore(
+MembershipBalanceChangeController::Steps MembershipBalanceChangeController::firstPageSteps(
     std::shared_ptr<MembershipBalanceChangeService> service,
     std::shared_ptr<MembershipPaginationController> pagination,
-    std::weak_ptr<MembershipBalanceChangeController> self, Superseded isSuperseded) {
-  const auto result = co_await service->getBalanceChanges();
-  if (isSuperseded()) co_return;
-  if (result.isError()) {
-    if (auto s = self.lock())
-      s->logger().warning("getBalanceChanges after refresh failed: " + result.failure().toString());
-    co_return;
-  }
-  if (pagination->mounted()) pagination->syncFirstPageHasMore(result.value().second);
+    std::weak_ptr<MembershipBalanceChangeController> self, std::function<bool()> isSuperseded) {
+  Steps steps;
+  steps.service = std::move(service);
+  steps.readFirstPage = &MembershipBalanceChangeService::getBalanceChanges;
+  steps.readName = "getBalanceChanges";
+  steps.gone = std::move(isSuperseded);
+  steps.takeHasMore = [pagination](bool hasMore) {
+    if (pagination->mounted()) pagination->syncFirstPageHasMore(hasMore);
+  };
+  steps.log = logThrough(std::move(self), FailureInLog::inText);
+  return steps;
 }
 
 void MembershipBalanceChangeController::forward(std::shared_ptr<Run> run) {
@@ -151,22 +128,24 @@ QCoro::Task<> MembershipBalanceChangeController::refresh() {
   pagination->reset();
   auto service = ref().read(membershipBalanceChangeServiceProvider);
   auto translations = ref().read(translationsProvider);
-  const auto result = co_await service->refresh();
-  if (!mounted()) co_return;
-  if (result.isError()) {
-    logger().error("Failed to refresh membership balance changes: " + result.failure().toString());
-    showFailureToast(result.failure(), *translations);
-    // The table did not change, so no emission ends the loading state.
-    const auto now = state();
-    if (now.isLoading() && now.hasValue()) setState(AsyncValue<List>::data(*now.valueOrNull()));
-    co_return;
-  }
-  logger().debug("Membership balance changes refreshed");
   std::weak_ptr<MembershipBalanceChangeController> weak = self;
-  co_await syncFirstPageHasMore(service, pagination, weak, [weak] {
-    auto s = weak.lock();
-    return !s || !s->mounted();
-  });
+  co_await refreshFirstPageAndSync(
+      firstPageSteps(service, pagination, weak,
+                     [weak] {
+                       auto s = weak.lock();
+                       return !s || !s->mounted();
+                     }),
+      [self, translations](const Result<Unit>& result) {
+        if (result.isSuccess()) {
+          self->logger().debug("Membership balance changes refreshed");
+          return;
+        }
+        self->logger().error("Failed to refresh membership balance changes: " + result.failure().toString());
+        showFailureToast(result.failure(), *translations);
+        // The table did not change, so no emission ends the loading state.
+        const auto now = self->state();
+        if (now.isLoading() && now.hasValue()) self->setState(AsyncValue<List>::data(*now.valueOrNull()));
+      });
 }
 
 const StreamNotifierProvider<MembershipBalanceChangeController> membershipBalanceChangeControllerProvider(

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/paging/first_page_sync.h"
 #include "feature/membership/data/membership_balance_change_service.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "model/enums.h"
@@ -36,13 +37,12 @@ class MembershipBalanceChangeController : public StreamNotifier<std::vector<Memb
   struct Run;
 
  private:
-  using Superseded = std::function<bool()>;
+  using Steps = FirstPageSteps<MembershipBalanceChangeService, BalanceChangePage>;
   static QCoro::Task<> loadFirstPage(std::shared_ptr<Run> run);
-  static QCoro::Task<> refreshInBackground(std::shared_ptr<Run> run);
-  static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<MembershipBalanceChangeService> service,
-                                            std::shared_ptr<MembershipPaginationController> pagination,
-                                            std::weak_ptr<MembershipBalanceChangeController> self,
-                                            Superseded isSuperseded);
+  static Steps firstPageSteps(std::shared_ptr<MembershipBalanceChangeService> service,
+                              std::shared_ptr<MembershipPaginationController> pagination,
+                              std::weak_ptr<MembershipBalanceChangeController> self,
+                              std::function<bool()> isSuperseded);
   static void forward(std::shared_ptr<Run> run);
 
   // The tab and the session the last build refreshed the first page for:

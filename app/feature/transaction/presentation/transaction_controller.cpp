@@ -1,5 +1,7 @@
 #include "feature/transaction/presentation/transaction_controller.h"
 
+#include "core/paging/first_page_sync.h"
+
 namespace zorva {
 
 struct TransactionController::Run {
@@ -34,45 +36,20 @@ Stream<TransactionController::List> TransactionController::build() {
 }
 
 QCoro::Task<> TransactionController::loadFirstPage(std::shared_ptr<Run> run) {
-  const auto cached = co_await run->service->hasCachedData();
-  if (*run->superseded) co_return;
-  if (cached.isSuccess() && cached.value()) {
-    refreshInBackground(run);
-    forward(run);
-    co_return;
-  }
-  const auto refreshed = co_await run->service->refresh();
-  if (*run->superseded) co_return;
-  if (refreshed.isError()) {
-    if (auto self = run->self.lock())
-      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
-  } else {
-    co_await syncFirstPageHasMore(run);
-    if (*run->superseded) co_return;
-  }
-  forward(run);
+  if (co_await openFirstPage(firstPageSteps(run), EnterRefreshFailure::showStored)) forward(run);
 }
 
-QCoro::Task<> TransactionController::refreshInBackground(std::shared_ptr<Run> run) {
-  const auto refreshed = co_await run->service->refresh();
-  if (*run->superseded) co_return;
-  if (refreshed.isError()) {
-    if (auto self = run->self.lock())
-      self->logger().warning("refresh on enter failed: " + refreshed.failure().toString());
-    co_return;
-  }
-  co_await syncFirstPageHasMore(run);
-}
-
-QCoro::Task<> TransactionController::syncFirstPageHasMore(std::shared_ptr<Run> run) {
-  const auto result = co_await run->service->getTransactions();
-  if (*run->superseded) co_return;
-  if (result.isError()) {
-    if (auto self = run->self.lock())
-      self->logger().warning("getTransactions after refresh failed: " + result.failure().toString());
-    co_return;
-  }
-  if (run->pagination->mounted()) run->pagination->syncFirstPageHasMore(result.value().second);
+TransactionController::Steps TransactionController::firstPageSteps(const std::shared_ptr<Run>& run) {
+  Steps steps;
+  steps.service = run->service;
+  steps.readFirstPage = &TransactionService::getTransactions;
+  steps.readName = "getTransactions";
+  steps.gone = [superseded = run->superseded] { return *superseded; };
+  steps.takeHasMore = [pagination = run->pagination](bool hasMore) {
+    if (pagination->mounted()) pagination->syncFirstPageHasMore(hasMore);
+  };
+  steps.log = logThrough(run->self, FailureInLog::inText);
+  return steps;
 }
 
 void TransactionController::forward(std::shared_ptr<Run> run) {

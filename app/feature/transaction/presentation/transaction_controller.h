@@ -8,6 +8,7 @@
 
 #include "core/error/result.h"
 #include "core/logger/logger.h"
+#include "core/paging/first_page_sync.h"
 #include "feature/transaction/data/transaction_service.h"
 #include "feature/transaction/presentation/transaction_pagination_controller.h"
 #include "platform/state/stream_notifier.h"
@@ -33,9 +34,9 @@ class TransactionController : public StreamNotifier<std::vector<TransactionModel
   struct Run;
 
  private:
+  using Steps = FirstPageSteps<TransactionService, TransactionPage>;
   static QCoro::Task<> loadFirstPage(std::shared_ptr<Run> run);
-  static QCoro::Task<> refreshInBackground(std::shared_ptr<Run> run);
-  static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<Run> run);
+  static Steps firstPageSteps(const std::shared_ptr<Run>& run);
   static void forward(std::shared_ptr<Run> run);
 
   bool firstPageRefreshed_ = false;

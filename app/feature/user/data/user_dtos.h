@@ -8,42 +8,14 @@
 
 #include "core/network/token_headers.h"
 #include "feature/device/data/list_devices_dto.h"
+#include "feature/user/data/user_fields.h"
 #include "model/enums.h"
 #include "shared/data/json_fields.h"
 
 namespace zorva {
 
 // The user object of the user summary and of the code sign-in.
-struct UserDto {
-  std::optional<QString> avatarPath;
-  std::optional<QString> banAdminName;
-  std::optional<BanReason> banReason;
-  QDateTime createdAt;
-  std::optional<LineType> currMembershipLineType;
-  std::optional<QString> dubLink;
-  QString emailAddress;
-  std::optional<QDateTime> emailVerifiedAt;
-  bool hasReceivedSignupGift = false;
-  std::int64_t id = 0;
-  Language language = Language::en;
-  PaymentCapability paymentCapability = PaymentCapability::full;
-  std::optional<QDateTime> premiumExpiresAt;
-  std::int64_t premiumRemainingSec = 0;
-  MembershipStatus premiumStatus = MembershipStatus::none;
-  std::optional<QDateTime> premiumSubscriptionEndsAt;
-  std::optional<QDateTime> proExpiresAt;
-  std::int64_t proRemainingSec = 0;
-  MembershipStatus proStatus = MembershipStatus::none;
-  std::optional<QDateTime> proSubscriptionEndsAt;
-  std::int64_t refundCount = 0;
-  QString selfReferCode;
-  std::optional<QDateTime> standardExpiresAt;
-  std::int64_t standardRemainingSec = 0;
-  MembershipStatus standardStatus = MembershipStatus::none;
-  Status status = Status::activeFree;
-  std::optional<QDateTime> trafficBannedAt;
-  QString username;
-
+struct UserDto : UserFields {
   bool operator==(const UserDto&) const = default;
   QString toString() const;
   static UserDto fromJson(const json::Json& j);

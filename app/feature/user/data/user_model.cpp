@@ -57,34 +57,7 @@ QString n(std::int64_t v) { return QString::number(v); }
 UserModel UserModel::fromDto(const UserLoginResponseDto& dto) {
   const UserDto& u = dto.user;
   UserModel m;
-  m.avatarPath = u.avatarPath;
-  m.banAdminName = u.banAdminName;
-  m.banReason = u.banReason;
-  m.createdAt = u.createdAt;
-  m.hasReceivedSignupGift = u.hasReceivedSignupGift;
-  m.currMembershipLineType = u.currMembershipLineType;
-  m.emailAddress = u.emailAddress;
-  m.emailVerifiedAt = u.emailVerifiedAt;
-  m.id = u.id;
-  m.language = u.language;
-  m.paymentCapability = u.paymentCapability;
-  m.premiumExpiresAt = u.premiumExpiresAt;
-  m.premiumRemainingSec = u.premiumRemainingSec;
-  m.premiumStatus = u.premiumStatus;
-  m.premiumSubscriptionEndsAt = u.premiumSubscriptionEndsAt;
-  m.proExpiresAt = u.proExpiresAt;
-  m.proRemainingSec = u.proRemainingSec;
-  m.proStatus = u.proStatus;
-  m.proSubscriptionEndsAt = u.proSubscriptionEndsAt;
-  m.refundCount = u.refundCount;
-  m.selfReferCode = u.selfReferCode;
-  m.standardExpiresAt = u.standardExpiresAt;
-  m.standardRemainingSec = u.standardRemainingSec;
-  m.standardStatus = u.standardStatus;
-  m.status = u.status;
-  m.trafficBannedAt = u.trafficBannedAt;
-  m.username = u.username;
-  m.dubLink = u.dubLink;
+  static_cast<UserFields&>(m) = u;
   m.isSubscriptionActive = dto.subscription && dto.subscription->isActive;
   if (dto.subscription) m.activeSubscriptionType = dto.subscription->membershipTypeName;
   // The backend has sent both the value names and the wire names.

@@ -14,41 +14,14 @@ namespace zorva {
 
 class Translations;
 
-// The signed-in user as the whole application sees it. Immutable: a change is
-// a copy with some fields replaced.
-struct UserModel {
-  std::optional<QString> avatarPath;
-  std::optional<QString> banAdminName;
-  std::optional<BanReason> banReason;
-  QDateTime createdAt;
-  bool hasReceivedSignupGift = false;
-  std::optional<LineType> currMembershipLineType;
-  QString emailAddress;
-  std::optional<QDateTime> emailVerifiedAt;
-  std::int64_t id = 0;
-  Language language = Language::en;
-  PaymentCapability paymentCapability = PaymentCapability::full;
-  std::optional<QDateTime> premiumExpiresAt;
-  std::int64_t premiumRemainingSec = 0;
-  MembershipStatus premiumStatus = MembershipStatus::none;
-  std::optional<QDateTime> premiumSubscriptionEndsAt;
-  std::optional<QDateTime> proExpiresAt;
-  std::int64_t proRemainingSec = 0;
-  MembershipStatus proStatus = MembershipStatus::none;
-  std::optional<QDateTime> proSubscriptionEndsAt;
-  std::int64_t refundCount = 0;
-  QString selfReferCode;
-  std::optional<QDateTime> standardExpiresAt;
-  std::int64_t standardRemainingSec = 0;
-  MembershipStatus standardStatus = MembershipStatus::none;
-  Status status = Status::activeFree;
-  std::optional<QDateTime> trafficBannedAt;
-  QString username;
+// The signed-in user as the whole application sees it: the backend's fields
+// and what the app derives from the rest of the answer. Immutable: a change
+// is a copy with some fields replaced.
+struct UserModel : UserFields {
   bool isSubscriptionActive = false;
   std::optional<MembershipTypeName> activeSubscriptionType;
   DeviceStatus currentDeviceStatus = DeviceStatus::normal;
   std::int64_t notificationUnreadCount = 0;
-  std::optional<QString> dubLink;
 
   bool operator==(const UserModel&) const = default;
   QString toString() const;

@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "component/button/haptic_tap.h"
+#include "component/image/account_glyph.h"
 #include "components/button/zorva_text_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
-#include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
@@ -70,8 +70,8 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   auto* bar = new QHBoxLayout();
   bar->setContentsMargins(0, 0, 0, 0);
   auto* cancel = barText(av.cancel(), Qt::white, editorTap(clock, [this] {
-    if (actions_.onLeave) actions_.onLeave();
-  }));
+                           if (actions_.onLeave) actions_.onLeave();
+                         }));
   cancel->setObjectName("avatar_edit.cancel");
   bar->addWidget(cancel);
   auto* title = new QLabel(av.title());
@@ -82,7 +82,8 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   tp.setColor(QPalette::WindowText, Qt::white);
   title->setPalette(tp);
   bar->addWidget(title, 1);
-  auto* save = barText(av.done(), Qt::white, editorTap(clock, [this] { runCrop(QPointer<AvatarEditPage>(this)); }));
+  auto* save =
+      barText(av.done(), Qt::white, editorTap(clock, [this] { runCrop(QPointer<AvatarEditPage>(this)); }));
   save->setObjectName("avatar_edit.save");
   bar->addWidget(save);
   auto* barBox = new QWidget();
@@ -131,7 +132,8 @@ QCoro::Task<> AvatarEditPage::runCrop(QPointer<AvatarEditPage> self) {
   DialogRouteOptions so;
   so.barrierDismissible = false;
   QPointer<ui::ZorvaDialogRoute> spinner = openDialogRoute(
-      routeHostFor(self, true), [](ui::ZorvaDialogRoute*) { return new RotatingSpinner(24, 24, QColor(Qt::white)); }, so);
+      routeHostFor(self, true),
+      [](ui::ZorvaDialogRoute*) { return new RotatingSpinner(24, 24, QColor(Qt::white)); }, so);
   if (spinner) spinner->setObjectName("avatar_edit.spinner");
   ProviderContainer* c = &self->container_;
   const auto t = c->read(translationsProvider);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/button/countdown_button.h"
 #include "components/button/zorva_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "components/modal/zorva_modal.h"
@@ -19,7 +20,6 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
-#include "feature/sign_up/presentation/view/countdown_button.h"
 #include "feature/user/presentation/account_deletion_texts.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
@@ -43,7 +43,8 @@ QLabel* bodyText(const QString& text, QColor color, QWidget* self) {
   return l;
 }
 
-ui::ZorvaButton* stageButton(const QString& label, bool primary, std::function<void()> onPressed, double minWidth = 88) {
+ui::ZorvaButton* stageButton(const QString& label, bool primary, std::function<void()> onPressed,
+                             double minWidth = 88) {
   ui::ZorvaButtonParams p;
   p.label = label;
   p.variant = primary ? ui::ZorvaButtonVariant::filled : ui::ZorvaButtonVariant::outlined;
@@ -126,10 +127,18 @@ void DesktopAccountDeletionDialog::rebuild() {
   pin_ = nullptr;
   QWidget* s = nullptr;
   switch (stage_) {
-    case AccountDeletionStage::reason: s = buildReason(); break;
-    case AccountDeletionStage::confirmation: s = buildConfirmation(); break;
-    case AccountDeletionStage::verification: s = buildVerification(); break;
-    case AccountDeletionStage::loading: s = buildLoading(); break;
+    case AccountDeletionStage::reason:
+      s = buildReason();
+      break;
+    case AccountDeletionStage::confirmation:
+      s = buildConfirmation();
+      break;
+    case AccountDeletionStage::verification:
+      s = buildVerification();
+      break;
+    case AccountDeletionStage::loading:
+      s = buildLoading();
+      break;
   }
   s->setObjectName("desktop_account_deletion." + enumName(stage_));
   surface_ = s;
@@ -159,7 +168,8 @@ QWidget* DesktopAccountDeletionDialog::buildReason() {
     rp.semanticLabel = label;
     auto* mark = new ui::ZorvaRadio(rp);
     const AccountDeletionReason value = reason;
-    auto* row = new MarkRow(mark, label, [this, value] { selectReason(value); }, this);
+    auto* row = new MarkRow(
+        mark, label, [this, value] { selectReason(value); }, this);
     row->setObjectName("desktop_account_deletion.reason." + wireName(reason));
     row->setAccessibleDescription(selected_ == reason ? QStringLiteral("selected") : QString());
     row->setProperty("selected", selected_ == reason);
@@ -260,7 +270,8 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
   ui::ZorvaCheckboxParams cp;
   cp.value = confirmed_;
   cp.semanticLabel = cf.checkbox();
-  auto* check = new MarkRow(new ui::ZorvaCheckbox(cp), cf.checkbox(), [this] { setConfirmed(!confirmed_); }, this);
+  auto* check = new MarkRow(
+      new ui::ZorvaCheckbox(cp), cf.checkbox(), [this] { setConfirmed(!confirmed_); }, this);
   check->setObjectName("desktop_account_deletion.confirm_row");
   col->addWidget(check);
   const auto locale = t->meta().locale;
@@ -268,8 +279,9 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
   back->setObjectName("desktop_account_deletion.back");
   auto* cancel = stageButton(t->pages().dialog().common().cancel(), false, [this] { close(); });
   cancel->setObjectName("desktop_account_deletion.cancel");
-  auto* confirm = stageButton(t->pages().dialog().common().confirm(), true,
-                              [this] { runSend(QPointer<DesktopAccountDeletionDialog>(this)); }, 94);
+  auto* confirm = stageButton(
+      t->pages().dialog().common().confirm(), true,
+      [this] { runSend(QPointer<DesktopAccountDeletionDialog>(this)); }, 94);
   confirm->setObjectName("desktop_account_deletion.confirm");
   auto p = confirm->params();
   p.enabled = confirmed_ && !sendingCode_;
@@ -298,11 +310,13 @@ QWidget* DesktopAccountDeletionDialog::buildVerification() {
   // No user loaded yet: the sentence names no address rather than masking
   // an empty one.
   const QString email = user.valueOrNull() ? user.valueOrNull()->emailAddress : QString();
-  const QString masked = email.contains('@') && email.indexOf('@') > 0 ? obscureText(email, ObscureType::email) : "";
+  const QString masked =
+      email.contains('@') && email.indexOf('@') > 0 ? obscureText(email, ObscureType::email) : "";
   auto* content = new QWidget();
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
-  auto* desc = bodyText(firstSentence(su.inputCodeToValidateDesc()[0]({{"authType", masked}})), c.textTertiary, this);
+  auto* desc =
+      bodyText(firstSentence(su.inputCodeToValidateDesc()[0]({{"authType", masked}})), c.textTertiary, this);
   desc->setObjectName("desktop_account_deletion.code_description");
   col->addWidget(desc);
   QPointer<DesktopAccountDeletionDialog> self(this);
@@ -348,7 +362,8 @@ QWidget* DesktopAccountDeletionDialog::buildLoading() {
   surface->setPalette(p);
   auto* col = new QVBoxLayout(surface);
   col->addStretch(1);
-  auto* label = bodyText(t->pages().profile().accountSecurity().verifying(), colorsOf(this).textSecondary, this);
+  auto* label =
+      bodyText(t->pages().profile().accountSecurity().verifying(), colorsOf(this).textSecondary, this);
   label->setAlignment(Qt::AlignCenter);
   col->addWidget(label);
   col->addStretch(1);
@@ -405,8 +420,8 @@ QCoro::Task<> DesktopAccountDeletionDialog::runSend(QPointer<DesktopAccountDelet
     co_return;
   self->sendingCode_ = true;
   self->rebuild();
-  const auto result =
-      co_await self->container_.read(userControllerProvider.notifier())->sendAccountDeletionVerificationCode();
+  const auto result = co_await self->container_.read(userControllerProvider.notifier())
+                          ->sendAccountDeletionVerificationCode();
   if (!self) co_return;
   self->sendingCode_ = false;
   if (result.isSuccess()) self->stage_ = AccountDeletionStage::verification;
@@ -415,8 +430,8 @@ QCoro::Task<> DesktopAccountDeletionDialog::runSend(QPointer<DesktopAccountDelet
 
 QCoro::Task<bool> DesktopAccountDeletionDialog::runResend(QPointer<DesktopAccountDeletionDialog> self) {
   if (!self) co_return false;
-  const auto result =
-      co_await self->container_.read(userControllerProvider.notifier())->sendAccountDeletionVerificationCode();
+  const auto result = co_await self->container_.read(userControllerProvider.notifier())
+                          ->sendAccountDeletionVerificationCode();
   co_return result.isSuccess();
 }
 
@@ -424,7 +439,8 @@ QCoro::Task<> DesktopAccountDeletionDialog::verifyCode(QString code) {
   return runVerify(QPointer<DesktopAccountDeletionDialog>(this), std::move(code));
 }
 
-QCoro::Task<> DesktopAccountDeletionDialog::runVerify(QPointer<DesktopAccountDeletionDialog> self, QString code) {
+QCoro::Task<> DesktopAccountDeletionDialog::runVerify(QPointer<DesktopAccountDeletionDialog> self,
+                                                      QString code) {
   if (!self || self->stage_ != AccountDeletionStage::verification) co_return;
   ProviderContainer* c = &self->container_;
   const QString deleted = c->read(translationsProvider)->pages().profile().accountSecurity().deleteSuccess();
@@ -432,7 +448,8 @@ QCoro::Task<> DesktopAccountDeletionDialog::runVerify(QPointer<DesktopAccountDel
   const auto text = deletionReasonText(self->selected_, self->reasonText_);
   self->stage_ = AccountDeletionStage::loading;
   self->rebuild();
-  const auto result = co_await c->read(userControllerProvider.notifier())->deleteCurrentUserAccount(code, reason, text);
+  const auto result =
+      co_await c->read(userControllerProvider.notifier())->deleteCurrentUserAccount(code, reason, text);
   if (!self) {
     if (result.isSuccess()) showSuccessToastNoContext(deleted);
     co_return;

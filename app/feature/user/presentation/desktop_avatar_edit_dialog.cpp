@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/image/account_glyph.h"
 #include "components/button/zorva_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/user/presentation/account_dialog.h"
-#include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
@@ -61,7 +61,8 @@ class GlyphButton : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && onPressed_)
+    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) &&
+        onPressed_)
       onPressed_();
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -141,8 +142,8 @@ class CirclePreview : public QWidget {
       p.setPen(QPen(c.purple500, 2));
       p.drawArc(QRectF(centre.x() - 12, centre.y() - 12, 24, 24), 90 * 16, 270 * 16);
     } else if (editor_->loadState() == AvatarImageEditor::LoadState::failed) {
-      AccountGlyph::paintGlyph(p, AccountGlyphKind::brokenImage, QRectF(centre.x() - 16, centre.y() - 16, 32, 32),
-                               c.textTertiary);
+      AccountGlyph::paintGlyph(p, AccountGlyphKind::brokenImage,
+                               QRectF(centre.x() - 16, centre.y() - 16, 32, 32), c.textTertiary);
     }
   }
 
@@ -165,7 +166,8 @@ ui::ZorvaButton* actionButton(const QString& label, bool filled, std::function<v
 
 }  // namespace
 
-DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, QString imagePath, QWidget* parent)
+DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, QString imagePath,
+                                                 QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName("desktop_avatar_editor_surface");
   setFixedSize(540, 560);
@@ -176,8 +178,9 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   col->setSpacing(0);
 
   auto* header = new QHBoxLayout();
-  auto* closeButton = new GlyphButton(AccountGlyphKind::close, 16, toolkitLabel(ToolkitLabel::close, t->meta().locale),
-                                      [this] { close(false); });
+  auto* closeButton =
+      new GlyphButton(AccountGlyphKind::close, 16, toolkitLabel(ToolkitLabel::close, t->meta().locale),
+                      [this] { close(false); });
   closeButton->setObjectName("desktop_avatar_editor_close");
   header->addWidget(closeButton);
   auto* title = new QLabel(av.title());

@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "component/button/qelt_button.h"
+#include "component/form/main_enter_key.h"
 #include "component/lottie/lottie_animation.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
-#include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"

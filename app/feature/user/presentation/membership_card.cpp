@@ -12,7 +12,7 @@
 #include "components/button/zorva_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/membership/presentation/membership_tag.h"
+#include "component/badge/membership_tag.h"
 #include "feature/user/presentation/membership_offer_paragraph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"

@@ -11,7 +11,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "component/badge/membership_tag.h"
 #include "component/button/haptic_tap.h"
+#include "component/image/account_glyph.h"
 #include "component/row/qelt_list_item_warp.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_avatar.h"
@@ -20,8 +22,6 @@
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/membership/presentation/membership_tag.h"
-#include "feature/user/presentation/account_glyph.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
@@ -63,7 +63,8 @@ UserModel fakeUser() {
 
 // Empty when copied, else why not; a file of the same name is replaced.
 QString copyInto(const QString& from, const QString& to) {
-  if (QFile::exists(to) && !QFile::remove(to)) return QStringLiteral("cannot replace ") + QFileInfo(to).fileName();
+  if (QFile::exists(to) && !QFile::remove(to))
+    return QStringLiteral("cannot replace ") + QFileInfo(to).fileName();
   return QFile::copy(from, to) ? QString() : QStringLiteral("copy failed");
 }
 
@@ -114,7 +115,8 @@ void UserCenterPage::build() {
   auto* page = new QWidget();
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(16, 8, 16, 24);
-  auto* back = glyphButton(AccountGlyphKind::arrowLeft, c.iconPrimary, QStringLiteral("Back"), actions_.onBack);
+  auto* back =
+      glyphButton(AccountGlyphKind::arrowLeft, c.iconPrimary, QStringLiteral("Back"), actions_.onBack);
   back->setObjectName("user_center.back");
   col->addWidget(back, 0, Qt::AlignLeft);
   const UserModel* u = user.valueOrNull();
@@ -156,10 +158,11 @@ void UserCenterPage::build() {
     if (u) {
       QPointer<UserCenterPage> self(this);
       ProviderContainer* scope = &container();
-      auto* camera = glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
-        HapticTap::play(scope, HapticFeedbackType::lightImpact);
-        if (self) self->cameraTaps_.call([self] { self->pickImage(); });
-      });
+      auto* camera =
+          glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
+            HapticTap::play(scope, HapticFeedbackType::lightImpact);
+            if (self) self->cameraTaps_.call([self] { self->pickImage(); });
+          });
       camera->setObjectName("user_center.camera");
       camera->setParent(avatarBox);
       camera->setGeometry(60, 60, 28, 28);
@@ -282,7 +285,8 @@ QCoro::Task<> UserCenterPage::runPick(QPointer<UserCenterPage> self) {
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
     if (self && self->actions_.onEditAvatar) self->actions_.onEditAvatar(copy);
   } catch (...) {
-    centreLog().warning(QStringLiteral("Copying the picked image failed"), LogError(std::current_exception()));
+    centreLog().warning(QStringLiteral("Copying the picked image failed"),
+                        LogError(std::current_exception()));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/localization/translations_provider.h"
 #include "core/network/network_settings.h"
+#include "core/paging/first_page_sync.h"
 #include "core/toast/toasts.h"
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "gen/translations.h"
@@ -63,19 +64,8 @@ QCoro::Task<std::vector<NotificationModel>> NotificationController::build() {
     if (s && !run->gone && run->firstDelivered && !run->failed) s->publish(*run);
   });
 
-  const auto cached = co_await service->hasCachedData();
-  if (run->gone) throw NotificationBuildGone();
-  if (cached.isSuccess() && cached.value()) {
-    refreshInBackground(self, service, run);
-  } else {
-    const auto refreshed = co_await service->refresh();
-    if (run->gone) throw NotificationBuildGone();
-    if (refreshed.isError()) {
-      logger().warning("refresh on enter failed: ", refreshed.failureOrNull());
-    } else {
-      co_await syncFirstPageHasMore(self, service, run);
-      if (run->gone) throw NotificationBuildGone();
-    }
+  if (!co_await openFirstPage(firstPageSteps(self, service, run), EnterRefreshFailure::showStored)) {
+    throw NotificationBuildGone();
   }
 
   run->subscription = service->watchNotificationModels().listen(
@@ -114,29 +104,19 @@ std::shared_ptr<notification::NotificationService> NotificationController::notif
   return ref().read(notification::notificationServiceProvider);
 }
 
-QCoro::Task<> NotificationController::refreshInBackground(
+NotificationController::Steps NotificationController::firstPageSteps(
     std::shared_ptr<NotificationController> self, std::shared_ptr<notification::NotificationService> service,
     std::shared_ptr<Run> run) {
-  const auto result = co_await service->refresh();
-  if (run->gone) co_return;
-  if (result.isError()) {
-    self->logger().warning("refresh on enter failed: ", result.failureOrNull());
-    co_return;
-  }
-  co_await syncFirstPageHasMore(self, service, run);
-}
-
-QCoro::Task<> NotificationController::syncFirstPageHasMore(
-    std::shared_ptr<NotificationController> self, std::shared_ptr<notification::NotificationService> service,
-    std::shared_ptr<Run> run) {
-  const auto result = co_await service->getNotifications();
-  if (run->gone) co_return;
-  if (result.isError()) {
-    self->logger().warning("getNotifications after refresh failed: ", result.failureOrNull());
-    co_return;
-  }
-  run->container->read(notificationPaginationControllerProvider.notifier())
-      ->syncFirstPageHasMore(result.value().second);
+  Steps steps;
+  steps.service = std::move(service);
+  steps.readFirstPage = &notification::NotificationService::getNotifications;
+  steps.readName = "getNotifications";
+  steps.gone = [run] { return run->gone; };
+  steps.takeHasMore = [run](bool hasMore) {
+    run->container->read(notificationPaginationControllerProvider.notifier())->syncFirstPageHasMore(hasMore);
+  };
+  steps.log = logThrough(std::weak_ptr<NotificationController>(self), FailureInLog::asError);
+  return steps;
 }
 
 QCoro::Task<> NotificationController::refresh() {
@@ -156,17 +136,18 @@ QCoro::Task<> NotificationController::refresh() {
   }
   setState(AsyncValue<std::vector<NotificationModel>>::loading().copyWithPrevious(state()));
   container->read(notificationPaginationControllerProvider.notifier())->reset();
-  auto service = notificationService();
-  const auto result = co_await service->refresh();
+  auto steps = firstPageSteps(self, notificationService(), run);
+  auto alsoGone = steps.gone;
+  steps.gone = [self, alsoGone] { return !self->mounted() || alsoGone(); };
+  co_await refreshFirstPageAndSync(steps, [self, container](const Result<Unit>& result) {
+    if (result.isError()) {
+      self->logger().error("User refresh failed: ", result.failureOrNull());
+      showFailureToast(result.failure(), *container->read(translationsProvider));
+    } else {
+      self->logger().debug("Refresh completed");
+    }
+  });
   if (!mounted() || run->gone) co_return;
-  if (result.isError()) {
-    logger().error("User refresh failed: ", result.failureOrNull());
-    showFailureToast(result.failure(), *container->read(translationsProvider));
-  } else {
-    logger().debug("Refresh completed");
-    co_await syncFirstPageHasMore(self, service, run);
-    if (!mounted() || run->gone) co_return;
-  }
   // The table may not have changed, so the live query stays silent.
   if (!run->failed && state().isLoading()) publish(*run);
 }

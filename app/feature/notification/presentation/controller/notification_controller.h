@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/paging/first_page_sync.h"
 #include "feature/notification/application/notification_service.h"
 #include "platform/state/async_providers.h"
 
@@ -31,12 +32,10 @@ class NotificationController : public AsyncNotifier<std::vector<NotificationMode
   struct Run;
 
  private:
-  static QCoro::Task<> refreshInBackground(std::shared_ptr<NotificationController> self,
-                                           std::shared_ptr<notification::NotificationService> service,
-                                           std::shared_ptr<Run> run);
-  static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<NotificationController> self,
-                                            std::shared_ptr<notification::NotificationService> service,
-                                            std::shared_ptr<Run> run);
+  using Steps = FirstPageSteps<notification::NotificationService, NotificationPage>;
+  static Steps firstPageSteps(std::shared_ptr<NotificationController> self,
+                              std::shared_ptr<notification::NotificationService> service,
+                              std::shared_ptr<Run> run);
   void publish(const Run& run);
   std::shared_ptr<notification::NotificationService> notificationService() const;
 

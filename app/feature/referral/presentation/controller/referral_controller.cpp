@@ -1,6 +1,7 @@
 #include "feature/referral/presentation/controller/referral_controller.h"
 
 #include "core/localization/translations_provider.h"
+#include "core/paging/first_page_sync.h"
 #include "core/toast/toasts.h"
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "gen/translations.h"
@@ -59,19 +60,8 @@ QCoro::Task<std::vector<ReferralModel>> ReferralController::build() {
     if (s && !run->gone && run->firstDelivered) s->publish(*run);
   });
 
-  const auto cached = co_await service->hasCachedData();
-  if (run->gone) throw ReferralBuildGone();
-  if (cached.isSuccess() && cached.value()) {
-    refreshInBackground(self, service, run);
-  } else {
-    const auto refreshed = co_await service->refresh();
-    if (run->gone) throw ReferralBuildGone();
-    if (refreshed.isError()) {
-      logger().error("refresh on enter failed: ", refreshed.failureOrNull());
-      throw FailureException(refreshed.failureOrNull());
-    }
-    co_await syncFirstPageHasMore(self, service, run);
-    if (run->gone) throw ReferralBuildGone();
+  if (!co_await openFirstPage(firstPageSteps(self, service, run), EnterRefreshFailure::fail)) {
+    throw ReferralBuildGone();
   }
 
   run->subscription =
@@ -109,29 +99,19 @@ std::shared_ptr<ReferralService> ReferralController::referralService() const {
   return ref().read(referralServiceProvider);
 }
 
-QCoro::Task<> ReferralController::refreshInBackground(std::shared_ptr<ReferralController> self,
-                                                      std::shared_ptr<ReferralService> service,
-                                                      std::shared_ptr<Run> run) {
-  const auto result = co_await service->refresh();
-  if (run->gone) co_return;
-  if (result.isError()) {
-    self->logger().warning("refresh on enter failed: ", result.failureOrNull());
-    co_return;
-  }
-  co_await syncFirstPageHasMore(self, service, run);
-}
-
-QCoro::Task<> ReferralController::syncFirstPageHasMore(std::shared_ptr<ReferralController> self,
-                                                       std::shared_ptr<ReferralService> service,
-                                                       std::shared_ptr<Run> run) {
-  const auto result = co_await service->getReferrals();
-  if (run->gone) co_return;
-  if (result.isError()) {
-    self->logger().warning("getReferrals after refresh failed: ", result.failureOrNull());
-    co_return;
-  }
-  run->container->read(referralPaginationControllerProvider.notifier())
-      ->syncFirstPageHasMore(result.value().second);
+ReferralController::Steps ReferralController::firstPageSteps(std::shared_ptr<ReferralController> self,
+                                                             std::shared_ptr<ReferralService> service,
+                                                             std::shared_ptr<Run> run) {
+  Steps steps;
+  steps.service = std::move(service);
+  steps.readFirstPage = &ReferralService::getReferrals;
+  steps.readName = "getReferrals";
+  steps.gone = [run] { return run->gone; };
+  steps.takeHasMore = [run](bool hasMore) {
+    run->container->read(referralPaginationControllerProvider.notifier())->syncFirstPageHasMore(hasMore);
+  };
+  steps.log = logThrough(std::weak_ptr<ReferralController>(self), FailureInLog::asError);
+  return steps;
 }
 
 QCoro::Task<> ReferralController::refresh() {
@@ -149,17 +129,24 @@ QCoro::Task<> ReferralController::refresh() {
     co_return;
   }
   container->read(referralPaginationControllerProvider.notifier())->reset();
-  auto service = referralService();
   auto run = run_;
-  const auto result = co_await service->refresh();
-  if (!mounted()) co_return;
-  if (result.isError()) {
-    logger().error("Failed to refresh referrals: ", result.failureOrNull());
-    showFailureToast(result.failure(), *container->read(translationsProvider));
+  const auto toast = [self, container](const Result<Unit>& result) {
+    if (result.isError()) {
+      self->logger().error("Failed to refresh referrals: ", result.failureOrNull());
+      showFailureToast(result.failure(), *container->read(translationsProvider));
+    } else {
+      self->logger().debug("Referrals refreshed");
+    }
+  };
+  if (!run) {
+    // No build has run yet: nothing takes the has-next flag.
+    const auto result = co_await referralService()->refresh();
+    if (mounted()) toast(result);
     co_return;
   }
-  logger().debug("Referrals refreshed");
-  if (run) co_await syncFirstPageHasMore(self, service, run);
+  auto steps = firstPageSteps(self, referralService(), run);
+  steps.gone = [self, run] { return !self->mounted() || run->gone; };
+  co_await refreshFirstPageAndSync(steps, toast);
 }
 
 QCoro::Task<bool> ReferralController::createSignupReferral(QString code) {

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/paging/first_page_sync.h"
 #include "feature/referral/data/referral_service.h"
 #include "platform/state/async_providers.h"
 
@@ -32,12 +33,9 @@ class ReferralController : public AsyncNotifier<std::vector<ReferralModel>>,
   struct Run;
 
  private:
-  static QCoro::Task<> syncFirstPageHasMore(std::shared_ptr<ReferralController> self,
-                                            std::shared_ptr<ReferralService> service,
-                                            std::shared_ptr<Run> run);
-  static QCoro::Task<> refreshInBackground(std::shared_ptr<ReferralController> self,
-                                           std::shared_ptr<ReferralService> service,
-                                           std::shared_ptr<Run> run);
+  using Steps = FirstPageSteps<ReferralService, ReferralPage>;
+  static Steps firstPageSteps(std::shared_ptr<ReferralController> self,
+                              std::shared_ptr<ReferralService> service, std::shared_ptr<Run> run);
   void publish(const Run& run);
   std::shared_ptr<ReferralService> referralService() const;
 

@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 
 #include "component/asset/svg_image.h"
+#include "component/button/countdown_button.h"
 #include "component/button/three_dot_loading_indicator.h"
 #include "component/form/email_form_field.h"
+#include "component/form/main_enter_key.h"
 #include "component/form/text_controller.h"
 #include "component/scaffold/route_pop.h"
 #include "component/text/app_text.h"
@@ -18,9 +20,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
-#include "feature/sign_up/presentation/view/countdown_button.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
-#include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/assets.gen.h"
@@ -49,8 +49,8 @@ AppTextStyle headingTitleStyle(const QWidget* context) {
 
 }  // namespace
 
-DesktopSignUpView::DesktopSignUpView(ProviderContainer& container, DesktopSignUpViewParams params, QWidget* parent,
-                                     Clock& clock)
+DesktopSignUpView::DesktopSignUpView(ProviderContainer& container, DesktopSignUpViewParams params,
+                                     QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent), p_(std::move(params)), clock_(&clock) {
   setObjectName("desktop_sign_up_view");
   corner_ = new ui::ZorvaIconButton({}, this);
@@ -107,7 +107,9 @@ void DesktopSignUpView::buildEmailStep() {
   ep.controller = p_.emailController;
   ProviderContainer* c = &container();
   ep.onValidChanged = [c](bool valid) { c->read(signUpControllerProvider.notifier())->setEmailValid(valid); };
-  ep.setButtonDisabled = [c](bool off) { c->read(signUpControllerProvider.notifier())->setButtonDisabled(off); };
+  ep.setButtonDisabled = [c](bool off) {
+    c->read(signUpControllerProvider.notifier())->setButtonDisabled(off);
+  };
   emailField_ = new EmailFormField(ep, column_, *clock_);
   emailField_->setObjectName("desktop_sign_up_view.email");
   new MainEnterKey(emailField_->input()->lineEdit(), [this] {
@@ -193,8 +195,8 @@ void DesktopSignUpView::build() {
     column_ = new QWidget(this);
     column_->setObjectName("desktop_sign_up_view.column");
     // The corner's icon follows the step; the old one goes with the button's params.
-    cornerIcon_ = new SvgImage(showsEmailStep() ? assets::svg::close : assets::svg::back, {20, 20},
-                               colors.iconPrimary);
+    cornerIcon_ =
+        new SvgImage(showsEmailStep() ? assets::svg::close : assets::svg::back, {20, 20}, colors.iconPrimary);
     shownStage_ = p_.state.stage;
     if (showsEmailStep())
       buildEmailStep();
@@ -222,8 +224,12 @@ void DesktopSignUpView::build() {
     EmailFormFieldParams ep;
     ep.controller = p_.emailController;
     ProviderContainer* c = &container();
-    ep.onValidChanged = [c](bool valid) { c->read(signUpControllerProvider.notifier())->setEmailValid(valid); };
-    ep.setButtonDisabled = [c](bool off) { c->read(signUpControllerProvider.notifier())->setButtonDisabled(off); };
+    ep.onValidChanged = [c](bool valid) {
+      c->read(signUpControllerProvider.notifier())->setEmailValid(valid);
+    };
+    ep.setButtonDisabled = [c](bool off) {
+      c->read(signUpControllerProvider.notifier())->setButtonDisabled(off);
+    };
     ep.disabled = busy;
     ep.validateOnChange = p_.hasSubmitted;
     emailField_->setParams(ep);
@@ -274,8 +280,7 @@ void DesktopSignUpView::layoutColumn() {
   if (!column_) return;
   const int left = (width() - kColumnWidth) / 2;
   const int h = column_->layout() ? column_->layout()->heightForWidth(kColumnWidth) : -1;
-  column_->setGeometry(left, kColumnTop, kColumnWidth,
-                       h > 0 ? h : std::max(column_->sizeHint().height(), 1));
+  column_->setGeometry(left, kColumnTop, kColumnWidth, h > 0 ? h : std::max(column_->sizeHint().height(), 1));
   corner_->raise();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "component/button/countdown_button.h"
 #include "component/text/app_text.h"
 #include "components/pin_code/zorva_pin_code.h"
 #include "core/localization/translations_provider.h"
@@ -9,7 +10,6 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
-#include "feature/sign_up/presentation/view/countdown_button.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
 #include "util/utils.h"
@@ -22,8 +22,8 @@ QCoro::Task<bool> resendThroughSignUpController(ProviderContainer* container) {
   co_return result.isSuccess();
 }
 
-EmailValidateForm::EmailValidateForm(ProviderContainer& container, EmailValidateFormParams params, QWidget* parent,
-                                     Clock& clock)
+EmailValidateForm::EmailValidateForm(ProviderContainer& container, EmailValidateFormParams params,
+                                     QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent), p_(std::move(params)) {
   setObjectName("email_validate_form");
   const auto& spacing = spacingOf(this);
@@ -48,9 +48,9 @@ EmailValidateForm::EmailValidateForm(ProviderContainer& container, EmailValidate
 
   CountdownButtonParams cp;
   ProviderContainer* c = &container;
-  cp.onResend = p_.onResend ? p_.onResend : std::function<QCoro::Task<bool>()>([c] {
-    return resendThroughSignUpController(c);
-  });
+  cp.onResend = p_.onResend
+                    ? p_.onResend
+                    : std::function<QCoro::Task<bool>()>([c] { return resendThroughSignUpController(c); });
   cp.onResendSuccess = p_.onResendSuccess ? p_.onResendSuccess : std::function<void()>([this, c] {
     showSuccessToast(c->read(translationsProvider)->pages().signUp().resendSuccess(), this);
   });

@@ -5,6 +5,7 @@
 
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
+#include "component/form/main_enter_key.h"
 #include "component/form/refer_code_form_field.h"
 #include "component/form/text_controller.h"
 #include "component/scaffold/cloud_cat_background.h"
@@ -17,7 +18,6 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
-#include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -25,9 +25,13 @@
 
 namespace zorva {
 
-ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router, std::optional<QString> referralCode,
-                             bool isNewUser, QWidget* parent, Clock& clock)
-    : ConsumerWidget(container, parent), router_(&router), isNewUser_(isNewUser), code_(new TextController({}, this)) {
+ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router,
+                             std::optional<QString> referralCode, bool isNewUser, QWidget* parent,
+                             Clock& clock)
+    : ConsumerWidget(container, parent),
+      router_(&router),
+      isNewUser_(isNewUser),
+      code_(new TextController({}, this)) {
   setObjectName("refer_code_form");
   if (referralCode && !referralCode->isEmpty())
     code_->setText(referralCode->trimmed().left(ReferCodeFormField::kLength));
@@ -160,7 +164,8 @@ void ReferCodeForm::handleSubmitReferCode() {
   submit(QPointer<ReferCodeForm>(this), &container(), code_->text().trimmed());
 }
 
-QCoro::Task<> ReferCodeForm::submit(QPointer<ReferCodeForm> self, ProviderContainer* container, QString code) {
+QCoro::Task<> ReferCodeForm::submit(QPointer<ReferCodeForm> self, ProviderContainer* container,
+                                    QString code) {
   auto controller = container->read(referralControllerProvider.notifier());
   const bool redeemed = co_await controller->createSignupReferral(std::move(code));
   if (!self) co_return;

@@ -9,6 +9,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/form/email_form_field.h"
+#include "component/form/main_enter_key.h"
 #include "component/form/text_controller.h"
 #include "component/scaffold/cloud_cat_background.h"
 #include "component/scaffold/loading_overlay.h"
@@ -25,7 +26,6 @@
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/desktop_sign_up_view.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
-#include "feature/sign_up/presentation/view/main_enter_key.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
@@ -51,8 +51,8 @@ std::shared_ptr<SignUpController> controllerOf(ProviderContainer& c) {
 
 }  // namespace
 
-SignUp::SignUp(ProviderContainer& container, Router& router, std::optional<QString> referralCode, QWidget* parent,
-               Clock& clock)
+SignUp::SignUp(ProviderContainer& container, Router& router, std::optional<QString> referralCode,
+               QWidget* parent, Clock& clock)
     : ConsumerWidget(container, parent),
       router_(&router),
       referralCode_(std::move(referralCode)),
@@ -310,7 +310,8 @@ void SignUp::stateChanged(const SignUpState& next) {
   const SignUpState prev = last_;
   last_ = next;
   // 1. The end of a verification closes the "Verifying…" sheet first.
-  if (prev.isSubmittingPinCode != next.isSubmittingPinCode && prev.isSubmittingPinCode && verifyingSheetOpen_) {
+  if (prev.isSubmittingPinCode != next.isSubmittingPinCode && prev.isSubmittingPinCode &&
+      verifyingSheetOpen_) {
     verifyingSheetOpen_ = false;
     router_->pop();
   }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "component/button/countdown_button.h"
 #include "component/button/expanded_hit_area.h"
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
@@ -30,7 +31,6 @@
 #include "core/toast/toast_card.h"
 #include "feature/sign_up/data/sign_up_service.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
-#include "feature/sign_up/presentation/view/countdown_button.h"
 #include "feature/sign_up/presentation/view/desktop_sign_up_view.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/sign_up/presentation/view/onboarding_bottom_sheet.h"
@@ -67,7 +67,8 @@ class ScriptedSignUpService : public SignUpService {
     co_return Success(Unit{});
   }
   QCoro::Task<Result<Unit>> verifyEmail(QString, QString) override {
-    co_return Error<Unit>(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(std::make_exception_ptr(std::runtime_error("refused")))));
+    co_return Error<Unit>(std::make_shared<UnexpectedInfraFailure>(
+        InfraFailure::unexpected(std::make_exception_ptr(std::runtime_error("refused")))));
   }
   QCoro::Task<Result<Unit>> logout() override { co_return Success(Unit{}); }
   QStringList emails;
@@ -121,12 +122,13 @@ struct Mounted {
         [svc](Ref) { return std::static_pointer_cast<SignUpService>(svc); }));
     if (!realPolicySheet) {
       auto calls = policy;
-      s.extraOverrides.push_back(policyAgreementSheetProvider.overrideWith([calls](Ref) -> PolicyAgreementSheet {
-        return [calls](QWidget*, ProviderContainer&, std::function<void()> onAgree) {
-          ++calls->opened;
-          calls->agree = std::move(onAgree);
-        };
-      }));
+      s.extraOverrides.push_back(
+          policyAgreementSheetProvider.overrideWith([calls](Ref) -> PolicyAgreementSheet {
+            return [calls](QWidget*, ProviderContainer&, std::function<void()> onAgree) {
+              ++calls->opened;
+              calls->agree = std::move(onAgree);
+            };
+          }));
     }
     return s;
   }
@@ -159,13 +161,13 @@ void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
 TEST(DesktopSignUpViewTest, AgreementAndEnterRules) {
   struct Case {
     const char* name;
-    bool tick;              // tick the box first
-    const char* email;      // typed
-    bool enter;             // Enter in the field instead of "Continue"
+    bool tick;          // tick the box first
+    const char* email;  // typed
+    bool enter;         // Enter in the field instead of "Continue"
     bool agreedAfter;
     bool redAfter;
     bool fieldError;
-    int checks;             // existence checks sent
+    int checks;  // existence checks sent
   };
   const Case cases[] = {
       {"continue, unticked, empty", false, "", false, false, true, false, 0},
@@ -289,7 +291,8 @@ TEST(SignUpPageTest, NarrowNextPolicySheetAndAResizeThatKeepsTheState) {
   m.settle(60);
   EXPECT_EQ(m.service->sends, 1);
   ASSERT_NE(p->codeForm(), nullptr);
-  EXPECT_EQ(p->codeForm()->description()->text(), "We sent a code to your o***e@example.com. Check your inbox.");
+  EXPECT_EQ(p->codeForm()->description()->text(),
+            "We sent a code to your o***e@example.com. Check your inbox.");
   // Across 960 and back: the stage, the address and the flag stay.
   m.fixture.width = 1280;
   m.app->resize(1280, 800);
@@ -309,14 +312,16 @@ TEST(SignUpPageTest, MaskingKeepsTheDomainWhole) {
     const char* email;
     const char* shown;
   };
-  const Case cases[] = {{"a@x.io", "a***a@x.io"}, {"ab@x.io", "a***b@x.io"}, {"long.name@mail.example", "l***e@mail.example"}};
+  const Case cases[] = {
+      {"a@x.io", "a***a@x.io"}, {"ab@x.io", "a***b@x.io"}, {"long.name@mail.example", "l***e@mail.example"}};
   for (const Case& c : cases) {
     Mounted m({420, 860});
     EmailValidateFormParams fp;
     fp.email = c.email;
     auto* form = new EmailValidateForm(*m.fixture.container, fp, m.app.get());
     m.settle();
-    EXPECT_EQ(form->description()->text(), QString("We sent a code to your %1. Check your inbox.").arg(c.shown));
+    EXPECT_EQ(form->description()->text(),
+              QString("We sent a code to your %1. Check your inbox.").arg(c.shown));
     delete form;
   }
 }
@@ -426,7 +431,8 @@ TEST(ReferCodeFormTest, PrefillIsTrimmedAndCut) {
     const char* shown;
     bool complete;
   };
-  const Case cases[] = {{"  ABCDEFGH ", "ABCDEF", true}, {"ABC123", "ABC123", true}, {"AB", "AB", false}, {"", "", false}};
+  const Case cases[] = {
+      {"  ABCDEFGH ", "ABCDEF", true}, {"ABC123", "ABC123", true}, {"AB", "AB", false}, {"", "", false}};
   Mounted m({420, 860});
   for (const Case& c : cases) {
     ReferCodeForm form(*m.fixture.container, *m.app->router(), QString(c.given), true);
@@ -450,8 +456,10 @@ TEST(SignUpSuccessTest, PlanetPlacementAndLabels) {
       {{768, 1024}, true, QRectF(20, 709, 620, 360)},
       // Twice as high: twice the size, the frame centred.
       {{375, 1624}, false, QRectF((375 - 750) / 2.0 - 160, 1076, 1134, 624)},
-      {{600, 599}, false, QRectF((600 - 375 * 599 / 812.0) / 2 - 80 * 599 / 812.0, 538 * 599 / 812.0,
-                                 567 * 599 / 812.0, 312 * 599 / 812.0)},
+      {{600, 599},
+       false,
+       QRectF((600 - 375 * 599 / 812.0) / 2 - 80 * 599 / 812.0, 538 * 599 / 812.0, 567 * 599 / 812.0,
+              312 * 599 / 812.0)},
   };
   for (const Case& c : cases) {
     const QRectF r = planetPictureRect(c.page, c.large);
@@ -465,7 +473,8 @@ TEST(SignUpSuccessTest, PlanetPlacementAndLabels) {
     std::optional<bool> gift;
     bool getStarted;
   };
-  const Label labels[] = {{true, false, true}, {true, true, false}, {false, false, false}, {true, std::nullopt, false}};
+  const Label labels[] = {
+      {true, false, true}, {true, true, false}, {false, false, false}, {true, std::nullopt, false}};
   for (const Label& l : labels) EXPECT_EQ(showsGetStarted(l.isNewUser, l.gift), l.getStarted);
 }
 
@@ -478,7 +487,8 @@ TEST(SignUpSuccessTest, GapAndArtworkFollowTheLargeScreen) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->isLargeScreen(), size.height() >= 600);
     EXPECT_EQ(page->titleGap(), size.height() >= 600 ? 90 : 44);
-    EXPECT_TRUE(page->twinkle()->params().assetPath.contains(size.height() >= 600 ? "-tablet" : "star.lottie"));
+    EXPECT_TRUE(
+        page->twinkle()->params().assetPath.contains(size.height() >= 600 ? "-tablet" : "star.lottie"));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "feature/membership/presentation/membership_tag.h"
+#include "component/badge/membership_tag.h"
 
 #include <QEvent>
 #include <QPainter>

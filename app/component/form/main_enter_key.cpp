@@ -1,4 +1,4 @@
-#include "feature/sign_up/presentation/view/main_enter_key.h"
+#include "component/form/main_enter_key.h"
 
 #include <QKeyEvent>
 

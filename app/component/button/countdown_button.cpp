@@ -1,4 +1,4 @@
-#include "feature/sign_up/presentation/view/countdown_button.h"
+#include "component/button/countdown_button.h"
 
 #include <QHBoxLayout>
 
@@ -44,7 +44,8 @@ void CountdownButton::startTimer() {
   resending_ = false;
   secondsLeft_ = kSeconds;
   // Held by the widget: it stops when the widget goes.
-  timer_ = clock_->startTimer(std::chrono::seconds(1), [this] { tick(); }, true);
+  timer_ = clock_->startTimer(
+      std::chrono::seconds(1), [this] { tick(); }, true);
   requestBuild();
 }
 
@@ -65,7 +66,8 @@ void CountdownButton::handleResend() {
   runResend(QPointer<CountdownButton>(this), p_.onResend);
 }
 
-QCoro::Task<> CountdownButton::runResend(QPointer<CountdownButton> self, std::function<QCoro::Task<bool>()> onResend) {
+QCoro::Task<> CountdownButton::runResend(QPointer<CountdownButton> self,
+                                         std::function<QCoro::Task<bool>()> onResend) {
   const bool ok = co_await onResend();
   if (!self) co_return;
   if (ok) {

@@ -1,4 +1,4 @@
-#include "feature/user/presentation/account_glyph.h"
+#include "component/image/account_glyph.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/theme/theme_accessor.h"
-#include "feature/membership/presentation/membership_tag.h"
+#include "component/badge/membership_tag.h"
 #include "shared/skeleton/skeleton_effect.h"
 #include "themed_window.h"
 
