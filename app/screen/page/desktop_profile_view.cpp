@@ -29,6 +29,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -141,7 +142,9 @@ class NavigationItem : public QWidget {
       path.addRoundedRect(QRectF(rect()), 8, 8);
       p.fillPath(path, s.surfaceSubtle);
     }
-    if (hasFocus()) {
+    // The outline follows keyboard navigation only, never a click or a
+    // page that opens with this entry focused.
+    if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
       p.setPen(QPen(s.focusRingColor, s.focusRingWidth));
       p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
