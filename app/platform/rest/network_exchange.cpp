@@ -222,8 +222,16 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
         out.error = tooLarge(options, limit);
         co_return out;
       }
+      const bool bodyFailed = reply->error() != QNetworkReply::NoError;
+      // A success whose body broke off is not a success: the caller would
+      // read a partial body as the whole answer.
+      if (bodyFailed && !options.streamResponse && !isErrorStatus(reply.get())) {
+        out.error =
+            makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
+        co_return out;
+      }
       r.data = decodeBody(r.body);
-      if (reply->error() != QNetworkReply::NoError && options.streamResponse)
+      if (bodyFailed && options.streamResponse)
         out.bodyError = makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
     } else {
       out.reply = reply;

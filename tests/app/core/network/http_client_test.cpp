@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/network/header_interceptor.h"
@@ -303,6 +305,49 @@ TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
       EXPECT_EQ((*failed)->fullResponse->body.size(), c.size) << label;
     }
   }
+}
+
+// A server that sends the headers of a 1000-byte success, 10 bytes of it,
+// and closes the connection.
+class CutBodyServer : public QTcpServer {
+ public:
+  CutBodyServer() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
+          *request += socket->readAll();
+          if (!request->contains("\r\n\r\n")) return;
+          socket->write(
+              "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\n0123456789");
+          socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+};
+
+TEST_F(HttpClientTest, ASuccessWhoseBodyBreaksOffFailsWithTheNetworkError) {
+  CutBodyServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      appInfoProvider.overrideWith([] { return std::make_shared<FixedAppInfo>(); }),
+      networkSettingsProvider.overrideWithValue(NetworkSettings{base, QString(64, 'a'), {}}),
+      networkClockProvider.overrideWithValue(&clock)});
+
+  std::optional<rest::RestErrorPtr> failed;
+  std::optional<RestResponse> answered;
+  try {
+    answered = runTask(client()->post("/api/v1/public/thing", "{}"));
+  } catch (const RestException& e) {
+    failed = e.error();
+  }
+  ASSERT_FALSE(answered) << answered->body.size() << " bytes answered as a success";
+  ASSERT_TRUE(failed);
+  EXPECT_EQ((*failed)->type, HttpErrorType::connectionError);
+  EXPECT_FALSE((*failed)->fullResponse);
 }
 
 }  // namespace
