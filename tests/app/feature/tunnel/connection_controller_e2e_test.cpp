@@ -9,6 +9,7 @@
 #include "feature/tunnel/data/desktop_singbox_service.h"
 #include "feature/tunnel/data/leaf_config_source.h"
 #include "feature/tunnel/data/leaf_core_config.h"
+#include "feature/tunnel/presentation/home_state_holders.h"
 #include "leaf_service_process.h"
 #include "platform/os/launch_at_startup.h"
 #include "platform/os/tray_icon.h"
@@ -152,7 +153,13 @@ TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
   ASSERT_TRUE(until([&] { return tray->item("tray.connect") != nullptr; }));
   const auto press = tray->item("tray.connect")->action;
   ASSERT_TRUE(press);
+  // A toggle collapses the sheet as it starts and resets it as its last step,
+  // just before it gives up the operation slot. The sheet's state lives only
+  // while watched, as the sheet view does in the window.
+  Subscription sheet = draggableSheetProvider.subscribeIn(*world.container, [] {});
+  auto toggleRunning = [&] { return world.container->read(draggableSheetProvider).shouldCollapse; };
   press();
+  ASSERT_TRUE(toggleRunning());
   // The service's answers come in real time; moving the clock meanwhile would
   // run out the command's time limit on a loaded machine.
   ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::connected; }));
@@ -162,11 +169,10 @@ TEST(TrayEndToEnd, TheTraysConnectItemStartsTheTunnelAndItsDisconnectStopsIt) {
   // The menu and the icon follow the tunnel.
   ASSERT_TRUE(until([&] { return tray->item("tray.disconnect") != nullptr; }));
   EXPECT_EQ(tray->icon, trayIconPathFor(CoreStatus::connected));
-  // The connect operation ends after its camera move; a press before that is ignored as concurrent.
-  for (int i = 0; i < 50; ++i) {
-    clock.advance(Milliseconds(100));
-    test::settle();
-  }
+  // The service reports "connected" before it answers the start, and the
+  // connect holds the slot until that answer is handled: a press before then
+  // is ignored as concurrent.
+  ASSERT_TRUE(waitUntil([&] { return !toggleRunning(); }));
   const auto stop = tray->item("tray.disconnect")->action;
   stop();
   ASSERT_TRUE(waitUntil([&] { return status() == CoreStatus::disconnected; }));
