@@ -5,7 +5,8 @@
 
 One exception: LeakSanitizer's tracer itself sometimes crashes at exit
 ("Tracer caught signal 11") after every test of a suite passed. A suite whose
-output shows that and nothing else wrong is run once more, and this is
+output shows that and nothing else wrong is run again, at most twice and
+only while each failed run shows the same and nothing else, and this is
 printed. Any other failure (a failed test, a leak report, a sanitizer error,
 a crash without the tracer's signature) is never run again.
 """
@@ -24,6 +25,9 @@ REAL_FAULTS = (
     "runtime error:",
     "trelis: fatal error",
 )
+# The tracer's crash is rare but not independent of load: one more run can
+# meet it again, so a suite may take two more runs, each checked the same way.
+TRACER_RUNS = 2
 PASSED = re.compile(r"^\[  PASSED  \] \d+ tests?\.$", re.M)
 
 
@@ -72,20 +76,26 @@ def main(argv):
     if status == 0:
         return 0
     failed = failed_tests(build)
-    outputs = outputs_of(build / "Testing" / "Temporary" / "LastTest.log")
+    log = build / "Testing" / "Temporary" / "LastTest.log"
+    outputs = outputs_of(log)
     tracer_only = [t for t in failed if only_the_tracer_crashed(outputs.get(t, ""))]
     real = [t for t in failed if t not in tracer_only]
     if not failed:
         return status
     still_failing = list(real)
     for test in tracer_only:
-        print(f"run-tests: {test}: every test passed, but LeakSanitizer's tracer crashed at exit; "
-              f"running it once more", flush=True)
-        again = subprocess.run([*ctest, "-R", f"^{re.escape(test)}$"]).returncode
-        if again != 0:
+        passed = False
+        for attempt in range(1, TRACER_RUNS + 1):
+            print(f"run-tests: {test}: every test passed, but LeakSanitizer's tracer crashed at exit; "
+                  f"running it again ({attempt} of {TRACER_RUNS})", flush=True)
+            if subprocess.run([*ctest, "-R", f"^{re.escape(test)}$"]).returncode == 0:
+                passed = True
+                print(f"run-tests: {test} passed when run again", flush=True)
+                break
+            if not only_the_tracer_crashed(outputs_of(log).get(test, "")):
+                break
+        if not passed:
             still_failing.append(test)
-        else:
-            print(f"run-tests: {test} passed when run again", flush=True)
     if still_failing:
         print(f"run-tests: failed: {', '.join(still_failing)}", flush=True)
         return 1
