@@ -3,8 +3,9 @@
 
     run-tests.py TEST-BUILD-DIR [ctest arguments...]
 
-One exception: LeakSanitizer's tracer itself sometimes crashes at exit
-("Tracer caught signal 11") after every test of a suite passed. A suite whose
+One exception: LeakSanitizer's tracer itself may crash at exit ("Tracer
+caught signal 11") after every test of a suite passed (./dev turns off the
+interceptor that caused it; this stays as a guard). A suite whose
 output shows that and nothing else wrong is run again, at most twice and
 only while each failed run shows the same and nothing else, and this is
 printed. Any other failure (a failed test, a leak report, a sanitizer error,
