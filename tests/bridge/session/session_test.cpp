@@ -1,5 +1,6 @@
 // The client session against the fake tunnel service, with a short
 // heartbeat interval so idle behaviour shows within a test.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -108,10 +109,15 @@ TEST_F(SessionTest, NoHeartbeatWhileARequestWaits) {
   options.heartbeat_interval = 300ms;
   auto s = connect(options);
   ASSERT_TRUE(s);
-  // Ticks at 300, 600 and 900 ms find the query waiting and are skipped.
+  // Ticks while the query waits are skipped. A loaded machine may take
+  // longer than one interval to send the query, so only frames after it count.
   auto r = run(request(s, Method::GetStats, 1000ms));
   EXPECT_EQ(text(r), "leaf-service IPC request timed out");
-  EXPECT_EQ(count_frames("get_status"), 0);
+  const auto frames = service_.frames();
+  const auto query = std::find_if(frames.begin(), frames.end(),
+                                  [](const std::string& f) { return f.ends_with(" get_stats"); });
+  ASSERT_NE(query, frames.end());
+  EXPECT_EQ(std::count_if(query, frames.end(), [](const std::string& f) { return f.ends_with(" get_status"); }), 0);
   EXPECT_TRUE(s->is_open());
 }
 
