@@ -6,26 +6,46 @@
 #include <QScreen>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <cstring>
 
 #include "quiet_exit.h"
 
 namespace {
 
+// The smallest rectangle holding every pixel unlike the background.
+QRect outlineOf(const QImage& image, QRgb background) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] == background) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // Polls the screen until something other than the empty background shows
-// and the picture has stopped changing (a slow start may still be moving or
-// resizing the window), then saves it.
+// and the window's outline has stopped changing (a slow start may still be
+// moving or resizing the window), then saves it. What the window shows may
+// move on: its animations run.
 int grabScreen(int argc, char** argv, const char* path) {
   QGuiApplication app(argc, argv);
-  QImage last;
+  QRect last;
   int unchanged = 0;
   for (int attempt = 0; attempt < 300; ++attempt) {
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = image.isNull() ? 0 : image.pixel(image.width() - 1, image.height() - 1);
     const bool shown = !image.isNull() && image.pixel(20, 20) != background;
-    unchanged = shown && image == last ? unchanged + 1 : 0;
+    const QRect outline = shown ? outlineOf(image, background) : QRect();
+    unchanged = shown && outline == last ? unchanged + 1 : 0;
     if (unchanged == 3) return image.save(path) ? 0 : 2;
-    last = shown ? image : QImage();
+    last = outline;
     QThread::msleep(100);
     app.processEvents();
   }

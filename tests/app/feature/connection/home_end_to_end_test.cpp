@@ -31,6 +31,7 @@ class HomeEndToEndTest : public test::AccountTest {
     qputenv("LEAF_ASSET_LOCATION", "D:/ZorvaVPN/core");
     ASSERT_TRUE(leaf.start());
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     test::runTask(readFuture(*container, sharedPreferencesProvider));
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);

@@ -17,6 +17,7 @@ class DeviceLayerTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     signIn();
     setAccount({{"devices", json::array({deviceJson(1, "2024-01-01T00:00:00Z"), deviceJson(2, nullptr),
                                          deviceJson(3, "2024-02-01T00:00:00Z")})}});

@@ -12,6 +12,7 @@ class LanguageSyncTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     setAccount({{"summary", summaryJson(42, json::array())}});
     signIn();
     controller = container->read(languageSettingsControllerProvider);

@@ -22,6 +22,7 @@ class SignOutWipeTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     keep = container->listen(signUpControllerProvider, [](const auto&, const auto&) {});
     runTask(readFuture(*container, sharedPreferencesProvider));
   }

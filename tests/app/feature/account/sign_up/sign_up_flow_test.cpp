@@ -26,6 +26,7 @@ class SignUpFlowTest : public AccountTest {
   }
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     setAccount({{"knownEmails", json::array({"known@example.com"})}});
     keep = container->listen(signUpControllerProvider, [](const auto&, const auto&) {});
   }

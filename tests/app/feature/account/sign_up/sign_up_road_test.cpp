@@ -48,6 +48,7 @@ class SignUpRoadTest : public AccountTest {
   }
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     setAccount({{"knownEmails", json::array({"known@example.com"})}, {"code", "482916"}});
   }
   void TearDown() override {

@@ -15,6 +15,7 @@ class UserRepositoryTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     signIn();
     setAccount({{"summary", summaryJson(42, json::array())},
                 {"devices", json::array({deviceJson(1), deviceJson(2, nullptr)})}});

@@ -43,6 +43,7 @@ class UserServiceTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     signIn();
     setAccount({{"summary", summaryJson(42, json::array())}});
   }
@@ -84,6 +85,7 @@ class UserControllerTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     setAccount({{"summary", summaryJson(42, json::array())}});
   }
   AsyncValue<UserModel> state() { return container->read(userControllerProvider); }

@@ -42,6 +42,7 @@ class AccountViewsTest : public AccountTest {
   void SetUp() override {
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     // These users are past the first run: a Home shown after a sign-out
     // opens no welcome sheet over the page under test.
     runTask(container->read(Preferences::onboardingShown.notifier())->update(true));

@@ -30,6 +30,7 @@ class MembershipTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    if (HasFatalFailure()) return;
     runTask(readFuture(*container, sharedPreferencesProvider));
     signIn();
   }
