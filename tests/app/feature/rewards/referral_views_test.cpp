@@ -610,18 +610,21 @@ TEST_F(DesktopInvitationTest, KnownUserWithoutCodeShowsLoadingWithShareOn) {
 TEST_F(DesktopInvitationTest, TabReachesCopyAndShareAndEnterActivates) {
   setUser(userWith("ZORVA7", "https://zorva.link/REF42"));
   open(QSize(1280, 800));
-  auto* copy = named<ui::ZorvaTextButton>("desktop_invitation.copy_button");
-  auto* share = named<ui::ZorvaButton>("desktop_invitation.share_button");
+  const QString copyName = "desktop_invitation.copy_button";
+  const QString shareName = "desktop_invitation.share_button";
   host->activateWindow();
-  QSet<QWidget*> reached;
-  for (int i = 0; i < 40 && !(reached.contains(copy) && reached.contains(share)); ++i) {
+  // By name: the page builds its content again when the invitation figures
+  // arrive, which may happen between two presses.
+  QSet<QString> reached;
+  for (int i = 0; i < 40 && !(reached.contains(copyName) && reached.contains(shareName)); ++i) {
     QWidget* f = QApplication::focusWidget();
     QTest::keyClick(f ? f : host, Qt::Key_Tab);
     pumpUntil([] { return false; }, 5);
-    if (QApplication::focusWidget()) reached.insert(QApplication::focusWidget());
+    if (QApplication::focusWidget()) reached.insert(QApplication::focusWidget()->objectName());
   }
-  EXPECT_TRUE(reached.contains(copy));
-  EXPECT_TRUE(reached.contains(share));
+  EXPECT_TRUE(reached.contains(copyName));
+  EXPECT_TRUE(reached.contains(shareName));
+  auto* copy = named<ui::ZorvaTextButton>("desktop_invitation.copy_button");
   copy->setFocus();
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(copy, Qt::Key_Return);
