@@ -29,8 +29,12 @@ tail -n +1 -F --pid=$$ "$log" 2>/dev/null | grep --line-buffered 'sign-in code f
 pids+=($!)
 export ZORVA_API_BASE_URL="http://127.0.0.1:$port"
 export ZORVA_STATIC_BASE_URL="http://127.0.0.1:$port/static/app"
-# Start at log-on writes its autostart entry inside the build tree.
+# Start at log-on writes its autostart entry inside the build tree; the
+# app's data (preferences, database) and the session keyring live there too,
+# so they last from one start to the next as an installed client's do.
 export XDG_CONFIG_HOME="$bin/../xdg-config"
+export XDG_DATA_HOME="$bin/../xdg-data"
+mkdir -p "$XDG_DATA_HOME"
 
 if [ -x "$bin/fake_leaf_service" ]; then
   "$bin/fake_leaf_service" >"$log.leaf" 2>&1 &
