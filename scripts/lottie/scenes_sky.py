@@ -68,7 +68,8 @@ def welcome(tablet):
     w, h = (768, 1024) if tablet else (375, 812)
     op = 120
     scale = 1.5 if tablet else 1.0
-    cx, cy = w / 2, h * 0.47
+    # Below the title block the page lays over it.
+    cx, cy = w / 2, h * (0.62 if tablet else 0.57)
     r = 92 * scale
     world = planet(r, op)
     lands = world.pop(2)
@@ -92,7 +93,7 @@ def welcome(tablet):
     shoot = group([path([(0, 0), (60 * scale, -20 * scale)], closed=False), stroke("#FFFFFF", 3),
                    trim(keys([(0, 0), (70, 0), (90, 100), (120, 100)]), keys([(0, 0), (70, 0), (80, 100),
                                                                                (120, 100)]))],
-                  "shooting star", p=(w * 0.18, h * 0.22))
+                  "shooting star", p=(w * 0.16, h * 0.3))
     glow = group([ellipse(cx, cy, r * 3.2, r * 3.2), fill(PURPLE, keys([(0, 14), (60, 24), (120, 14)]))], "glow")
     return animation("welcome-tablet" if tablet else "welcome", w, h, op,
                      [layer("glow", [glow], op), layer("planet", [group(world[:2], "world", p=(cx, cy))], op),

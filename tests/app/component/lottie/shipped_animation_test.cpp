@@ -141,3 +141,27 @@ TEST(ShippedAnimationTest, EachAnimationMovesAndIsMoreThanOneFlatShape) {
     EXPECT_LE(wrap, 2 * step + px.width() * px.height() / 1000);
   }
 }
+
+// The first-run page lays its close button, title and description over the
+// top of the welcome scene (scaled to fit, so the canvas's top is at most the
+// page's top): the artwork leaves that band empty in every frame.
+TEST(ShippedAnimationTest, WelcomeSceneLeavesTheTitleBandEmpty) {
+  ensureAppAssets();
+  for (const char* path : {"assets/animation/welcome.lottie", "assets/animation/welcome-tablet.lottie"}) {
+    SCOPED_TRACE(path);
+    auto comp = LottieCache::decode(path);
+    ASSERT_TRUE(comp);
+    const QSize px = comp->size();
+    const int band = px.height() * 24 / 100;
+    int worst = 0;
+    for (int k = 0; k < 12; ++k) {
+      const QImage img =
+          comp->render(k * (comp->frameCount() - 1) / 11, px).convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < band; ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) worst = std::max(worst, qAlpha(p[x]));
+      }
+    }
+    EXPECT_LE(worst, 24);
+  }
+}
