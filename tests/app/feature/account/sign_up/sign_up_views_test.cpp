@@ -443,6 +443,30 @@ TEST(ReferCodeFormTest, PrefillIsTrimmedAndCut) {
   }
 }
 
+TEST(DesktopSignUpViewTest, CodeBoxesStartTheColumnAndStopAt335) {
+  Mounted m({1280, 800});
+  m.go("/SignUp");
+  DesktopSignUpView* v = m.page()->desktopView();
+  ASSERT_NE(v, nullptr);
+  QTest::keyClicks(v->emailField()->input()->lineEdit(), "newcomer@example.com");
+  QTest::mouseClick(v->agreementBox(), Qt::LeftButton);
+  QTest::mouseClick(v->continueButton(), Qt::LeftButton);
+  m.settle(200);
+  ASSERT_FALSE(v->showsEmailStep());
+  auto* column = v->findChild<QWidget*>("desktop_sign_up_view.column");
+  ASSERT_NE(column, nullptr);
+  const QRect c(column->mapTo(v, QPoint()), column->size());
+  EXPECT_EQ(c.width(), 354);
+  EXPECT_LE(std::abs(c.center().x() - v->rect().center().x()), 1);
+  // The six 48 boxes at most 335 wide, from the column's start.
+  QWidget* first = v->pinCode()->findChild<QWidget*>("zorva_pin_code.digit_0");
+  QWidget* last = v->pinCode()->findChild<QWidget*>("zorva_pin_code.digit_5");
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->mapTo(v, QPoint()).x(), c.left());
+  EXPECT_EQ(last->mapTo(v, QPoint(last->width(), 0)).x(), c.left() + 335);
+  EXPECT_EQ(first->size(), QSize(48, 48));
+}
+
 TEST(SignUpSuccessTest, PlanetPlacementAndLabels) {
   // 600 x 599 is not a large screen; 600 x 600 is.
   EXPECT_FALSE(QeltWindowSizeClass::fromSize({600, 599}).useLargeScreenScale());
