@@ -57,9 +57,10 @@ class ScriptedAuth : public AuthNotifier {
 
 class FixedInfo : public AppInfo {
  public:
-  FixedInfo(DistributionChannel channel, Environment environment) : channel_(channel), environment_(environment) {}
+  FixedInfo(DistributionChannel channel, Environment environment, AppInfoEntity base = {})
+      : channel_(channel), environment_(environment), base_(std::move(base)) {}
   QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e;
+    AppInfoEntity e = base_;
     e.release = channel_;
     e.environment = environment_;
     co_return e;
@@ -68,6 +69,7 @@ class FixedInfo : public AppInfo {
  private:
   DistributionChannel channel_;
   Environment environment_;
+  AppInfoEntity base_;
 };
 
 class MemoryLocaleStore : public LocalePreferenceStore {
@@ -106,6 +108,8 @@ struct ShellSetup {
   std::optional<bool> signedIn = false;  // none: loading until set
   DistributionChannel channel = DistributionChannel::desktopOther;
   Environment environment = Environment::dev;
+  // Version, build number and build source the app reports (empty by default).
+  AppInfoEntity appInfo;
   bool splitTunnelingAvailable = true;
   AppLocale locale = AppLocale::en;
   std::optional<UserModel> user;
@@ -125,7 +129,7 @@ class ShellFixture {
           return auth_;
         }),
         appInfoProvider.overrideWith(
-            [this] { return std::make_shared<FixedInfo>(setup_.channel, setup_.environment); }),
+            [this] { return std::make_shared<FixedInfo>(setup_.channel, setup_.environment, setup_.appInfo); }),
         routerSplitTunnelingAvailableProvider.overrideWith([this](Ref) { return setup_.splitTunnelingAvailable; }),
         routerWindowWidthProvider.overrideWith([this](Ref) { return std::function<int()>([this] { return width; }); }),
         localePreferenceStoreProvider.overrideWith(

@@ -40,7 +40,6 @@ class MapThemePreview : public QWidget {
  public:
   MapThemePreview(QString source, QWidget* parent) : QWidget(parent) {
     if (!source.isEmpty()) image_ = QImage(source);
-    setFixedHeight(90);
   }
 
  protected:

@@ -40,14 +40,17 @@ const AppLocale kLocaleOrder[] = {AppLocale::zhHans, AppLocale::en, AppLocale::r
 // The icon tile's picture: the mark on the line type's own colours.
 class AppIconPreview : public QWidget {
  public:
-  AppIconPreview(LineType type, QWidget* parent) : QWidget(parent), type_(type) { setFixedHeight(90); }
+  AppIconPreview(LineType type, QWidget* parent) : QWidget(parent), type_(type) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = ui::ZorvaSemanticThemeData::of(this);
-    p.fillRect(rect(), s.surfaceSubtle);
+    // Clipped by the card's radius, like the map previews.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(card, s.surfaceSubtle);
     const QRectF icon(width() / 2.0 - 30, height() / 2.0 - 30, 60, 60);
     QPainterPath box;
     box.addRoundedRect(icon, 12, 12);
@@ -89,6 +92,8 @@ QWidget* makeAppearanceOption(const QString& label, bool selected, std::function
   cp.selected = selected;
   cp.semanticLabel = label;
   cp.height = 90;
+  // The preview stays inside the border, so every tile shows its frame.
+  cp.padding = ui::ZorvaInsets::all(1);
   ui::ZorvaBoxDecoration d;
   d.color = s.surface;
   d.borderColor = s.border;

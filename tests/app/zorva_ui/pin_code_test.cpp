@@ -83,3 +83,18 @@ TEST_F(PinCodeTest, FocusAndLayout) {
   ZorvaPinCodeDigit digit(ZorvaPinCodeDigitState::empty, "3");
   EXPECT_EQ(digit.effectiveState(), ZorvaPinCodeDigitState::filled);
 }
+
+TEST_F(PinCodeTest, TheHiddenFieldDrawsNoCaretOfItsOwn) {
+  // Empty and focused: only the boxes and the active box's caret bar show;
+  // nothing near black (the field's own caret would invert white to black).
+  auto* in = make(QSize(400, 50));
+  ASSERT_TRUE(in->field()->hasFocus());
+  const QImage shot = in->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.alpha() > 0 && c.red() < 60 && c.green() < 60 && c.blue() < 60) ++dark;
+    }
+  EXPECT_EQ(dark, 0);
+}

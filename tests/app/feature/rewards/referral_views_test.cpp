@@ -66,6 +66,12 @@ T* oneOf(const QObject* root, const QString& name = {}) {
   const auto all = allOf<T>(root, name);
   return all.isEmpty() ? nullptr : all.front();
 }
+// The rail's shown surface (the rail keeps a built surface per selection).
+QRect railSurface(QWidget* rail, QWidget* page) {
+  for (QWidget* w : allOf<QWidget>(rail, "desktop_app_navigation_rail.rail"))
+    if (w->isVisible()) return QRect(w->mapTo(page, QPoint()), w->size());
+  return {};
+}
 
 // ---- the invite page
 
@@ -514,6 +520,20 @@ TEST_F(InviteRecordsTest, BreadcrumbNamesAndGoesBack) {
   EXPECT_EQ(backs, 1);
 }
 
+// The history's own rail stands like the shell's: 12 from the left, top and
+// bottom edges, its rounded surface as wide as its form.
+TEST_F(InviteRecordsTest, DesktopHistoryRailIsInsetLikeTheShells) {
+  seed({{"count", 1}, {"months", {1}}});
+  for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    open(size);
+    ASSERT_TRUE(historyOn("rows"));
+    const QRect r = railSurface(history()->rail(), history());
+    EXPECT_EQ(r, QRect(12, 12, size.width() >= 1280 ? 236 : 68, size.height() - 24));
+    EXPECT_GE(history()->list()->mapTo(history(), QPoint()).x(), r.right() + 1);
+  }
+}
+
 TEST_F(InviteRecordsTest, PicturesOfTheRecordsAndTheHistory) {
   for (AppLocale locale : {AppLocale::en, AppLocale::zhHans}) {
     setLocale(locale);
@@ -661,6 +681,8 @@ TEST_F(DesktopInvitationTest, OwnRailIsExtendedFrom1280AndItsInvitationDoesNothi
   resizeHost(QSize(1280, 800));
   EXPECT_TRUE(view->rail()->isExtended());
   EXPECT_TRUE(rail->params().isExtended);
+  // Inset 12 from the left, top and bottom, as in the shell.
+  EXPECT_EQ(railSurface(view->rail(), view), QRect(12, 12, 236, 800 - 24));
   DesktopInviteFriendsView* without = open(QSize(1280, 800), false);
   EXPECT_EQ(without->rail(), nullptr);
 }

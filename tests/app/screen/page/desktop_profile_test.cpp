@@ -175,6 +175,22 @@ TEST(DesktopProfile, VersionLinesOfBothAboutPages) {
   EXPECT_EQ(desktopVersionLine(&info), QString::fromUtf8("Version 1.0.6 \u00B7 v1.0.6+17"));
   EXPECT_EQ(desktopVersionLine(nullptr), QString::fromUtf8("Version \u2014"));
   EXPECT_EQ(compactVersionLine(info), QString::fromUtf8("Version 1.0.6 17 \u00B7 v1.0.6+17"));
+  // On screen, "Version " reads the same in every language and the build
+  // source follows the version once.
+  for (const AppLocale locale : {AppLocale::en, AppLocale::zhHans, AppLocale::ru}) {
+    for (const bool compact : {false, true}) {
+      HarnessSetup s = wide();
+      s.locale = locale;
+      if (compact) s.size = QSize(420, 860);
+      ProfileHarness h(std::move(s));
+      h.go(compact ? "/About" : "/Profile/about");
+      auto* line = h.find<QLabel>(compact ? "about_version" : "desktop_profile_version");
+      ASSERT_NE(line, nullptr) << compact;
+      EXPECT_EQ(line->text(), compact ? QString::fromUtf8("Version 1.0.6 17 \u00B7 v1.0.6+17")
+                                      : QString::fromUtf8("Version 1.0.6 \u00B7 v1.0.6+17"))
+          << compact;
+    }
+  }
 }
 
 // Both icons count through the one unlock: twenty taps on the real widget.

@@ -225,6 +225,9 @@ class ProfileHarness {
     s.locale = setup_.locale;
     s.user = setup_.user;
     s.environment = setup_.environment;
+    s.appInfo.version = "1.0.6";
+    s.appInfo.buildNumber = "17";
+    s.appInfo.buildSource = "v1.0.6+17";
     s.splitTunnelingAvailable = setup_.splitTunnelingAvailable;
     s.plainPages = false;
     s.registerPages = [](RoutePageRegistry& registry, ProviderContainer&) {

@@ -72,6 +72,7 @@ struct SettingsPane {
   static ProviderOverride settingsSplitTunnelingOverride(bool available);
   DesktopMapThemeSection* section() { return h.find<DesktopMapThemeSection>("desktop_map_theme_section"); }
   QeltProgressToastController* toast() { return section() ? section()->progressToast() : nullptr; }
+  QWidget* app() { return h.app.get(); }
 
   ScriptedDownloads downloads;
   ProfileHarness h;
@@ -173,6 +174,40 @@ TEST(SettingsPane, LeavingDuringADownloadRemovesTheToastAndACancelledThemeCanBeC
   EXPECT_EQ(p.downloads.chosen, (QStringList{"mapIsland", "mapIsland"}));
   p.downloads.finish(true);
   p.h.settle();
+}
+
+TEST(SettingsPane, MapThemeAndAppIconTilesShareTheRoundedBorderedCard) {
+  SettingsPane p;
+  const QImage shot = p.app()->grab().toImage();
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+           std::abs(a.blue() - b.blue()) <= 4;
+  };
+  const QColor border(0xE7, 0xE6, 0xEA), previewFill(0xF9, 0xF9, 0xF9);
+  const char* tiles[] = {"desktop_map_theme_mapDynamicSummer",
+                         "desktop_map_theme_mapDark",
+                         "desktop_map_theme_mapIsland",
+                         "desktop_map_theme_mapSummerPink",
+                         "desktop_app_icon_standard",
+                         "desktop_app_icon_pro",
+                         "desktop_app_icon_premium"};
+  for (const char* key : tiles) {
+    SCOPED_TRACE(key);
+    QWidget* card = p.h.find((std::string(key) + "_card").c_str());
+    ASSERT_NE(card, nullptr);
+    const QRect r(card->mapTo(p.app(), QPoint()), card->size());
+    EXPECT_EQ(r.height(), 90);
+    // The border line shows on all four sides, over the preview.
+    for (const QPoint at : {QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
+                            QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
+      EXPECT_TRUE(near(shot.pixelColor(at), border))
+          << at.x() << "," << at.y() << " " << shot.pixelColor(at).name().toStdString();
+    // The corners are rounded: the preview's fill does not reach them (the
+    // page shows there, or the selected tile's outline).
+    for (const QPoint at : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                            r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
+      EXPECT_FALSE(near(shot.pixelColor(at), previewFill)) << at.x() << "," << at.y();
+  }
 }
 
 TEST(SettingsPane, CatalogueFailureShowsItsTextAndTheRestWorks) {

@@ -12,11 +12,14 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "core/theme/theme_preferences.h"
+#include "core/toast/toasts.h"
+#include "foundation/theme/zorva_theme.h"
 #include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/screen_adaptation.h"
 #include "platform/ui/sheet_route.h"
+#include "platform/ui/toast_layer.h"
 #include "screen/app.h"
 #include "screen/shell/route_error_page.h"
 #include "screen/shell/route_placeholder_page.h"
@@ -163,6 +166,29 @@ TEST(AppShellView, DarkModeStillDrawsTheLightTheme) {
   EXPECT_EQ(colorsOf(m.app.get()).white.rgba(), 0xFFFFFFFFu);
   // The shell's page background at the far right is white, not a dark surface.
   EXPECT_EQ(QColor(picture.pixel(picture.width() - 4, picture.height() / 2)), QColor(Qt::white));
+}
+
+// Toasts stand at the top centre of the window, not of the page beside the
+// rail: the layer spans the whole window.
+TEST(AppShellView, ToastsStandAtTheTopCentreOfTheWindow) {
+  ui::ZorvaThemeHost::instance().setDisableAnimations(true);
+  for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(420, 860)}) {
+    SCOPED_TRACE(size.width());
+    MountedApp m(setupFor(AppLocale::en), size);
+    m.go("/Home");
+    showInfoToastNoContext("Saved");
+    m.settle();
+    ToastLayer* layer = ToastLayer::current();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(QRect(layer->mapTo(m.app.get(), QPoint()), layer->size()), m.app->rect());
+    ASSERT_EQ(layer->cards().size(), 1);
+    QWidget* card = layer->cards().front();
+    const int w = std::min(400, size.width());
+    EXPECT_EQ(QRect(card->mapTo(m.app.get(), QPoint()), card->size()).topLeft(),
+              QPoint((size.width() - w) / 2, 12));
+    EXPECT_EQ(card->width(), w);
+  }
+  ui::ZorvaThemeHost::instance().setDisableAnimations(false);
 }
 
 TEST(AppShellView, LowWindowsScaleHeights) {

@@ -1,5 +1,6 @@
 #include "feature/sign_up/presentation/view/sign_up_success.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -65,16 +66,20 @@ SignUpSuccess::SignUpSuccess(ProviderContainer& container, Router& router, bool 
   l->addWidget(subtitle_);
   gap_ = new QWidget(content_);
   l->addWidget(gap_);
+  // Keeps the animation's height free in the column; the animation itself
+  // lies behind the twinkle layer and follows this slot.
   animationSlot_ = new QWidget(content_);
   animationSlot_->setFixedHeight(static_cast<int>(kAnimationHeight));
+  animationSlot_->installEventFilter(this);
   l->addWidget(animationSlot_);
   LottieAnimationParams ap;
   ap.assetPath = assets::animation::signupSuccess.path;
   ap.width = kAnimationWidth;
   ap.height = kAnimationHeight;
-  success_ = new LottieAnimation(ap, animationSlot_, clock);
+  success_ = new LottieAnimation(ap, this, clock);
   success_->setObjectName("sign_up_success.animation");
   success_->setFixedSize(static_cast<int>(kAnimationWidth), static_cast<int>(kAnimationHeight));
+  success_->setAttribute(Qt::WA_TransparentForMouseEvents);
   l->addStretch(1);
   QeltButtonParams bp;
   bp.size = ButtonSize::large;
@@ -132,13 +137,28 @@ void SignUpSuccess::build() {
 
 void SignUpSuccess::placeLayers() {
   content_->setGeometry(rect());
+  content_->layout()->activate();
+  // Back to front: the success animation, the twinkle, the content.
+  success_->lower();
   if (twinkle_) {
     twinkle_->setGeometry(rect());
-    twinkle_->raise();
+    twinkle_->stackUnder(content_);
   }
   content_->raise();
-  // Centred, moved down by a fifth of its height.
-  success_->move((animationSlot_->width() - success_->width()) / 2, static_cast<int>(kAnimationHeight * 0.2));
+  placeSuccess();
+}
+
+void SignUpSuccess::placeSuccess() {
+  // Centred on the page, right under the title block, moved down by a fifth
+  // of its height; the page does not clip it to the slot.
+  const int slotTop = animationSlot_->mapTo(this, QPoint(0, 0)).y();
+  success_->move((width() - success_->width()) / 2, slotTop + static_cast<int>(kAnimationHeight * 0.2));
+}
+
+bool SignUpSuccess::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == animationSlot_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    placeSuccess();
+  return ConsumerWidget::eventFilter(watched, event);
 }
 
 void SignUpSuccess::resizeEvent(QResizeEvent* e) {

@@ -42,11 +42,13 @@ class SignUpSuccess : public ConsumerWidget {
 
  protected:
   void build() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
   void placeLayers();
+  void placeSuccess();
 
   Router* router_;
   bool isNewUser_;

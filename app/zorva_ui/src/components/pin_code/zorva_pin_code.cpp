@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -10,6 +11,19 @@
 #include "foundation/text/zorva_text.h"
 
 namespace zorva::ui {
+
+namespace {
+
+// The application's style, with a text caret of no width.
+class NoCaretStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TextCursorWidth) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+}  // namespace
 
 ZorvaPinCodeDigit::ZorvaPinCodeDigit(ZorvaPinCodeDigitState state, QString value, std::optional<double> size,
                                      QWidget* parent)
@@ -92,6 +106,11 @@ ZorvaPinCodeInput::ZorvaPinCodeInput(ZorvaPinCodeInputParams params, QWidget* pa
        {QPalette::Text, QPalette::Base, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
     pal.setColor(role, Qt::transparent);
   field_->setPalette(pal);
+  // The field's caret inverts what lies under it whatever the palette, so it
+  // gets no width; the active box draws the caret users see.
+  auto* noCaret = new NoCaretStyle();
+  noCaret->setParent(field_);
+  field_->setStyle(noCaret);
   QFont tiny = field_->font();
   tiny.setPixelSize(1);
   field_->setFont(tiny);

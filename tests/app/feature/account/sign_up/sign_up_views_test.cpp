@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "component/button/countdown_button.h"
 #include "component/button/expanded_hit_area.h"
@@ -442,6 +443,30 @@ TEST(ReferCodeFormTest, PrefillIsTrimmedAndCut) {
   }
 }
 
+TEST(DesktopSignUpViewTest, CodeBoxesStartTheColumnAndStopAt335) {
+  Mounted m({1280, 800});
+  m.go("/SignUp");
+  DesktopSignUpView* v = m.page()->desktopView();
+  ASSERT_NE(v, nullptr);
+  QTest::keyClicks(v->emailField()->input()->lineEdit(), "newcomer@example.com");
+  QTest::mouseClick(v->agreementBox(), Qt::LeftButton);
+  QTest::mouseClick(v->continueButton(), Qt::LeftButton);
+  m.settle(200);
+  ASSERT_FALSE(v->showsEmailStep());
+  auto* column = v->findChild<QWidget*>("desktop_sign_up_view.column");
+  ASSERT_NE(column, nullptr);
+  const QRect c(column->mapTo(v, QPoint()), column->size());
+  EXPECT_EQ(c.width(), 354);
+  EXPECT_LE(std::abs(c.center().x() - v->rect().center().x()), 1);
+  // The six 48 boxes at most 335 wide, from the column's start.
+  QWidget* first = v->pinCode()->findChild<QWidget*>("zorva_pin_code.digit_0");
+  QWidget* last = v->pinCode()->findChild<QWidget*>("zorva_pin_code.digit_5");
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->mapTo(v, QPoint()).x(), c.left());
+  EXPECT_EQ(last->mapTo(v, QPoint(last->width(), 0)).x(), c.left() + 335);
+  EXPECT_EQ(first->size(), QSize(48, 48));
+}
+
 TEST(SignUpSuccessTest, PlanetPlacementAndLabels) {
   // 600 x 599 is not a large screen; 600 x 600 is.
   EXPECT_FALSE(QeltWindowSizeClass::fromSize({600, 599}).useLargeScreenScale());
@@ -489,6 +514,63 @@ TEST(SignUpSuccessTest, GapAndArtworkFollowTheLargeScreen) {
     EXPECT_EQ(page->titleGap(), size.height() >= 600 ? 90 : 44);
     EXPECT_TRUE(
         page->twinkle()->params().assetPath.contains(size.height() >= 600 ? "-tablet" : "star.lottie"));
+  }
+}
+
+// WCAG contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  const auto lum = [](const QColor& c) {
+    const auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST(SignUpSuccessTest, LayersStackBackToFrontAndTheAnimationSitsUnderTheTitle) {
+  const std::pair<AppLocale, QSize> cases[] = {{AppLocale::en, {420, 860}},
+                                               {AppLocale::en, {1280, 800}},
+                                               {AppLocale::zhHans, {420, 860}},
+                                               {AppLocale::zhHans, {1280, 800}}};
+  for (const auto& [locale, size] : cases) {
+    const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                             (locale == AppLocale::en ? " en" : " zh_hans");
+    Mounted m(size, locale);
+    m.fixture.auth().set(true);
+    m.go("/SignUpSuccess?is-new-user=true");
+    auto* page = findView<SignUpSuccess>(m.app.get(), "sign_up_success");
+    ASSERT_NE(page, nullptr) << name;
+    auto* title = page->findChild<QLabel*>("sign_up_success.title");
+    auto* subtitle = page->findChild<QLabel*>("sign_up_success.subtitle");
+    ASSERT_TRUE(title && subtitle) << name;
+    QWidget* content = title->parentWidget();
+    auto* success = page->findChild<LottieAnimation*>("sign_up_success.animation");
+    ASSERT_NE(success, nullptr) << name;
+    LottieAnimation* twinkle = page->twinkle();
+
+    // The twinkle covers the page and takes no input; the content lies above
+    // it, the success animation below it.
+    EXPECT_EQ(twinkle->geometry(), page->rect()) << name;
+    EXPECT_TRUE(twinkle->testAttribute(Qt::WA_TransparentForMouseEvents)) << name;
+    EXPECT_TRUE(success->testAttribute(Qt::WA_TransparentForMouseEvents)) << name;
+    const QObjectList order = page->children();
+    EXPECT_LT(order.indexOf(success), order.indexOf(twinkle)) << name;
+    EXPECT_LT(order.indexOf(twinkle), order.indexOf(content)) << name;
+
+    // 220 x 320, centred, whole on the page, a fifth of its height below the
+    // title block (title, subtitle and the gap after them).
+    const QRect box = success->geometry();
+    EXPECT_EQ(box.size(), QSize(220, 320)) << name;
+    EXPECT_LE(std::abs(box.center().x() - page->rect().center().x()), 1) << name;
+    EXPECT_TRUE(page->rect().contains(box)) << name;
+    const int blockBottom = subtitle->mapTo(page, QPoint(0, subtitle->height())).y() + page->titleGap();
+    EXPECT_EQ(box.top(), blockBottom + 64) << name;
+    EXPECT_LE(box.bottom(), page->proButton()->mapTo(page, QPoint()).y()) << name;
+
+    // Both labels read well on their buttons.
+    for (QeltButton* b : {page->proButton(), page->homeButton()})
+      EXPECT_GE(contrast(b->drawnForeground(), b->drawnBackground()), 4.5)
+          << name << " " << b->objectName().toStdString();
   }
 }
 

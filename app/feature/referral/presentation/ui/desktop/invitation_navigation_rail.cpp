@@ -12,11 +12,14 @@ namespace {
 
 class NotificationRailForInvitation : public InvitationNavigationRail {
  public:
+  static constexpr int kInset = 12;
+
   NotificationRailForInvitation(ProviderContainer& container, InvitationNavigationRailParams params, QWidget* parent)
       : InvitationNavigationRail(parent), params_(std::move(params)) {
     setObjectName("invitation_navigation_rail");
+    // Inset as in the desktop shell: 12 from the left, top and bottom edges.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(kInset, kInset, 0, kInset);
     rail_ = new DesktopNotificationNavigationRail(container, railParams(), this);
     row->addWidget(rail_);
   }
