@@ -10,7 +10,9 @@ if [ "${1:-}" = "--client" ]; then
   exec dbus-run-session -- "$here/with-keyring.sh" "$2/ZorvaVPN"
 fi
 
-build="$1"
+# Absolute, so that the XDG folder below is too: a relative XDG_CONFIG_HOME
+# is ignored and the autostart entry would land in the real ~/.config.
+build="$(cd "$1" && pwd)"
 bin="$build/bin"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }

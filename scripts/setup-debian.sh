@@ -23,6 +23,9 @@ packages=(
   # desktop session for running and for view tests
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-manrope fonts-noto-cjk
+  # walking the client by script: synthetic input, a tray host, screenshots
+  # (bookworm has no stalonetray; trayer hosts XEmbed icons)
+  xdotool trayer imagemagick
   # build tools: the bundled Manrope gets tabular figures by default
   python3-fonttools
   # build tools: the map tile renderer reads shapefiles; flags of the server list

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "components/display/zorva_list_item.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 
 namespace zorva {
 
@@ -107,7 +108,9 @@ void AppIconMark::paintEvent(QPaintEvent*) {
     p.drawPolyline(QPolygonF({o + QPointF(s * 0.3, s * 0.3), o + QPointF(s * 0.7, s * 0.3),
                               o + QPointF(s * 0.3, s * 0.7), o + QPointF(s * 0.7, s * 0.7)}));
   }
-  if (hasFocus()) {
+  // Only keyboard navigation outlines the icon: the about pages open with it
+  // focused, and a click focuses it too.
+  if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
     p.setPen(QPen(QColor(0xFF5131E8), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);

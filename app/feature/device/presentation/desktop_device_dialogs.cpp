@@ -1,5 +1,7 @@
 #include "feature/device/presentation/desktop_device_dialogs.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -152,6 +154,13 @@ DesktopEditDeviceDialog::DesktopEditDeviceDialog(ProviderContainer& container, D
   mp.primaryAction = save_;
   mp.onClose = [this] { close(); };
   mp.size = ui::ZorvaModalSize::small;
+  // The small modal stops at 320, which would leave the field half hidden in
+  // a scroll view; this dialog is exactly as tall as its parts.
+  const auto& mt = ui::ZorvaModalThemeData::of(parent);
+  mp.height = mt.headerPadding.vertical() + mt.closeButtonSize + mt.contentPadding.vertical() +
+              mp.titleStyle.value_or(mt.titleTextStyle).lineHeight() + mt.titleSpacing +
+              field->minimumHeight() + mt.actionsPadding.vertical() +
+              std::max(cancel_->sizeHint().height(), save_->sizeHint().height());
   auto* modal = new ui::ZorvaModal(std::move(mp), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -21,6 +21,8 @@
 #include "feature/device/presentation/device_controller.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
+#include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "shared/refresh/refresh_scroll_view.h"
@@ -83,12 +85,20 @@ class MoreButton : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& c = colorsOf(this);
-    if (open_ || underMouse() || hasFocus()) {
+    if (open_ || underMouse()) {
       p.setPen(Qt::NoPen);
       p.setBrush(open_ ? c.grey200 : c.grey100);
       p.drawRoundedRect(rect(), 8, 8);
     }
     AccountGlyph::paintGlyph(p, AccountGlyphKind::more, QRectF(rect()).adjusted(6, 6, -6, -6), c.iconPrimary);
+    // The page opens with this button focused; only keyboard navigation
+    // shows that focus, as an outline.
+    if (ui::ZorvaFocusHighlight::isHighlighted(this)) {
+      const auto& s = ui::ZorvaSemanticThemeData::of(this);
+      p.setPen(QPen(s.focusRingColor, s.focusRingWidth));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
   }
   void enterEvent(QEnterEvent*) override { update(); }
   void leaveEvent(QEvent*) override { update(); }

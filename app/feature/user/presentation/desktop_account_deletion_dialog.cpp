@@ -73,7 +73,9 @@ class MarkRow : public QWidget {
     h->addWidget(mark, 0, Qt::AlignTop);
     auto* l = bodyText(label, colorsOf(self).textPrimary, self);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    h->addWidget(l, 1);
+    // At the top of a row that may be taller than the text, beside the mark.
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    h->addWidget(l, 1, Qt::AlignTop);
   }
 
  protected:
@@ -166,8 +168,11 @@ QWidget* DesktopAccountDeletionDialog::buildReason() {
     ui::ZorvaRadioParams rp;
     rp.selected = selected_ == reason;
     rp.semanticLabel = label;
-    auto* mark = new ui::ZorvaRadio(rp);
     const AccountDeletionReason value = reason;
+    // The row takes the taps; an action keeps the mark from the faded
+    // disabled look.
+    rp.onChanged = [this, value](bool) { selectReason(value); };
+    auto* mark = new ui::ZorvaRadio(rp);
     auto* row = new MarkRow(
         mark, label, [this, value] { selectReason(value); }, this);
     row->setObjectName("desktop_account_deletion.reason." + wireName(reason));
@@ -248,8 +253,13 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
   col->addWidget(bodyText(cf.description(), c.textSecondary, this));
   for (const QString& sentence : deletionImpacts(*t)) {
     auto* row = new QHBoxLayout();
-    row->addWidget(bodyText(QStringLiteral("•"), c.textPrimary, this), 0, Qt::AlignTop);
+    auto* bullet = bodyText(QStringLiteral("•"), c.textPrimary, this);
+    bullet->setWordWrap(false);
+    bullet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(bullet, 0, Qt::AlignTop);
     auto* text = bodyText(QString(), c.textPrimary, this);
+    text->setObjectName("desktop_account_deletion.impact");
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (auto split = privacyPolicySplit(sentence)) {
       text->setTextFormat(Qt::RichText);
       text->setText(split->before.toHtmlEscaped() +
@@ -264,12 +274,13 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
     } else {
       text->setText(sentence);
     }
-    row->addWidget(text, 1);
+    row->addWidget(text, 1, Qt::AlignTop);
     col->addLayout(row);
   }
   ui::ZorvaCheckboxParams cp;
   cp.value = confirmed_;
   cp.semanticLabel = cf.checkbox();
+  cp.onChanged = [this](bool value) { setConfirmed(value); };
   auto* check = new MarkRow(
       new ui::ZorvaCheckbox(cp), cf.checkbox(), [this] { setConfirmed(!confirmed_); }, this);
   check->setObjectName("desktop_account_deletion.confirm_row");

@@ -106,6 +106,12 @@ TEST_F(InviteFriendsPageTest, ScrollListenersDriveTheAppBarByTheirFormulas) {
   EXPECT_EQ(top.icon, QColor(Qt::white));
   EXPECT_DOUBLE_EQ(top.iconOffset, 20);
   EXPECT_DOUBLE_EQ(top.iconOpacity, 1);
+  // Lowered past the bar's bottom edge, the button is still drawn whole.
+  QWidget* back = oneOf<QWidget>(page, "invite_friends.back_button");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->geometry().top() - page->appBar()->geometry().top(), (44 - back->height()) / 2 + 20);
+  EXPECT_GT(back->geometry().bottom(), page->appBar()->geometry().bottom());
+  EXPECT_TRUE(back->parentWidget()->rect().contains(back->geometry()));
 
   struct Case {
     double offset;

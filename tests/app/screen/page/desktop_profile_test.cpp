@@ -10,6 +10,7 @@
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
 #include "feature/markdown_terms/about_page.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
 #include "profile_test_harness.h"
 #include "recording_logs.h"
@@ -225,6 +226,31 @@ TEST(DesktopProfile, TwentyIconTapsUnlockOnBothAboutPages) {
       h.click(h.find("desktop_profile_terms_row"));
       EXPECT_EQ(h.router().currentLocation(), "/TermsOfService");
     }
+  }
+}
+
+// Opening an about page or clicking its icon leaves the icon without an
+// outline; reaching it by keyboard navigation outlines it.
+TEST(DesktopProfile, AboutIconsOutlineOnlyKeyboardFocus) {
+  for (const bool compact : {false, true}) {
+    HarnessSetup s = wide();
+    if (compact) s.size = QSize(420, 860);
+    ProfileHarness h(std::move(s));
+    h.go(compact ? "/About" : "/Profile/about");
+    QWidget* icon = h.find(compact ? "about_app_icon" : "desktop_profile_app_icon");
+    ASSERT_NE(icon, nullptr);
+    const QPoint edge(icon->width() / 2 - 31, 32);
+    icon->clearFocus();
+    h.settle();
+    const QColor resting = icon->grab().toImage().pixelColor(edge);
+    QTest::mouseClick(icon, Qt::LeftButton);
+    icon->setFocus(Qt::MouseFocusReason);
+    h.settle();
+    ASSERT_TRUE(icon->hasFocus());
+    EXPECT_EQ(icon->grab().toImage().pixelColor(edge), resting) << (compact ? "compact" : "desktop");
+    ui::ZorvaFocusHighlight::instance().highlight(icon);
+    icon->update();
+    EXPECT_NE(icon->grab().toImage().pixelColor(edge), resting) << (compact ? "compact" : "desktop");
   }
 }
 

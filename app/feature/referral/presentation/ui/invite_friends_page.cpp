@@ -254,7 +254,9 @@ void InviteFriendsPage::buildMobile() {
   bp.onTap = [this] {
     if (actions_.onBack) actions_.onBack();
   };
-  back_ = new QeltIconButton(bp, appBar_, *clock_);
+  // A sibling above the bar, not its child: lowered by up to 20 pixels it
+  // reaches below the bar and must not be cut off there.
+  back_ = new QeltIconButton(bp, mobile_, *clock_);
   back_->setObjectName("invite_friends.back_button");
   back_->setGraphicsEffect(new QGraphicsOpacityEffect(back_));
   layout()->addWidget(mobile_);
@@ -268,7 +270,10 @@ void InviteFriendsPage::placeAppBar() {
   appBar_->raise();
   const auto look = InviteFriendsAppBarLook::at(header_, icon_);
   const QSize s = back_->sizeHint();
-  back_->setGeometry(8, static_cast<int>((kAppBarHeight - s.height()) / 2 + look.iconOffset), s.width(), s.height());
+  back_->setGeometry(appBar_->x() + 8,
+                     appBar_->y() + static_cast<int>((kAppBarHeight - s.height()) / 2 + look.iconOffset),
+                     s.width(), s.height());
+  back_->raise();
 }
 
 std::optional<double> InviteFriendsPage::appBarHeight() const {

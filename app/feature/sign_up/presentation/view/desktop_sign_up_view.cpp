@@ -1,5 +1,6 @@
 #include "feature/sign_up/presentation/view/desktop_sign_up_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -194,6 +195,9 @@ void DesktopSignUpView::build() {
     codeSubtitle_ = nullptr;
     column_ = new QWidget(this);
     column_->setObjectName("desktop_sign_up_view.column");
+    // The column is placed by hand; its parts settle their heights only once
+    // shown (a view built inside a widened window), so it is placed again then.
+    column_->installEventFilter(this);
     // The corner's icon follows the step; the old one goes with the button's params.
     cornerIcon_ =
         new SvgImage(showsEmailStep() ? assets::svg::close : assets::svg::back, {20, 20}, colors.iconPrimary);
@@ -287,6 +291,11 @@ void DesktopSignUpView::layoutColumn() {
 void DesktopSignUpView::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
   layoutColumn();
+}
+
+bool DesktopSignUpView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == column_ && event->type() == QEvent::LayoutRequest) layoutColumn();
+  return ConsumerWidget::eventFilter(watched, event);
 }
 
 void DesktopSignUpView::paintEvent(QPaintEvent*) {

@@ -71,6 +71,7 @@ class DesktopSignUpView : public ConsumerWidget {
   void build() override;
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildEmailStep();

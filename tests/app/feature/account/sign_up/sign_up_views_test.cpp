@@ -308,6 +308,25 @@ TEST(SignUpPageTest, NarrowNextPolicySheetAndAResizeThatKeepsTheState) {
   EXPECT_NE(p->codeForm(), nullptr);
 }
 
+// Widening a narrow sign-up page builds the wide view inside a shown page:
+// the e-mail field must get its whole height there, above the agreement row.
+TEST(SignUpPageTest, WideningShowsTheWholeEmailField) {
+  Mounted m({420, 860});
+  m.go("/SignUp");
+  SignUp* p = m.page();
+  ASSERT_NE(p, nullptr);
+  m.fixture.width = 1280;
+  m.app->resize(1280, 800);
+  m.settle(60);
+  ASSERT_NE(p->desktopView(), nullptr);
+  EmailFormField* field = p->desktopView()->emailField();
+  QWidget* box = p->desktopView()->agreementBox();
+  const QWidget* column = field->parentWidget();
+  EXPECT_GE(field->height(), field->sizeHint().height());
+  EXPECT_LE(field->geometry().bottom(), box->mapTo(column, QPoint()).y())
+      << "field " << field->geometry().bottom() << " box " << box->mapTo(column, QPoint()).y();
+}
+
 TEST(SignUpPageTest, MaskingKeepsTheDomainWhole) {
   struct Case {
     const char* email;

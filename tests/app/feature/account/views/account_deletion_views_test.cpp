@@ -82,6 +82,57 @@ class AccountDeletionDialogTest : public AccountViewsTest {
   std::unique_ptr<QCoro::Task<>> pending;
 };
 
+// The darkest pixel of a widget as drawn, and the first row that holds ink,
+// in the dialog's coordinates.
+int darkest(QWidget* w) {
+  const QImage img = w->grab().toImage();
+  int best = 255;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) best = std::min(best, img.pixelColor(x, y).lightness());
+  return best;
+}
+int inkTop(QWidget* w, QWidget* dialog) {
+  const QImage img = w->grab().toImage();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y).lightness() < 128) return w->mapTo(dialog, QPoint(0, y)).y();
+  return -1;
+}
+
+// The marks show at full strength although only their rows take taps, and
+// every consequence starts on the line of its bullet.
+TEST_F(AccountDeletionDialogTest, MarksAtFullStrengthAndTextsBesideTheirBullets) {
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  auto* radio = findShown<QWidget>(part("reason.PRICE_NOT_SUITABLE"), "zorva_radio.indicator");
+  ASSERT_NE(radio, nullptr);
+  EXPECT_LT(darkest(radio), 215) << "an unselected ring in its own grey, not faded";
+  click(part("skip"));
+  click(part("confirm_row"));
+  ASSERT_TRUE(d->confirmed());
+  QWidget* box = nullptr;
+  for (auto* w : part("confirm_row")->findChildren<QWidget*>())
+    if (w->property("zorvaRole").toString() == QStringLiteral("checkbox")) box = w;
+  ASSERT_NE(box, nullptr);
+  EXPECT_LT(darkest(box), 180) << "a ticked box in the accent colour, not faded";
+  int rows = 0;
+  for (auto* text : d->findChildren<QLabel*>()) {
+    if (text->objectName() != "desktop_account_deletion.impact" &&
+        text->objectName() != "desktop_account_deletion.privacy_link")
+      continue;
+    if (!text->isVisible()) continue;
+    QLabel* bullet = nullptr;
+    for (auto* l : text->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      if (l->text() == QStringLiteral("\u2022") && std::abs(l->y() - text->y()) < 40 &&
+          (!bullet || std::abs(l->y() - text->y()) < std::abs(bullet->y() - text->y())))
+        bullet = l;
+    ASSERT_NE(bullet, nullptr) << text->text().toStdString();
+    EXPECT_LT(std::abs(inkTop(text, d) - inkTop(bullet, d)), 10) << text->text().toStdString();
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4);
+}
+
 TEST_F(AccountDeletionDialogTest, StageTable) {
   auto* d = open();
   ASSERT_NE(d, nullptr);

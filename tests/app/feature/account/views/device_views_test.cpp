@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "account_views_test.h"
 #include "component/button/qelt_button.h"
@@ -17,6 +19,7 @@
 #include "feature/device/presentation/device_names.h"
 #include "feature/device/presentation/device_unbind_dialog.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
 #include "shared/refresh/refresh_scroll_view.h"
 
@@ -283,6 +286,27 @@ TEST_F(DeviceViewsTest, DesktopMenuOffersRemovalOnlyForOtherDevicesAndEscapeClos
   EXPECT_EQ(desktopView()->openMenu(), nullptr);
 }
 
+// The page may open with a more button focused by the toolkit: that focus
+// neither shades the button nor outlines it; keyboard navigation outlines it.
+TEST_F(DeviceViewsTest, DesktopMoreButtonShowsOnlyKeyboardFocus) {
+  signInWith(proUser(), threeDevices());
+  openDesktop();
+  QWidget* button = more(2);
+  ASSERT_NE(button, nullptr);
+  const auto look = [&](QPoint at) {
+    return app->grab(QRect(button->mapTo(app.get(), QPoint()), button->size())).toImage().pixelColor(at);
+  };
+  const QColor resting = look(QPoint(2, button->height() / 2));
+  button->setFocus(Qt::OtherFocusReason);
+  settle();
+  ASSERT_TRUE(button->hasFocus());
+  EXPECT_EQ(look(QPoint(2, button->height() / 2)), resting) << "focus given by the page, not by navigation";
+  ui::ZorvaFocusHighlight::instance().highlight(button);
+  button->update();
+  settle();
+  EXPECT_NE(look(QPoint(1, button->height() / 2)), resting) << "navigated focus draws the outline";
+}
+
 TEST_F(DeviceViewsTest, DesktopRemovalRefusesToCloseWhileBusyAndIsUsableAfterAFailure) {
   signInWith(proUser(), threeDevices());
   openDesktop();
@@ -321,6 +345,9 @@ TEST_F(DeviceViewsTest, DesktopRenameStartsWithTheDisplayNameSendsItTrimmedAndGu
   auto* dialog = findShown<DesktopEditDeviceDialog>(app.get());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->input()->text(), "iPhone 14 Pro") << "the marketing name without a custom name";
+  // The field shows whole: the modal's content needs no scrolling.
+  for (auto* scroll : dialog->findChildren<QScrollArea*>())
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << scroll->objectName().toStdString();
   auto* edit = dialog->input()->lineEdit();
   EXPECT_TRUE(waitFor([&] { return edit->hasFocus(); }));
   edit->selectAll();
