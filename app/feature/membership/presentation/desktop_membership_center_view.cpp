@@ -440,7 +440,8 @@ void DesktopMembershipCenterView::keepFocusOrder() {
   // In the page's order: title and hero, then the history's head.
   QList<QWidget*> made;
   for (QWidget* part : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (part != historyBox_ && part != loadingMore_) made << part << part->findChildren<QWidget*>();
+    if (part != historyBox_ && part != loadingMore_ && !(heroKept_ && (part == title_ || part == hero_)))
+      made << part << part->findChildren<QWidget*>();
   for (QWidget* part : historyBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part != rows_) made << part << part->findChildren<QWidget*>();
   for (QWidget* w : made) {
@@ -469,6 +470,9 @@ void DesktopMembershipCenterView::build() {
     loadingMore_->setVisible(pagination_.isLoadingMore);
     return;
   }
+  // The title and the hero change only with the texts, the user and the devices.
+  heroKept_ = hero_ && builtFrom_ && builtFrom_->translations == from.translations &&
+              builtFrom_->user == from.user && builtFrom_->devices == from.devices;
   builtFrom_ = std::make_unique<BuiltFrom>(std::move(from));
 
   const auto& colors = colorsOf(this);
@@ -493,11 +497,11 @@ void DesktopMembershipCenterView::build() {
     rowsColumn->setSpacing(0);
     scroll_->setWidget(body_);
   } else {
-    // Everything but the history rows is built anew.
+    // Everything but the history rows (and a hero that stays) is built anew.
     delete body_->layout();
     delete historyBox_->layout();
     for (QWidget* w : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (w != historyBox_) delete w;
+      if (w != historyBox_ && !(heroKept_ && (w == title_ || w == hero_))) delete w;
     for (QWidget* w : historyBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (w != rows_) delete w;
   }
@@ -511,7 +515,8 @@ void DesktopMembershipCenterView::build() {
   col->setSpacing(0);
   col->setAlignment(Qt::AlignTop);
 
-  col->addWidget(dmcLabel(tm.title(), sized(text.label, 28, 32), colors.textPrimary, body_));
+  if (!heroKept_) title_ = dmcLabel(tm.title(), sized(text.label, 28, 32), colors.textPrimary, body_);
+  col->addWidget(title_);
   col->addSpacing(28);
 
   ProviderContainer* c = &container();
@@ -519,107 +524,115 @@ void DesktopMembershipCenterView::build() {
   const auto subtle = colors.backgroundGrey;
 
   // Hero.
-  auto* hero = new QWidget(body_);
-  hero->setObjectName("desktop_membership.hero");
-  auto* heroCol = new QVBoxLayout(hero);
-  heroCol->setContentsMargins(0, 0, 0, 0);
-  heroCol->setSpacing(0);
-  const bool userFailed = user.hasError() && !user.isLoading();
-  if (!userFailed && user.valueOrNull()) {
-    const UserModel& u = *user.valueOrNull();
-    heroCol->addWidget(dmcLabel(tm.current(), sized(text.label, 20, 24), colors.textPrimary, hero));
-    heroCol->addSpacing(20);
-    if (!u.currMembershipLineType) {
-      auto* panel = new DmcPanel(subtle, 16, std::nullopt, hero);
-      panel->setObjectName("desktop_membership.no_membership");
-      panel->setFixedHeight(262);
-      auto* row = new QHBoxLayout(panel);
-      row->setContentsMargins(24, 24, 24, 24);
-      row->setSpacing(20);
-      auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
-      tile->setFixedWidth(174);
-      row->addWidget(tile);
-      auto* right = new QVBoxLayout();
-      right->setSpacing(0);
-      right->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, panel));
-      right->addSpacing(16);
-      right->addWidget(dmcLabel(tm.purchaseDescription(), text.body, colors.textSecondary, panel));
-      right->addSpacing(16);
-      const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
-      for (int i = 0; i < 3; ++i) {
-        if (i) right->addSpacing(10);
-        right->addWidget(dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
-      }
-      right->addStretch(1);
-      auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
-      up->setObjectName("desktop_membership.upgrade");
-      right->addWidget(up, 0, Qt::AlignLeft);
-      row->addLayout(right, 1);
-      heroCol->addWidget(panel);
-    } else {
-      const ActiveMembershipCard card = activeMembershipCard(u);
-      auto* row = new QWidget(hero);
-      row->setObjectName("desktop_membership.active");
-      row->setFixedHeight(250);
-      auto* rowLayout = new QHBoxLayout(row);
-      rowLayout->setContentsMargins(0, 0, 0, 0);
-      rowLayout->setSpacing(20);
-      rowLayout->addWidget(new DmcCard(card.line, row));
-      auto* right = new QVBoxLayout();
-      right->setSpacing(0);
-      auto* badge = dmcLabel(mt.statusActive(), sized(text.body, 12, 16), colors.white, row);
-      badge->setObjectName("desktop_membership.status");
-      badge->setAutoFillBackground(false);
-      badge->setStyleSheet("QLabel { background: #36B24A; border-radius: 6px; padding: 6px 8px; color: white; }");
-      right->addWidget(badge, 0, Qt::AlignLeft);
-      right->addSpacing(16);
-      right->addWidget(dmcMetric(tm.expiryDate(), card.expiresAt ? DateTimeFormatter::format(*card.expiresAt) : QString(),
-                                 "desktop_membership.expiry", row));
-      right->addSpacing(16);
-      const int count = devices.valueOrNull() ? connectedDeviceCount(*devices.valueOrNull()) : 0;
-      right->addWidget(dmcMetric(tm.connectedDevices(), QString::number(count), "desktop_membership.devices", row));
-      right->addStretch(1);
-      const std::int64_t id = u.id;
-      const AppLocale locale = translations->meta().locale;
-      auto* manage = dmcButton(
-          tm.manage(), false, 88,
-          [c, id, locale] {
-            TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
-                                              TransferCodeWebsiteTarget::membership);
-          },
-          colors, row);
-      manage->setObjectName("desktop_membership.manage");
-      right->addWidget(manage, 0, Qt::AlignLeft);
-      rowLayout->addLayout(right, 1);
-      heroCol->addWidget(row);
+  QWidget* hero = heroKept_ ? hero_ : new QWidget(body_);
+  if (!heroKept_) {
+    hero->setObjectName("desktop_membership.hero");
+    auto* heroCol = new QVBoxLayout(hero);
+    heroCol->setContentsMargins(0, 0, 0, 0);
+    heroCol->setSpacing(0);
+    const bool userFailed = user.hasError() && !user.isLoading();
+    if (!userFailed && user.valueOrNull()) {
+      const UserModel& u = *user.valueOrNull();
+      heroCol->addWidget(dmcLabel(tm.current(), sized(text.label, 20, 24), colors.textPrimary, hero));
       heroCol->addSpacing(20);
+      if (!u.currMembershipLineType) {
+        auto* panel = new DmcPanel(subtle, 16, std::nullopt, hero);
+        panel->setObjectName("desktop_membership.no_membership");
+        panel->setFixedHeight(262);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(24, 24, 24, 24);
+        row->setSpacing(20);
+        auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
+        tile->setFixedWidth(174);
+        row->addWidget(tile);
+        auto* right = new QVBoxLayout();
+        right->setSpacing(0);
+        right->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, panel));
+        right->addSpacing(16);
+        right->addWidget(dmcLabel(tm.purchaseDescription(), text.body, colors.textSecondary, panel));
+        right->addSpacing(16);
+        const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
+        for (int i = 0; i < 3; ++i) {
+          if (i) right->addSpacing(10);
+          right->addWidget(
+              dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
+        }
+        right->addStretch(1);
+        auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
+        up->setObjectName("desktop_membership.upgrade");
+        right->addWidget(up, 0, Qt::AlignLeft);
+        row->addLayout(right, 1);
+        heroCol->addWidget(panel);
+      } else {
+        const ActiveMembershipCard card = activeMembershipCard(u);
+        auto* row = new QWidget(hero);
+        row->setObjectName("desktop_membership.active");
+        row->setFixedHeight(250);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(20);
+        rowLayout->addWidget(new DmcCard(card.line, row));
+        auto* right = new QVBoxLayout();
+        right->setSpacing(0);
+        auto* badge = dmcLabel(mt.statusActive(), sized(text.body, 12, 16), colors.white, row);
+        badge->setObjectName("desktop_membership.status");
+        badge->setAutoFillBackground(false);
+        badge->setStyleSheet(
+            "QLabel { background: #36B24A; border-radius: 6px; padding: 6px 8px; color: white; }");
+        right->addWidget(badge, 0, Qt::AlignLeft);
+        right->addSpacing(16);
+        right->addWidget(dmcMetric(tm.expiryDate(),
+                                   card.expiresAt ? DateTimeFormatter::format(*card.expiresAt) : QString(),
+                                   "desktop_membership.expiry", row));
+        right->addSpacing(16);
+        const int count = devices.valueOrNull() ? connectedDeviceCount(*devices.valueOrNull()) : 0;
+        right->addWidget(
+            dmcMetric(tm.connectedDevices(), QString::number(count), "desktop_membership.devices", row));
+        right->addStretch(1);
+        const std::int64_t id = u.id;
+        const AppLocale locale = translations->meta().locale;
+        auto* manage = dmcButton(
+            tm.manage(), false, 88,
+            [c, id, locale] {
+              TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
+                                                TransferCodeWebsiteTarget::membership);
+            },
+            colors, row);
+        manage->setObjectName("desktop_membership.manage");
+        right->addWidget(manage, 0, Qt::AlignLeft);
+        rowLayout->addLayout(right, 1);
+        heroCol->addWidget(row);
+        heroCol->addSpacing(20);
 
-      auto* banner = new DmcPanel(subtle, 16, std::nullopt, hero);
-      banner->setObjectName("desktop_membership.upgrade_banner");
-      banner->setFixedHeight(96);
-      auto* bl = new QHBoxLayout(banner);
-      bl->setContentsMargins(24, 0, 24, 0);
-      bl->setSpacing(24);
-      auto* texts = new QVBoxLayout();
-      texts->setSpacing(8);
-      texts->addStretch(1);
-      texts->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, banner));
-      texts->addWidget(dmcLabel(tm.upgradeDescription(), text.body, colors.textSecondary, banner));
-      texts->addStretch(1);
-      bl->addLayout(texts, 1);
-      auto* up = dmcButton(tm.upgrade(), false, 90, pushPurchase, colors, banner);
-      up->setObjectName("desktop_membership.upgrade");
-      bl->addWidget(up, 0, Qt::AlignVCenter);
-      heroCol->addWidget(banner);
+        auto* banner = new DmcPanel(subtle, 16, std::nullopt, hero);
+        banner->setObjectName("desktop_membership.upgrade_banner");
+        banner->setFixedHeight(96);
+        auto* bl = new QHBoxLayout(banner);
+        bl->setContentsMargins(24, 0, 24, 0);
+        bl->setSpacing(24);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(8);
+        texts->addStretch(1);
+        texts->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, banner));
+        texts->addWidget(dmcLabel(tm.upgradeDescription(), text.body, colors.textSecondary, banner));
+        texts->addStretch(1);
+        bl->addLayout(texts, 1);
+        auto* up = dmcButton(tm.upgrade(), false, 90, pushPurchase, colors, banner);
+        up->setObjectName("desktop_membership.upgrade");
+        bl->addWidget(up, 0, Qt::AlignVCenter);
+        heroCol->addWidget(banner);
+      }
+    } else if (user.errorOrNull()) {
+      auto* e = dmcLabel(QString::fromStdString(user.errorOrNull()->message), text.body, colors.textSecondary,
+                         hero);
+      e->setAlignment(Qt::AlignCenter);
+      e->setFixedHeight(294);
+      heroCol->addWidget(e);
+    } else {
+      hero->setFixedHeight(410);
     }
-  } else if (user.errorOrNull()) {
-    auto* e = dmcLabel(QString::fromStdString(user.errorOrNull()->message), text.body, colors.textSecondary, hero);
-    e->setAlignment(Qt::AlignCenter);
-    e->setFixedHeight(294);
-    heroCol->addWidget(e);
-  } else {
-    hero->setFixedHeight(410);
   }
+  hero_ = hero;
   col->addWidget(hero);
   col->addSpacing(24);
 

@@ -94,6 +94,9 @@ class DesktopMembershipCenterView : public ConsumerWidget {
                        const Translations& translations);
   void keepFocusOrder();
   bool rowsInOrder_ = true;
+  QWidget* title_ = nullptr;
+  QWidget* hero_ = nullptr;
+  bool heroKept_ = false;  // in this build
   QWidget* historyBox_ = nullptr;
   QWidget* rows_ = nullptr;
   std::vector<KeptRow> keptRows_;
