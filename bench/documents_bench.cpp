@@ -1,13 +1,18 @@
 // Parsing and laying out the longest bundled document at the desktop width:
-// the first time (fonts and text engines cold) and repeated.
+// the first time (fonts and text engines cold) and repeated; and a window
+// resize through the document page, step by step to a width it had not had:
+// the re-layout alone, and with the frame it draws.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
+#include <QVBoxLayout>
 
 #include "component/markdown/qelt_markdown.h"
 #include "core/document/local_markdown_document_service.h"
 #include "core/theme/app_theme.h"
 #include "foundation/theme/zorva_theme.h"
+#include "support/goal_reporter.h"
 
 using namespace zorva;
 
@@ -38,6 +43,28 @@ int layOut(const QString& text) {
   return h;
 }
 
+// A drag between 1280 and 1000 wide, 4 px a step: 70 widths, more than any
+// cache of widths keeps, so that every step is a new width.
+int dragWidth(int step) {
+  const int phase = step % 140;
+  return 1280 - 4 * (phase < 70 ? phase : 140 - phase);
+}
+
+// The document page's view (its own scroll view) in a shown 1280x800 window.
+struct ResizeWorld {
+  explicit ResizeWorld(const QString& text) {
+    window.resize(1280, 800);
+    auto* l = new QVBoxLayout(&window);
+    l->setContentsMargins(0, 0, 0, 0);
+    QeltMarkdownParams p;
+    p.data = text;
+    l->addWidget(new QeltMarkdown(p, &window));
+    window.show();
+    QApplication::processEvents();
+  }
+  QWidget window;
+};
+
 }  // namespace
 
 static void BM_DocumentFirstLayout(benchmark::State& state) {
@@ -56,11 +83,50 @@ static void BM_DocumentRepeatedLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentRepeatedLayout)->Unit(benchmark::kMillisecond);
 
+// One step: the new width, and every layout request it causes handled; the
+// frame is drawn outside the timing.
+static void BM_DocumentResizeStepRelayout(benchmark::State& state) {
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+  ResizeWorld w(longestDocument());
+  int step = 0;
+  for (auto _ : state) {
+    w.window.resize(dragWidth(++step), 800);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DocumentResizeStepRelayout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step with its frame: the re-layout and the window drawn.
+static void BM_DocumentResizeStepFrame(benchmark::State& state) {
+  ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+  ResizeWorld w(longestDocument());
+  QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  int step = 0;
+  for (auto _ : state) {
+    w.window.resize(dragWidth(++step), 800);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w.window.render(&frame);
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(frame.constBits());
+}
+BENCHMARK(BM_DocumentResizeStepFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  zorva::bench::runWithGoals({
+      {"BM_DocumentRepeatedLayout", "document built and laid out again", 4},
+      {"BM_DocumentResizeStepRelayout/real_time", "document page re-layout per resize step", 4},
+      {"BM_DocumentResizeStepFrame/real_time", "document page resize step with its frame (60 fps)",
+       1000.0 / 60},
+  });
   benchmark::Shutdown();
   return 0;
 }

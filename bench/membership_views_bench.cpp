@@ -1,6 +1,7 @@
 // The membership views on the UI thread. Desktop centre: one 1280x800 frame
-// of the shown page (a member's hero, the history table of 500 rows), and
-// for scale one rebuild of the page after a tab change with its next frame.
+// of the shown page (a member's hero, the history table of 500 rows), one
+// rebuild of the page after a tab change with its next frame, and for scale a
+// history of 500 entries none of which was shown before, with its frame.
 // The narrow purchase page (420 x 860): one scroll step, i.e. a new offset
 // through the header and close-button effects, then the page drawn as one
 // frame.
@@ -23,6 +24,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
+#include "support/goal_reporter.h"
 
 using namespace zorva;
 
@@ -61,32 +63,49 @@ class BenchDevices : public DeviceController {
   }
 };
 
+MembershipBalanceChangeController::List historyRows(int rowCount, std::int64_t firstId) {
+  MembershipBalanceChangeController::List rows;
+  for (int i = 0; i < rowCount; ++i) {
+    MembershipBalanceChangeModel m;
+    m.id = firstId + rowCount - i;
+    m.userId = 42;
+    m.membershipTypeName = static_cast<MembershipTypeName>(i % 35);
+    m.lineType = static_cast<LineType>(i % 3);
+    m.source = Source::paid;
+    m.durationDisplay = QStringLiteral("30 days");
+    m.durationSeconds = 2592000;
+    if (i % 3) m.transactionId = 1000 + i;
+    m.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 - std::int64_t{i} * 86'400'000, Qt::UTC);
+    rows.push_back(m);
+  }
+  return rows;
+}
+
+// A history that takes new entries when told.
+class BenchChangingHistory : public MembershipBalanceChangeController {
+ public:
+  Stream<List> build() override {
+    source_.add(historyRows(500, 0));
+    return source_.stream();
+  }
+  void show(List rows) { source_.add(std::move(rows)); }
+
+ private:
+  StreamController<List> source_{StreamKind::latestValue};
+};
+
 class BenchHistory : public MembershipBalanceChangeController {
  public:
-  static constexpr int kRows = 500;
   Stream<List> build() override {
-    List rows;
-    for (int i = 0; i < kRows; ++i) {
-      MembershipBalanceChangeModel m;
-      m.id = kRows - i;
-      m.userId = 42;
-      m.membershipTypeName = static_cast<MembershipTypeName>(i % 35);
-      m.lineType = static_cast<LineType>(i % 3);
-      m.source = Source::paid;
-      m.durationDisplay = QStringLiteral("30 days");
-      m.durationSeconds = 2592000;
-      if (i % 3) m.transactionId = 1000 + i;
-      m.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 - std::int64_t{i} * 86'400'000, Qt::UTC);
-      rows.push_back(m);
-    }
     StreamController<List> source(StreamKind::latestValue);
-    source.add(std::move(rows));
+    source.add(historyRows(500, 0));
     return source.stream();
   }
 };
 
 struct MembershipBenchWorld {
-  MembershipBenchWorld() {
+  explicit MembershipBenchWorld(
+      std::shared_ptr<MembershipBalanceChangeController> history = std::make_shared<BenchHistory>()) {
     qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
@@ -95,7 +114,7 @@ struct MembershipBenchWorld {
         preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }),
         userControllerProvider.overrideWith([] { return std::make_shared<BenchMember>(); }),
         deviceControllerProvider.overrideWith([] { return std::make_shared<BenchDevices>(); }),
-        membershipBalanceChangeControllerProvider.overrideWith([] { return std::make_shared<BenchHistory>(); }),
+        membershipBalanceChangeControllerProvider.overrideWith([history] { return history; }),
     });
     awaitTask(readFuture(*container, sharedPreferencesProvider));
     window.resize(1280, 800);
@@ -199,8 +218,7 @@ static void BM_DesktopMembershipCentreFrame500Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopMembershipCentreFrame500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Desktop centre, for scale: a tab change rebuilds the page (all rows) and
-// the next frame is drawn.
+// Desktop centre: a tab change rebuilds the page and the next frame is drawn.
 static void BM_DesktopMembershipCentreRebuild500Rows(benchmark::State& state) {
   MembershipBenchWorld w;
   auto* view = openDesktopCentre(w);
@@ -216,6 +234,24 @@ static void BM_DesktopMembershipCentreRebuild500Rows(benchmark::State& state) {
   state.SetLabel(QString("%1 history rows; ms per rebuild and frame").arg(historyRowsShown(view)).toStdString());
 }
 BENCHMARK(BM_DesktopMembershipCentreRebuild500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For scale: the history replaced by 500 entries never shown before, and the
+// next frame.
+static void BM_DesktopMembershipCentreNewHistory500Rows(benchmark::State& state) {
+  auto history = std::make_shared<BenchChangingHistory>();
+  MembershipBenchWorld w(history);
+  auto* view = openDesktopCentre(w);
+  QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  std::int64_t firstId = 0;
+  for (auto _ : state) {
+    history->show(historyRows(500, firstId += 1000));
+    settleEvents();
+    w.window.render(&frame);
+  }
+  state.SetLabel(
+      QString("%1 history rows; ms per new history and frame").arg(historyRowsShown(view)).toStdString());
+}
+BENCHMARK(BM_DesktopMembershipCentreNewHistory500Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_NarrowPurchasePageScrollStep(benchmark::State& state) {
   PurchaseWorld w;
@@ -258,6 +294,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  zorva::bench::runWithGoals({
+      {"BM_DesktopMembershipCentreRebuild500Rows/real_time", "desktop membership centre rebuild, 500 rows",
+       8},
+  });
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/toast_layer.h"
 #include "screen/page/desktop_map_theme_section.h"
 #include "screen/page/desktop_profile_settings.h"
+#include "support/goal_reporter.h"
 
 using namespace zorva;
 
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  zorva::bench::runWithGoals({
+      {"BM_SplitRulesListOf100Built/real_time", "split-tunnelling list of 100 rules with its first paint", 5},
+  });
   return 0;
 }

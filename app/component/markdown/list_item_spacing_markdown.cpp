@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "component/markdown/markdown_text_label.h"
 #include "platform/ui/scroll_view.h"
 
 namespace zorva {
@@ -274,13 +275,10 @@ QString ListItemSpacingMarkdown::html(const MarkdownInlines& inlines, const AppT
 
 QWidget* ListItemSpacingMarkdown::buildText(const MarkdownInlines& inlines, const AppTextStyle& style,
                                             QWidget* parent, bool italic) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::RichText);
+  auto* label = new MarkdownTextLabel(html(inlines, style, italic), parent);
   label->setFont(style.font());
-  label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   label->setOpenExternalLinks(false);
-  label->setText(html(inlines, style, italic));
   label->setAccessibleName(plainText(inlines));
   QObject::connect(label, &QLabel::linkActivated, label, [this](const QString& target) {
     if (p_.onTapLink && !target.isEmpty()) p_.onTapLink(target);

@@ -327,6 +327,137 @@ void DesktopMembershipCenterView::onScrolled() {
   container().read(membershipPaginationControllerProvider.notifier())->loadMore();
 }
 
+void DesktopMembershipCenterView::showHistoryRows(const std::vector<MembershipBalanceChangeModel>& list,
+                                                  const Translations& translations) {
+  QMultiHash<std::int64_t, std::size_t> keptById;
+  for (std::size_t i = 0; i < keptRows_.size(); ++i) keptById.insert(keptRows_[i].entry.id, i);
+  std::vector<bool> reused(keptRows_.size(), false);
+  std::vector<std::optional<std::size_t>> match(list.size());
+  std::size_t made = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    for (auto it = keptById.find(list[i].id); it != keptById.end() && it.key() == list[i].id; ++it) {
+      const KeptRow& k = keptRows_[*it];
+      if (!reused[*it] && k.translations == &translations && k.entry == list[i]) {
+        match[i] = *it;
+        reused[*it] = true;
+        break;
+      }
+    }
+    made += !match[i];
+  }
+  const std::size_t dropped = keptRows_.size() - (list.size() - made);
+  // Many rows in and out: cheaper with the column hidden meanwhile, as when
+  // the page is new.
+  const bool hideMeanwhile = made + dropped > 32 && rows_->isVisible();
+  if (hideMeanwhile) rows_->hide();
+  for (std::size_t i = 0; i < keptRows_.size(); ++i)
+    if (!reused[i]) delete keptRows_[i].row;
+
+  std::vector<KeptRow> shown;
+  shown.reserve(list.size());
+  // The kept rows keep their order among themselves; new rows come last
+  // among the children, so they are in order when they follow every kept one.
+  rowsInOrder_ = true;
+  std::optional<std::size_t> lastKept;
+  bool madeOne = false;
+  QHash<int, QString> titles;
+  const auto& colors = colorsOf(this);
+  const auto& text = textOf(this);
+  const auto& tm = translations.pages().desktopMembership();
+  ProviderContainer* c = &container();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto& entry = list[i];
+    if (match[i]) {
+      if (madeOne || (lastKept && *match[i] < *lastKept)) rowsInOrder_ = false;
+      lastKept = match[i];
+      shown.push_back(keptRows_[*match[i]]);
+      shown.back().kept = true;
+      continue;
+    }
+    madeOne = true;
+    auto title = titles.find(static_cast<int>(entry.membershipTypeName));
+    if (title == titles.end())
+      title = titles.insert(static_cast<int>(entry.membershipTypeName),
+                            membershipEntryTitle(translations, entry.membershipTypeName));
+    auto* row = new DmcHistoryRow(entry.membershipTypeName, *title,
+                                  DateTimeFormatter::format(entry.createdAt), rows_);
+    row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
+    ui::ZorvaTextButton* invoice = nullptr;
+    if (entry.transactionId) {
+      ui::ZorvaTextButtonParams tb;
+      tb.label = tm.invoice();
+      auto style = text.body.withColor(colors.textPrimary);
+      style.underline = true;
+      tb.textStyle = style;
+      tb.padding = ui::ZorvaInsets{};
+      const std::int64_t tx = *entry.transactionId;
+      tb.onPressed = [c, tx] {
+        SubscriptionRecordRoute r;
+        r.transactionId = tx;
+        r.push(*c->read(routerProvider));
+      };
+      invoice = new ui::ZorvaTextButton(tb, row);
+      invoice->setObjectName("desktop_membership.invoice");
+      invoice->setAccessibleName(tm.invoice() + " " + *title);
+      row->setAction(invoice);
+    }
+    shown.push_back(KeptRow{row, invoice, entry, &translations, false});
+  }
+  bool sameRows = shown.size() == keptRows_.size();
+  for (std::size_t i = 0; sameRows && i < shown.size(); ++i) sameRows = shown[i].row == keptRows_[i].row;
+  keptRows_ = std::move(shown);
+  if (!sameRows) {
+    QLayout* column = rows_->layout();
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+    for (const KeptRow& kept : keptRows_) column->addWidget(kept.row);
+    // Children in the list's order, for the accessibility tree.
+    if (!rowsInOrder_)
+      for (const KeptRow& kept : keptRows_) kept.row->raise();
+    for (const KeptRow& kept : keptRows_)
+      if (!kept.kept) kept.row->show();
+  }
+  if (hideMeanwhile) rows_->show();
+}
+
+void DesktopMembershipCenterView::keepFocusOrder() {
+  // A new widget joins the focus chain at its end: the widgets made in this
+  // build go before the kept rows' buttons, which keep the list's order.
+  QSet<QWidget*> keptInvoices;
+  for (const KeptRow& k : keptRows_)
+    if (k.kept && k.invoice) keptInvoices.insert(k.invoice);
+  if (keptInvoices.isEmpty()) return;
+  QWidget* first = nullptr;
+  for (QWidget* w = window()->nextInFocusChain(); w != window(); w = w->nextInFocusChain())
+    if (keptInvoices.contains(w)) {
+      first = w;
+      break;
+    }
+  QWidget* before = first ? first->previousInFocusChain() : nullptr;
+  while (before && before != window() && before->focusPolicy() == Qt::NoFocus)
+    before = before->previousInFocusChain();
+  if (before == window()) before = nullptr;
+  const bool anchored = before != nullptr;
+  // In the page's order: title and hero, then the history's head.
+  QList<QWidget*> made;
+  for (QWidget* part : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (part != historyBox_ && part != loadingMore_ && !(heroKept_ && (part == title_ || part == hero_)))
+      made << part << part->findChildren<QWidget*>();
+  for (QWidget* part : historyBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (part != rows_) made << part << part->findChildren<QWidget*>();
+  for (QWidget* w : made) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (before) QWidget::setTabOrder(before, w);
+    before = w;
+  }
+  // In order, the rows' buttons now follow the new widgets as they are.
+  if (rowsInOrder_ && anchored) return;
+  for (const KeptRow& k : keptRows_) {
+    if (!k.invoice) continue;
+    if (before) QWidget::setTabOrder(before, k.invoice);
+    before = k.invoice;
+  }
+}
+
 void DesktopMembershipCenterView::build() {
   const auto translations = watch(translationsProvider);
   const auto user = watch(userControllerProvider);
@@ -339,6 +470,9 @@ void DesktopMembershipCenterView::build() {
     loadingMore_->setVisible(pagination_.isLoadingMore);
     return;
   }
+  // The title and the hero change only with the texts, the user and the devices.
+  heroKept_ = hero_ && builtFrom_ && builtFrom_->translations == from.translations &&
+              builtFrom_->user == from.user && builtFrom_->devices == from.devices;
   builtFrom_ = std::make_unique<BuiltFrom>(std::move(from));
 
   const auto& colors = colorsOf(this);
@@ -350,18 +484,39 @@ void DesktopMembershipCenterView::build() {
   setPalette(pal);
 
   const int keptScroll = scroll_->verticalScrollBar()->value();
-  delete body_;
-  body_ = new QWidget();
-  body_->setObjectName("desktop_membership.body");
-  body_->setAutoFillBackground(true);
+  if (!body_) {
+    body_ = new QWidget();
+    body_->setObjectName("desktop_membership.body");
+    body_->setAutoFillBackground(true);
+    historyBox_ = new QWidget(body_);
+    historyBox_->setObjectName("desktop_membership.history");
+    rows_ = new QWidget(historyBox_);
+    rows_->setObjectName("desktop_membership.history_rows");
+    auto* rowsColumn = new QVBoxLayout(rows_);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(0);
+    scroll_->setWidget(body_);
+  } else {
+    // Everything but the history rows (and a hero that stays) is built anew.
+    delete body_->layout();
+    delete historyBox_->layout();
+    for (QWidget* w : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != historyBox_ && !(heroKept_ && (w == title_ || w == hero_))) delete w;
+    for (QWidget* w : historyBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != rows_) delete w;
+  }
   body_->setPalette(pal);
   auto* col = new QVBoxLayout(body_);
+  // Laid out once at the end: a part shown meanwhile would lay out the page
+  // with what is there so far, the kept rows included.
+  col->setEnabled(false);
   column_ = col;
   col->setContentsMargins(0, 24, 24, 32);
   col->setSpacing(0);
   col->setAlignment(Qt::AlignTop);
 
-  col->addWidget(dmcLabel(tm.title(), sized(text.label, 28, 32), colors.textPrimary, body_));
+  if (!heroKept_) title_ = dmcLabel(tm.title(), sized(text.label, 28, 32), colors.textPrimary, body_);
+  col->addWidget(title_);
   col->addSpacing(28);
 
   ProviderContainer* c = &container();
@@ -369,114 +524,122 @@ void DesktopMembershipCenterView::build() {
   const auto subtle = colors.backgroundGrey;
 
   // Hero.
-  auto* hero = new QWidget(body_);
-  hero->setObjectName("desktop_membership.hero");
-  auto* heroCol = new QVBoxLayout(hero);
-  heroCol->setContentsMargins(0, 0, 0, 0);
-  heroCol->setSpacing(0);
-  const bool userFailed = user.hasError() && !user.isLoading();
-  if (!userFailed && user.valueOrNull()) {
-    const UserModel& u = *user.valueOrNull();
-    heroCol->addWidget(dmcLabel(tm.current(), sized(text.label, 20, 24), colors.textPrimary, hero));
-    heroCol->addSpacing(20);
-    if (!u.currMembershipLineType) {
-      auto* panel = new DmcPanel(subtle, 16, std::nullopt, hero);
-      panel->setObjectName("desktop_membership.no_membership");
-      panel->setFixedHeight(262);
-      auto* row = new QHBoxLayout(panel);
-      row->setContentsMargins(24, 24, 24, 24);
-      row->setSpacing(20);
-      auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
-      tile->setFixedWidth(174);
-      row->addWidget(tile);
-      auto* right = new QVBoxLayout();
-      right->setSpacing(0);
-      right->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, panel));
-      right->addSpacing(16);
-      right->addWidget(dmcLabel(tm.purchaseDescription(), text.body, colors.textSecondary, panel));
-      right->addSpacing(16);
-      const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
-      for (int i = 0; i < 3; ++i) {
-        if (i) right->addSpacing(10);
-        right->addWidget(dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
-      }
-      right->addStretch(1);
-      auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
-      up->setObjectName("desktop_membership.upgrade");
-      right->addWidget(up, 0, Qt::AlignLeft);
-      row->addLayout(right, 1);
-      heroCol->addWidget(panel);
-    } else {
-      const ActiveMembershipCard card = activeMembershipCard(u);
-      auto* row = new QWidget(hero);
-      row->setObjectName("desktop_membership.active");
-      row->setFixedHeight(250);
-      auto* rowLayout = new QHBoxLayout(row);
-      rowLayout->setContentsMargins(0, 0, 0, 0);
-      rowLayout->setSpacing(20);
-      rowLayout->addWidget(new DmcCard(card.line, row));
-      auto* right = new QVBoxLayout();
-      right->setSpacing(0);
-      auto* badge = dmcLabel(mt.statusActive(), sized(text.body, 12, 16), colors.white, row);
-      badge->setObjectName("desktop_membership.status");
-      badge->setAutoFillBackground(false);
-      badge->setStyleSheet("QLabel { background: #36B24A; border-radius: 6px; padding: 6px 8px; color: white; }");
-      right->addWidget(badge, 0, Qt::AlignLeft);
-      right->addSpacing(16);
-      right->addWidget(dmcMetric(tm.expiryDate(), card.expiresAt ? DateTimeFormatter::format(*card.expiresAt) : QString(),
-                                 "desktop_membership.expiry", row));
-      right->addSpacing(16);
-      const int count = devices.valueOrNull() ? connectedDeviceCount(*devices.valueOrNull()) : 0;
-      right->addWidget(dmcMetric(tm.connectedDevices(), QString::number(count), "desktop_membership.devices", row));
-      right->addStretch(1);
-      const std::int64_t id = u.id;
-      const AppLocale locale = translations->meta().locale;
-      auto* manage = dmcButton(
-          tm.manage(), false, 88,
-          [c, id, locale] {
-            TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
-                                              TransferCodeWebsiteTarget::membership);
-          },
-          colors, row);
-      manage->setObjectName("desktop_membership.manage");
-      right->addWidget(manage, 0, Qt::AlignLeft);
-      rowLayout->addLayout(right, 1);
-      heroCol->addWidget(row);
+  QWidget* hero = heroKept_ ? hero_ : new QWidget(body_);
+  if (!heroKept_) {
+    hero->setObjectName("desktop_membership.hero");
+    auto* heroCol = new QVBoxLayout(hero);
+    heroCol->setContentsMargins(0, 0, 0, 0);
+    heroCol->setSpacing(0);
+    const bool userFailed = user.hasError() && !user.isLoading();
+    if (!userFailed && user.valueOrNull()) {
+      const UserModel& u = *user.valueOrNull();
+      heroCol->addWidget(dmcLabel(tm.current(), sized(text.label, 20, 24), colors.textPrimary, hero));
       heroCol->addSpacing(20);
+      if (!u.currMembershipLineType) {
+        auto* panel = new DmcPanel(subtle, 16, std::nullopt, hero);
+        panel->setObjectName("desktop_membership.no_membership");
+        panel->setFixedHeight(262);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(24, 24, 24, 24);
+        row->setSpacing(20);
+        auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
+        tile->setFixedWidth(174);
+        row->addWidget(tile);
+        auto* right = new QVBoxLayout();
+        right->setSpacing(0);
+        right->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, panel));
+        right->addSpacing(16);
+        right->addWidget(dmcLabel(tm.purchaseDescription(), text.body, colors.textSecondary, panel));
+        right->addSpacing(16);
+        const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
+        for (int i = 0; i < 3; ++i) {
+          if (i) right->addSpacing(10);
+          right->addWidget(
+              dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
+        }
+        right->addStretch(1);
+        auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
+        up->setObjectName("desktop_membership.upgrade");
+        right->addWidget(up, 0, Qt::AlignLeft);
+        row->addLayout(right, 1);
+        heroCol->addWidget(panel);
+      } else {
+        const ActiveMembershipCard card = activeMembershipCard(u);
+        auto* row = new QWidget(hero);
+        row->setObjectName("desktop_membership.active");
+        row->setFixedHeight(250);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(20);
+        rowLayout->addWidget(new DmcCard(card.line, row));
+        auto* right = new QVBoxLayout();
+        right->setSpacing(0);
+        auto* badge = dmcLabel(mt.statusActive(), sized(text.body, 12, 16), colors.white, row);
+        badge->setObjectName("desktop_membership.status");
+        badge->setAutoFillBackground(false);
+        badge->setStyleSheet(
+            "QLabel { background: #36B24A; border-radius: 6px; padding: 6px 8px; color: white; }");
+        right->addWidget(badge, 0, Qt::AlignLeft);
+        right->addSpacing(16);
+        right->addWidget(dmcMetric(tm.expiryDate(),
+                                   card.expiresAt ? DateTimeFormatter::format(*card.expiresAt) : QString(),
+                                   "desktop_membership.expiry", row));
+        right->addSpacing(16);
+        const int count = devices.valueOrNull() ? connectedDeviceCount(*devices.valueOrNull()) : 0;
+        right->addWidget(
+            dmcMetric(tm.connectedDevices(), QString::number(count), "desktop_membership.devices", row));
+        right->addStretch(1);
+        const std::int64_t id = u.id;
+        const AppLocale locale = translations->meta().locale;
+        auto* manage = dmcButton(
+            tm.manage(), false, 88,
+            [c, id, locale] {
+              TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
+                                                TransferCodeWebsiteTarget::membership);
+            },
+            colors, row);
+        manage->setObjectName("desktop_membership.manage");
+        right->addWidget(manage, 0, Qt::AlignLeft);
+        rowLayout->addLayout(right, 1);
+        heroCol->addWidget(row);
+        heroCol->addSpacing(20);
 
-      auto* banner = new DmcPanel(subtle, 16, std::nullopt, hero);
-      banner->setObjectName("desktop_membership.upgrade_banner");
-      banner->setFixedHeight(96);
-      auto* bl = new QHBoxLayout(banner);
-      bl->setContentsMargins(24, 0, 24, 0);
-      bl->setSpacing(24);
-      auto* texts = new QVBoxLayout();
-      texts->setSpacing(8);
-      texts->addStretch(1);
-      texts->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, banner));
-      texts->addWidget(dmcLabel(tm.upgradeDescription(), text.body, colors.textSecondary, banner));
-      texts->addStretch(1);
-      bl->addLayout(texts, 1);
-      auto* up = dmcButton(tm.upgrade(), false, 90, pushPurchase, colors, banner);
-      up->setObjectName("desktop_membership.upgrade");
-      bl->addWidget(up, 0, Qt::AlignVCenter);
-      heroCol->addWidget(banner);
+        auto* banner = new DmcPanel(subtle, 16, std::nullopt, hero);
+        banner->setObjectName("desktop_membership.upgrade_banner");
+        banner->setFixedHeight(96);
+        auto* bl = new QHBoxLayout(banner);
+        bl->setContentsMargins(24, 0, 24, 0);
+        bl->setSpacing(24);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(8);
+        texts->addStretch(1);
+        texts->addWidget(dmcLabel(tm.unlockPremiumAccess(), text.label, colors.textPrimary, banner));
+        texts->addWidget(dmcLabel(tm.upgradeDescription(), text.body, colors.textSecondary, banner));
+        texts->addStretch(1);
+        bl->addLayout(texts, 1);
+        auto* up = dmcButton(tm.upgrade(), false, 90, pushPurchase, colors, banner);
+        up->setObjectName("desktop_membership.upgrade");
+        bl->addWidget(up, 0, Qt::AlignVCenter);
+        heroCol->addWidget(banner);
+      }
+    } else if (user.errorOrNull()) {
+      auto* e = dmcLabel(QString::fromStdString(user.errorOrNull()->message), text.body, colors.textSecondary,
+                         hero);
+      e->setAlignment(Qt::AlignCenter);
+      e->setFixedHeight(294);
+      heroCol->addWidget(e);
+    } else {
+      hero->setFixedHeight(410);
     }
-  } else if (user.errorOrNull()) {
-    auto* e = dmcLabel(QString::fromStdString(user.errorOrNull()->message), text.body, colors.textSecondary, hero);
-    e->setAlignment(Qt::AlignCenter);
-    e->setFixedHeight(294);
-    heroCol->addWidget(e);
-  } else {
-    hero->setFixedHeight(410);
   }
+  hero_ = hero;
   col->addWidget(hero);
   col->addSpacing(24);
 
   // History.
-  auto* historyBox = new QWidget(body_);
-  historyBox->setObjectName("desktop_membership.history");
+  QWidget* historyBox = historyBox_;
   auto* hc = new QVBoxLayout(historyBox);
+  hc->setEnabled(false);
   hc->setContentsMargins(0, 0, 0, 0);
   hc->setSpacing(0);
   hc->addWidget(dmcLabel(mt.history(), sized(text.label, 20, 24), colors.textPrimary, historyBox));
@@ -523,37 +686,16 @@ void DesktopMembershipCenterView::build() {
       empty->setFixedHeight(160);
       hc->addWidget(empty);
     }
-    for (const auto& entry : list) {
-      const QString title = membershipEntryTitle(*translations, entry.membershipTypeName);
-      auto* row = new DmcHistoryRow(entry.membershipTypeName, title, DateTimeFormatter::format(entry.createdAt),
-                                    historyBox);
-      row->setObjectName(QStringLiteral("desktop_membership.history_row.%1").arg(entry.id));
-      if (entry.transactionId) {
-        ui::ZorvaTextButtonParams tb;
-        tb.label = tm.invoice();
-        auto style = text.body.withColor(colors.textPrimary);
-        style.underline = true;
-        tb.textStyle = style;
-        tb.padding = ui::ZorvaInsets{};
-        const std::int64_t tx = *entry.transactionId;
-        tb.onPressed = [c, tx] {
-          SubscriptionRecordRoute r;
-          r.transactionId = tx;
-          r.push(*c->read(routerProvider));
-        };
-        auto* invoice = new ui::ZorvaTextButton(tb, row);
-        invoice->setObjectName("desktop_membership.invoice");
-        invoice->setAccessibleName(tm.invoice() + " " + title);
-        row->setAction(invoice);
-      }
-      hc->addWidget(row);
-    }
+    showHistoryRows(list, *translations);
+    hc->addWidget(rows_);
   } else {
     auto* placeholder = dmcLabel(history.errorOrNull() ? QString::fromStdString(history.errorOrNull()->message) : QString(),
                                  text.body, colors.textSecondary, historyBox);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setFixedHeight(136);
     hc->addWidget(placeholder);
+    showHistoryRows({}, *translations);
+    hc->addWidget(rows_);
   }
   col->addWidget(historyBox);
   loadingMore_ = new QWidget(body_);
@@ -564,7 +706,19 @@ void DesktopMembershipCenterView::build() {
   loadingMore_->setVisible(pagination_.isLoadingMore);
   col->addWidget(loadingMore_);
   col->addStretch(1);
-  scroll_->setWidget(body_);
+  // Parts made in this build show now, as parts of a new page would.
+  for (QWidget* parent : {body_, historyBox_})
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+  // Children in the page's order, for the accessibility tree: the kept
+  // history box after the parts made before it.
+  historyBox_->raise();
+  loadingMore_->raise();
+  hc->setEnabled(true);
+  col->setEnabled(true);
+  hc->activate();
+  col->activate();
+  keepFocusOrder();
   QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "feature/device/data/device_model.h"
+#include "feature/membership/data/membership_balance_change_model.h"
 #include "feature/membership/presentation/membership_pagination_state.h"
 #include "feature/user/data/user_model.h"
 #include "model/enums.h"
@@ -80,6 +81,25 @@ class DesktopMembershipCenterView : public ConsumerWidget {
   // leaves the rows as they are.
   std::unique_ptr<BuiltFrom> builtFrom_;
   QWidget* loadingMore_ = nullptr;
+  // The history rows outlive the builds: a row whose entry and texts did not
+  // change is shown again rather than made anew (a history has hundreds).
+  struct KeptRow {
+    QWidget* row = nullptr;
+    QWidget* invoice = nullptr;
+    MembershipBalanceChangeModel entry;
+    const Translations* translations = nullptr;
+    bool kept = false;  // shown before this build
+  };
+  void showHistoryRows(const std::vector<MembershipBalanceChangeModel>& list,
+                       const Translations& translations);
+  void keepFocusOrder();
+  bool rowsInOrder_ = true;
+  QWidget* title_ = nullptr;
+  QWidget* hero_ = nullptr;
+  bool heroKept_ = false;  // in this build
+  QWidget* historyBox_ = nullptr;
+  QWidget* rows_ = nullptr;
+  std::vector<KeptRow> keptRows_;
 };
 
 }  // namespace zorva

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "../account/support/account_fixtures.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
@@ -13,11 +14,11 @@
 #include "core/theme/app_theme.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
+#include "feature/membership/presentation/membership_tab_filter.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "support/membership_test.h"
-#include "../account/support/account_fixtures.h"
 
 namespace zorva::test {
 namespace {
@@ -250,6 +251,58 @@ TEST_F(DesktopMembershipCenterViewTest, ScrollingToTheEndLoadsOnePageAtATime) {
   bar->setValue(bar->maximum());
   EXPECT_EQ(view->loadMoreRequests(), 2);
   ASSERT_TRUE(pumpUntil([&] { return historyRows() == 80; })) << historyRows();
+}
+
+// Rows of entries shown again are kept; the page must still read, focus and
+// look as if it were built anew.
+TEST_F(DesktopMembershipCenterViewTest, TabChangesKeepRowsAndTheirOrderForFocusAndAccessibility) {
+  account("PREMIUM", json::array({deviceJson(1)}));
+  setMembership({{"seedBalanceChanges", 6}});
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return settled() && historyRows() == 6; }));
+  QTest::qWait(50);
+  const QImage firstLook = view->grab().toImage();
+  auto rowsById = [&] {
+    std::map<QString, QWidget*> out;
+    for (auto* w : view->findChildren<QWidget*>())
+      if (w->objectName().startsWith("desktop_membership.history_row.")) out[w->objectName()] = w;
+    return out;
+  };
+  auto filter = container->read(membershipTabFilterProvider.notifier());
+  filter->set(MembershipTabEnum::premium);
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 2; })) << historyRows();
+  const auto premiumRows = rowsById();
+  filter->set(MembershipTabEnum::all);
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 6; })) << historyRows();
+  const auto allRows = rowsById();
+  for (const auto& [name, row] : premiumRows) EXPECT_EQ(allRows.at(name), row) << name.toStdString();
+  QTest::qWait(50);
+  EXPECT_EQ(view->grab().toImage(), firstLook);
+
+  // On screen, among the children and along the focus chain: the same order.
+  std::vector<QWidget*> onScreen;
+  for (const auto& [name, row] : allRows) onScreen.push_back(row);
+  std::sort(onScreen.begin(), onScreen.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  std::vector<QWidget*> asChildren;
+  for (QObject* o : onScreen.front()->parentWidget()->children())
+    if (o->objectName().startsWith("desktop_membership.history_row."))
+      asChildren.push_back(static_cast<QWidget*>(o));
+  EXPECT_EQ(asChildren, onScreen);
+  std::vector<QWidget*> invoicesOnScreen, invoicesInChain;
+  for (QWidget* row : onScreen)
+    if (auto* invoice = row->findChild<QWidget*>("desktop_membership.invoice"))
+      invoicesOnScreen.push_back(invoice);
+  int manageAt = -1, firstInvoiceAt = -1, i = 0;
+  for (QWidget* w = host->nextInFocusChain(); w != host; w = w->nextInFocusChain(), ++i) {
+    if (w->objectName() == "desktop_membership.manage") manageAt = i;
+    if (w->objectName() == "desktop_membership.invoice") {
+      if (firstInvoiceAt < 0) firstInvoiceAt = i;
+      invoicesInChain.push_back(w);
+    }
+  }
+  EXPECT_EQ(invoicesInChain, invoicesOnScreen);
+  ASSERT_GE(manageAt, 0);
+  EXPECT_LT(manageAt, firstInvoiceAt);
 }
 
 }  // namespace

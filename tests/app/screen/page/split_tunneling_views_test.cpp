@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "components/input/zorva_input.h"
 #include "core/router/app_routes.h"
@@ -270,6 +272,60 @@ TEST(SplitTunnelingPage, DialogsKeepTheFocusAndEscapeCloses) {
   EXPECT_EQ(p.shown("split_rule_editor"), nullptr);
   EXPECT_TRUE(editor.isReady());
   EXPECT_EQ(p.rules().size(), 10u);
+}
+
+// A long list makes the rows in view for its first frame and the others as
+// they come into view; every rule is still there, at its place, and the
+// keyboard steps through all of them in order.
+TEST(SplitTunnelingPage, LongRulesListMakesRowsInViewAndTabReachesEveryRule) {
+  SplitPage p;
+  auto controller = p.h.container().read(splitTunnelingControllerProvider.notifier());
+  for (int i = 0; i < 50; ++i) {
+    SplitTunnelingRule rule;
+    rule.domainOrIp = QString("host%1.example.org").arg(i);
+    rule.note = QString("Rule %1").arg(i);
+    runTask(controller->saveRule(rule));
+  }
+  const auto rules = p.rules();
+  ASSERT_EQ(rules.size(), 60u);
+  p.h.click(p.shown("split_tunneling_manage_rules_button"));
+  auto rowOf = [&](int i) -> QWidget* {
+    for (auto* w : p.h.app->findChildren<QWidget*>("split_manage_rule"))
+      if (w->y() == i * 48 && w->accessibleName() == rules[static_cast<std::size_t>(i)].displayDomain())
+        return w;
+    return nullptr;
+  };
+  const int madeFirst = p.visibleNamed("split_manage_rule");
+  EXPECT_GE(madeFirst, 10);
+  EXPECT_LT(madeFirst, 30);
+  for (int i = 0; i < 10; ++i) EXPECT_NE(rowOf(i), nullptr) << i;
+  EXPECT_EQ(rowOf(59), nullptr);
+
+  auto* scroll = p.h.find<QScrollArea>("split_rules_scroll");
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  p.h.settle();
+  ASSERT_NE(rowOf(59), nullptr);
+  EXPECT_TRUE(rowOf(59)->isVisible());
+  scroll->verticalScrollBar()->setValue(0);
+  p.h.settle();
+
+  // Tab from the first rule's button to the last, and one step back.
+  rowOf(0)->findChild<QWidget*>("split_rule_edit")->setFocus(Qt::TabFocusReason);
+  auto focusedRule = [&]() -> QString {
+    QWidget* f = p.h.app->window()->focusWidget();
+    QWidget* row = f ? f->parentWidget() : nullptr;
+    return row && row->objectName() == "split_manage_rule" ? row->accessibleName() : QString("<not a rule>");
+  };
+  for (std::size_t i = 1; i < rules.size(); ++i) {
+    QTest::keyClick(p.h.app->window()->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusedRule(), rules[i].displayDomain()) << i;
+  }
+  p.h.settle();
+  EXPECT_TRUE(rowOf(59)->visibleRegion().boundingRect().height() > 0);
+  QTest::keyClick(p.h.app->window()->focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(focusedRule(), rules[58].displayDomain());
+  EXPECT_EQ(p.visibleNamed("split_manage_rule"), 60);
 }
 
 }  // namespace

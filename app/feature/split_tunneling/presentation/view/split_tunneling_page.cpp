@@ -20,6 +20,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
+#include "feature/split_tunneling/presentation/view/split_rules_column.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "foundation/text/zorva_plain_tool_tip.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
@@ -33,6 +34,7 @@ namespace zorva {
 namespace {
 
 constexpr int kRuleLimit = 100;
+constexpr int kRuleRowHeight = 48;
 
 QWidget* statusPill(bool enabled, const Translations& t, const QWidget* ctx) {
   class Pill : public QLabel {
@@ -118,17 +120,20 @@ class RuleRow : public QWidget {
 // icon and destination, note, status badge; the edit button is its only child.
 class ManageRuleRow : public QWidget {
  public:
-  ManageRuleRow(const SplitTunnelingRule& rule, const Translations& t, std::function<void()> onTap)
-      : domain_(rule.displayDomain()),
+  ManageRuleRow(const SplitTunnelingRule& rule, const Translations& t, std::function<void()> onTap,
+                QWidget* parent)
+      : QWidget(parent),
+        domain_(rule.displayDomain()),
         note_(rule.note),
-        status_(rule.enabled ? t.pages().desktopSplitTunneling().enabled() : t.pages().desktopSplitTunneling().disabled()),
+        status_(rule.enabled ? t.pages().desktopSplitTunneling().enabled()
+                             : t.pages().desktopSplitTunneling().disabled()),
         enabled_(rule.enabled),
         onTap_(std::move(onTap)) {
     setObjectName("split_manage_rule");
     setAccessibleName(domain_);
     setAccessibleDescription(note_ + " " + status_);
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(48);
+    setFixedHeight(kRuleRowHeight);
   }
   void setEditButton(QWidget* b) {
     edit_ = b;
@@ -451,12 +456,15 @@ QWidget* SplitTunnelingPage::buildRules() {
   for (const auto& [label, stretch] : {std::pair{d.rule(), 3}, {d.note(), 2}, {d.status(), 1}, {d.actions(), 1}})
     head->addWidget(profileLabel(label, sizedStyle(text.caption, 12, 16, 500), s.textTertiary), stretch);
   tl->addLayout(head);
-  for (const auto& rule : state->rules) {
-    const SplitTunnelingRule r = rule;
+  // Up to a hundred rows: those in view are made for the first frame, the
+  // others as they come into view.
+  auto makeRow = [self, c, t, rules = state->rules](int i, QWidget* parent) -> QWidget* {
+    const auto& d = t->pages().desktopSplitTunneling();
+    const SplitTunnelingRule r = rules[static_cast<std::size_t>(i)];
     auto open = [self, c, r] {
       if (self) showSplitRuleEditorDialog(self, *c, r);
     };
-    auto* row = new ManageRuleRow(rule, *t, open);
+    auto* row = new ManageRuleRow(r, *t, open, parent);
     ui::ZorvaIconButtonParams edit;
     edit.icon = new SvgImage(assets::svg::desktopProfileEdit, QSizeF(15, 15));
     edit.iconSize = 15;
@@ -467,14 +475,19 @@ QWidget* SplitTunnelingPage::buildRules() {
     editButton->setObjectName("split_rule_edit");
     editButton->setAccessibleName(d.editRule());
     row->setEditButton(editButton);
-    tl->addWidget(row);
-  }
+    return row;
+  };
+  auto* rulesColumn = new SplitRulesColumn(count, kRuleRowHeight, std::move(makeRow), [](QWidget* row) {
+    return row->findChild<QWidget*>("split_rule_edit");
+  });
+  tl->addWidget(rulesColumn);
   tl->addStretch(1);
   auto* scroll = new QScrollArea();
   scroll->setObjectName("split_rules_scroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(table);
+  rulesColumn->watch(scroll);
   column->addWidget(scroll, 1);
   auto* footer = profileLabel(d.recordsSummary(count), text.caption, s.textTertiary);
   footer->setObjectName("split_rules_footer");
