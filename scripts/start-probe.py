@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up of the client beside a bare Qt window, under an X server of its own.
 
-    start-probe.py RELEASE-BUILD-DIR [--runs N] [--display N] [--settle-ms N]
+    start-probe.py RELEASE-BUILD-DIR [--runs N] [--display N] [--settle-ms N] [--baseline BIN-DIR]
 
 Starts Xvfb on a display of its own (the first free one from :57 up unless
 --display says), the fake backend and the fake tunnel service as
@@ -11,7 +11,9 @@ fork to the first top-level window mapped, and to its first pixels drawn;
 peak resident memory and threads once start-up has settled. One warm-up start
 of each comes first and is not counted. Prints the medians and, as
 "... (goal ...)" lines, the figures held to a goal. Runs inside a fresh D-Bus
-session with an unlocked keyring, like ./dev run.
+session with an unlocked keyring, like ./dev run. --baseline names the bin
+folder of another build (say, of the revision before a change), whose
+ZorvaVPN then takes its turn in the same rounds.
 """
 import argparse
 import json
@@ -77,6 +79,7 @@ def main():
     parser.add_argument("--runs", type=int, default=int(os.environ.get("ZORVA_START_RUNS", "10")))
     parser.add_argument("--display", type=int)
     parser.add_argument("--settle-ms", type=int, default=1500)
+    parser.add_argument("--baseline", type=Path)
     args = parser.parse_args()
 
     if not os.environ.get("ZORVA_START_PROBE_SESSION"):
@@ -133,8 +136,10 @@ def main():
             procs.append(subprocess.Popen([str(bin_dir / "fake_leaf_service")], env=env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
 
-        runs = {"bare window": [], "ZorvaVPN": []}
         programs = {"bare window": bare, "ZorvaVPN": client}
+        if args.baseline:
+            programs["baseline"] = args.baseline.resolve() / "ZorvaVPN"
+        runs = {name: [] for name in programs}
         for name, program in programs.items():
             probe(probe_bin, program, env, 200)  # warm-up: page cache, first-start files
         for _ in range(args.runs):
@@ -159,6 +164,11 @@ def main():
         print(f"peak resident memory at start = {z['peak_kib'] / 1024:.1f} MiB"
               f", bare window {b['peak_kib'] / 1024:.1f} MiB (goal <= {GOAL_PEAK_MIB})")
         print(f"threads after start = {z['threads']:.0f} (bare window {b['threads']:.0f})")
+        if args.baseline:
+            base = figures["baseline"]
+            print(f"baseline: drawn {base['drawn_ms'] / b['drawn_ms']:.2f} x bare window, mapped"
+                  f" {base['mapped_ms'] / b['mapped_ms']:.2f} x, peak {base['peak_kib'] / 1024:.1f} MiB,"
+                  f" {base['threads']:.0f} threads")
 
         ok = all(r.get("ok") for rs in runs.values() for r in rs)
         home_probe = bin_dir / "home_probe"
