@@ -15,8 +15,10 @@ import sys
 import tempfile
 from pathlib import Path
 
-# A figure the program prints next to the goal it is held to: "... = 0.93 x raw single (goal 0.90)".
-GOAL_LINE = re.compile(r"^(?P<what>.*?)(?P<figure>-?\d+(?:\.\d+)?)\s*x[^()]*\(goal (?P<goal>[^)]+)\)\s*$")
+# A figure the program prints next to the goal it is held to: "... = 0.93 x raw single (goal 0.90)",
+# "... = 58.2 MiB (goal <= 60)", "... = 240 ms (goal < 300)".
+GOAL_LINE = re.compile(
+    r"^(?P<what>.*?)(?P<figure>-?\d+(?:\.\d+)?)\s*(?P<unit>x|ms|MiB)\b[^()]*\(goal (?P<goal>[^)]+)\)\s*$")
 # Counters that are the point of a run, in the order they are shown.
 SKIPPED_KEYS = {
     "name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
@@ -50,6 +52,27 @@ def figures_of(entry):
     return " ".join(parts)
 
 
+def figure_of(match):
+    return match["figure"] if match["unit"] == "x" else f"{match['figure']} {match['unit']}"
+
+
+def run_start_probe(build: Path):
+    """Start-up beside a bare Qt window (scripts/start-probe.py): (ok, rows)."""
+    print("== start-probe", flush=True)
+    proc = subprocess.run([sys.executable, str(Path(__file__).resolve().parent / "start-probe.py"), str(build)],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    sys.stdout.write(proc.stdout)
+    sys.stdout.flush()
+    rows = []
+    for line in proc.stdout.splitlines():
+        m = GOAL_LINE.match(line.strip())
+        if m:
+            rows.append((f"start-probe {' '.join(m['what'].rstrip(' =').split())}", figure_of(m), m["goal"]))
+    if proc.returncode != 0:
+        rows.append(("start-probe", f"failed (exit status {proc.returncode})", ""))
+    return proc.returncode == 0, rows
+
+
 def run_one(program: Path, extra_args):
     """Returns (ok, rows); a row is (bench, figure, goal)."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
@@ -77,7 +100,7 @@ def run_one(program: Path, extra_args):
         for line in proc.stdout.splitlines():
             m = GOAL_LINE.match(line.strip())
             if m:
-                rows.append((f"{program.name} {' '.join(m['what'].rstrip(' =').split())}", m["figure"], m["goal"]))
+                rows.append((f"{program.name} {' '.join(m['what'].rstrip(' =').split())}", figure_of(m), m["goal"]))
         if proc.returncode != 0:
             rows.append((program.name, f"failed (exit status {proc.returncode})", ""))
         elif not ok and not rows:
@@ -113,6 +136,13 @@ def main(argv):
         rows.extend(program_rows)
         if not ok:
             failed.append(program.name)
+    # The start-up probe needs its X server and its programs (bench/start/).
+    if (build / "bin" / "start_probe").exists():
+        found.append("start-probe")
+        ok, probe_rows = run_start_probe(build)
+        rows.extend(probe_rows)
+        if not ok:
+            failed.append("start-probe")
     print_table(rows)
     if failed:
         print(f"\n{len(failed)} of {len(found)} benchmark programs failed: {', '.join(failed)}")

@@ -32,25 +32,28 @@ bool HostWindow::create(const AppEntry& entry) {
   // Logical pixels: the toolkit applies the screen's scale (1.5 at 144 dpi).
   move(kWindowX, kWindowY);
   resize(kWindowWidth, kWindowHeight);
-  const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
-  if (!classIcon.isNull()) setWindowIcon(classIcon);
 
   appIcon_ = std::make_unique<AppIconChannelHandler>(
       channels_, *this, &AppIconChannelHandler::builtInIcon,
       [](int iconId) { updateShortcutIcons(iconId, currentProgramPath()); });
-  apkInstall_ = std::make_unique<ApkInstallChannelHandler>(channels_, ApkInstallChannelHandler::defaultUpdateDir());
+  apkInstall_ =
+      std::make_unique<ApkInstallChannelHandler>(channels_, ApkInstallChannelHandler::defaultUpdateDir());
 
+  // Queued ahead of whatever the entry queues (the secure store's first read
+  // loads its backend library, for one), so that none of it delays the
+  // window; the entry's own first view is laid out by then.
+  QMetaObject::invokeMethod(this, &HostWindow::showFirstFrame, Qt::QueuedConnection);
   try {
     if (entry) entry(*this);
   } catch (const std::exception&) {
     return false;
   }
-  QTimer::singleShot(0, this, &HostWindow::showFirstFrame);
+  entryRan_ = true;
   return true;
 }
 
 void HostWindow::showFirstFrame() {
-  if (shownOnce_) return;
+  if (shownOnce_ || !entryRan_) return;
   ensurePolished();
   if (layout()) layout()->activate();
   showNormal();
@@ -62,6 +65,12 @@ void HostWindow::showEvent(QShowEvent* event) {
   applyWindowFrameTheme(reinterpret_cast<void*>(winId()));
   if (!shownOnce_) {
     shownOnce_ = true;
+    // Decoding the icon file loads the image plugins: after the first frame.
+    QTimer::singleShot(0, this, [this] {
+      const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
+      // An icon the app set meanwhile (through its channel) stays.
+      if (!classIcon.isNull() && windowIcon().isNull()) setWindowIcon(classIcon);
+    });
     emit firstShown();
   }
 }

@@ -27,9 +27,10 @@ class HostWindow : public QWidget, public EngineHost {
 
   // Sizes the window (1024 by 720 logical pixels at 10, 10, scaled with the
   // screen), installs the channels and runs the application's entry. The
-  // window is shown on the next turn of the event loop, once the entry's
-  // first view is laid out, so no empty frame flashes. False when the entry
-  // fails.
+  // window is shown on the next turn of the event loop, before anything the
+  // entry queued, once the entry's first view is laid out, so no empty frame
+  // flashes; its icon follows the first frame. False when the entry fails
+  // (the window then stays hidden).
   bool create(const AppEntry& entry);
 
   // Restores a minimised window, shows a hidden one (closed to the tray),
@@ -66,6 +67,7 @@ class HostWindow : public QWidget, public EngineHost {
   QPointer<QWidget> rootView_;
   std::function<void(const QStringList&)> launchHandler_;
   QList<QStringList> pendingLaunches_;
+  bool entryRan_ = false;
   bool shownOnce_ = false;
   bool activateWhenShown_ = false;
 };

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "host_window.h"
 #include "platform/channel/app_icon_channel.h"
@@ -98,6 +100,55 @@ TEST(HostWindow, ActivationShowsAHiddenWindowAndRestoresAMinimisedOne) {
 TEST(HostWindow, AFailingEntryFailsTheWindow) {
   HostWindow window({});
   EXPECT_FALSE(window.create([](zorva::EngineHost&) { throw std::runtime_error("no engine"); }));
+  // Its queued first show does nothing: the window never comes up.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+}
+
+// Work the entry queues (the secure store's first read among it) runs after
+// the window is up, not before it.
+TEST(HostWindow, WorkTheEntryQueuedRunsOnceTheWindowIsUp) {
+  HostWindow window({});
+  std::optional<bool> visibleInQueuedWork;
+  ASSERT_TRUE(window.create([&](zorva::EngineHost& host) {
+    mountLabel(host);
+    QMetaObject::invokeMethod(
+        &window, [&] { visibleInQueuedWork = window.isVisible(); }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &window, [&] {
+      if (!visibleInQueuedWork) visibleInQueuedWork = window.isVisible();
+    });
+  }));
+  QSignalSpy shown(&window, &HostWindow::firstShown);
+  ASSERT_TRUE(shown.wait(5000));
+  ASSERT_TRUE(visibleInQueuedWork.has_value());
+  EXPECT_TRUE(*visibleInQueuedWork);
+}
+
+// The program's icon follows the first frame; one the app set before then
+// (through its channel) is kept.
+TEST(HostWindow, TheIconFollowsTheFirstFrameAndKeepsOneTheAppSet) {
+  for (const bool appSetsIcon : {false, true}) {
+    HostWindow window({});
+    QPixmap own(16, 16);
+    own.fill(Qt::red);
+    const QIcon appIcon(own);
+    ASSERT_TRUE(window.create([&](zorva::EngineHost& host) {
+      mountLabel(host);
+      if (appSetsIcon) window.setWindowIcon(appIcon);
+    }));
+    EXPECT_EQ(window.windowIcon().isNull(), !appSetsIcon) << appSetsIcon;
+    QSignalSpy shown(&window, &HostWindow::firstShown);
+    ASSERT_TRUE(shown.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowIcon().isNull(), 5000);
+    QCoreApplication::processEvents();
+    if (appSetsIcon) {
+      EXPECT_EQ(window.windowIcon().cacheKey(), appIcon.cacheKey());
+    } else {
+      EXPECT_FALSE(window.windowIcon().pixmap(16, 16).isNull());
+      EXPECT_NE(window.windowIcon().cacheKey(), appIcon.cacheKey());
+    }
+  }
 }
 
 // The real program on a virtual X screen: its window shows the app's view at

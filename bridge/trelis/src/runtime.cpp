@@ -13,10 +13,10 @@ namespace trelis {
 namespace {
 std::atomic<TrelisPostMessageFn> g_post{nullptr};
 
-unsigned worker_count() {
-  unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
-}
+// The client holds a session or two with the local service and the pool only
+// answers constant calls: a thread per core would idle in every client.
+constexpr unsigned kLoopCount = 2;
+constexpr unsigned kPoolThreads = 1;
 
 std::terminate_handler g_previous_hook = nullptr;
 thread_local const char* t_failure = nullptr;
@@ -35,9 +35,8 @@ void report_hook() {
 }
 }  // namespace
 
-Runtime::Runtime() : pool_(worker_count()) {
-  unsigned n = worker_count() < 2 ? 2 : worker_count();
-  for (unsigned i = 0; i < n; ++i) {
+Runtime::Runtime() : pool_(kPoolThreads) {
+  for (unsigned i = 0; i < kLoopCount; ++i) {
     // One thread per loop: the loop then queues the handlers it posts to
     // itself without locking or waking another thread.
     auto* loop = new asio::io_context(1);

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 
 static void initZorvaResources() {
   Q_INIT_RESOURCE(zorva_ui);
@@ -22,7 +23,18 @@ void ensureZorvaFonts() {
   static bool done = [] {
     ensureZorvaResources();
     QDirIterator it(":/zorva_ui/fonts", {"*.ttf", "*.otf", "*.ttc"}, QDir::Files);
-    while (it.hasNext()) QFontDatabase::addApplicationFont(it.next());
+    while (it.hasNext()) {
+      const QString path = it.next();
+      // An uncompressed font is handed over in place, from the program's own
+      // read-only data, rather than read into a copy on the heap.
+      const QResource resource(path);
+      if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+      } else {
+        QFontDatabase::addApplicationFont(path);
+      }
+    }
     return true;
   }();
   (void)done;
