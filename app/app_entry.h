@@ -53,4 +53,9 @@ class ZORVA_APP_API EngineHost {
 // thread once the window exists.
 ZORVA_APP_API void appMain(EngineHost& host);
 
+// Ends the application code while the host still stands, once the event loop
+// has returned: the root view first, then the providers it used (they borrow
+// the host's channels).
+ZORVA_APP_API void appShutdown(EngineHost& host);
+
 }  // namespace zorva

@@ -58,4 +58,10 @@ void appMain(EngineHost& host) {
   start(&host, environmentFromString(BuildSettings::environment()));
 }
 
+void appShutdown(EngineHost& host) {
+  host.mountRootView(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Bootstrap::shutdown();
+}
+
 }  // namespace zorva

@@ -48,5 +48,6 @@ int main(int argc, char** argv) {
   QObject::connect(&handOff, &HandOffServer::handOffReceived, &window, &HostWindow::receiveHandOff);
   if (!window.create(&zorva::appMain)) return kExitFailure;
   const int code = application.exec();
+  zorva::appShutdown(window);
   return code == 0 ? kExitOk : code;
 }

@@ -165,6 +165,8 @@ std::shared_ptr<LaunchArgumentsHost> engineLaunchArguments(EngineHost& host) {
 
 std::shared_ptr<ProviderContainer> Bootstrap::container() { return containerSlot(); }
 
+void Bootstrap::shutdown() { containerSlot().reset(); }
+
 QCoro::Task<> Bootstrap::lazyBootstrap(EngineHost& host, Environment environment, Hooks hooks) {
   LoggerController::preInit();
   if (hooks.installErrorHooks) hooks.installErrorHooks();

@@ -50,6 +50,9 @@ class Bootstrap {
   // The one container of the process (null before start-up).
   static std::shared_ptr<ProviderContainer> container();
 
+  // Ends the container now rather than with the application.
+  static void shutdown();
+
  private:
   static QCoro::Task<> runSequence(EngineHost* host, Environment environment, Hooks hooks,
                                    ProviderContainer* c, Stopwatch startup);

@@ -110,9 +110,7 @@ int main(int argc, char** argv) {
   storage->write(QStringLiteral("accessToken"), QStringLiteral("access-0"));
   storage->write(QStringLiteral("refreshToken"), QStringLiteral("refresh-0"));
 
-  // The container goes with the application, after this function returns;
-  // its providers reach the window's channels, so the window stays.
-  auto& window = *new runner::HostWindow({});
+  runner::HostWindow window({});
   Milestones m;
   QObject::connect(&window, &runner::HostWindow::firstShown, [&] { m.shown = clock.nsecsElapsed() / 1e6; });
   if (!window.create([storage](EngineHost& host) { start(&host, storage); })) return 1;
@@ -151,5 +149,8 @@ int main(int argc, char** argv) {
     report(false);
     QCoreApplication::exit(1);
   });
-  return application.exec();
+  const int code = application.exec();
+  // As the program ends: the app's code goes while the window stands.
+  appShutdown(window);
+  return code;
 }

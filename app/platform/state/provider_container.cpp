@@ -126,9 +126,20 @@ ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
 
 ProviderContainer::~ProviderContainer() {
   // Newest first, so a provider goes before the providers it was built from.
-  for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it) {
-    auto found = elements_.find(*it);
-    if (found != elements_.end()) found->second->dispose();
+  // Each element leaves the table before it is disposed and destroyed: a
+  // destructor that still reads the container (a page saving its state)
+  // finds the older providers whole and the table never half cleared; what
+  // such a read builds anew goes in a later round.
+  for (int round = 0; round < 4 && !elements_.empty(); ++round) {
+    const std::vector<const ProviderBase*> order = creationOrder_;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      auto found = elements_.find(*it);
+      if (found == elements_.end()) continue;
+      std::shared_ptr<ElementBase> element = std::move(found->second);
+      elements_.erase(found);
+      element->dispose();
+      element.reset();
+    }
   }
   elements_.clear();
 }

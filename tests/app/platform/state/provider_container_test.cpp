@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../async/captured_errors.h"
 #include "run_task.h"
 
@@ -86,6 +88,30 @@ TEST_F(ProviderContainerTest, ContainerDisposalRunsOnDispose) {
     ProviderContainer c;
     c.read(baseProvider);
   }
+  EXPECT_EQ(disposals, 1);
+}
+
+// A value whose destructor still reads the container, as a page does that
+// saves its state when it goes.
+ProviderContainer* savingInto = nullptr;
+int savedSum = -1;
+struct Saver {
+  ~Saver() { savedSum = savingInto->read(baseProvider) + savingInto->read(counterProvider); }
+};
+const Provider<std::shared_ptr<Saver>> saverProvider{"saverProvider",
+                                                     [](Ref) { return std::make_shared<Saver>(); }};
+
+TEST_F(ProviderContainerTest, AValueDestroyedWithTheContainerMayStillReadIt) {
+  savedSum = -1;
+  {
+    ProviderContainer c;
+    savingInto = &c;
+    c.read(baseProvider);     // older than the saver: still there when it goes
+    c.read(saverProvider);
+    c.read(counterProvider.notifier())->increment();  // newer: gone first, read anew
+  }
+  savingInto = nullptr;
+  EXPECT_EQ(savedSum, 1);
   EXPECT_EQ(disposals, 1);
 }
 
