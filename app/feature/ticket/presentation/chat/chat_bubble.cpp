@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <unordered_map>
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_icon_button.h"
@@ -42,9 +43,30 @@ QLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
   p.setColor(QPalette::Text, color);
+  // The palette alone colours the text: a style sheet per label would cost
+  // a style sheet parse and polish for every bubble built.
   label->setPalette(p);
-  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name(QColor::HexArgb)));
   return label;
+}
+
+// The width a text takes on one line, remembered per font and text: a chat
+// builds the same bubbles again on every open and while it scrolls.
+int naturalTextWidth(const QLabel* label, const QString& text) {
+  struct Key {
+    QFont font;
+    QString text;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.text); }
+  };
+  static std::unordered_map<Key, int, KeyHash> widths;
+  Key key{label->font(), text};
+  if (const auto it = widths.find(key); it != widths.end()) return it->second;
+  if (widths.size() >= 4096) widths.clear();
+  const int width = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 1000), 0, text).width();
+  widths.emplace(std::move(key), width);
+  return width;
 }
 
 // A rounded box behind the message text; corner radii per corner.
@@ -278,7 +300,7 @@ QWidget* ChatBubble::textBubble(bool endsRun) {
   auto* label = bubbleLabel(params_.content, textOf(this).body, ink, frame);
   label->setObjectName(QStringLiteral("chat_text"));
   label->setAccessibleName(params_.content);
-  const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 1000), 0, params_.content).width() + 2;
+  const int natural = naturalTextWidth(label, params_.content) + 2;
   if (natural > maxWidth - 24) {
     label->setWordWrap(true);
     label->setFixedWidth(maxWidth - 24);
@@ -303,7 +325,8 @@ QWidget* ChatBubble::imageTile(int i, QSize size, bool desktop, const Translatio
   tile->setObjectName(QStringLiteral("chat_image_%1").arg(i));
   tile->setAccessibleName(t.pages().ticket().detail().image() + QStringLiteral(" %1").arg(i + 1));
   if (params_.localStatus == TicketMessageLocalStatus::sending)
-    tile->addVeil(new SendingVeil(desktop ? QString() : t.pages().ticket().sending(), desktop ? 20 : 24, tile));
+    tile->addVeil(
+        new SendingVeil(desktop ? QString() : t.pages().ticket().sending(), desktop ? 20 : 24, tile));
   return tile;
 }
 
@@ -322,7 +345,8 @@ void ChatBubble::buildMobile(const Translations& t) {
     auto* header = new QHBoxLayout();
     header->setContentsMargins(12, 0, 12, 4);
     header->setSpacing(0);
-    const QString text = user ? t.pages().ticket().me(params_.time) : t.pages().ticket().support(params_.time);
+    const QString text =
+        user ? t.pages().ticket().me(params_.time) : t.pages().ticket().support(params_.time);
     auto* label = bubbleLabel(text, textOf(this).caption, kHeaderGrey, this);
     label->setObjectName(QStringLiteral("chat_header"));
     if (user) {
@@ -448,7 +472,8 @@ void ChatBubble::buildDesktop(const Translations& t) {
     auto* g = new QGridLayout(grid);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(8);
-    for (int i = 0; i < n; ++i) g->addWidget(imageTile(i, QSize(kDesktopTile, kDesktopTile), true, t), i / 3, i % 3);
+    for (int i = 0; i < n; ++i)
+      g->addWidget(imageTile(i, QSize(kDesktopTile, kDesktopTile), true, t), i / 3, i % 3);
     aligned(grid, failed);
   }
   if (hasImages && hasAttachment) parts->addSpacing(8);

@@ -30,7 +30,7 @@ void ChatMessageList::setItems(int count, Builder builder, Key key) {
   builder_ = std::move(builder);
   key_ = std::move(key);
   heights_.assign(std::size_t(count_), kEstimatedHeight);
-  for (int i = 0; i < count_; ++i) {
+  for (int i = 0; i < count_ && !knownHeights_.isEmpty(); ++i) {
     const auto it = knownHeights_.constFind(key_(i));
     if (it != knownHeights_.constEnd()) heights_[std::size_t(i)] = *it;
   }
@@ -59,8 +59,9 @@ int ChatMessageList::cacheExtent() const {
 }
 
 int ChatMessageList::measure(QWidget* w, int width) const {
+  // Asked of the layout directly: activating it here would lay the item out
+  // once more at its unplaced size, only to be laid out again when placed.
   if (QLayout* l = w->layout()) {
-    l->activate();
     if (l->hasHeightForWidth()) return l->totalHeightForWidth(width);
     return l->totalSizeHint().height();
   }
@@ -68,7 +69,9 @@ int ChatMessageList::measure(QWidget* w, int width) const {
 }
 
 void ChatMessageList::relayout() {
-  if (laying_) return;
+  // Hidden, the width is not the one it will be shown at: building now
+  // would only build every item again once it is shown.
+  if (laying_ || !isVisible()) return;
   laying_ = true;
   const int width = viewport()->width();
   if (width != lastWidth_) {
@@ -132,6 +135,11 @@ void ChatMessageList::relayout() {
 
 void ChatMessageList::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
+  relayout();
+}
+
+void ChatMessageList::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
   relayout();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The chat's message list, built lazily: only items within two window
 // heights of the visible part exist as widgets; the rest are known by their
-// measured (or estimated) heights. Top to bottom, never reversed, and it
+// measured (or estimated) heights. Nothing is built while the list is
+// hidden. Top to bottom, never reversed, and it
 // moves only when scrolled or asked to scroll to its end.
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -35,6 +36,7 @@ class ChatMessageList : public QAbstractScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* e) override;
 
