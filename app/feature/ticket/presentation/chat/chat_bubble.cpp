@@ -8,12 +8,12 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <unordered_map>
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_icon_button.h"
 #include "components/display/zorva_avatar.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/chat/chat_text_label.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
 #include "gen/assets.gen.h"
@@ -35,11 +35,10 @@ const QColor kDesktopUser(0x30, 0x2E, 0x38);
 const QColor kDesktopSupport(0xF9, 0xF9, 0xF9);
 const QColor kDesktopSupportText(0x1E, 0x1C, 0x23);
 
-QLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+ChatTextLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor& color,
+                           QWidget* parent) {
+  auto* label = new ChatTextLabel(text, parent);
   label->setFont(style.font());
-  label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
   p.setColor(QPalette::Text, color);
@@ -47,26 +46,6 @@ QLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor
   // a style sheet parse and polish for every bubble built.
   label->setPalette(p);
   return label;
-}
-
-// The width a text takes on one line, remembered per font and text: a chat
-// builds the same bubbles again on every open and while it scrolls.
-int naturalTextWidth(const QLabel* label, const QString& text) {
-  struct Key {
-    QFont font;
-    QString text;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.text); }
-  };
-  static std::unordered_map<Key, int, KeyHash> widths;
-  Key key{label->font(), text};
-  if (const auto it = widths.find(key); it != widths.end()) return it->second;
-  if (widths.size() >= 4096) widths.clear();
-  const int width = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 1000), 0, text).width();
-  widths.emplace(std::move(key), width);
-  return width;
 }
 
 // A rounded box behind the message text; corner radii per corner.
@@ -300,7 +279,7 @@ QWidget* ChatBubble::textBubble(bool endsRun) {
   auto* label = bubbleLabel(params_.content, textOf(this).body, ink, frame);
   label->setObjectName(QStringLiteral("chat_text"));
   label->setAccessibleName(params_.content);
-  const int natural = naturalTextWidth(label, params_.content) + 2;
+  const int natural = label->naturalWidth() + 2;
   if (natural > maxWidth - 24) {
     label->setWordWrap(true);
     label->setFixedWidth(maxWidth - 24);

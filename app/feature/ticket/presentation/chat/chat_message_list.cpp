@@ -1,5 +1,6 @@
 #include "feature/ticket/presentation/chat/chat_message_list.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QLayout>
 #include <QScrollBar>
@@ -21,11 +22,7 @@ ChatMessageList::ChatMessageList(QWidget* parent) : QAbstractScrollArea(parent) 
 }
 
 void ChatMessageList::setItems(int count, Builder builder, Key key) {
-  for (auto& [i, w] : built_) {
-    w->hide();
-    w->deleteLater();
-  }
-  built_.clear();
+  dropBuilt();
   count_ = count;
   builder_ = std::move(builder);
   key_ = std::move(key);
@@ -68,22 +65,29 @@ int ChatMessageList::measure(QWidget* w, int width) const {
   return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 
-void ChatMessageList::relayout() {
-  // Hidden, the width is not the one it will be shown at: building now
-  // would only build every item again once it is shown.
-  if (laying_ || !isVisible()) return;
-  laying_ = true;
-  const int width = viewport()->width();
-  if (width != lastWidth_) {
-    // Heights depend on the width: measure again as items get built.
-    if (lastWidth_ >= 0) knownHeights_.clear();
-    lastWidth_ = width;
-    for (auto& [i, w] : built_) {
-      w->hide();
-      w->deleteLater();
-    }
-    built_.clear();
+void ChatMessageList::dropBuilt() {
+  for (auto& [i, w] : built_) {
+    w->hide();
+    w->deleteLater();
   }
+  built_.clear();
+}
+
+void ChatMessageList::updateRange() {
+  const int viewHeight = viewport()->height();
+  verticalScrollBar()->setPageStep(viewHeight);
+  verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewHeight));
+  // The bar takes its place now rather than after the event loop's turn, so
+  // that no item is built at a width the viewport is about to lose.
+  const bool needed = verticalScrollBar()->maximum() > 0;
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+      verticalScrollBar()->isVisibleTo(this) != needed) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+  }
+}
+
+void ChatMessageList::buildNear(int width) {
   const int viewHeight = viewport()->height();
   const int extent = cacheExtent();
   for (int pass = 0; pass < 4; ++pass) {
@@ -120,6 +124,28 @@ void ChatMessageList::relayout() {
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewHeight));
     if (!changed) break;
   }
+}
+
+void ChatMessageList::relayout() {
+  // Hidden, the width is not the one it will be shown at: building now
+  // would only build every item again once it is shown.
+  if (laying_ || !isVisible()) return;
+  laying_ = true;
+  updateRange();
+  // Measured heights may still make the bar come or go, and with it the width.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int width = viewport()->width();
+    if (width != lastWidth_) {
+      // Heights depend on the width: measure again as items get built.
+      if (lastWidth_ >= 0) knownHeights_.clear();
+      lastWidth_ = width;
+      dropBuilt();
+    }
+    buildNear(width);
+    updateRange();
+    if (viewport()->width() == width) break;
+  }
+  const int width = viewport()->width();
   const int top = verticalScrollBar()->value();
   int y = 0;
   for (int i = 0; i < count_; ++i) {

@@ -42,6 +42,10 @@ class ChatMessageList : public QAbstractScrollArea {
 
  private:
   void relayout();
+  void dropBuilt();
+  // Builds the items near the visible part at this width, measuring each.
+  void buildNear(int width);
+  void updateRange();
   int measure(QWidget* w, int width) const;
   int cacheExtent() const;
 
