@@ -69,7 +69,7 @@ class RecordingDevice : public QPaintDevice {
 
 // The drop shadow of a widget whose look is known by a key: the toolkit's
 // effect draws the shadow image and then the widget's picture; both are
-// recorded once per key and drawn again as they were.
+// recorded once per key and drawn again as they were, at the widget's place.
 class RememberedDropShadow : public QGraphicsDropShadowEffect {
  public:
   struct Key {
@@ -86,6 +86,7 @@ class RememberedDropShadow : public QGraphicsDropShadowEffect {
     setBlurRadius(20);
   }
 
+  // Blurred by this effect (tests).
   int blurs = 0;
 
  protected:
@@ -101,8 +102,8 @@ class RememberedDropShadow : public QGraphicsDropShadowEffect {
     }
     Key key = keyOf_();
     key.ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    if (!recorded_ || key_ != key) {
-      recorded_.reset();
+    const Recorded* recorded = find(key);
+    if (!recorded) {
       RecordingDevice device;
       {
         QPainter recorder(&device);
@@ -115,13 +116,12 @@ class RememberedDropShadow : public QGraphicsDropShadowEffect {
         return;
       }
       ++blurs;
-      recorded_ = Recorded{e.images[0].first - origin, e.images[0].second, e.pixmaps[0].first - origin,
-                           e.pixmaps[0].second};
-      key_ = key;
+      recorded = remember(key, Recorded{e.images[0].first - origin, e.images[0].second,
+                                        e.pixmaps[0].first - origin, e.pixmaps[0].second});
     }
     painter->setWorldTransform(QTransform());
-    painter->drawImage(origin + recorded_->shadowAt, recorded_->shadow);
-    painter->drawPixmap(origin + recorded_->pictureAt, recorded_->picture, QRectF());
+    painter->drawImage(origin + recorded->shadowAt, recorded->shadow);
+    painter->drawPixmap(origin + recorded->pictureAt, recorded->picture, QRectF());
     painter->setWorldTransform(world);
   }
 
@@ -132,9 +132,24 @@ class RememberedDropShadow : public QGraphicsDropShadowEffect {
     QPointF pictureAt;
     QPixmap picture;
   };
+  // Shared by every composer: a page opened again finds its shadow blurred.
+  static std::vector<std::pair<Key, Recorded>>& recordings() {
+    static std::vector<std::pair<Key, Recorded>> all;
+    return all;
+  }
+  static const Recorded* find(const Key& key) {
+    for (const auto& [k, r] : recordings())
+      if (k == key) return &r;
+    return nullptr;
+  }
+  static const Recorded* remember(const Key& key, Recorded recorded) {
+    auto& all = recordings();
+    if (all.size() >= 4) all.erase(all.begin());
+    all.emplace_back(key, std::move(recorded));
+    return &all.back().second;
+  }
+
   std::function<Key()> keyOf_;
-  Key key_;
-  std::optional<Recorded> recorded_;
 };
 
 }  // namespace
