@@ -230,7 +230,14 @@ void ChatDetailPage::replaceContent(QWidget* next) {
     content_->deleteLater();
   }
   content_ = next;
-  if (next) layout()->addWidget(next);
+  if (!next) return;
+  layout()->addWidget(next);
+  // Placed and shown now rather than on the next turn of the event loop: the
+  // list inside builds its items at once, and at the width it keeps.
+  if (isVisible()) {
+    layout()->activate();
+    next->show();
+  }
 }
 
 void ChatDetailPage::build() {
