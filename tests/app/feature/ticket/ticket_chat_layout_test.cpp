@@ -91,14 +91,19 @@ TEST(ChatMessageListTest, BuildsNothingWhileHiddenAndEachNearItemOnceAtTheWidthI
   list->setItems(100, rows.builder(), [](int i) { return QString::number(i); });
   EXPECT_TRUE(list->built().empty());
   window.show();
-  QApplication::processEvents();
   // Taller than the view: the scroll bar is there before the first item is.
   ASSERT_TRUE(list->verticalScrollBar()->isVisible());
   const int width = list->viewport()->width();
   EXPECT_LT(width, 400);
-  // The view and two window heights below it: rows starting at 0 ... 900.
   const int h = CountingRows::kHeight;
-  const std::size_t near = 900 / h + 1;
+  // The rows in view at once (starting at 0 ... 300), then the rest of two
+  // window heights below it (starting up to 900) over the next turns.
+  const std::size_t inView = 300 / h + 1, near = 900 / h + 1;
+  EXPECT_EQ(list->built().size(), inView);
+  auto settle = [&](std::size_t count) {
+    for (int turn = 0; turn < 20 && list->built().size() < count; ++turn) QApplication::processEvents();
+  };
+  settle(near);
   EXPECT_EQ(list->built().size(), near);
   for (std::size_t i = 0; i < rows.builds.size(); ++i) EXPECT_EQ(rows.builds[i], i < near ? 1 : 0) << i;
   for (int w : rows.widths) EXPECT_EQ(w, width);
@@ -106,6 +111,7 @@ TEST(ChatMessageListTest, BuildsNothingWhileHiddenAndEachNearItemOnceAtTheWidthI
   // A scroll builds only what comes near, and keeps what stays near.
   list->verticalScrollBar()->setValue(500);
   const std::size_t nearNow = 1400 / h + 1;
+  settle(nearNow);
   EXPECT_EQ(rows.builds[nearNow - 1], 1);
   EXPECT_EQ(rows.builds[nearNow], 0);
   EXPECT_EQ(rows.builds[0], 1);

@@ -4,6 +4,7 @@
 #include <QEasingCurve>
 #include <QLayout>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace zorva {
@@ -94,6 +95,7 @@ void ChatMessageList::buildNear(int width) {
     const int top = verticalScrollBar()->value();
     const int from = top - extent, to = top + viewHeight + extent;
     bool changed = false;
+    deferred_ = false;
     int y = 0;
     std::map<int, QWidget*> keep;
     for (int i = 0; i < count_; ++i) {
@@ -102,6 +104,16 @@ void ChatMessageList::buildNear(int width) {
       auto it = built_.find(i);
       if (near) {
         QWidget* w = it != built_.end() ? it->second : nullptr;
+        if (!w && y > top + viewHeight) {
+          // Below the visible part nothing moves when it is built: it waits
+          // for the turns after this frame, a few items each.
+          if (laterBudget_ <= 0) {
+            deferred_ = true;
+            y += h;
+            continue;
+          }
+          --laterBudget_;
+        }
         if (!w) {
           w = builder_(i, width);
           w->setParent(viewport());
@@ -157,6 +169,15 @@ void ChatMessageList::relayout() {
     y += h;
   }
   laying_ = false;
+  if (deferred_ && !laterScheduled_) {
+    laterScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+      laterScheduled_ = false;
+      laterBudget_ = kLaterBatch;
+      relayout();
+      laterBudget_ = 0;
+    });
+  }
 }
 
 void ChatMessageList::resizeEvent(QResizeEvent* e) {

@@ -1,8 +1,9 @@
 #pragma once
 // The chat's message list, built lazily: only items within two window
 // heights of the visible part exist as widgets; the rest are known by their
-// measured (or estimated) heights. Nothing is built while the list is
-// hidden. Top to bottom, never reversed, and it
+// measured (or estimated) heights. The visible items are built at once, those
+// below them a few per event-loop turn after the frame, nothing while the
+// list is hidden. Top to bottom, never reversed, and it
 // moves only when scrolled or asked to scroll to its end.
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -19,6 +20,8 @@ class ChatMessageList : public QAbstractScrollArea {
   using Builder = std::function<QWidget*(int index, int width)>;
   using Key = std::function<QString(int index)>;
   static constexpr int kEstimatedHeight = 96;
+  // Items below the visible part built per event-loop turn.
+  static constexpr int kLaterBatch = 4;
 
   explicit ChatMessageList(QWidget* parent = nullptr);
 
@@ -58,6 +61,9 @@ class ChatMessageList : public QAbstractScrollArea {
   int bottomPadding_ = 0;
   int lastWidth_ = -1;
   bool laying_ = false;
+  int laterBudget_ = 0;
+  bool deferred_ = false;
+  bool laterScheduled_ = false;
   QVariantAnimation animation_;
 };
 
