@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -101,7 +102,7 @@ TEST(ChatMessageListTest, BuildsNothingWhileHiddenAndEachNearItemOnceAtTheWidthI
   const std::size_t inView = 300 / h + 1, near = 900 / h + 1;
   EXPECT_EQ(list->built().size(), inView);
   auto settle = [&](std::size_t count) {
-    for (int turn = 0; turn < 20 && list->built().size() < count; ++turn) QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->built().size() >= count; }, 2000)) << list->built().size();
   };
   settle(near);
   EXPECT_EQ(list->built().size(), near);

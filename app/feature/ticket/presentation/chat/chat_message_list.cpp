@@ -18,6 +18,9 @@ ChatMessageList::ChatMessageList(QWidget* parent) : QAbstractScrollArea(parent) 
   viewport()->setAutoFillBackground(false);
   animation_.setDuration(300);
   animation_.setEasingCurve(QEasingCurve::OutCubic);
+  laterTimer_.setSingleShot(true);
+  laterTimer_.setInterval(16);
+  connect(&laterTimer_, &QTimer::timeout, this, [this] { buildLater(); });
   connect(&animation_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
 }
@@ -169,15 +172,21 @@ void ChatMessageList::relayout() {
     y += h;
   }
   laying_ = false;
-  if (deferred_ && !laterScheduled_) {
-    laterScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-      laterScheduled_ = false;
-      laterBudget_ = kLaterBatch;
-      relayout();
-      laterBudget_ = 0;
-    });
-  }
+  // After the frame: the next paint of the view starts the next batch; the
+  // timer covers a layout that changed nothing on screen.
+  if (deferred_ && !laterTimer_.isActive()) laterTimer_.start();
+}
+
+void ChatMessageList::buildLater() {
+  laterTimer_.stop();
+  if (laterScheduled_) return;
+  laterScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    laterScheduled_ = false;
+    laterBudget_ = kLaterBatch;
+    relayout();
+    laterBudget_ = 0;
+  });
 }
 
 void ChatMessageList::resizeEvent(QResizeEvent* e) {
@@ -193,6 +202,11 @@ void ChatMessageList::showEvent(QShowEvent* e) {
 void ChatMessageList::scrollContentsBy(int, int) { relayout(); }
 
 bool ChatMessageList::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Paint && deferred_) {
+    const bool done = QAbstractScrollArea::viewportEvent(e);
+    buildLater();
+    return done;
+  }
   if (e->type() == QEvent::LayoutRequest) relayout();
   return QAbstractScrollArea::viewportEvent(e);
 }

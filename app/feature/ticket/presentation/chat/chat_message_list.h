@@ -2,12 +2,13 @@
 // The chat's message list, built lazily: only items within two window
 // heights of the visible part exist as widgets; the rest are known by their
 // measured (or estimated) heights. The visible items are built at once, those
-// below them a few per event-loop turn after the frame, nothing while the
-// list is hidden. Top to bottom, never reversed, and it
+// below them a few per batch after each frame, nothing while the list is
+// hidden. Top to bottom, never reversed, and it
 // moves only when scrolled or asked to scroll to its end.
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <functional>
 #include <map>
@@ -49,6 +50,8 @@ class ChatMessageList : public QAbstractScrollArea {
   // Builds the items near the visible part at this width, measuring each.
   void buildNear(int width);
   void updateRange();
+  // One batch of the items below the view, on the next turn.
+  void buildLater();
   int measure(QWidget* w, int width) const;
   int cacheExtent() const;
 
@@ -64,6 +67,7 @@ class ChatMessageList : public QAbstractScrollArea {
   int laterBudget_ = 0;
   bool deferred_ = false;
   bool laterScheduled_ = false;
+  QTimer laterTimer_;
   QVariantAnimation animation_;
 };
 
