@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -89,8 +90,11 @@ TicketModel bigTicket() {
     m.ticketId = 1;
     m.senderType = (i / 3) % 2 ? SenderType::support : SenderType::user;
     m.createdAt = t.createdAt.addSecs(i * 100);
-    m.content = i % 3 == 2 ? QString() : QStringLiteral("Message %1: the connection dropped again after a few "
-                                                         "minutes on the office network.").arg(i);
+    m.content = i % 3 == 2 ? QString()
+                           : QStringLiteral(
+                                 "Message %1: the connection dropped again after a few "
+                                 "minutes on the office network.")
+                                 .arg(i);
     if (i % 3 == 2) m.images = QStringList{imageServer().url(1000 + i)};
     t.messages.push_back(m);
   }
@@ -116,10 +120,13 @@ class NoUser : public UserController {
 
 struct Fixture {
   Fixture() {
+    // The image host encodes its pictures when it starts: before any timing.
+    imageServer();
     std::vector<ProviderOverride> o = compositionRootOverrides();
     const QString prefs = dir.filePath("prefs.json");
     o.push_back(preferencesFilePathProvider.overrideWith([prefs](Ref) { return prefs; }));
-    o.push_back(ticketChatDetailControllerProvider(1).overrideWith([] { return std::make_shared<FixedChat>(); }));
+    o.push_back(
+        ticketChatDetailControllerProvider(1).overrideWith([] { return std::make_shared<FixedChat>(); }));
     o.push_back(userControllerProvider.overrideWith([] { return std::make_shared<NoUser>(); }));
     container = std::make_unique<ProviderContainer>(std::move(o));
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
@@ -133,6 +140,11 @@ Fixture& fixture() {
   static Fixture f;
   return f;
 }
+
+// The figures held to a goal, printed after the run.
+struct Figures {
+  double coldMs = -1, warmMedianMs = -1, scrollP99Ms = -1;
+} figures;
 
 void pump(int ms) {
   QElapsedTimer t;
@@ -172,6 +184,8 @@ void BM_ChatFirstBuild(benchmark::State& state) {
   std::sort(warm.begin(), warm.end());
   state.counters["median_ms"] = warm[warm.size() / 2];
   state.counters["max_ms"] = warm.back();
+  figures.coldMs = ms.front();
+  figures.warmMedianMs = warm[warm.size() / 2];
 }
 BENCHMARK(BM_ChatFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -199,7 +213,9 @@ void BM_ChatScrollFrame(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
   state.counters["max_ms"] = ms.back();
+  figures.scrollP99Ms = ms[ms.size() * 99 / 100];
 }
 BENCHMARK(BM_ChatScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -248,5 +264,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // In the form the bench summary collects: figure, then its goal.
+  struct Held {
+    const char* what;
+    double ms;
+    int goalMs;
+  };
+  const Held held[] = {{"chat first build, cold    ", figures.coldMs, 50},
+                       {"chat first build, warm p50", figures.warmMedianMs, 8},
+                       {"chat scroll frame, p99    ", figures.scrollP99Ms, 8}};
+  for (const Held& h : held)
+    if (h.ms >= 0) std::printf("%s = %7.2f x 1 ms (goal < %d)\n", h.what, h.ms, h.goalMs);
   return 0;
 }

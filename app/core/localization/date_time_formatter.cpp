@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include <unicode/dtptngen.h>
@@ -51,12 +52,22 @@ icu::SimpleDateFormat* cachedFormatter(const QString& language, bool withTime) {
 QString DateTimeFormatter::format(const QDateTime& value, std::optional<AppLocale> locale, bool withTime) {
   if (!value.isValid()) return {};
   const QString language = locale ? languageCode(*locale) : defaultLanguage();
+  const QDateTime asUtc(value.date(), value.time(), QTimeZone::utc());
+  const qint64 wallClock = asUtc.toMSecsSinceEpoch();
+  // Lists format the same few hundred times on every rebuild; a formatted
+  // text is kept per language, form and wall-clock value.
+  using Key = std::tuple<QString, bool, qint64>;
+  thread_local std::map<Key, QString> texts;
+  Key key{language, withTime, wallClock};
+  if (const auto it = texts.find(key); it != texts.end()) return it->second;
   icu::SimpleDateFormat* formatter = cachedFormatter(language, withTime);
   if (!formatter) return {};
-  const QDateTime asUtc(value.date(), value.time(), QTimeZone::utc());
   icu::UnicodeString out;
-  formatter->format(static_cast<UDate>(asUtc.toMSecsSinceEpoch()), out);
-  return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+  formatter->format(static_cast<UDate>(wallClock), out);
+  QString text(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+  if (texts.size() >= 4096) texts.clear();
+  texts.emplace(std::move(key), text);
+  return text;
 }
 
 void DateTimeFormatter::setDefaultLanguage(const QString& languageCode) {

@@ -13,6 +13,7 @@
 #include "component/button/qelt_icon_button.h"
 #include "components/display/zorva_avatar.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/chat/chat_text_label.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
 #include "gen/assets.gen.h"
@@ -34,16 +35,16 @@ const QColor kDesktopUser(0x30, 0x2E, 0x38);
 const QColor kDesktopSupport(0xF9, 0xF9, 0xF9);
 const QColor kDesktopSupportText(0x1E, 0x1C, 0x23);
 
-QLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+ChatTextLabel* bubbleLabel(const QString& text, const AppTextStyle& style, const QColor& color,
+                           QWidget* parent) {
+  auto* label = new ChatTextLabel(text, parent);
   label->setFont(style.font());
-  label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
   p.setColor(QPalette::Text, color);
+  // The palette alone colours the text: a style sheet per label would cost
+  // a style sheet parse and polish for every bubble built.
   label->setPalette(p);
-  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name(QColor::HexArgb)));
   return label;
 }
 
@@ -278,7 +279,7 @@ QWidget* ChatBubble::textBubble(bool endsRun) {
   auto* label = bubbleLabel(params_.content, textOf(this).body, ink, frame);
   label->setObjectName(QStringLiteral("chat_text"));
   label->setAccessibleName(params_.content);
-  const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 1000), 0, params_.content).width() + 2;
+  const int natural = label->naturalWidth() + 2;
   if (natural > maxWidth - 24) {
     label->setWordWrap(true);
     label->setFixedWidth(maxWidth - 24);
@@ -303,7 +304,8 @@ QWidget* ChatBubble::imageTile(int i, QSize size, bool desktop, const Translatio
   tile->setObjectName(QStringLiteral("chat_image_%1").arg(i));
   tile->setAccessibleName(t.pages().ticket().detail().image() + QStringLiteral(" %1").arg(i + 1));
   if (params_.localStatus == TicketMessageLocalStatus::sending)
-    tile->addVeil(new SendingVeil(desktop ? QString() : t.pages().ticket().sending(), desktop ? 20 : 24, tile));
+    tile->addVeil(
+        new SendingVeil(desktop ? QString() : t.pages().ticket().sending(), desktop ? 20 : 24, tile));
   return tile;
 }
 
@@ -322,7 +324,8 @@ void ChatBubble::buildMobile(const Translations& t) {
     auto* header = new QHBoxLayout();
     header->setContentsMargins(12, 0, 12, 4);
     header->setSpacing(0);
-    const QString text = user ? t.pages().ticket().me(params_.time) : t.pages().ticket().support(params_.time);
+    const QString text =
+        user ? t.pages().ticket().me(params_.time) : t.pages().ticket().support(params_.time);
     auto* label = bubbleLabel(text, textOf(this).caption, kHeaderGrey, this);
     label->setObjectName(QStringLiteral("chat_header"));
     if (user) {
@@ -448,7 +451,8 @@ void ChatBubble::buildDesktop(const Translations& t) {
     auto* g = new QGridLayout(grid);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(8);
-    for (int i = 0; i < n; ++i) g->addWidget(imageTile(i, QSize(kDesktopTile, kDesktopTile), true, t), i / 3, i % 3);
+    for (int i = 0; i < n; ++i)
+      g->addWidget(imageTile(i, QSize(kDesktopTile, kDesktopTile), true, t), i / 3, i % 3);
     aligned(grid, failed);
   }
   if (hasImages && hasAttachment) parts->addSpacing(8);

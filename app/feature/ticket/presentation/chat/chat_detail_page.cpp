@@ -1,7 +1,6 @@
 #include "feature/ticket/presentation/chat/chat_detail_page.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include "feature/ticket/presentation/chat/chat_bubble.h"
 #include "feature/ticket/presentation/chat/chat_message_grouping.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
+#include "feature/ticket/presentation/chat/composer_backdrop.h"
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
 #include "feature/ticket/presentation/controller/ticket_diagnostic_upload_controller.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
@@ -116,37 +116,23 @@ class InputOutline : public QWidget {
   }
 };
 
-// The desktop composer: a pill floating over the list's bottom edge.
+// The desktop composer's controls, floating over the list's bottom edge on
+// the pill that the area lays beneath them.
 class DesktopComposer : public QWidget {
  public:
   explicit DesktopComposer(QWidget* parent = nullptr) : QWidget(parent) {
     setObjectName(QStringLiteral("desktop_ticket_composer"));
     setFixedHeight(52);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 0x14));
-    shadow->setOffset(8, 4);
-    shadow->setBlurRadius(20);
-    setGraphicsEffect(shadow);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = ui::ZorvaSemanticThemeData::of(this);
-    p.setPen(QPen(s.border, 1));
-    p.setBrush(s.surface);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }
 };
 
-// Holds the list and lays the composer over its bottom edge.
+// Holds the list and lays the composer, on its backdrop, over its bottom edge.
 class FloatingArea : public QWidget {
  public:
   FloatingArea(QWidget* list, QWidget* composer, QWidget* parent)
       : QWidget(parent), list_(list), composer_(composer) {
     list_->setParent(this);
+    backdrop_ = new ComposerBackdrop(this);
     composer_->setParent(this);
     composer_->raise();
   }
@@ -154,11 +140,14 @@ class FloatingArea : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override {
     list_->setGeometry(rect());
-    composer_->setGeometry(0, height() - composer_->height(), width(), composer_->height());
+    const QRect bottom(0, height() - composer_->height(), width(), composer_->height());
+    backdrop_->setGeometry(bottom);
+    composer_->setGeometry(bottom);
   }
 
  private:
   QWidget* list_;
+  QWidget* backdrop_;
   QWidget* composer_;
 };
 
@@ -241,7 +230,14 @@ void ChatDetailPage::replaceContent(QWidget* next) {
     content_->deleteLater();
   }
   content_ = next;
-  if (next) layout()->addWidget(next);
+  if (!next) return;
+  layout()->addWidget(next);
+  // Placed and shown now rather than on the next turn of the event loop: the
+  // list inside builds its items at once, and at the width it keeps.
+  if (isVisible()) {
+    layout()->activate();
+    next->show();
+  }
 }
 
 void ChatDetailPage::build() {

@@ -1,8 +1,10 @@
 #include "feature/ticket/presentation/chat/chat_message_list.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QLayout>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace zorva {
@@ -16,21 +18,20 @@ ChatMessageList::ChatMessageList(QWidget* parent) : QAbstractScrollArea(parent) 
   viewport()->setAutoFillBackground(false);
   animation_.setDuration(300);
   animation_.setEasingCurve(QEasingCurve::OutCubic);
+  laterTimer_.setSingleShot(true);
+  laterTimer_.setInterval(16);
+  connect(&laterTimer_, &QTimer::timeout, this, [this] { buildLater(); });
   connect(&animation_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
 }
 
 void ChatMessageList::setItems(int count, Builder builder, Key key) {
-  for (auto& [i, w] : built_) {
-    w->hide();
-    w->deleteLater();
-  }
-  built_.clear();
+  dropBuilt();
   count_ = count;
   builder_ = std::move(builder);
   key_ = std::move(key);
   heights_.assign(std::size_t(count_), kEstimatedHeight);
-  for (int i = 0; i < count_; ++i) {
+  for (int i = 0; i < count_ && !knownHeights_.isEmpty(); ++i) {
     const auto it = knownHeights_.constFind(key_(i));
     if (it != knownHeights_.constEnd()) heights_[std::size_t(i)] = *it;
   }
@@ -59,34 +60,45 @@ int ChatMessageList::cacheExtent() const {
 }
 
 int ChatMessageList::measure(QWidget* w, int width) const {
+  // Asked of the layout directly: activating it here would lay the item out
+  // once more at its unplaced size, only to be laid out again when placed.
   if (QLayout* l = w->layout()) {
-    l->activate();
     if (l->hasHeightForWidth()) return l->totalHeightForWidth(width);
     return l->totalSizeHint().height();
   }
   return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 
-void ChatMessageList::relayout() {
-  if (laying_) return;
-  laying_ = true;
-  const int width = viewport()->width();
-  if (width != lastWidth_) {
-    // Heights depend on the width: measure again as items get built.
-    if (lastWidth_ >= 0) knownHeights_.clear();
-    lastWidth_ = width;
-    for (auto& [i, w] : built_) {
-      w->hide();
-      w->deleteLater();
-    }
-    built_.clear();
+void ChatMessageList::dropBuilt() {
+  for (auto& [i, w] : built_) {
+    w->hide();
+    w->deleteLater();
   }
+  built_.clear();
+}
+
+void ChatMessageList::updateRange() {
+  const int viewHeight = viewport()->height();
+  verticalScrollBar()->setPageStep(viewHeight);
+  verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewHeight));
+  // The bar takes its place now rather than after the event loop's turn, so
+  // that no item is built at a width the viewport is about to lose.
+  const bool needed = verticalScrollBar()->maximum() > 0;
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+      verticalScrollBar()->isVisibleTo(this) != needed) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+  }
+}
+
+void ChatMessageList::buildNear(int width) {
   const int viewHeight = viewport()->height();
   const int extent = cacheExtent();
   for (int pass = 0; pass < 4; ++pass) {
     const int top = verticalScrollBar()->value();
     const int from = top - extent, to = top + viewHeight + extent;
     bool changed = false;
+    deferred_ = false;
     int y = 0;
     std::map<int, QWidget*> keep;
     for (int i = 0; i < count_; ++i) {
@@ -95,6 +107,16 @@ void ChatMessageList::relayout() {
       auto it = built_.find(i);
       if (near) {
         QWidget* w = it != built_.end() ? it->second : nullptr;
+        if (!w && y > top + viewHeight) {
+          // Below the visible part nothing moves when it is built: it waits
+          // for the turns after this frame, a few items each.
+          if (laterBudget_ <= 0) {
+            deferred_ = true;
+            y += h;
+            continue;
+          }
+          --laterBudget_;
+        }
         if (!w) {
           w = builder_(i, width);
           w->setParent(viewport());
@@ -117,6 +139,28 @@ void ChatMessageList::relayout() {
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewHeight));
     if (!changed) break;
   }
+}
+
+void ChatMessageList::relayout() {
+  // Hidden, the width is not the one it will be shown at: building now
+  // would only build every item again once it is shown.
+  if (laying_ || !isVisible()) return;
+  laying_ = true;
+  updateRange();
+  // Measured heights may still make the bar come or go, and with it the width.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int width = viewport()->width();
+    if (width != lastWidth_) {
+      // Heights depend on the width: measure again as items get built.
+      if (lastWidth_ >= 0) knownHeights_.clear();
+      lastWidth_ = width;
+      dropBuilt();
+    }
+    buildNear(width);
+    updateRange();
+    if (viewport()->width() == width) break;
+  }
+  const int width = viewport()->width();
   const int top = verticalScrollBar()->value();
   int y = 0;
   for (int i = 0; i < count_; ++i) {
@@ -128,6 +172,21 @@ void ChatMessageList::relayout() {
     y += h;
   }
   laying_ = false;
+  // After the frame: the next paint of the view starts the next batch; the
+  // timer covers a layout that changed nothing on screen.
+  if (deferred_ && !laterTimer_.isActive()) laterTimer_.start();
+}
+
+void ChatMessageList::buildLater() {
+  laterTimer_.stop();
+  if (laterScheduled_) return;
+  laterScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    laterScheduled_ = false;
+    laterBudget_ = kLaterBatch;
+    relayout();
+    laterBudget_ = 0;
+  });
 }
 
 void ChatMessageList::resizeEvent(QResizeEvent* e) {
@@ -135,9 +194,19 @@ void ChatMessageList::resizeEvent(QResizeEvent* e) {
   relayout();
 }
 
+void ChatMessageList::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
+  relayout();
+}
+
 void ChatMessageList::scrollContentsBy(int, int) { relayout(); }
 
 bool ChatMessageList::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Paint && deferred_) {
+    const bool done = QAbstractScrollArea::viewportEvent(e);
+    buildLater();
+    return done;
+  }
   if (e->type() == QEvent::LayoutRequest) relayout();
   return QAbstractScrollArea::viewportEvent(e);
 }

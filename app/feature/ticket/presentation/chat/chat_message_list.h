@@ -1,11 +1,14 @@
 #pragma once
 // The chat's message list, built lazily: only items within two window
 // heights of the visible part exist as widgets; the rest are known by their
-// measured (or estimated) heights. Top to bottom, never reversed, and it
+// measured (or estimated) heights. The visible items are built at once, those
+// below them a few per batch after each frame, nothing while the list is
+// hidden. Top to bottom, never reversed, and it
 // moves only when scrolled or asked to scroll to its end.
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <functional>
 #include <map>
@@ -18,6 +21,8 @@ class ChatMessageList : public QAbstractScrollArea {
   using Builder = std::function<QWidget*(int index, int width)>;
   using Key = std::function<QString(int index)>;
   static constexpr int kEstimatedHeight = 96;
+  // Items below the visible part built per event-loop turn.
+  static constexpr int kLaterBatch = 4;
 
   explicit ChatMessageList(QWidget* parent = nullptr);
 
@@ -35,11 +40,18 @@ class ChatMessageList : public QAbstractScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* e) override;
 
  private:
   void relayout();
+  void dropBuilt();
+  // Builds the items near the visible part at this width, measuring each.
+  void buildNear(int width);
+  void updateRange();
+  // One batch of the items below the view, on the next turn.
+  void buildLater();
   int measure(QWidget* w, int width) const;
   int cacheExtent() const;
 
@@ -52,6 +64,10 @@ class ChatMessageList : public QAbstractScrollArea {
   int bottomPadding_ = 0;
   int lastWidth_ = -1;
   bool laying_ = false;
+  int laterBudget_ = 0;
+  bool deferred_ = false;
+  bool laterScheduled_ = false;
+  QTimer laterTimer_;
   QVariantAnimation animation_;
 };
 
