@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "../account/support/account_fixtures.h"
+#include "background_task.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
@@ -20,8 +22,6 @@
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
 #include "support/membership_test.h"
-#include "../account/support/account_fixtures.h"
-#include "background_task.h"
 
 namespace zorva::test {
 namespace {
@@ -317,7 +317,8 @@ TEST_F(DesktopMembershipCenterViewTest, TheNextAccountNeverSeesAnswersAskedForBy
     look();
     return user.done() && devices.done() && furtherPage.done() &&
            view->findChild<QWidget*>("desktop_membership.no_membership") && historyRows() == 1;
-  })) << historyRows() << " rows, first account: " << (seen.empty() ? "nothing" : seen.front());
+  })) << historyRows()
+      << " rows, first account: " << (seen.empty() ? "nothing" : seen.front());
   settle();
   look();
   EXPECT_TRUE(seen.empty()) << seen.front();
