@@ -60,6 +60,7 @@ class BackendServer {
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
   void run();
+  bool isRunning() const { return server_->is_running(); }
   void stop();
 
   // Shared state of the routes (accounts, tokens ...), guarded by mutex().
