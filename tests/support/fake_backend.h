@@ -31,6 +31,11 @@ class FakeBackend {
   void hold(const std::string& path, bool held = true) {
     postControl("/__control/hold", {{"path", path}, {"held", held}});
   }
+  // Requests to the path are answered from the state at their arrival, and
+  // the answers wait until the path is released with hold(path, false).
+  void holdReplies(const std::string& path) {
+    postControl("/__control/hold", {{"path", path}, {"held", true}, {"answerOnArrival", true}});
+  }
   // A raw control call, e.g. control("POST", "/__control/account", state.dump()).
   nlohmann::json control(const std::string& method, const std::string& path,
                          const std::string& body = {}) const;

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/error/failure.h"
+#include "core/network/auth_notifier.h"
 #include "platform/state/identity_list.h"
 #include "platform/state/notifier.h"
 
@@ -28,16 +29,22 @@ IdentityList<T> appended(const IdentityList<T>& list, const std::vector<T>& more
 
 }  // namespace paging_detail
 
-// The further pages of a cache-first list, held in memory for one visit. The
-// stored first page covers the pages up to State's initial `page`; loadMore
-// asks for the next one. State has `page`, `hasMore`, `isLoadingMore` and
-// `additionalItems` (a std::vector or an IdentityList). Derived supplies
+// The further pages of a cache-first list, held in memory for one visit and
+// one session: every sign-in and sign-out starts over, and a page asked for
+// before it is dropped when it arrives. The stored first page covers the
+// pages up to State's initial `page`; loadMore asks for the next one. State
+// has `page`, `hasMore`, `isLoadingMore` and `additionalItems` (a std::vector
+// or an IdentityList). Derived supplies
 //   QCoro::Task<Result<std::pair<std::vector<Item>, bool>>> fetchFurtherPage(int page)
 //   void furtherPageFailed(int page, const std::shared_ptr<const Failure>& failure)
 template <class Derived, class State>
 class FurtherPagesController : public Notifier<State> {
  public:
-  State build() override { return {}; }
+  State build() override {
+    this->ref().watch(authNotifierProvider);
+    ++resets_;
+    return {};
+  }
 
   // The next page, unless none may exist or one is loading; never fails. A
   // failure goes to furtherPageFailed and the next call asks for the same page.

@@ -33,6 +33,7 @@
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gallery/zorva_ui_gallery_page.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
@@ -329,7 +330,7 @@ void FeatureTestPage::build() {
     wp.child = row;
     wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
     wp.onTap = action.run;
-    auto* warp = new QeltListItemWarp(wp, body);
+    auto* warp = new QeltListItemWarp(wp, body, *container().read(userViewsClockProvider));
     warp->setObjectName(QStringLiteral("feature_test_action_%1").arg(++index));
     warp->setAccessibleName(action.label);
     column->addWidget(warp);

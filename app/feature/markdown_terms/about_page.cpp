@@ -14,6 +14,7 @@
 #include "core/router/route_page_registry.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -28,7 +29,8 @@ namespace {
 
 class AboutRow : public QWidget {
  public:
-  AboutRow(const QString& label, std::function<void()> onTap, const char* key, QWidget* parent) : QWidget(parent) {
+  AboutRow(const QString& label, std::function<void()> onTap, const char* key, Clock& taps, QWidget* parent)
+      : QWidget(parent) {
     auto* body = new QWidget();
     auto* line = new QHBoxLayout(body);
     line->setContentsMargins(20, 16, 20, 16);
@@ -38,7 +40,7 @@ class AboutRow : public QWidget {
     wp.child = body;
     wp.onTap = std::move(onTap);
     wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-    auto* warp = new QeltListItemWarp(wp, this);
+    auto* warp = new QeltListItemWarp(wp, this, taps);
     warp->setObjectName(key);
     warp->setAccessibleName(label);
     auto* column = new QVBoxLayout(this);
@@ -66,6 +68,7 @@ AboutPage::AboutPage(ProviderContainer& container, Router& router, QWidget* pare
 
 void AboutPage::build() {
   const auto t = watch(translationsProvider);
+  Clock& taps = *container().read(userViewsClockProvider);
   const auto info = watch(appInfoProvider);
   const auto& c = colorsOf(this);
   const auto& text = textOf(this);
@@ -98,13 +101,18 @@ void AboutPage::build() {
   version->setAlignment(Qt::AlignHCenter);
   column->addWidget(version);
   column->addSpacing(24);
-  column->addWidget(new AboutRow(t->pages().about().termsOfService(), [r] { TermsOfServiceRoute{}.push(*r); },
-                                 "about_terms_row", body));
-  column->addWidget(new AboutRow(t->pages().about().privacyPolicy(), [r] { PrivacyPolicyRoute{}.push(*r); },
-                                 "about_privacy_row", body));
-  column->addWidget(new AboutRow(t->pages().about().checkUpdate(), [self] {
-    if (self) self->checkForUpdates();
-  }, "about_check_update_row", body));
+  column->addWidget(new AboutRow(
+      t->pages().about().termsOfService(), [r] { TermsOfServiceRoute{}.push(*r); }, "about_terms_row", taps,
+      body));
+  column->addWidget(new AboutRow(
+      t->pages().about().privacyPolicy(), [r] { PrivacyPolicyRoute{}.push(*r); }, "about_privacy_row", taps,
+      body));
+  column->addWidget(new AboutRow(
+      t->pages().about().checkUpdate(),
+      [self] {
+        if (self) self->checkForUpdates();
+      },
+      "about_check_update_row", taps, body));
   column->addStretch(1);
 
   QeltSnapScrollViewParams sp;

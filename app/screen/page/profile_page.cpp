@@ -21,6 +21,7 @@
 #include "feature/user/presentation/membership_card.h"
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_info_card.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -41,7 +42,7 @@ struct MenuItem {
 // A row with icon, title, chevron and the divider under it.
 class MenuRow : public QWidget {
  public:
-  MenuRow(const MenuItem& item, QWidget* parent) : QWidget(parent) {
+  MenuRow(const MenuItem& item, Clock& taps, QWidget* parent) : QWidget(parent) {
     const auto& c = colorsOf(this);
     auto* body = new QWidget();
     auto* line = new QHBoxLayout(body);
@@ -56,7 +57,7 @@ class MenuRow : public QWidget {
     wp.child = body;
     wp.onTap = item.onTap;
     wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-    auto* warp = new QeltListItemWarp(wp, this);
+    auto* warp = new QeltListItemWarp(wp, this, taps);
     warp->setObjectName(item.key);
     warp->setAccessibleName(item.title);
     auto* column = new QVBoxLayout(this);
@@ -261,7 +262,8 @@ void SettingsList::build() {
   auto* column = new QVBoxLayout(next);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  for (const auto& item : items) column->addWidget(new MenuRow(item, next));
+  Clock& taps = *c->read(userViewsClockProvider);
+  for (const auto& item : items) column->addWidget(new MenuRow(item, taps, next));
   if (content_) {
     content_->hide();
     content_->setParent(nullptr);

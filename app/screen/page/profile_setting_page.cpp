@@ -14,6 +14,7 @@
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -24,7 +25,8 @@ namespace {
 
 class SettingRow : public QWidget {
  public:
-  SettingRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key, QWidget* parent)
+  SettingRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key,
+             Clock& taps, QWidget* parent)
       : QWidget(parent) {
     auto* body = new QWidget();
     auto* line = new QHBoxLayout(body);
@@ -38,7 +40,7 @@ class SettingRow : public QWidget {
       wp.child = body;
       wp.onTap = std::move(onTap);
       wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-      auto* warp = new QeltListItemWarp(wp, this);
+      auto* warp = new QeltListItemWarp(wp, this, taps);
       warp->setObjectName(key);
       warp->setAccessibleName(title);
       column->addWidget(warp);
@@ -68,6 +70,7 @@ ProfileSettingPage::ProfileSettingPage(ProviderContainer& container, Router& rou
 
 void ProfileSettingPage::build() {
   const auto t = watch(translationsProvider);
+  Clock& taps = *container().read(userViewsClockProvider);
   const auto canVibrate = watch(canVibrateProvider);
   const bool haptic = watch(hapticServiceProvider);
   const auto autoStart = watch(autoStartNotifierProvider);
@@ -93,14 +96,16 @@ void ProfileSettingPage::build() {
     auto* sw = new ui::ZorvaSwitch(sp);
     sw->setObjectName(QByteArray(key) + "_switch");
     sw->setAccessibleName(title);
-    column->addWidget(new SettingRow(title, sw, {}, key, rows));
+    column->addWidget(new SettingRow(title, sw, {}, key, taps, rows));
     titles_ << title;
   };
-  column->addWidget(new SettingRow(items.languageSettings(), chevron(), [r] { LanguageSettingsRoute{}.push(*r); },
-                                   "profile_setting_language", rows));
+  column->addWidget(new SettingRow(
+      items.languageSettings(), chevron(), [r] { LanguageSettingsRoute{}.push(*r); },
+      "profile_setting_language", taps, rows));
   titles_ << items.languageSettings();
-  column->addWidget(new SettingRow(items.appearance(), chevron(), [r] { AppearanceRoute{}.push(*r); },
-                                   "profile_setting_appearance", rows));
+  column->addWidget(new SettingRow(
+      items.appearance(), chevron(), [r] { AppearanceRoute{}.push(*r); }, "profile_setting_appearance", taps,
+      rows));
   titles_ << items.appearance();
   if (canVibrate.valueOrNull() && *canVibrate.valueOrNull()) {
     addSwitch(items.vibration(), haptic, [c](bool on) {

@@ -1,5 +1,6 @@
 #include "backend_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,11 +37,23 @@ void BackendServer::installHandlers() { installControlRoutes(); }
 // routes' own control paths are neither recorded nor scripted.
 void BackendServer::serve(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
   const bool control = req.path.rfind("/__control/", 0) == 0;
-  if (!control) {
-    record(req);
-    waitWhileHeld(req.path);
-    if (answerScripted(req, res)) return;
+  if (control) {
+    answer(req, res, handler);
+    return;
   }
+  record(req);
+  // A held reply carries the state of its arrival: a later change (the next
+  // account signing in) does not reach it.
+  if (answersOnArrival(req.path)) {
+    if (!answerScripted(req, res)) answer(req, res, handler);
+    waitWhileHeld(req.path);
+    return;
+  }
+  waitWhileHeld(req.path);
+  if (!answerScripted(req, res)) answer(req, res, handler);
+}
+
+void BackendServer::answer(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
   if (handler)
     (*handler)(req, res, *this);
   else
@@ -92,7 +105,19 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
   for (const auto& [k, v] : answer.headers) res.set_header(k, v);
   std::string type = "application/json";
   if (auto h = answer.headers.find("Content-Type"); h != answer.headers.end()) type = h->second;
-  res.set_content(answer.body, type.c_str());
+  if (!answer.chunked) {
+    res.set_content(answer.body, type.c_str());
+    return true;
+  }
+  auto body = std::make_shared<std::string>(std::move(answer.body));
+  res.set_chunked_content_provider(type, [body](std::size_t offset, httplib::DataSink& sink) {
+    if (offset >= body->size()) {
+      sink.done();
+      return true;
+    }
+    const std::size_t n = std::min<std::size_t>(64 * 1024, body->size() - offset);
+    return sink.write(body->data() + offset, n);
+  });
   return true;
 }
 
@@ -101,9 +126,17 @@ void BackendServer::waitWhileHeld(const std::string& path) {
   heldChanged_.wait(lock, [&] { return stopping_ || !held_.count(path); });
 }
 
+bool BackendServer::answersOnArrival(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  const auto it = held_.find(path);
+  return it != held_.end() && it->second;
+}
+
 void BackendServer::installControlRoutes() {
   // Holds every request to a path until it is released: {"path","held"}.
-  // Held requests are recorded on arrival and answered after the release.
+  // Held requests are recorded on arrival and answered after the release;
+  // with "answerOnArrival": true their answers are made on arrival and only
+  // sent after the release.
   server_->Post("/__control/hold", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.contains("path") || !j["path"].is_string()) {
@@ -113,7 +146,7 @@ void BackendServer::installControlRoutes() {
     {
       std::lock_guard lock(mutex_);
       if (j.value("held", true))
-        held_.insert(j["path"].get<std::string>());
+        held_[j["path"].get<std::string>()] = j.value("answerOnArrival", false);
       else
         held_.erase(j["path"].get<std::string>());
     }
@@ -121,7 +154,8 @@ void BackendServer::installControlRoutes() {
     sendJson(res, 200, {{"ok", true}});
   });
   // Tests script answers: {"method","path","status","body","headers","delayMs","times"};
-  // "repeat": n sends the body n times over (large answers without a large script).
+  // "repeat": n sends the body n times over (large answers without a large script);
+  // "chunked": true sends it in chunks without a length.
   server_->Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
@@ -134,14 +168,18 @@ void BackendServer::installControlRoutes() {
     if (j.contains("headers")) {
       for (auto& [k, v] : j["headers"].items()) a.headers[k] = v.get<std::string>();
     }
-    if (const std::size_t repeat = j.value("repeat", std::size_t{1}); repeat > 1) {
-      std::string body;
-      body.reserve(a.body.size() * repeat);
-      for (std::size_t i = 0; i < repeat; ++i) body += a.body;
+    if (const std::size_t repeat = j.value("repeat", std::size_t{1}); repeat > 1 && !a.body.empty()) {
+      // By doubling: a byte at a time is slow for bodies of many MiB.
+      const std::size_t total = a.body.size() * repeat;
+      std::string body = a.body;
+      body.reserve(total);
+      while (body.size() * 2 <= total) body += body;
+      body.append(body, 0, total - body.size());
       a.body = std::move(body);
     }
     a.delayMs = j.value("delayMs", 0);
     a.times = j.value("times", 1);
+    a.chunked = j.value("chunked", false);
     std::lock_guard lock(mutex_);
     scripts_[scriptKey(j["method"], j["path"])].push_back(a);
     sendJson(res, 200, {{"ok", true}});

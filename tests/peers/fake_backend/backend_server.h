@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,8 @@ struct ScriptedAnswer {
   std::map<std::string, std::string> headers;
   int delayMs = 0;
   int times = 1;
+  // Sent with chunked transfer coding, without a Content-Length.
+  bool chunked = false;
 };
 
 class BackendServer;
@@ -59,6 +60,7 @@ class BackendServer {
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
   void run();
+  bool isRunning() const { return server_->is_running(); }
   void stop();
 
   // Shared state of the routes (accounts, tokens ...), guarded by mutex().
@@ -74,9 +76,11 @@ class BackendServer {
   void installControlRoutes();
   void installFallbackRoutes();
   void serve(const httplib::Request& req, httplib::Response& res, const Handler* handler);
+  void answer(const httplib::Request& req, httplib::Response& res, const Handler* handler);
   bool answerScripted(const httplib::Request& req, httplib::Response& res);
   // Blocks a request to a held path (after it was recorded) until released.
   void waitWhileHeld(const std::string& path);
+  bool answersOnArrival(const std::string& path);
   void record(const httplib::Request& req);
 
   void installHandlers();
@@ -84,7 +88,8 @@ class BackendServer {
   std::mutex mutex_;
   std::map<std::string, std::deque<ScriptedAnswer>> scripts_;
   std::vector<RecordedRequest> requests_;
-  std::set<std::string> held_;
+  // Held paths; true: the answer is made on arrival and sent on release.
+  std::map<std::string, bool> held_;
   bool stopping_ = false;
   std::condition_variable heldChanged_;
   nlohmann::json data_ = nlohmann::json::object();

@@ -1,19 +1,23 @@
 // The fake backend: serves the client's REST and event endpoints on
 // 127.0.0.1. Prints "listening on <port>" once ready.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "backend_server.h"
 
 namespace {
-fake_backend::BackendServer* running = nullptr;
-void onSignal(int) {
-  if (running) running->stop();
-}
+// A signal only raises the flag; a thread stops the server once it listens.
+// Stopping a server that does not listen yet does nothing, so a signal that
+// came right after the start would otherwise leave it running until killed.
+std::atomic<bool> stopRequested{false};
+void onSignal(int) { stopRequested = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +40,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fake_backend: cannot bind port %d\n", port);
     return 1;
   }
-  running = &server;
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
+  std::atomic<bool> ended{false};
+  std::thread stopper([&] {
+    while (!ended) {
+      if (stopRequested && server.isRunning()) {
+        server.stop();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
   std::printf("listening on %d\n", bound);
   std::fflush(stdout);
   server.run();
+  ended = true;
+  stopper.join();
   return 0;
 }

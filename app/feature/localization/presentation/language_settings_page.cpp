@@ -17,6 +17,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
@@ -83,7 +84,7 @@ void LanguageSettingsPage::build() {
     wp.child = body;
     wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
     wp.onTap = [container, locale] { container->read(languageSettingsControllerProvider)->selectLocale(locale); };
-    auto* warp = new QeltListItemWarp(wp, rows);
+    auto* warp = new QeltListItemWarp(wp, rows, *container->read(userViewsClockProvider));
     warp->setObjectName("language_row_" + name(locale));
     warp->setAccessibleName(localeName(locale));
     warp->setProperty("selected", selected);

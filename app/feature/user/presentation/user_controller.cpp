@@ -62,6 +62,11 @@ QCoro::Task<UserModel> UserController::build() {
   auto run = std::make_shared<Run>();
   run->self = weak_from_this();
   ref().watch(authNotifierProvider);
+  // A rebuild keeps the last user as the loading state's previous value; the
+  // previous account's user must not show while the next one's loads.
+  const int session = ref().read(authNotifierProvider.notifier())->authSessionRevision();
+  if (session != builtForSession_) setState(AsyncValue<UserModel>::loading());
+  builtForSession_ = session;
   ref().onDispose([run] {
     run->alive = false;
     run->subscription.cancel();

@@ -33,6 +33,8 @@ class UserController : public AsyncNotifier<UserModel>,
   static QCoro::Task<> start(std::shared_ptr<Run> run, ProviderContainer* container);
   static QCoro::Task<> drain(std::shared_ptr<Run> run);
   friend struct Run;
+
+  int builtForSession_ = -1;
 };
 
 extern const AsyncNotifierProvider<UserController> userControllerProvider;

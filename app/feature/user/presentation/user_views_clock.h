@@ -1,5 +1,6 @@
 #pragma once
-// The clock of the account views' tap throttles; tests put a fake one here.
+// The clock of the account and profile views' tap throttles and tap delays;
+// tests put a fake one here.
 #include "platform/state/provider.h"
 #include "platform/time/clock.h"
 

@@ -265,17 +265,25 @@ namespace zorva::test {
 namespace {
 
 // Answers are read whole, so a body past its limit ends the exchange with a
-// failure that says so instead of filling memory.
+// failure that says so instead of filling memory: with a length the answer
+// is refused from its headers, without one (chunked) once the bytes pass it.
 TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
   struct Case {
     int status;
     qint64 size;
+    bool chunked;
     std::optional<qint64> refusedAt;
   };
   const std::vector<Case> cases{
-      {404, rest::kErrorBodyLimit, std::nullopt},
-      {404, rest::kErrorBodyLimit + 1, rest::kErrorBodyLimit},
-      {200, rest::kErrorBodyLimit + 1, std::nullopt},
+      {404, rest::kErrorBodyLimit, false, std::nullopt},
+      {404, rest::kErrorBodyLimit + 1, false, rest::kErrorBodyLimit},
+      {404, rest::kErrorBodyLimit + 1, true, rest::kErrorBodyLimit},
+      {200, rest::kErrorBodyLimit + 1, false, std::nullopt},
+      {200, rest::kBodyLimit - 1, false, std::nullopt},
+      {200, rest::kBodyLimit, false, std::nullopt},
+      {200, rest::kBodyLimit, true, std::nullopt},
+      {200, rest::kBodyLimit + 1, false, rest::kBodyLimit},
+      {200, rest::kBodyLimit + 1, true, rest::kBodyLimit},
   };
   for (const auto& c : cases) {
     backend.reset();
@@ -283,7 +291,10 @@ TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
                        {"path", "/api/v1/public/thing"},
                        {"status", c.status},
                        {"body", "x"},
-                       {"repeat", c.size}});
+                       {"repeat", c.size},
+                       {"chunked", c.chunked},
+                       // Uncompressed: the body's size on the wire is its size.
+                       {"headers", {{"Content-Type", "application/octet-stream"}}}});
     std::optional<rest::RestErrorPtr> failed;
     std::optional<RestResponse> answered;
     try {
@@ -291,13 +302,15 @@ TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
     } catch (const RestException& e) {
       failed = e.error();
     }
-    const std::string label = std::to_string(c.status) + "/" + std::to_string(c.size);
+    const std::string label =
+        std::to_string(c.status) + "/" + std::to_string(c.size) + (c.chunked ? " chunked" : "");
     if (c.refusedAt) {
       ASSERT_TRUE(failed) << label;
       EXPECT_EQ((*failed)->message, QString("The response body exceeds %1 bytes").arg(*c.refusedAt)) << label;
+      // Nothing of the body reaches the caller, not even as the failure's answer.
       EXPECT_FALSE((*failed)->fullResponse) << label;
     } else if (c.status == 200) {
-      ASSERT_TRUE(answered) << label;
+      ASSERT_TRUE(answered) << label << " " << (failed ? (*failed)->message.toStdString() : "");
       EXPECT_EQ(answered->body.size(), c.size) << label;
     } else {
       ASSERT_TRUE(failed) << label;
@@ -305,6 +318,10 @@ TEST_F(HttpClientTest, BufferedBodiesPastTheirLimitFailClearly) {
       EXPECT_EQ((*failed)->fullResponse->body.size(), c.size) << label;
     }
   }
+  // A refused answer leaves the client usable for the next request.
+  backend.reset();
+  backend.script("POST", "/api/v1/public/thing", 200, {{"ok", true}});
+  EXPECT_EQ(runTask(client()->post("/api/v1/public/thing", "{}")).statusCode, 200);
 }
 
 // A server that sends the headers of a 1000-byte success, 10 bytes of it,

@@ -678,3 +678,70 @@ TEST_F(GuideTest, JoinLeavesAtOnceAndTwoPressesActOnce) {
 
 }  // namespace
 }  // namespace zorva::test
+
+namespace zorva::test {
+namespace {
+
+// A check-in, draw or watched video the first account asked for and that is
+// answered after the next account signed in changes nothing of the next
+// account's wheel.
+TEST_F(LuckyWheelViewTest, AnAnswerForThePreviousAccountLeavesTheNextAccountsWheel) {
+  using Action = std::function<QCoro::Task<bool>(std::shared_ptr<CheckInController>)>;
+  struct Case {
+    const char* name;
+    std::string path;
+    Action act;
+  };
+  const std::vector<Case> cases{
+      {"check-in", "/api/v1/private/checkins",
+       [](std::shared_ptr<CheckInController> c) -> QCoro::Task<bool> {
+         co_return (co_await c->checkIn(false)).has_value();
+       }},
+      {"draw", "/api/v1/private/lotteries",
+       [](std::shared_ptr<CheckInController> c) -> QCoro::Task<bool> {
+         co_return (co_await c->lottery()).has_value();
+       }},
+      {"video", "/api/v1/private/checkins",
+       [](std::shared_ptr<CheckInController> c) -> QCoro::Task<bool> {
+         co_await c->watchVideo();
+         co_return false;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useLocale(AppLocale::en);
+    wheel({{"coins", 100}, {"temp", 1}, {"balance", 2}, {"watch", 3}, {"checkIns", nlohmann::json::array()}});
+    openState();
+    backend.holdReplies(c.path);
+    const int asked = countRequests("POST", c.path);
+    Running<bool> late(c.act(container->read(checkInControllerProvider.notifier())));
+    ASSERT_TRUE(pumpUntil([&] { return countRequests("POST", c.path) > asked; }));
+
+    ASSERT_TRUE(runTask(container->read(authSessionServiceProvider)->terminate(std::nullopt, std::nullopt))
+                    .isSuccess());
+    wheel({{"coins", 7}, {"temp", 0}, {"balance", 0}, {"watch", 0}});
+    signIn();
+    auto wheelNow = [&]() -> std::optional<CheckInState> {
+      const auto value = container->read(checkInControllerProvider);
+      if (const CheckInState* s = value.valueOrNull()) return *s;
+      return std::nullopt;
+    };
+    // The next account's own wheel, never the previous one's.
+    ASSERT_TRUE(pumpUntil([&] { return wheelNow() && wheelNow()->latestCoinBalance == 7; }));
+    const auto shown = wheelNow();
+    backend.hold(c.path, false);
+    ASSERT_TRUE(late.waitDone());
+    settle();
+    EXPECT_FALSE(*late.state->value);
+    const auto after = wheelNow();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *shown) << after->toString().toStdString();
+    // The next case starts from a stored wheel of nobody.
+    ASSERT_TRUE(runTask(container->read(authSessionServiceProvider)->terminate(std::nullopt, std::nullopt))
+                    .isSuccess());
+    backend.reset();
+  }
+}
+
+}  // namespace
+}  // namespace zorva::test

@@ -7,14 +7,18 @@
 #include <QTimeZone>
 
 #include "../account/support/account_fixtures.h"
+#include "background_task.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/app_theme.h"
+#include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
+#include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
+#include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
@@ -303,6 +307,75 @@ TEST_F(DesktopMembershipCenterViewTest, TabChangesKeepRowsAndTheirOrderForFocusA
   EXPECT_EQ(invoicesInChain, invoicesOnScreen);
   ASSERT_GE(manageAt, 0);
   EXPECT_LT(manageAt, firstInvoiceAt);
+}
+
+// Answers the first account asked for, arriving after the next account
+// signed in, belong to nobody: the page shows the next account only, at every
+// moment on the way.
+TEST_F(DesktopMembershipCenterViewTest, TheNextAccountNeverSeesAnswersAskedForByThePreviousOne) {
+  account("PREMIUM", json::array({deviceJson(1), deviceJson(2), deviceJson(3)}));
+  setMembership({{"seedBalanceChanges", 80}});
+  open();
+  ASSERT_TRUE(pumpUntil([&] {
+    return settled() && historyRows() == 50 && textOfValue("desktop_membership.devices.value") == "3" &&
+           container->read(membershipPaginationControllerProvider).hasMore;
+  }));
+
+  // From here every answer is made when its request arrives and sent later.
+  const std::vector<std::string> paths{"/api/v1/private/users/me/summary", "/api/v1/private/devices",
+                                       "/api/v1/private/membership-balance-changes"};
+  std::vector<int> before;
+  for (const auto& path : paths) {
+    backend.holdReplies(path);
+    before.push_back(countRequests("GET", path));
+  }
+  auto done = [](QCoro::Task<> task) -> QCoro::Task<bool> {
+    co_await std::move(task);
+    co_return true;
+  };
+  Running<bool> user(done(container->read(userControllerProvider.notifier())->refresh()));
+  Running<bool> devices(done(container->read(deviceControllerProvider.notifier())->refresh()));
+  Running<bool> furtherPage(
+      done(container->read(membershipPaginationControllerProvider.notifier())->loadMore()));
+  ASSERT_TRUE(pumpUntil([&] {
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      if (countRequests("GET", paths[i]) == before[i]) return false;
+    return true;
+  }));
+  const int historyAsked = countRequests("GET", paths[2]);
+
+  ASSERT_TRUE(runTask(container->read(authSessionServiceProvider)->terminate(std::nullopt, std::nullopt))
+                  .isSuccess());
+  json next = summaryJson(43, json::array({deviceJson(9)}));
+  next["user"] = userJson(43);
+  setAccount({{"summary", next}, {"devices", json::array({deviceJson(9)})}});
+  setMembership({{"balanceChanges", json::array({balanceChangeJson(501)})}});
+  signIn();
+  // The next account's own first history page is held too.
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", paths[2]) > historyAsked; }));
+
+  for (const auto& path : paths) backend.hold(path, false);
+  // Anything of the first account: its line, its devices, its history.
+  std::vector<std::string> seen;
+  auto look = [&] {
+    if (view->findChild<QWidget*>("desktop_membership.active")) seen.push_back("its line");
+    if (textOfValue("desktop_membership.devices.value") == "3") seen.push_back("its devices");
+    for (auto* row : view->findChildren<QWidget*>()) {
+      if (row->objectName().startsWith("desktop_membership.history_row.") &&
+          row->objectName() != "desktop_membership.history_row.501")
+        seen.push_back(row->objectName().toStdString());
+    }
+  };
+  ASSERT_TRUE(pumpUntil([&] {
+    look();
+    return user.done() && devices.done() && furtherPage.done() &&
+           view->findChild<QWidget*>("desktop_membership.no_membership") && historyRows() == 1;
+  })) << historyRows()
+      << " rows, first account: " << (seen.empty() ? "nothing" : seen.front());
+  settle();
+  look();
+  EXPECT_TRUE(seen.empty()) << seen.front();
+  EXPECT_EQ(container->read(membershipPaginationControllerProvider).page, MembershipPaginationState{}.page);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(LanguageScreen, ARealDragFromTheEdgeAsksToo) {
   drag(30);
   EXPECT_EQ(s.dialogs(), 0);
   EXPECT_EQ(s.h.router().currentLocation(), "/LanguageSettings");
-  QTest::qWait(1100);
+  s.h.passRowThrottle();
   s.pick(AppLocale::ru);
   drag(120);
   EXPECT_EQ(s.dialogs(), 0);

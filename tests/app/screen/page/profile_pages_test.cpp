@@ -85,8 +85,6 @@ TEST(ProfilePages, BellHasARedDotOnlyWithUnreadNotifications) {
     h.go("/Profile");
     EXPECT_EQ(h.find("profile_notification_dot") != nullptr, dot) << unread;
     h.click(h.find("profile_notification_bell"));
-    QTest::qWait(600);  // the button's throttle
-    h.settle();
     EXPECT_EQ(h.router().currentLocation(), "/NotificationCenter");
   }
 }
@@ -141,8 +139,6 @@ TEST(ProfilePages, NarrowSettingsRowsAndTheWayBack) {
   auto* back = h.find("snap_scroll_view.back");
   ASSERT_NE(back, nullptr);
   h.click(back);
-  QTest::qWait(600);
-  h.settle();
   EXPECT_EQ(h.router().currentLocation(), "/Profile");
 }
 
@@ -198,7 +194,7 @@ TEST(ProfilePages, SubmitRequestClosesTheDialogThenOpensTheNewTicket) {
   // "Rate us" waits for the listing, then closes.
   h.router().pop();
   h.settle();
-  QTest::qWait(1000);  // the row's throttle
+  h.passRowThrottle();
   h.tapRow(h.find("profile_menu_rate"));
   h.click(h.find("review_dialog_rate"));
   EXPECT_EQ(h.calls.storeListings, 1);

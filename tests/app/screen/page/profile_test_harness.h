@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "component/row/qelt_list_item_warp.h"
 #include "core/directories/app_directories.h"
 #include "core/error/app_failures.h"
 #include "core/preferences/shared_preferences_provider.h"
@@ -19,6 +20,7 @@
 #include "feature/markdown_terms/about_page.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
 #include "feature/user/data/user_service.h"
+#include "feature/user/presentation/user_views_clock.h"
 #include "platform/os/image_picker.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
@@ -188,9 +190,11 @@ class ProfileHarness {
   // Taps a list row and lets its 150 ms delay run.
   void tapRow(QWidget* w) {
     click(w);
-    QTest::qWait(200);
+    taps.advance(QeltListItemWarp::kDelay);
     settle();
   }
+  // Lets the rows' tap throttle pass.
+  void passRowThrottle() { taps.advance(QeltListItemWarp::kThrottle); }
   std::vector<std::pair<ToastKind, QString>> toasts() const {
     std::vector<std::pair<ToastKind, QString>> out;
     if (auto* layer = ToastLayer::current())
@@ -213,6 +217,8 @@ class ProfileHarness {
   ShellFixture& fixture() { return fixture_; }
 
   FakeClock toastClock;
+  // The profile pages' rows: their tap delay and throttle.
+  FakeClock taps;
   std::unique_ptr<App> app;
   ServiceCalls calls;
   std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
@@ -245,6 +251,7 @@ class ProfileHarness {
         imagePickerProvider.overrideWith([this](Ref) -> std::shared_ptr<ImagePicker> { return picker; }),
         profileServicesProvider.overrideWith([this](Ref) { return services(); }),
         userServiceProvider.overrideWithValue(std::static_pointer_cast<UserService>(users)),
+        userViewsClockProvider.overrideWithValue(&taps),
     };
     for (auto& o : setup_.extra) s.extraOverrides.push_back(std::move(o));
     setup_.extra.clear();

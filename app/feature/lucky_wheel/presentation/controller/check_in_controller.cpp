@@ -2,7 +2,9 @@
 
 #include "core/error/app_failures.h"
 #include "core/localization/translations_provider.h"
+#include "core/network/auth_notifier.h"
 #include "core/network/network_settings.h"
+#include "core/network/session_stamp.h"
 #include "core/toast/toasts.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_reminder_skip.h"
@@ -32,6 +34,16 @@ QCoro::Task<CheckInState> CheckInController::build() {
     run->subscription.cancel();
     if (!run->firstDelivered) run->first.completeError(CheckInBuildGone());
   });
+  // Every sign-in and sign-out starts over: the previous account's wheel is
+  // not shown, nor merged into the next one's, while that one loads.
+  ref().watch(authNotifierProvider);
+  const int session = ref().read(authNotifierProvider.notifier())->authSessionRevision();
+  if (session != builtForSession_) {
+    setState(AsyncValue<CheckInState>::loading());
+    holdDisplayedCoins_ = false;
+    watchAdOptimisticTotal_.reset();
+  }
+  builtForSession_ = session;
   auto service = ref().watch(checkInInfoServiceProvider);
   std::weak_ptr<CheckInController> weak = this->self<CheckInController>();
   run->subscription = service->watchCheckInSummary().listen(
@@ -102,8 +114,15 @@ QCoro::Task<std::optional<CheckInModel>> CheckInController::checkIn(bool notifyO
   const auto self = this->self<CheckInController>();
   ProviderContainer* container = &ref().container();
   auto service = ref().read(checkInInfoServiceProvider);
+  // An answer for the previous account changes nothing of the next one's wheel.
+  const SessionStamp session = SessionStamp::of(*container);
+  const int stamp = session.take();
   holdDisplayedCoins_ = true;
   const auto result = co_await service->checkIn();
+  if (!session.isCurrent(stamp)) {
+    holdDisplayedCoins_ = false;
+    co_return std::nullopt;
+  }
   const auto t = container->read(translationsProvider);
   if (result.isError()) {
     holdDisplayedCoins_ = false;
@@ -129,8 +148,14 @@ QCoro::Task<std::optional<LotteryRewardModel>> CheckInController::lottery() {
   if (!before || before->totalLotteryBalance() < 1) co_return std::nullopt;
   ProviderContainer* container = &ref().container();
   auto service = ref().read(checkInInfoServiceProvider);
+  const SessionStamp session = SessionStamp::of(*container);
+  const int stamp = session.take();
   holdDisplayedCoins_ = true;
   const auto result = co_await service->lottery();
+  if (!session.isCurrent(stamp)) {
+    holdDisplayedCoins_ = false;
+    co_return std::nullopt;
+  }
   const auto t = container->read(translationsProvider);
   if (result.isError()) {
     holdDisplayedCoins_ = false;
@@ -171,10 +196,15 @@ QCoro::Task<std::int64_t> CheckInController::watchVideo() {
   replace(*before);
 
   auto service = ref().read(checkInInfoServiceProvider);
+  const SessionStamp session = SessionStamp::of(ref().container());
+  const int stamp = session.take();
   std::exception_ptr thrown;
   try {
     const auto result = co_await service->checkIn();
-    if (result.isSuccess()) {
+    if (!session.isCurrent(stamp)) {
+      // The optimistic chance was the previous account's.
+      watchAdOptimisticTotal_.reset();
+    } else if (result.isSuccess()) {
       const CheckInModel& m = result.value();
       clearWatchAdOptimismIfConfirmed(m);
       if (auto now = current(); now && mounted()) {

@@ -46,6 +46,7 @@ class CheckInController : public AsyncNotifier<CheckInState>, public PresLogger<
   bool holdDisplayedCoins_ = false;
   bool isSyncingWatchAd_ = false;
   std::optional<std::int64_t> watchAdOptimisticTotal_;
+  int builtForSession_ = -1;
 };
 
 extern const AsyncNotifierProvider<CheckInController> checkInControllerProvider;

@@ -5,12 +5,16 @@
 #include "core/database/tables/pending_log_table.h"
 #include "core/preferences/preferences.h"
 #include "feature/membership/data/membership_balance_change_repository.h"
+#include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/node/data/node_service_impl.h"
 #include "feature/node/data/server_config_dao.h"
 #include "feature/notification/data/repository/notification_repository.h"
+#include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "feature/referral/data/referral_repository.h"
+#include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/transaction/data/transaction_repository.h"
+#include "feature/transaction/presentation/transaction_pagination_controller.h"
 #include "feature/user/data/user_dao.h"
 
 namespace zorva::test {
@@ -160,6 +164,76 @@ TEST_F(SignOutWipeTest, APageAnsweredAfterTheSignOutIsDropped) {
     EXPECT_EQ(rows(c.table), 0) << c.path;
     signInAs("second@example.com");
     EXPECT_EQ(rows(c.table), 0) << c.path;
+    ASSERT_TRUE(runTask(controller()->logout())) << c.path;
+    backend.reset();
+  }
+}
+
+// A further page of one of the paged lists, kept in memory by its controller.
+struct FurtherPages {
+  std::string path;
+  std::function<Subscription(ProviderContainer&)> keep;
+  std::function<QCoro::Task<bool>(ProviderContainer*)> loadMore;
+  // At the start: no further page, none loading.
+  std::function<bool(ProviderContainer&)> atStart;
+  std::function<QString(ProviderContainer&)> describe;
+};
+
+template <class P>
+QCoro::Task<bool> loadNextPage(const P* provider, ProviderContainer* c) {
+  auto pages = c->read(provider->notifier());
+  pages->syncFirstPageHasMore(true);
+  co_await pages->loadMore();
+  co_return true;
+}
+
+template <class P>
+FurtherPages furtherPagesOf(std::string path, const P& provider) {
+  const P* p = &provider;
+  return {std::move(path),
+          [p](ProviderContainer& c) { return c.listen(*p, [](const auto&, const auto&) {}); },
+          [p](ProviderContainer* c) { return loadNextPage(p, c); },
+          [p](ProviderContainer& c) {
+            const auto s = c.read(*p);
+            return s.page == decltype(s){}.page && s.additionalItems.empty() && !s.isLoadingMore;
+          },
+          [p](ProviderContainer& c) { return c.read(*p).toString(); }};
+}
+
+// Further pages belong to the session they were loaded in: the next account
+// starts without them, and one still on its way when the session ends is
+// dropped when it arrives.
+TEST_F(SignOutWipeTest, FurtherPagesOfThePreviousSessionAreDropped) {
+  backend.postControl("/__control/membership", {{"seedTransactions", 200}, {"seedBalanceChanges", 200}});
+  backend.postControl("/__control/referrals", {{"count", 200}});
+  backend.postControl("/__control/notifications", {{"count", 200}});
+  const std::vector<FurtherPages> cases{
+      furtherPagesOf("/api/v1/private/notifications", notificationPaginationControllerProvider),
+      furtherPagesOf("/api/v1/private/transactions", transactionPaginationControllerProvider),
+      furtherPagesOf("/api/v1/private/membership-balance-changes", membershipPaginationControllerProvider),
+      furtherPagesOf("/api/v1/private/referrals/rewards", referralPaginationControllerProvider),
+  };
+  for (const auto& c : cases) {
+    signInAs("first@example.com");
+    Subscription kept = c.keep(*container);
+    ASSERT_TRUE(runTask(c.loadMore(container.get())));
+    ASSERT_FALSE(c.atStart(*container)) << c.path << " " << c.describe(*container).toStdString();
+    ASSERT_TRUE(runTask(controller()->logout())) << c.path;
+    EXPECT_TRUE(c.atStart(*container)) << c.path << " " << c.describe(*container).toStdString();
+
+    signInAs("first@example.com");
+    backend.holdReplies(c.path);
+    const int asked = countRequests("GET", c.path);
+    Running<bool> late(c.loadMore(container.get()));
+    ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", c.path) > asked; })) << c.path;
+    ASSERT_TRUE(runTask(controller()->logout())) << c.path;
+    signInAs("second@example.com");
+    backend.hold(c.path, false);
+    ASSERT_TRUE(late.waitDone()) << c.path;
+    settle();
+    EXPECT_TRUE(c.atStart(*container)) << c.path << " " << c.describe(*container).toStdString();
+
+    kept.cancel();
     ASSERT_TRUE(runTask(controller()->logout())) << c.path;
     backend.reset();
   }
