@@ -43,11 +43,21 @@ QCoro::Task<nlohmann::json> SoakDriver::network(nlohmann::json change) {
 }
 
 QCoro::Task<> SoakDriver::runCycle(int cycle) {
+  QElapsedTimer watch;
+  watch.start();
+  const auto done = [&](const char* step) {
+    if (onStepDone) onStepDone(QString("cycle %1 %2").arg(cycle).arg(step), watch.restart());
+  };
   co_await connectAndDisconnect();
+  done("connect and disconnect");
   co_await dropEventStream(cycle);
+  done("event stream drop");
   co_await expireAccessToken(cycle);
+  done("token refresh");
   co_await visitLists();
+  done("lists");
   co_await switchLanguage(cycle);
+  done("language");
 }
 
 QCoro::Task<> SoakDriver::rest(std::chrono::milliseconds how_long) {

@@ -27,6 +27,8 @@ class SoakDriver {
   SoakDriver(ProviderContainer& container, Router& router, test::FakeBackend& backend, ErrorSink onError);
 
   QCoro::Task<> runCycle(int cycle);
+  // Called after each step with its name and duration.
+  std::function<void(const QString&, qint64)> onStepDone;
   // Leaves the client idle on the home page, disconnected, for a while.
   QCoro::Task<> rest(std::chrono::milliseconds how_long);
 

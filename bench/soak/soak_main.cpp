@@ -4,10 +4,14 @@
 // Exits non-zero when memory or handles grew more than 5 % after the warm-up,
 // when anything failed, or when requests were still open at rest.
 #include <qcoro/qcorotimer.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 #include "account_fixtures.h"
@@ -20,6 +24,7 @@
 #include "fake_backend.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "feature/desktop/window_wrapper.h"
+#include "host_window.h"
 #include "leaf_service_process.h"
 #include "object_census.h"
 #include "screen/app.h"
@@ -36,23 +41,6 @@ void say(const QString& line) {
   std::fflush(stdout);
 }
 
-// The window the runner would give: the root view fills it.
-class SoakHost : public EngineHost {
- public:
-  SoakHost() { window.resize(1280, 800); }
-  void mountRootView(QWidget* view) override {
-    view->setParent(&window);
-    view->resize(window.size());
-    view->show();
-    window.show();
-    root = view;
-  }
-  QWidget* hostWindow() override { return &window; }
-
-  QWidget window;
-  QWidget* root = nullptr;
-};
-
 // The root view as the program builds it.
 QWidget* rootView(ProviderContainer& container) {
   RootViewHosts hosts;
@@ -67,9 +55,10 @@ QWidget* rootView(ProviderContainer& container) {
 // Warnings and errors reach the soak's output; an error also counts.
 class CountingPrinter : public LogPrinter {
  public:
-  explicit CountingPrinter(std::function<void(const QString&)> onError) : onError_(std::move(onError)) {}
+  CountingPrinter(bool verbose, std::function<void(const QString&)> onError)
+      : verbose_(verbose), onError_(std::move(onError)) {}
   void onLog(const LogRecord& record) override {
-    if (record.level < LogLevel::warning) return;
+    if (record.level < LogLevel::warning && !verbose_) return;
     console_.onLog(record);
     if (record.level >= LogLevel::error) {
       onError_(record.loggerName + ": " + record.message +
@@ -79,12 +68,15 @@ class CountingPrinter : public LogPrinter {
 
  private:
   ConsolePrinter console_{stderr};
+  bool verbose_;
   std::function<void(const QString&)> onError_;
 };
 
 struct Options {
   int minutes = 30;
   int warmupMinutes = 2;
+  // Every log line and the time of each step.
+  bool verbose = false;
 };
 
 class SoakRun {
@@ -98,6 +90,8 @@ class SoakRun {
     }
     // Page 1 of the notifications and two further pages of 25.
     backend_.postControl("/__control/notifications", {{"count", 120}});
+    // A heartbeat as the real event stream sends it.
+    backend_.postControl("/__control/network", {{"sse", {{"pingEveryMs", 15'000}}}});
     backend_.control("POST", "/__control/account", nlohmann::json{{"summary", test::summaryJson()}}.dump());
     qputenv("ZORVA_API_BASE_URL", backend_.baseUrl().toUtf8());
     qputenv("ZORVA_STATIC_BASE_URL", (backend_.baseUrl() + "/static/app").toUtf8());
@@ -111,16 +105,23 @@ class SoakRun {
     hooks.installErrorHooks = installErrorHooks;
     hooks.extraOverrides = {
         secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(storage))};
+    // The program's own window, with the channels it serves.
+    if (!host_.create({})) co_return 2;
     co_await Bootstrap::lazyBootstrap(host_, Environment::dev, std::move(hooks));
     auto container = Bootstrap::container();
-    auto* app = dynamic_cast<App*>(host_.root);
+    auto* app = dynamic_cast<App*>(host_.rootView());
     if (!container || !app || !app->router()) {
       say("start-up did not mount the root view");
       co_return 2;
     }
-    Logger::setPrinter(std::make_shared<CountingPrinter>([this](const QString& e) { error(e); }),
-                       LogLevel::warning);
+    Logger::setPrinter(
+        std::make_shared<CountingPrinter>(options_.verbose, [this](const QString& e) { error(e); }),
+        options_.verbose ? LogLevel::all : LogLevel::warning);
     SoakDriver driver(*container, *app->router(), backend_, [this](const QString& e) { error(e); });
+    if (options_.verbose)
+      driver.onStepDone = [](const QString& step, qint64 ms) {
+        say(QString("%1 took %2 ms").arg(step).arg(ms));
+      };
 
     // Let start-up's own requests end before the clock starts.
     co_await driver.rest(3s);
@@ -181,7 +182,7 @@ class SoakRun {
   Options options_;
   test::FakeBackend backend_;
   test::LeafServiceProcess leaf_;
-  SoakHost host_;
+  runner::HostWindow host_{QStringList{}};
   QElapsedTimer clock_;
   std::vector<MinuteSample> samples_;
   int cycles_ = 0;
@@ -191,13 +192,32 @@ class SoakRun {
 Options parse(const QStringList& args) {
   Options o;
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--warmup" && i + 1 < args.size()) {
+    if (args[i] == "--verbose") {
+      o.verbose = true;
+    } else if (args[i] == "--warmup" && i + 1 < args.size()) {
       o.warmupMinutes = args[++i].toInt();
     } else if (const int m = args[i].toInt(); m > 0) {
       o.minutes = m;
     }
   }
   return o;
+}
+
+// An interrupt ends the event loop, so that the peers stop with the program.
+int interruptPipe[2] = {-1, -1};
+void onInterrupt(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(interruptPipe[0], &byte, 1);
+}
+void quitOnInterrupt(QObject* owner) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, interruptPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(interruptPipe[1], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    say("interrupted");
+    QCoreApplication::exit(130);
+  });
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
 }
 
 QCoro::Task<> runAndQuit(SoakRun* run) {
@@ -217,6 +237,7 @@ int main(int argc, char** argv) {
     qputenv(name, (home.path() + "/" + name).toUtf8());
   ObjectCensus::install();
   QApplication application(argc, argv);
+  quitOnInterrupt(&application);
   SoakRun run(parse(application.arguments()));
   QTimer::singleShot(0, [&run] { runAndQuit(&run); });
   return application.exec();
