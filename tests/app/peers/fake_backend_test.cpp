@@ -134,5 +134,21 @@ TEST(FakeBackendTest, EventStreamSwitchesReachTheNewestStreamOnly) {
   }
 }
 
+// More open streams than a machine has cores: plain requests are still answered.
+TEST(FakeBackendTest, AnswersWhileManyEventStreamsAreOpen) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  backend.postControl("/__control/network", {{"sse", {{"pingEveryMs", 50}}}});
+  std::vector<std::unique_ptr<EventStream>> streams;
+  for (int i = 0; i < 24; ++i) streams.push_back(std::make_unique<EventStream>(backend.port()));
+  for (const auto& stream : streams) ASSERT_TRUE(stream->waitForBytes());
+
+  httplib::Client client("127.0.0.1", backend.port());
+  client.set_read_timeout(2, 0);
+  const auto answer = client.Get("/api/v1/public/echo");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+}
+
 }  // namespace
 }  // namespace zorva::test
