@@ -148,7 +148,8 @@ class SoakRun {
       }
     }
     minutes.stop();
-    sample(*container);
+    // The last cycle ran over: one more sample unless a minute's was just taken.
+    if (clock_.elapsed() - samples_.back().minute * 60'000LL > 30'000) sample(*container);
     co_await driver.rest(5s);
     const ObjectCensus::Snapshot restAtEnd = ObjectCensus::take();
     const Verdict verdict = judge(samples_, options_.warmupMinutes, restAfterWarmup, restAtEnd, errors_);

@@ -41,6 +41,17 @@ QStringList grownClasses(const ObjectCensus::Snapshot& from, const ObjectCensus:
   return out;
 }
 
+// The median of up to three samples from `first` on, so one sample taken in
+// the middle of a page build does not decide.
+template <typename F>
+double medianOfThree(std::vector<MinuteSample>::const_iterator first,
+                     std::vector<MinuteSample>::const_iterator end, F value) {
+  std::vector<double> values;
+  for (auto it = first; it != end && values.size() < 3; ++it) values.push_back(value(*it));
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 Verdict judge(const std::vector<MinuteSample>& samples, int warmupMinutes,
@@ -54,18 +65,27 @@ Verdict judge(const std::vector<MinuteSample>& samples, int warmupMinutes,
     v.failures << QString("the run ended before a minute after the %1-minute warm-up").arg(warmupMinutes);
   } else {
     const MinuteSample& last = samples.back();
-    v.memoryGrowth = growthPercent(baseline->figures.residentKb, last.figures.residentKb);
-    v.handleGrowth = growthPercent(baseline->figures.openFiles, last.figures.openFiles);
-    v.lines << QString("resident memory: %1 kB at minute %2, %3 kB at minute %4: %5 %")
-                   .arg(baseline->figures.residentKb)
+    const auto tail = samples.end() - std::min<std::ptrdiff_t>(3, samples.end() - baseline);
+    const auto rss = [](const MinuteSample& s) { return double(s.figures.residentKb); };
+    const auto fds = [](const MinuteSample& s) { return double(s.figures.openFiles); };
+    const double rssFrom = medianOfThree(baseline, samples.end(), rss),
+                 rssTo = medianOfThree(tail, samples.end(), rss);
+    const double fdsFrom = medianOfThree(baseline, samples.end(), fds),
+                 fdsTo = medianOfThree(tail, samples.end(), fds);
+    v.memoryGrowth = growthPercent(rssFrom, rssTo);
+    v.handleGrowth = growthPercent(fdsFrom, fdsTo);
+    v.lines
+        << QString(
+               "resident memory (median of three minutes): %1 kB from minute %2, %3 kB to minute %4: %5 %")
+               .arg(rssFrom, 0, 'f', 0)
+               .arg(baseline->minute)
+               .arg(rssTo, 0, 'f', 0)
+               .arg(last.minute)
+               .arg(v.memoryGrowth, 0, 'f', 1);
+    v.lines << QString("open handles (median of three minutes): %1 from minute %2, %3 to minute %4: %5 %")
+                   .arg(fdsFrom, 0, 'f', 0)
                    .arg(baseline->minute)
-                   .arg(last.figures.residentKb)
-                   .arg(last.minute)
-                   .arg(v.memoryGrowth, 0, 'f', 1);
-    v.lines << QString("open handles: %1 at minute %2, %3 at minute %4: %5 %")
-                   .arg(baseline->figures.openFiles)
-                   .arg(baseline->minute)
-                   .arg(last.figures.openFiles)
+                   .arg(fdsTo, 0, 'f', 0)
                    .arg(last.minute)
                    .arg(v.handleGrowth, 0, 'f', 1);
     v.lines << QString("threads: %1 -> %2, objects: %3 -> %4, providers: %5 -> %6")

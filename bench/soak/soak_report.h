@@ -21,7 +21,7 @@ struct MinuteSample {
 // "minute 3: rss 183412 kB, fds 41, threads 17, objects 5230, providers 120, cycles 12, errors 0"
 QString minuteLine(const MinuteSample& s);
 
-// Growth from the sample that ends the warm-up to the last one, in percent.
+// Growth from `baseline` to `last`, in percent.
 double growthPercent(double baseline, double last);
 
 struct Verdict {
