@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "account_fixtures.h"
 #include "app_entry.h"
@@ -84,17 +86,17 @@ class SoakRun {
   explicit SoakRun(Options options) : options_(options) {}
 
   QCoro::Task<int> run() {
-    if (!backend_.start() || !leaf_.start({"--events-every", "1000"})) {
+    if (!backend_->start() || !leaf_->start({"--events-every", "1000"})) {
       say("the test peers did not start");
       co_return 2;
     }
     // Page 1 of the notifications and two further pages of 25.
-    backend_.postControl("/__control/notifications", {{"count", 120}});
+    backend_->postControl("/__control/notifications", {{"count", 120}});
     // A heartbeat as the real event stream sends it.
-    backend_.postControl("/__control/network", {{"sse", {{"pingEveryMs", 15'000}}}});
-    backend_.control("POST", "/__control/account", nlohmann::json{{"summary", test::summaryJson()}}.dump());
-    qputenv("ZORVA_API_BASE_URL", backend_.baseUrl().toUtf8());
-    qputenv("ZORVA_STATIC_BASE_URL", (backend_.baseUrl() + "/static/app").toUtf8());
+    backend_->postControl("/__control/network", {{"sse", {{"pingEveryMs", 15'000}}}});
+    backend_->control("POST", "/__control/account", nlohmann::json{{"summary", test::summaryJson()}}.dump());
+    qputenv("ZORVA_API_BASE_URL", backend_->baseUrl().toUtf8());
+    qputenv("ZORVA_STATIC_BASE_URL", (backend_->baseUrl() + "/static/app").toUtf8());
 
     // Signed in: the pair the fake backend accepts is already stored.
     auto storage = std::make_shared<InMemorySecureStorage>();
@@ -117,7 +119,7 @@ class SoakRun {
     Logger::setPrinter(
         std::make_shared<CountingPrinter>(options_.verbose, [this](const QString& e) { error(e); }),
         options_.verbose ? LogLevel::all : LogLevel::warning);
-    SoakDriver driver(*container, *app->router(), backend_, [this](const QString& e) { error(e); });
+    SoakDriver driver(*container, *app->router(), *backend_, [this](const QString& e) { error(e); });
     if (options_.verbose)
       driver.onStepDone = [](const QString& step, qint64 ms) {
         say(QString("%1 took %2 ms").arg(step).arg(ms));
@@ -163,6 +165,12 @@ class SoakRun {
     co_return 1;
   }
 
+  // Stops both peers and removes their folders.
+  void stopPeers() {
+    leaf_.reset();
+    backend_.reset();
+  }
+
  private:
   void sample(ProviderContainer& c) {
     MinuteSample s;
@@ -181,8 +189,8 @@ class SoakRun {
   }
 
   Options options_;
-  test::FakeBackend backend_;
-  test::LeafServiceProcess leaf_;
+  std::unique_ptr<test::FakeBackend> backend_ = std::make_unique<test::FakeBackend>();
+  std::unique_ptr<test::LeafServiceProcess> leaf_ = std::make_unique<test::LeafServiceProcess>();
   runner::HostWindow host_{QStringList{}};
   QElapsedTimer clock_;
   std::vector<MinuteSample> samples_;
@@ -204,27 +212,39 @@ Options parse(const QStringList& args) {
   return o;
 }
 
-// An interrupt ends the event loop, so that the peers stop with the program.
+// Ends the program with `code` once the peers are stopped and the client's
+// folder is gone. The client's own teardown is left out on purpose: at exit it
+// releases its providers after the window whose channel registry they still
+// use, which can crash the process after the figures are in, and the exit
+// status must be the verdict.
+QTemporaryDir* clientHome = nullptr;
+SoakRun* running = nullptr;
+[[noreturn]] void finish(int code) {
+  if (running) running->stopPeers();
+  if (clientHome) clientHome->remove();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+// An interrupt ends the run the same way.
 int interruptPipe[2] = {-1, -1};
 void onInterrupt(int) {
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(interruptPipe[0], &byte, 1);
 }
-void quitOnInterrupt(QObject* owner) {
+void finishOnInterrupt(QObject* owner) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, interruptPipe) != 0) return;
   auto* notifier = new QSocketNotifier(interruptPipe[1], QSocketNotifier::Read, owner);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     say("interrupted");
-    QCoreApplication::exit(130);
+    finish(130);
   });
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
 }
 
-QCoro::Task<> runAndQuit(SoakRun* run) {
-  const int code = co_await run->run();
-  QCoreApplication::exit(code);
-}
+QCoro::Task<> runAndFinish(SoakRun* run) { finish(co_await run->run()); }
 
 }  // namespace
 }  // namespace zorva::soak
@@ -238,8 +258,10 @@ int main(int argc, char** argv) {
     qputenv(name, (home.path() + "/" + name).toUtf8());
   ObjectCensus::install();
   QApplication application(argc, argv);
-  quitOnInterrupt(&application);
   SoakRun run(parse(application.arguments()));
-  QTimer::singleShot(0, [&run] { runAndQuit(&run); });
+  clientHome = &home;
+  running = &run;
+  finishOnInterrupt(&application);
+  QTimer::singleShot(0, [&run] { runAndFinish(&run); });
   return application.exec();
 }
