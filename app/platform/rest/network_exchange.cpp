@@ -114,6 +114,27 @@ void boundBody(QNetworkReply* reply, bool streamed, std::shared_ptr<std::optiona
                    });
 }
 
+// Cuts what callers connected to a dropped reply, so none of them runs for
+// it. Qt's own connections stay: the reply sends its abort to the network
+// thread through one of them, and without it a dropped stream would keep its
+// connection open, and so hold one of the few a host gets.
+void dropCallerConnections(QNetworkReply* r) {
+  QObject::disconnect(r, &QNetworkReply::finished, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::metaDataChanged, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::errorOccurred, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::downloadProgress, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::uploadProgress, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::encrypted, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::sslErrors, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::redirected, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::requestSent, nullptr, nullptr);
+  QObject::disconnect(r, &QNetworkReply::socketStartedConnecting, nullptr, nullptr);
+  QObject::disconnect(r, &QIODevice::readyRead, nullptr, nullptr);
+  QObject::disconnect(r, &QIODevice::readChannelFinished, nullptr, nullptr);
+  QObject::disconnect(r, &QIODevice::aboutToClose, nullptr, nullptr);
+  QObject::disconnect(r, &QIODevice::bytesWritten, nullptr, nullptr);
+}
+
 RestErrorPtr tooLarge(const RequestOptions& options, qint64 limit) {
   const QString text = QStringLiteral("The response body exceeds %1 bytes").arg(limit);
   return makeRestError(options, HttpErrorType::unknown, text, text);
@@ -171,13 +192,11 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
                                    : manager->sendCustomRequest(request, verb, options.body);
   // The device is read until the reply ends, so the reply owns it.
   if (bodyDevice) bodyDevice.release()->setParent(sent);
-  std::shared_ptr<QNetworkReply> reply(
-      sent,
-      [](QNetworkReply* r) {
-        r->disconnect();
-        r->abort();
-        r->deleteLater();
-      });
+  std::shared_ptr<QNetworkReply> reply(sent, [](QNetworkReply* r) {
+    dropCallerConnections(r);
+    r->abort();
+    r->deleteLater();
+  });
   auto* watch = new PhaseWatch(reply.get(), options);
   auto overLimit = std::make_shared<std::optional<qint64>>();
   boundBody(reply.get(), options.streamResponse, overLimit);
@@ -232,7 +251,8 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
       }
       r.data = decodeBody(r.body);
       if (bodyFailed && options.streamResponse)
-        out.bodyError = makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
+        out.bodyError =
+            makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
     } else {
       out.reply = reply;
       registration.reset();

@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace zorva::test {
 namespace {
 
@@ -52,6 +60,94 @@ TEST(FakeBackendTest, RecordsBodiesAsReceived) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0]["body"].get<std::string>(), scripted);
   EXPECT_EQ(requests[1]["body"].get<std::string>(), unrouted);
+}
+
+// An event stream read on a thread of its own until it ends or is let go.
+class EventStream {
+ public:
+  explicit EventStream(int port) {
+    thread_ = std::thread([this, port] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(10, 0);
+      client.Get("/api/v1/private/events", httplib::Headers{{"Authorization", "Bearer access-0"}},
+                 [this](const char* data, size_t size) {
+                   std::lock_guard lock(mutex_);
+                   received_.append(data, size);
+                   return !letGo_;
+                 });
+      ended_ = true;
+    });
+  }
+  ~EventStream() {
+    letGo_ = true;
+    thread_.join();
+  }
+  bool waitForBytes() const {
+    return waitFor([this] { return !received().empty(); });
+  }
+  bool waitForText(const std::string& text) const {
+    return waitFor([&] { return received().find(text) != std::string::npos; });
+  }
+  bool waitForEnd() const {
+    return waitFor([this] { return ended_.load(); });
+  }
+  bool ended() const { return ended_; }
+  std::string received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+
+ private:
+  template <typename F>
+  static bool waitFor(F done) {
+    for (int i = 0; i < 250 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  }
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::string received_;
+  std::atomic<bool> ended_{false}, letGo_{false};
+};
+
+// A client that reconnects leaves its old streams open on the server until a
+// write fails; the end and the pushed lines must reach the stream in use.
+TEST(FakeBackendTest, EventStreamSwitchesReachTheNewestStreamOnly) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  backend.postControl("/__control/network", {{"sse", {{"pingEveryMs", 50}}}});
+  std::vector<std::unique_ptr<EventStream>> older;
+  for (int i = 0; i < 3; ++i) {
+    older.push_back(std::make_unique<EventStream>(backend.port()));
+    ASSERT_TRUE(older.back()->waitForBytes());
+  }
+  EventStream newest(backend.port());
+  ASSERT_TRUE(newest.waitForBytes());
+
+  backend.postControl("/__control/network", {{"ssePush", {"data: pushed"}}});
+  EXPECT_TRUE(newest.waitForText("data: pushed")) << "the newest stream gets the pushed line";
+  backend.postControl("/__control/network", {{"sseEnd", "close"}});
+  EXPECT_TRUE(newest.waitForEnd()) << "the newest stream ends";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const auto& stream : older) {
+    EXPECT_FALSE(stream->ended()) << "an older stream took the end";
+    EXPECT_EQ(stream->received().find("data: pushed"), std::string::npos) << "an older stream took the line";
+  }
+}
+
+// More open streams than a machine has cores: plain requests are still answered.
+TEST(FakeBackendTest, AnswersWhileManyEventStreamsAreOpen) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  backend.postControl("/__control/network", {{"sse", {{"pingEveryMs", 50}}}});
+  std::vector<std::unique_ptr<EventStream>> streams;
+  for (int i = 0; i < 24; ++i) streams.push_back(std::make_unique<EventStream>(backend.port()));
+  for (const auto& stream : streams) ASSERT_TRUE(stream->waitForBytes());
+
+  httplib::Client client("127.0.0.1", backend.port());
+  client.set_read_timeout(2, 0);
+  const auto answer = client.Get("/api/v1/public/echo");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
 }
 
 }  // namespace

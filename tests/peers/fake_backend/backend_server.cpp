@@ -31,7 +31,12 @@ BackendServer::BackendServer(const std::string& certFile, const std::string& key
   installHandlers();
 }
 
-void BackendServer::installHandlers() { installControlRoutes(); }
+void BackendServer::installHandlers() {
+  // Every open event stream and every idle kept-alive connection holds a
+  // worker; a client that reconnects often would use up the library's few.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  installControlRoutes();
+}
 
 // Runs once the body has been read, so scripted answers record it too. The
 // routes' own control paths are neither recorded nor scripted.

@@ -44,6 +44,9 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&, 
 // RouteRegistrar, scripted answers, and a log of every request.
 class BackendServer {
  public:
+  // Connections served at once.
+  static constexpr std::size_t kWorkers = 64;
+
   BackendServer();
   // Serves HTTPS with the given certificate and key files instead of HTTP.
   BackendServer(const std::string& certFile, const std::string& keyFile);

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "background_task.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/network/header_interceptor.h"
 #include "core/network/http_client_provider.h"
@@ -365,6 +366,54 @@ TEST_F(HttpClientTest, ASuccessWhoseBodyBreaksOffFailsWithTheNetworkError) {
   ASSERT_TRUE(failed);
   EXPECT_EQ((*failed)->type, HttpErrorType::connectionError);
   EXPECT_FALSE((*failed)->fullResponse);
+}
+
+// Answers every request with an event stream that never ends, and counts the
+// connections the client closed.
+class EndlessStreamServer : public QTcpServer {
+ public:
+  EndlessStreamServer() {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+          ++closed;
+          socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+          if (!socket->readAll().contains("\r\n\r\n")) return;
+          socket->write(
+              "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n"
+              "7\r\n: ping\n\r\n");
+        });
+      }
+    });
+  }
+  int closed = 0;
+};
+
+// A client that reopens its stream again and again (every token refresh) must
+// give each dropped stream's connection back: the host allows only a few at
+// once, and once they are all held no stream opens any more.
+TEST_F(HttpClientTest, ADroppedStreamClosesItsConnection) {
+  EndlessStreamServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  rest::BaseOptions base;
+  base.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  base.connectTimeout = Milliseconds(3000);
+  rest::RestClient streams(base);
+  constexpr int kStreams = 8;
+  for (int i = 0; i < kStreams; ++i) {
+    rest::RequestOptions o;
+    o.path = QStringLiteral("/events");
+    try {
+      const rest::StreamedResponse opened = runTask(streams.openStream(std::move(o)));
+      ASSERT_TRUE(opened.reply) << "stream " << i;
+    } catch (const RestException& e) {
+      FAIL() << "stream " << i << " did not open: " << e.error()->message.toStdString();
+    }
+  }
+  EXPECT_TRUE(pumpUntil([&] { return server.closed == kStreams; }, 3000))
+      << server.closed << " of " << kStreams << " connections closed";
 }
 
 }  // namespace

@@ -142,12 +142,15 @@ const RouteRegistrar registrar([](BackendServer& server) {
   // The event stream. Each connection takes the next entry of "sseScripts", else
   // "sse": {"lines": [...] sent at once, "pingEveryMs": n, "closeAfterMs": n
   // (clean end), "dropAfterMs": n (connection cut)}. Lines posted to "ssePush"
-  // go out on the next tick of an open stream; "sseEnd": "close" or "drop" ends
-  // it on that tick, cleanly or by a cut.
+  // go out on the next tick of the newest stream; "sseEnd": "close" or "drop"
+  // ends it on that tick, cleanly or by a cut. Older streams the client has
+  // left stay on the server until a write fails: they must not take the lines
+  // or the end meant for the stream in use.
   server.addRoute(
       "GET", "/api/v1/private/events",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
         nlohmann::json sse;
+        int stream = 0;
         {
           std::lock_guard lock(s.mutex());
           auto& n = net(s);
@@ -164,12 +167,14 @@ const RouteRegistrar registrar([](BackendServer& server) {
           } else {
             sse = n.value("sse", nlohmann::json::object());
           }
+          stream = n.value("sseStreams", 0) + 1;
+          n["sseStreams"] = stream;
         }
         res.set_header("Cache-Control", "no-cache");
         const auto started = std::chrono::steady_clock::now();
         res.set_chunked_content_provider(
-            "text/event-stream",
-            [&s, sse, started, sent = false, lastPing = started](size_t, httplib::DataSink& sink) mutable {
+            "text/event-stream", [&s, sse, stream, started, sent = false, lastPing = started](
+                                     size_t, httplib::DataSink& sink) mutable {
               if (!sent) {
                 sent = true;
                 std::string out;
@@ -191,15 +196,16 @@ const RouteRegistrar registrar([](BackendServer& server) {
               std::string out;
               {
                 std::lock_guard lock(s.mutex());
-                const std::string end = net(s).value("sseEnd", "");
-                net(s).erase("sseEnd");
+                const bool newest = net(s).value("sseStreams", 0) == stream;
+                const std::string end = newest ? net(s).value("sseEnd", "") : "";
+                if (newest) net(s).erase("sseEnd");
                 if (end == "close") {
                   sink.done();
                   return true;
                 }
                 if (end == "drop") return false;
                 auto& push = net(s)["ssePush"];
-                if (push.is_array()) {
+                if (newest && push.is_array()) {
                   for (const auto& l : push) out += l.get<std::string>() + "\n";
                   push = nlohmann::json::array();
                 }
