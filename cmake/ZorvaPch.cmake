@@ -26,7 +26,7 @@ set(ZORVA_PCH_STD
   <optional> <set> <stdexcept> <string> <type_traits> <unordered_map> <utility> <variant> <vector>)
 set(ZORVA_PCH_QT_CORE
   <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QJsonArray>
-  <QJsonDocument> <QJsonObject> <QList> <QLocale> <QObject> <QPointer> <QString> <QStringList>
+  <QFuture> <QJsonDocument> <QJsonObject> <QList> <QLocale> <QObject> <QPointer> <QString> <QStringList>
   <QTimer> <QUrl> <QVariant>
   <qcoro/qcorotask.h> <nlohmann/json.hpp> <spdlog/spdlog.h>)
 set(ZORVA_PCH_QT_WIDGETS
