@@ -304,7 +304,7 @@ def gen_header(root, sections, lists):
     w("#include <memory>\n#include <optional>\n#include <vector>\n")
     w("#include <QHash>\n#include <QList>\n#include <QString>\n#include <QStringList>\n#include <QStringView>\n")
     w('#include "i18n/app_locale.h"\n#include "i18n/plural_rules.h"\n#include "i18n/text_arg.h"')
-    w('#include "i18n/translation_entry.h"\n')
+    w('#include "i18n/section_slot.h"\n#include "i18n/translation_entry.h"\n')
     w("namespace zorva {\n")
     w("class Translations;\n")
     w("using TranslationLookup = std::optional<TranslationEntry> (*)(const Translations* root, QStringView key);\n")
@@ -375,7 +375,7 @@ def gen_header(root, sections, lists):
             if subs:
                 w("\n private:")
                 for c in subs:
-                    w(f"  mutable std::unique_ptr<{section_class(c, suffix)}> {c.name}{suffix}_;")
+                    w(f"  mutable SectionSlot<{section_class(c, suffix)}> {c.name}{suffix}_;")
             w("};\n")
 
     # roots
@@ -415,7 +415,7 @@ def gen_header(root, sections, lists):
         if not derived:
             w("  mutable QStringList created_;")
         for c in tops:
-            w(f"  mutable std::unique_ptr<{section_class(c, suffix)}> {c.name}{suffix}_;")
+            w(f"  mutable SectionSlot<{section_class(c, suffix)}> {c.name}{suffix}_;")
         w("};\n")
 
     w("// A new root of the locale; nothing is cached, every call starts a fresh tree.")
@@ -492,7 +492,7 @@ def gen_source(root, sections, lists, leaves, loc, suffix, fid, lang):
                 ccls = section_class(ch, suffix)
                 field = f"{ch.name}{suffix}_"
                 w(f"const {ccls}& {cls}::{member(ch.name)}() const {{")
-                w(f"  if (!{field}) {{\n    {field} = std::make_unique<{ccls}>(_root);")
+                w(f"  if (!{field}) {{\n    {field}.emplace(_root);")
                 w(f"    _root->noteSectionCreated({cpp_str(ch.dotted)});\n  }}\n  return *{field};\n}}\n")
             elif isinstance(ch, ListNode):
                 if ch.kind == "strings":
@@ -540,7 +540,7 @@ def gen_source(root, sections, lists, leaves, loc, suffix, fid, lang):
         ccls = section_class(ch, suffix)
         field = f"{ch.name}{suffix}_"
         w(f"const {ccls}& {rcls}::{member(ch.name)}() const {{")
-        w(f"  if (!{field}) {{\n    {field} = std::make_unique<{ccls}>(_root);")
+        w(f"  if (!{field}) {{\n    {field}.emplace(_root);")
         w(f"    _root->noteSectionCreated({cpp_str(ch.dotted)});\n  }}\n  return *{field};\n}}\n")
 
     if not derived:
