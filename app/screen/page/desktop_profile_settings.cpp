@@ -22,6 +22,8 @@
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
 #include "feature/localization/presentation/language_settings_controller.h"
+#include "feature/offline_map/presentation/ui/icon_options_widget.h"
+#include "feature/offline_map/presentation/ui/theme_picture.h"
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_box_decoration.h"
@@ -37,10 +39,12 @@ namespace {
 
 const AppLocale kLocaleOrder[] = {AppLocale::zhHans, AppLocale::en, AppLocale::ru, AppLocale::zhHant};
 
-// The icon tile's picture: the mark on the line type's own colours.
+// The icon tile's picture: the same asset the compact appearance page shows,
+// so a name never stands beside another icon's colours.
 class AppIconPreview : public QWidget {
  public:
-  AppIconPreview(LineType type, QWidget* parent) : QWidget(parent), type_(type) {}
+  AppIconPreview(const QString& asset, QWidget* parent)
+      : QWidget(parent), picture_(themeAssetPixmap(asset)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -52,24 +56,12 @@ class AppIconPreview : public QWidget {
     card.addRoundedRect(QRectF(rect()), 12, 12);
     p.fillPath(card, s.surfaceSubtle);
     const QRectF icon(width() / 2.0 - 30, height() / 2.0 - 30, 60, 60);
-    QPainterPath box;
-    box.addRoundedRect(icon, 12, 12);
-    QColor fill = type_ == LineType::standard ? QColor(0xFFFFFFFF)
-                  : type_ == LineType::pro   ? QColor(0xFF7B4DFF)
-                                             : QColor(0xFF1E1C23);
-    QColor mark = type_ == LineType::standard ? QColor(0xFF5131E8) : QColor(Qt::white);
-    p.fillPath(box, fill);
-    p.setPen(QPen(s.border, 1));
-    p.drawPath(box);
-    QPen pen(mark, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    const double x = icon.left(), y = icon.top();
-    p.drawPolyline(QPolygonF({QPointF(x + 18, y + 18), QPointF(x + 42, y + 18), QPointF(x + 18, y + 42),
-                              QPointF(x + 42, y + 42)}));
+    // The hairline keeps the white icon's edge visible on the light surface.
+    paintThemePicture(p, picture_, icon, 12, true, s.surfaceSubtle, s.border, 1);
   }
 
  private:
-  LineType type_;
+  QPixmap picture_;
 };
 
 }  // namespace
@@ -221,16 +213,14 @@ void DesktopProfileSettings::build() {
   column->addWidget(new DesktopMapThemeSection(container(), t->pages().profile().appearance().mapTheme(), pane.body));
 
   QList<QWidget*> icons;
-  const std::pair<LineType, QString> iconRows[] = {
-      {LineType::standard, t->pages().profile().appearance().appIcons().starlight()},
-      {LineType::pro, t->pages().profile().appearance().appIcons().aurora()},
-      {LineType::premium, t->pages().profile().appearance().appIcons().nightShadow()},
-  };
-  for (const auto& [type, label] : iconRows) {
-    const LineType lt = type;
-    icons.append(makeAppearanceOption(label, iconTheme == appIconThemeValueFor(lt), [self, lt] {
-      if (self) self->selectAppIcon(lt);
-    }, new AppIconPreview(lt, nullptr), "desktop_app_icon_" + appIconThemeValueFor(lt), this));
+  for (const auto& entry : getAppearanceIconData(*t)) {
+    const LineType lt = entry.lineType;
+    icons.append(makeAppearanceOption(
+        entry.label, iconTheme == appIconThemeValueFor(lt),
+        [self, lt] {
+          if (self) self->selectAppIcon(lt);
+        },
+        new AppIconPreview(entry.image, nullptr), "desktop_app_icon_" + appIconThemeValueFor(lt), this));
   }
   column->addWidget(makeOptionSection(t->pages().profile().appearance().appIcon(), makeOptionRow(icons), this));
 

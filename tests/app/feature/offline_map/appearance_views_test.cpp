@@ -197,6 +197,39 @@ TEST_F(AppearanceViewsTest, ThePageLaysOutThreeCardsARowAndTheIconRow) {
   }
 }
 
+TEST_F(AppearanceViewsTest, EachIconCardShowsThePictureItsNameSays) {
+  AppearancePage* page = openPage();
+  const QImage shot = window->grab().toImage();
+  struct Case {
+    LineType type;
+    const char* name;
+    QColor background, mark;
+  };
+  const Case cases[] = {{LineType::standard, "Starlight White", QColor(0xFFFFFF), QColor(0x5131E8)},
+                        {LineType::pro, "Aurora Purple", QColor(0x7B4DFF), QColor(0xFFFFFF)},
+                        {LineType::premium, "Midnight Black", QColor(0x1E1C23), QColor(0xFFFFFF)}};
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString key = "appearance_icon_option." + enumName(c.type);
+    auto* option = page->findChild<QWidget*>(key);
+    auto* picture = page->findChild<QWidget*>(key + ".picture");
+    ASSERT_NE(option, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(option->accessibleName(), c.name);
+    // Above the mark lies the icon's ground; the mark's diagonal crosses the centre.
+    const QPoint origin = picture->mapTo(window.get(), QPoint());
+    const QColor ground = shot.pixelColor(origin + QPoint(30, 8));
+    const QColor mark = shot.pixelColor(origin + QPoint(30, 30));
+    EXPECT_TRUE(near(ground, c.background)) << ground.name().toStdString();
+    EXPECT_TRUE(near(mark, c.mark)) << mark.name().toStdString();
+  }
+  grab("appearance_icons_420x860_en");
+}
+
 TEST_F(AppearanceViewsTest, CardsTakeEnterAndSpaceAndTheSheetOpensAtTheirTheme) {
   AppearancePage* page = openPage();
   press(page->themeCards()[2]->card(), Qt::Key_Return);

@@ -210,6 +210,39 @@ TEST(SettingsPane, MapThemeAndAppIconTilesShareTheRoundedBorderedCard) {
   }
 }
 
+TEST(SettingsPane, AppIconTilesShowThePictureTheirNameSays) {
+  SettingsPane p;
+  const QImage shot = p.app()->grab().toImage();
+  struct Case {
+    const char* key;
+    const char* name;
+    QColor background, mark;
+  };
+  const Case cases[] = {{"desktop_app_icon_standard", "Starlight White", QColor(0xFFFFFF), QColor(0x5131E8)},
+                        {"desktop_app_icon_pro", "Aurora Purple", QColor(0x7B4DFF), QColor(0xFFFFFF)},
+                        {"desktop_app_icon_premium", "Midnight Black", QColor(0x1E1C23), QColor(0xFFFFFF)}};
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QWidget* tile = p.h.find(c.key);
+    QWidget* card = p.h.find((std::string(c.key) + "_card").c_str());
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(tile->accessibleName(), c.name);
+    // The 60 x 60 icon is centred on the card: its ground above the mark,
+    // the mark's diagonal through the centre.
+    const QPoint centre = card->mapTo(p.app(), card->rect().center());
+    const QColor ground = shot.pixelColor(centre + QPoint(0, -22));
+    const QColor mark = shot.pixelColor(centre);
+    EXPECT_TRUE(near(ground, c.background)) << ground.name().toStdString();
+    EXPECT_TRUE(near(mark, c.mark)) << mark.name().toStdString();
+  }
+  p.h.grab("desktop_settings_app_icons_1280x800_en");
+}
+
 TEST(SettingsPane, CatalogueFailureShowsItsTextAndTheRestWorks) {
   SettingsPane p(true, AppLocale::en, true);
   EXPECT_NE(p.h.find("desktop_map_theme_error"), nullptr);

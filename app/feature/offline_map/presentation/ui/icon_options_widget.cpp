@@ -78,6 +78,7 @@ IconOptionsWidget::IconOptionsWidget(ProviderContainer& container, AppearanceIco
   inner->setContentsMargins(0, 0, 0, 0);
   inner->setSpacing(8);
   picture_ = new IconPicture(model_.image, model_.lineType == LineType::standard, content);
+  picture_->setObjectName(objectName() + ".picture");
   inner->addWidget(picture_, 0, Qt::AlignHCenter);
   auto* label = new QLabel(model_.label, content);
   label->setTextFormat(Qt::PlainText);
