@@ -37,14 +37,16 @@ QeltEmptyState::QeltEmptyState(QeltEmptyStateParams params, QWidget* parent, Clo
   auto* title = new AppText(p_.title, t.title.withColor(c.textPrimary));
   title->setObjectName("qelt_empty_state.title");
   title->setAlignment(Qt::AlignHCenter);
-  l->addWidget(title);
+  // A text added without a vertical alignment is held to one line by the
+  // layout (its fixed height policy); aligned, it takes its wrapped height.
+  l->addWidget(title, 0, Qt::AlignTop);
   l->addSpacing(static_cast<int>(s.sm));
   auto* desc = new AppText(p_.description, t.body.withColor(c.textTertiary));
   desc->setObjectName("qelt_empty_state.description");
   desc->setAlignment(Qt::AlignHCenter);
   auto* descRow = new QHBoxLayout();
   descRow->setContentsMargins(static_cast<int>(s.xl), 0, static_cast<int>(s.xl), 0);
-  descRow->addWidget(desc);
+  descRow->addWidget(desc, 0, Qt::AlignTop);
   l->addLayout(descRow);
   l->addSpacing(static_cast<int>(s.xl));
   QeltButtonParams bp;

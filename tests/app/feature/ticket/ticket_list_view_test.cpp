@@ -187,6 +187,12 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
         if (!empty) empty = dynamic_cast<QeltEmptyState*>(w);
       ASSERT_NE(empty, nullptr);
       EXPECT_EQ(empty->params().title, "No request history");
+      // The hint wraps (two lines at 420) and keeps all its lines, above the button.
+      auto* hint = empty->findChild<QWidget*>("qelt_empty_state.description");
+      ASSERT_NE(hint, nullptr);
+      EXPECT_EQ(hint->height(), hint->heightForWidth(hint->width()));
+      if (!page->isDesktopForm()) EXPECT_GT(hint->height(), 30);
+      EXPECT_GE(empty->button()->y(), hint->mapTo(empty, QPoint(0, hint->height())).y());
       empty->params().onPressed();
       EXPECT_EQ(creates, 1);
       creates = 0;
