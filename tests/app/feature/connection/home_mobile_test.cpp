@@ -437,6 +437,37 @@ TEST(HomeNarrowStackTest, LayersInOrderAndTheBannerRestsOnTheCollapsedSheet) {
   EXPECT_EQ(banner->geometry().bottom() + 1, bannerBottomWanted());
   EXPECT_EQ(sheet->geometry().top() + 24, banner->geometry().bottom() + 1 - 0)
       << "its lowest 24 px under the sheet";
+  // The title's lines stay clear of the sheet: the last 5 uncovered rows hold
+  // no text in the title's column. English wraps to two lines and the banner
+  // grows upwards; one line keeps the usual height.
+  const auto titleClearsTheSheet = [&] {
+    const QImage shot = w.window.grab().toImage();
+    const int sheetTop = sheet->mapTo(&w.window, QPoint()).y();
+    const int left = banner->mapTo(&w.window, QPoint()).x() + 90;
+    for (int y = sheetTop - 5; y < sheetTop; ++y)
+      for (int x = left; x < left + 150; ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 160 && c.green() > 160 && c.blue() > 160) return false;
+      }
+    return true;
+  };
+  const struct {
+    AppLocale locale;
+    bool wraps;
+  } locales[] = {{AppLocale::en, true}, {AppLocale::zhHans, false}};
+  for (const auto& l : locales) {
+    SCOPED_TRACE(int(l.locale));
+    w.setLocale(l.locale);
+    test::settle();
+    EXPECT_TRUE(titleClearsTheSheet());
+    if (l.wraps)
+      EXPECT_GT(banner->height(), 64);
+    else
+      EXPECT_EQ(banner->height(), 64);
+    EXPECT_EQ(banner->geometry().bottom() + 1, bannerBottomWanted());
+  }
+  w.setLocale(AppLocale::en);
+
   // A language whose header wraps differently moves the banner with the sheet.
   w.window.resize(300, 860);
   w.page->resize(300, 860);

@@ -347,7 +347,8 @@ void HomePage::layoutOverlay() {
     featureTest_->setGeometry(20, int(top) + 52, f.width(), 36);
     // Its lowest 24 lie under the top of the collapsed sheet.
     const double collapsed = calculateConnectionSheetCollapsedHeight(this, container(), width());
-    const int bannerHeight = banner_->sizeHint().height();
+    // Taller when its title wraps, growing upwards from the same bottom.
+    const int bannerHeight = banner_->heightForWidth(std::max(0, width() - 40));
     const int bannerBottom = height() - int(std::round(collapsed - 24));
     banner_->setGeometry(20, bannerBottom - bannerHeight, std::max(0, width() - 40), bannerHeight);
     dimmer_->setGeometry(rect());

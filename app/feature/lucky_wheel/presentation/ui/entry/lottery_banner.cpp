@@ -20,9 +20,19 @@ namespace zorva {
 
 namespace {
 constexpr int kBannerHeight = 64;
-// The band above the part the home sheet may cover.
-constexpr double kBannerBand = 40;
+// The lowest strip, which the home sheet covers; the texts keep above it.
+constexpr int kCoveredStrip = 24;
+constexpr int kMinBand = kBannerHeight - kCoveredStrip;
+constexpr int kBandPadding = 6;
 constexpr double kBannerWheel = 56;
+constexpr double kTextLeft = 12 + kBannerWheel + 16;
+
+QFont titleFontOf(const QWidget* w) { return textOf(w).label.withWeight(700).font(); }
+QFont ctaFontOf(const QWidget* w) { return textOf(w).label.withWeight(600).font(); }
+
+double ctaWidthOf(const QWidget* w, const QString& cta) {
+  return QFontMetrics(ctaFontOf(w)).horizontalAdvance(cta) + 28;
+}
 }  // namespace
 
 LotteryBanner::LotteryBanner(ProviderContainer& container, const QString& identifier, QWidget* parent)
@@ -42,6 +52,15 @@ void LotteryBanner::build() {
 
 QSize LotteryBanner::sizeHint() const { return QSize(335, kBannerHeight); }
 
+int LotteryBanner::heightForWidth(int width) const {
+  const auto t = container().read(translationsProvider);
+  const double titleWidth = width - 12 - ctaWidthOf(this, t->pages().luckyWheel().guide().cta()) - 10 - kTextLeft;
+  const QRect lines = QFontMetrics(titleFontOf(this))
+                          .boundingRect(QRect(0, 0, std::max(1, int(titleWidth)), 10000), Qt::TextWordWrap,
+                                        t->pages().luckyWheel().guide().title());
+  return kCoveredStrip + std::max(kMinBand, lines.height() + 2 * kBandPadding);
+}
+
 void LotteryBanner::open() {
   if (auto router = container().read(routerProvider)) LuckyWheelRoute{}.push(*router);
 }
@@ -59,7 +78,6 @@ void LotteryBanner::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const auto& c = colorsOf(this);
-  const auto& text = textOf(this);
   const auto t = container().read(translationsProvider);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath card;
@@ -72,7 +90,8 @@ void LotteryBanner::paintEvent(QPaintEvent*) {
   g.setColorAt(1, QColor::fromRgba(WheelDiscPainter::kEvenColor));
   p.fillRect(r, g);
   // A soft halo behind the wheel and two clouds at the right, as on the page.
-  QRadialGradient halo(QPointF(12 + kBannerWheel / 2, 36), kBannerWheel * 0.8);
+  const double band = height() - kCoveredStrip;
+  QRadialGradient halo(QPointF(12 + kBannerWheel / 2, height() - 28), kBannerWheel * 0.8);
   QColor glow(Qt::white);
   glow.setAlphaF(0.28);
   halo.setColorAt(0, glow);
@@ -87,14 +106,13 @@ void LotteryBanner::paintEvent(QPaintEvent*) {
   // The wheel stands on the lower edge; the home sheet may hide its foot.
   const qreal dpr = devicePixelRatioF();
   if (disc_.isNull() || disc_.devicePixelRatio() != dpr) disc_ = miniWheelDisc(kBannerWheel, dpr);
-  paintMiniWheel(p, disc_, QPointF(12 + kBannerWheel / 2, 12 + kBannerWheel / 2), kBannerWheel, 0);
+  paintMiniWheel(p, disc_, QPointF(12 + kBannerWheel / 2, height() - kCoveredStrip), kBannerWheel, 0);
   p.restore();
 
   const QString cta = t->pages().luckyWheel().guide().cta();
-  const QFont ctaFont = text.label.withWeight(600).font();
-  const QFontMetrics ctaMetrics(ctaFont);
-  const qreal ctaWidth = ctaMetrics.horizontalAdvance(cta) + 28;
-  const QRectF ctaRect(width() - 12 - ctaWidth, (kBannerBand - 28) / 2.0 + 2, ctaWidth, 28);
+  const QFont ctaFont = ctaFontOf(this);
+  const qreal ctaWidth = ctaWidthOf(this, cta);
+  const QRectF ctaRect(width() - 12 - ctaWidth, (band - 28) / 2.0 + 2, ctaWidth, 28);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor::fromRgba(0xFFFFC800));
   p.drawRoundedRect(ctaRect, 14, 14);
@@ -103,13 +121,11 @@ void LotteryBanner::paintEvent(QPaintEvent*) {
   p.drawText(ctaRect, Qt::AlignCenter, cta);
   // Two gold coins flying off the wheel.
   paintSvg(p, QRectF(12 + kBannerWheel - 4, 3, 12, 12), assets::svg::coin);
-  paintSvg(p, QRectF(12 + kBannerWheel + 4, 40, 9, 9), assets::svg::coin);
+  paintSvg(p, QRectF(12 + kBannerWheel + 4, band, 9, 9), assets::svg::coin);
 
   // Up to two lines in the upper band.
-  const double left = 12 + kBannerWheel + 16;
-  const QRectF titleRect(left, 2, ctaRect.left() - 10 - left, kBannerBand);
-  QFont titleFont = text.label.withWeight(700).font();
-  p.setFont(titleFont);
+  const QRectF titleRect(kTextLeft, 2, ctaRect.left() - 10 - kTextLeft, band);
+  p.setFont(titleFontOf(this));
   p.setPen(c.white);
   p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
              t->pages().luckyWheel().guide().title());

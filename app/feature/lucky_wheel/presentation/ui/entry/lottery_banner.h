@@ -16,6 +16,9 @@ class LotteryBanner : public ConsumerWidget {
   LotteryBanner(ProviderContainer& container, const QString& identifier, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
+  // Taller than the hint when the title wraps, so that on the home stack all
+  // its lines stay above the covered strip. Layouts keep the hint.
+  int heightForWidth(int width) const override;
 
  protected:
   void build() override;
