@@ -246,7 +246,8 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
   auto* content = new QWidget();
   content->setObjectName("device_management_rows");
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(16, 8, 16, 24);
+  // The sections start where the scroll view's large title does.
+  col->setContentsMargins(20, 8, 20, 24);
   col->setSpacing(0);
   for (const auto& section : layout.sections) {
     auto* head = line(section.title(*t), text.title, c.textPrimary);

@@ -159,6 +159,54 @@ TEST_F(FaqPagesTest, HelpCentreRowsOpenTheirCategoryAndTheContactRowTheTicketLis
   EXPECT_EQ(ticketList, 1);
 }
 
+// The first column of dark text pixels in an area of a picture, or -1.
+int leftmostInk(const QImage& shot, const QRect& area) {
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() < 110 && c.green() < 110 && c.blue() < 110) return x;
+    }
+  return -1;
+}
+
+TEST_F(FaqPagesTest, CompactContentStartsUnderTheLargeTitle) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> open;
+    const char* firstContent;
+  };
+  const Case cases[] = {
+      {"help centre",
+       [&]() -> QWidget* {
+         return open<HelperCenterPage>({420, 860});
+       },
+       "faq_header"},
+      {"category",
+       [&]() -> QWidget* {
+         return open<CommonIssueDetailPage>({420, 860}, 2);
+       },
+       "faq_issue_0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* page = c.open();
+    settle();
+    ASSERT_TRUE(pumpUntil([&] { return page->findChild<QWidget*>(c.firstContent) != nullptr; }, 3000));
+    settle();
+    auto* scroll = page->findChild<QWidget*>("snap_scroll_view");
+    QWidget* content = page->findChild<QWidget*>(c.firstContent);
+    ASSERT_TRUE(scroll && content);
+    const QImage shot = host->grab().toImage();
+    // The large title lies under the 44 high bar, which holds the back button.
+    const QPoint s = scroll->mapTo(host, QPoint());
+    const int title = leftmostInk(shot, QRect(s.x(), s.y() + 44, scroll->width() / 2, 40));
+    const int first = leftmostInk(shot, QRect(content->mapTo(host, QPoint()), content->size()));
+    ASSERT_GE(title, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_LE(std::abs(first - title), 2) << "title " << title << ", content " << first;
+  }
+}
+
 TEST_F(FaqPagesTest, CategoryPanelsToggleByMouseSpaceAndEnterAndContactLinksOpenANewRequest) {
   for (const auto& [locale, suffix] : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
     setLocale(locale);

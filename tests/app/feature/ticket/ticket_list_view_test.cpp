@@ -584,6 +584,13 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   openForm(odd, {1280, 800}, true);
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_modal"), nullptr);
   grab("create_ticket_dialog_1280x800_en");
+  // The fields start where the modal's title does: at the block's left padding.
+  {
+    auto* block = form->findChild<QWidget*>("zorva_modal.content");
+    auto* category = form->findChild<QWidget*>("desktop_create_ticket_type");
+    ASSERT_TRUE(block && category);
+    EXPECT_EQ(category->mapTo(block, QPoint()).x(), block->layout()->contentsMargins().left());
+  }
   EXPECT_NE(form->findChild<QWidget*>("desktop_create_ticket_description"), nullptr);
   EXPECT_FALSE(form->chosenType().has_value());
   // Tab order: category, the diagnostic row (one stop), description, the

@@ -62,6 +62,9 @@ QWidget* tappableRow(const QString& title, std::function<void()> onTap, const QS
   return warp;
 }
 
+// The compact pages' content starts where the scroll view's large title does.
+constexpr int kTitleInset = 20;
+
 const FaqCategory* findCategory(const FaqCategories& all, int id) {
   for (const auto& c : all)
     if (c.id == id) return &c;
@@ -136,7 +139,7 @@ void HelperCenterPage::build() {
   const auto& c = colorsOf(this);
   auto* body = new QWidget();
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 8, 16, 0);
+  column->setContentsMargins(kTitleInset, 8, kTitleInset, 0);
   column->setSpacing(0);
   auto* header = faqLabel(t->pages().ticket().faq(), textOf(this).heading3, c.textPrimary, body);
   header->setObjectName(QStringLiteral("faq_header"));
@@ -190,7 +193,7 @@ void CommonIssueDetailPage::build() {
   const auto faq = watch(faqProvider);
   auto* body = new QWidget();
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 8, 16, 0);
+  column->setContentsMargins(kTitleInset, 8, kTitleInset, 0);
   column->setSpacing(0);
   QeltSnapScrollViewParams sp;
   sp.onBack = actions_.onBack;

@@ -141,7 +141,9 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   auto* form = new QWidget();
   form->setObjectName("create_ticket_form");
   auto* column = new QVBoxLayout(form);
-  column->setContentsMargins(16, 8, 16, 0);
+  // The dialog's own padding already lines the form up with its title.
+  const int side = desktopDialog_ ? 0 : 16;
+  column->setContentsMargins(side, 8, side, 0);
   column->setSpacing(8);
   if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
   QStringList items;

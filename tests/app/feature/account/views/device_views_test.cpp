@@ -486,6 +486,32 @@ TEST_F(DeviceErrorViewTest, CompactPageShowsTheErrorLine) {
   grab("compact_devices_error_420x860", AppLocale::en);
 }
 
+// The first column of dark text pixels in an area of a picture, or -1.
+int leftmostInk(const QImage& shot, const QRect& area) {
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() < 110 && c.green() < 110 && c.blue() < 110) return x;
+    }
+  return -1;
+}
+
+TEST_F(DeviceViewsTest, CompactSectionsStartUnderTheLargeTitle) {
+  signInWith(proUser(), threeDevices());
+  openCompact("/DeviceManagement");
+  auto* scroll = findShown<QWidget>(app.get(), "snap_scroll_view");
+  auto* section = findShown<QWidget>(app.get(), "device_section.mobile");
+  ASSERT_TRUE(scroll && section);
+  const QImage shot = app->grab().toImage();
+  // The large title lies under the 44 high bar.
+  const QPoint s = scroll->mapTo(app.get(), QPoint());
+  const int title = leftmostInk(shot, QRect(s.x(), s.y() + 44, scroll->width() / 2, 40));
+  const int head = leftmostInk(shot, QRect(section->mapTo(app.get(), QPoint()), section->size()));
+  ASSERT_GE(title, 0);
+  ASSERT_GE(head, 0);
+  EXPECT_LE(std::abs(head - title), 2) << "title " << title << ", section " << head;
+}
+
 class DevicePicturesTest : public DeviceViewsTest, public ::testing::WithParamInterface<AppLocale> {};
 
 TEST_P(DevicePicturesTest, EveryViewDialogAndSheet) {
