@@ -377,6 +377,19 @@ TEST_F(ChatDetailTest, BothFormsShowRunsAndSwitchAtNineSixtyKeepingTheText) {
   EXPECT_EQ(page->inputText(), "draft");
   EXPECT_EQ(bubbles().size(), 4u);  // no header item on desktop
   grab("chat_runs_1280x800_en");
+  {
+    // The composer's shadow falls 8 right and fades out: never cut off square.
+    auto* composer = page->findChild<QWidget*>("desktop_ticket_composer");
+    const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at(composer->mapTo(page, QPoint(0, 0)), composer->size());
+    const int y = at.center().y();
+    const int from = at.right() + 1, to = std::min(at.right() + 28, shot.width() - 1);
+    ASSERT_LT(from, to);
+    EXPECT_LT(qRed(shot.pixel(from + 3, y)), 255) << "no shadow right of the composer";
+    int step = 0;
+    for (int x = from; x < to; ++x) step = std::max(step, std::abs(qRed(shot.pixel(x + 1, y)) - qRed(shot.pixel(x, y))));
+    EXPECT_LE(step, 3);
+  }
   setLocale(AppLocale::zhHans);
   settle();
   grab("chat_runs_1280x800_zh_hans");

@@ -127,25 +127,34 @@ class DesktopComposer : public QWidget {
 };
 
 // Holds the list and lays the composer, on its backdrop, over its bottom edge.
+// Backdrop and composer belong to the page, so that the shadow falling right
+// and down is not cut off square at this area's edges.
 class FloatingArea : public QWidget {
  public:
-  FloatingArea(QWidget* list, QWidget* composer, QWidget* parent)
-      : QWidget(parent), list_(list), composer_(composer) {
+  FloatingArea(QWidget* list, QWidget* composer, QWidget* page)
+      : QWidget(page), list_(list), composer_(composer) {
     list_->setParent(this);
-    backdrop_ = new ComposerBackdrop(this);
-    composer_->setParent(this);
+    backdrop_ = new ComposerBackdrop(page);
+    composer_->setParent(page);
+    backdrop_->raise();
     composer_->raise();
   }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     list_->setGeometry(rect());
-    const QRect bottom(0, height() - composer_->height(), width(), composer_->height());
+    place();
+  }
+  void moveEvent(QMoveEvent*) override { place(); }
+
+ private:
+  void place() {
+    const QPoint at = mapTo(parentWidget(), QPoint(0, height() - composer_->height()));
+    const QRect bottom(at, QSize(width(), composer_->height()));
     backdrop_->setGeometry(bottom);
     composer_->setGeometry(bottom);
   }
 
- private:
   QWidget* list_;
   QWidget* backdrop_;
   QWidget* composer_;
