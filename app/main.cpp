@@ -3,32 +3,17 @@
 
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
+#include "bootstrap/program_root_view.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
-#include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
-#include "feature/desktop/window_wrapper.h"
 #include "platform/ui/platform_animation_setting.h"
-#include "screen/app.h"
 
 namespace zorva {
 namespace {
 
-// The root view installs the toast layer on the router's root navigator; the
-// update host shows the reminder sheets; the window wrapper shows the window
-// after the first frame.
-QWidget* rootView(ProviderContainer& container) {
-  RootViewHosts hosts;
-  ProviderContainer* c = &container;
-  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* {
-    return new UpdateReminderPresentationHost(*c, routed);
-  };
-  hosts.windowWrapper = [c](QWidget* child) -> QWidget* { return new WindowWrapper(*c, child); };
-  return new App(container, std::move(hosts));
-}
-
 QCoro::Task<> start(EngineHost* host, Environment environment) {
   Bootstrap::Hooks hooks;
-  hooks.makeRootView = rootView;
+  hooks.makeRootView = programRootView;
   hooks.installErrorHooks = installErrorHooks;
   try {
     co_await Bootstrap::lazyBootstrap(*host, environment, std::move(hooks));

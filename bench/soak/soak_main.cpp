@@ -19,13 +19,12 @@
 #include "account_fixtures.h"
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
+#include "bootstrap/program_root_view.h"
 #include "core/logger/console_printer.h"
 #include "core/logger/error_hooks.h"
 #include "core/logger/logger.h"
 #include "core/secure_storage/secure_storage.h"
 #include "fake_backend.h"
-#include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
-#include "feature/desktop/window_wrapper.h"
 #include "host_window.h"
 #include "leaf_service_process.h"
 #include "object_census.h"
@@ -41,17 +40,6 @@ using namespace std::chrono_literals;
 void say(const QString& line) {
   std::printf("soak: %s\n", line.toUtf8().constData());
   std::fflush(stdout);
-}
-
-// The root view as the program builds it.
-QWidget* rootView(ProviderContainer& container) {
-  RootViewHosts hosts;
-  ProviderContainer* c = &container;
-  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* {
-    return new UpdateReminderPresentationHost(*c, routed);
-  };
-  hosts.windowWrapper = [c](QWidget* child) -> QWidget* { return new WindowWrapper(*c, child); };
-  return new App(container, std::move(hosts));
 }
 
 // Warnings and errors reach the soak's output; an error also counts.
@@ -103,7 +91,7 @@ class SoakRun {
     co_await storage->write("accessToken", "access-0");
     co_await storage->write("refreshToken", "refresh-0");
     Bootstrap::Hooks hooks;
-    hooks.makeRootView = rootView;
+    hooks.makeRootView = programRootView;
     hooks.installErrorHooks = installErrorHooks;
     hooks.extraOverrides = {
         secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(storage))};

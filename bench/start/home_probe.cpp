@@ -15,34 +15,21 @@
 
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
+#include "bootstrap/program_root_view.h"
 #include "core/app_info/build_settings.h"
 #include "core/secure_storage/secure_storage.h"
-#include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "feature/connection/presentation/ui/qelt_markers_layer.h"
-#include "feature/desktop/window_wrapper.h"
 #include "host_window.h"
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
-#include "screen/app.h"
 
 namespace {
 
 using namespace zorva;
 
-// The root view as the program builds it.
-QWidget* rootView(ProviderContainer& container) {
-  RootViewHosts hosts;
-  ProviderContainer* c = &container;
-  hosts.updateReminderHost = [c](QWidget* routed) -> QWidget* {
-    return new UpdateReminderPresentationHost(*c, routed);
-  };
-  hosts.windowWrapper = [c](QWidget* child) -> QWidget* { return new WindowWrapper(*c, child); };
-  return new App(container, std::move(hosts));
-}
-
 QCoro::Task<> start(EngineHost* host, std::shared_ptr<ISecureStorage> storage) {
   Bootstrap::Hooks hooks;
-  hooks.makeRootView = rootView;
+  hooks.makeRootView = programRootView;
   hooks.extraOverrides.push_back(secureStorageProvider.overrideWithValue(std::move(storage)));
   try {
     co_await Bootstrap::lazyBootstrap(*host, environmentFromString(BuildSettings::environment()),
