@@ -88,6 +88,10 @@ class EventStream {
   bool waitForText(const std::string& text) const {
     return waitFor([&] { return received().find(text) != std::string::npos; });
   }
+  // Until something arrives after the `seen` bytes (a ping, with pings on).
+  bool waitForMoreThan(size_t seen) const {
+    return waitFor([&] { return received().size() > seen; });
+  }
   bool waitForEnd() const {
     return waitFor([this] { return ended_.load(); });
   }
@@ -127,7 +131,8 @@ TEST(FakeBackendTest, EventStreamSwitchesReachTheNewestStreamOnly) {
   EXPECT_TRUE(newest.waitForText("data: pushed")) << "the newest stream gets the pushed line";
   backend.postControl("/__control/network", {{"sseEnd", "close"}});
   EXPECT_TRUE(newest.waitForEnd()) << "the newest stream ends";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A ping on each older stream after that: what it wrote before is in.
+  for (const auto& stream : older) ASSERT_TRUE(stream->waitForMoreThan(stream->received().size()));
   for (const auto& stream : older) {
     EXPECT_FALSE(stream->ended()) << "an older stream took the end";
     EXPECT_EQ(stream->received().find("data: pushed"), std::string::npos) << "an older stream took the line";
