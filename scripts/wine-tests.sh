@@ -58,8 +58,17 @@ case "$cmd" in
   unregister)
     timeout -k 5 60 "$wine" sc stop ZorvaVpnLeafService >/dev/null 2>&1 || true
     echo "sc delete ZorvaVpnLeafService"
-    timeout -k 5 60 "$wine" sc delete ZorvaVpnLeafService
-    echo "ZorvaVpnLeafService deleted from the service manager"
+    # Wine's service manager refuses the delete while the stopped service's
+    # process is still ending; it is asked again for a few seconds.
+    for attempt in $(seq 10); do
+      if timeout -k 5 60 "$wine" sc delete ZorvaVpnLeafService; then
+        echo "ZorvaVpnLeafService deleted from the service manager"
+        exit 0
+      fi
+      [ "$attempt" -lt 10 ] && sleep 0.5
+    done
+    echo "ZorvaVpnLeafService could not be deleted" >&2
+    exit 1
     ;;
   run)
     seconds="$1"
