@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,7 +63,8 @@ TEST(FakeBackendTest, RecordsBodiesAsReceived) {
   EXPECT_EQ(requests[1]["body"].get<std::string>(), unrouted);
 }
 
-// An event stream read on a thread of its own until it ends or is let go.
+// An event stream read on a thread of its own until it ends or is let go;
+// the waits wake on each piece that arrives.
 class EventStream {
  public:
   explicit EventStream(int port) {
@@ -73,9 +75,12 @@ class EventStream {
                  [this](const char* data, size_t size) {
                    std::lock_guard lock(mutex_);
                    received_.append(data, size);
+                   arrived_.notify_all();
                    return !letGo_;
                  });
+      std::lock_guard lock(mutex_);
       ended_ = true;
+      arrived_.notify_all();
     });
   }
   ~EventStream() {
@@ -83,19 +88,22 @@ class EventStream {
     thread_.join();
   }
   bool waitForBytes() const {
-    return waitFor([this] { return !received().empty(); });
+    return waitFor([](const std::string& r) { return !r.empty(); });
   }
   bool waitForText(const std::string& text) const {
-    return waitFor([&] { return received().find(text) != std::string::npos; });
+    return waitFor([&](const std::string& r) { return r.find(text) != std::string::npos; });
   }
   // Until something arrives after the `seen` bytes (a ping, with pings on).
   bool waitForMoreThan(size_t seen) const {
-    return waitFor([&] { return received().size() > seen; });
+    return waitFor([&](const std::string& r) { return r.size() > seen; });
   }
   bool waitForEnd() const {
-    return waitFor([this] { return ended_.load(); });
+    return waitFor([this](const std::string&) { return ended_; });
   }
-  bool ended() const { return ended_; }
+  bool ended() const {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
   std::string received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -103,14 +111,16 @@ class EventStream {
 
  private:
   template <typename F>
-  static bool waitFor(F done) {
-    for (int i = 0; i < 250 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return done();
+  bool waitFor(F done) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return done(received_); });
   }
   std::thread thread_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::string received_;
-  std::atomic<bool> ended_{false}, letGo_{false};
+  bool ended_ = false;
+  std::atomic<bool> letGo_{false};
 };
 
 // A client that reconnects leaves its old streams open on the server until a
