@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,24 +77,65 @@ int hex_value(char c) {
   return -1;
 }
 
-// Reads straight from the input and builds each value in the slot its
-// container already holds for it, so no value is moved after it is built.
-// The position travels in arguments and return values rather than in a
-// member: the tree's stores hold pointers too, and a member position would
-// have to be reloaded after every one of them.
+// Items of the containers still open, innermost last. A container's items
+// go to the store in one copy when it closes, so every container is one run
+// of exactly its size. The first few wait on the reader's stack.
+template <class T, std::size_t Inline>
+class Pending {
+ public:
+  Pending() = default;
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+  ~Pending() {
+    if (data_ != inline_data()) std::free(data_);
+  }
+
+  std::size_t size() const { return size_; }
+  const T* from(std::size_t base) const { return data_ + base; }
+  void drop_to(std::size_t base) { size_ = base; }
+
+  [[nodiscard]] bool push(const T& item) {
+    if (size_ == capacity_ && !grow()) return false;
+    ::new (static_cast<void*>(data_ + size_)) T(item);
+    ++size_;
+    return true;
+  }
+
+ private:
+  T* inline_data() { return reinterpret_cast<T*>(inline_); }
+
+  bool grow() {
+    std::size_t capacity = capacity_ * 2;
+    auto* fresh = static_cast<T*>(std::malloc(capacity * sizeof(T)));
+    if (fresh == nullptr) return false;
+    std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
+    if (data_ != inline_data()) std::free(data_);
+    data_ = fresh;
+    capacity_ = capacity;
+    return true;
+  }
+
+  alignas(T) unsigned char inline_[Inline * sizeof(T)];
+  T* data_ = inline_data();
+  std::size_t size_ = 0;
+  std::size_t capacity_ = Inline;
+};
+
+// Reads straight from the input. Each value is built in a local slot and
+// copied, a few words, onto the pending items of its container. The position
+// travels in arguments and return values rather than in a member: the
+// stores hold pointers too, and a member position would have to be reloaded
+// after every one of them.
 class Parser {
  public:
-  explicit Parser(std::string_view input)
-      : begin_(input.data()), end_(input.data() + input.size()), at_(input.data()) {}
+  Parser(std::string_view input, JsonStore& store)
+      : begin_(input.data()), end_(input.data() + input.size()), store_(store) {}
 
   void parse_root(JsonValue& root) {
     const char* p = value(skip_ws(begin_), root, 0);
     p = skip_ws(p);
     if (p != end_) fail(ErrorKind::Syntax, p);
   }
-
-  // Where the reader was when memory ran out.
-  std::size_t offset() const { return static_cast<std::size_t>(at_ - begin_); }
 
  private:
   [[noreturn]] void fail(ErrorKind kind, const char* at) const {
@@ -109,6 +150,7 @@ class Parser {
     return p;
   }
 
+  // `out` starts as null.
   const char* value(const char* p, JsonValue& out, std::size_t depth) {
     if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p);
     if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
@@ -118,9 +160,9 @@ class Parser {
       case '"':
         return string(p, out.v.emplace<JsonText>());
       case '[':
-        return array(p, out.v.emplace<JsonArray>(), depth);
+        return array(p, out, depth);
       case '{':
-        return object(p, out.v.emplace<JsonObject>(), depth);
+        return object(p, out, depth);
       case 't':
         out.v = true;
         return literal(p, "true");
@@ -190,17 +232,13 @@ class Parser {
   }
 
   // `at` is the reader's position, named by an allocation failure.
-  void put(SensitiveText& out, const char* from, const char* to, const char* at) const {
-    if (!out.append(std::string_view(from, static_cast<std::size_t>(to - from)))) {
-      fail(ErrorKind::Allocation, at);
-    }
+  void put(const char* from, const char* to, const char* at) const {
+    if (!store_.append_text(from, static_cast<std::size_t>(to - from))) fail(ErrorKind::Allocation, at);
   }
 
-  void put(SensitiveText& out, char c, const char* at) const {
-    if (!out.push_back(c)) fail(ErrorKind::Allocation, at);
-  }
+  void put(char c, const char* at) const { put(&c, &c + 1, at); }
 
-  void put_code_point(SensitiveText& out, unsigned cp, const char* at) const {
+  void put_code_point(unsigned cp, const char* at) const {
     char buf[4];
     std::size_t n;
     if (cp < 0x80) {
@@ -222,7 +260,7 @@ class Parser {
       buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
       n = 4;
     }
-    put(out, buf, buf + n, at);
+    put(buf, buf + n, at);
   }
 
   // Most strings hold no escape: they are found and borrowed without a call.
@@ -238,25 +276,28 @@ class Parser {
 
   // The rest of a string from p, which stopped at a byte that is not plain.
   [[gnu::noinline]] const char* escaped_string(const char* p, const char* run, JsonText& out) const {
-    SensitiveText owned;
+    // No escape decodes longer than it is written, so the rest of the input
+    // bounds this text and every one decoded after it.
+    if (!store_.reserve_text(static_cast<std::size_t>(end_ - run))) fail(ErrorKind::Allocation, p);
+    const std::size_t start = store_.text_size();
     while (true) {
       if (p == end_) fail_at_end();
       char c = *p;
       if (c == '"') {
-        put(owned, run, p, p);
-        out = JsonText(std::move(owned));
+        put(run, p, p);
+        out = JsonText::decoded(store_.text_since(start));
         return p + 1;
       }
       if (c != '\\') fail(ErrorKind::Syntax, p);  // a control byte
-      put(owned, run, p, p);
-      p = escape(p, owned);
+      put(run, p, p);
+      p = escape(p);
       run = p;
       p = skip_plain(p, end_);
     }
   }
 
   // Decodes the escape whose backslash is at p.
-  const char* escape(const char* p, SensitiveText& out) const {
+  const char* escape(const char* p) const {
     ++p;  // backslash
     if (p == end_) fail_at_end();
     char e = *p++;
@@ -264,22 +305,22 @@ class Parser {
       case '"':
       case '\\':
       case '/':
-        put(out, e, p);
+        put(e, p);
         break;
       case 'b':
-        put(out, '\b', p);
+        put('\b', p);
         break;
       case 'f':
-        put(out, '\f', p);
+        put('\f', p);
         break;
       case 'n':
-        put(out, '\n', p);
+        put('\n', p);
         break;
       case 'r':
-        put(out, '\r', p);
+        put('\r', p);
         break;
       case 't':
-        put(out, '\t', p);
+        put('\t', p);
         break;
       case 'u': {
         unsigned first;
@@ -297,7 +338,7 @@ class Parser {
         } else if (first >= 0xDC00 && first <= 0xDFFF) {
           fail(ErrorKind::Syntax, p);
         }
-        put_code_point(out, cp, p);
+        put_code_point(cp, p);
         break;
       }
       default:
@@ -306,15 +347,29 @@ class Parser {
     return p;
   }
 
-  const char* array(const char* p, JsonArray& items, std::size_t depth) {
+  // Moves the items pending since `base` to the store.
+  template <class T, std::size_t N>
+  JsonItems<T> close(Pending<T, N>& pending, std::size_t base, const char* at) {
+    std::size_t n = pending.size() - base;
+    const T* stored = store_.copy(pending.from(base), n);
+    if (stored == nullptr) fail(ErrorKind::Allocation, at);
+    pending.drop_to(base);
+    return JsonItems<T>(stored, n);
+  }
+
+  const char* array(const char* p, JsonValue& out, std::size_t depth) {
     ++p;
-    at_ = p;
-    items.reserve(4);
     p = skip_ws(p);
-    if (byte_at(p, ']')) return p + 1;
+    if (byte_at(p, ']')) {
+      out.v.emplace<JsonArray>();
+      return p + 1;
+    }
+    const std::size_t base = items_.size();
     while (true) {
-      at_ = p;
-      p = value(p, items.emplace_back(), depth + 1);
+      const char* start = p;
+      JsonValue item;
+      p = value(p, item, depth + 1);
+      if (!items_.push(item)) fail(ErrorKind::Allocation, start);
       p = skip_ws(p);
       if (p == end_) fail_at_end();
       char c = *p;
@@ -322,28 +377,34 @@ class Parser {
         p = skip_ws(p + 1);
         continue;
       }
-      if (c == ']') return p + 1;
+      if (c == ']') {
+        out.v = close(items_, base, p);
+        return p + 1;
+      }
       fail(ErrorKind::Syntax, p);
     }
   }
 
-  const char* object(const char* p, JsonObject& members, std::size_t depth) {
+  const char* object(const char* p, JsonValue& out, std::size_t depth) {
     ++p;
-    at_ = p;
-    members.reserve(4);
     p = skip_ws(p);
-    if (byte_at(p, '}')) return p + 1;
+    if (byte_at(p, '}')) {
+      out.v.emplace<JsonObject>();
+      return p + 1;
+    }
+    const std::size_t base = members_.size();
     while (true) {
       if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
       if (p == end_) fail_at_end();
       if (*p != '"') fail(ErrorKind::Syntax, p);
-      at_ = p;
-      JsonMember& member = members.emplace_back();
+      const char* start = p;
+      JsonMember member;
       p = skip_ws(string(p, member.name));
       if (p == end_) fail_at_end();
       if (*p != ':') fail(ErrorKind::Syntax, p);
       p = skip_ws(p + 1);
       p = value(p, member.value, depth + 1);
+      if (!members_.push(member)) fail(ErrorKind::Allocation, start);
       p = skip_ws(p);
       if (p == end_) fail_at_end();
       char c = *p;
@@ -351,32 +412,35 @@ class Parser {
         p = skip_ws(p + 1);
         continue;
       }
-      if (c == '}') return p + 1;
+      if (c == '}') {
+        out.v = close(members_, base, p);
+        return p + 1;
+      }
       fail(ErrorKind::Syntax, p);
     }
   }
 
   const char* begin_;
   const char* end_;
-  const char* at_;
+  JsonStore& store_;
   std::size_t values_ = 0;
+  Pending<JsonValue, 32> items_;
+  Pending<JsonMember, 32> members_;
 };
 
 }  // namespace
 
 ParseResult parse_sensitive_json(std::string_view input) {
-  Parser parser(input);
+  ParseResult result;
+  result.store.expect_input(input.size());
   try {
-    ParseResult result{JsonValue{}};
+    Parser parser(input, result.store);
     parser.parse_root(result.value());
-    return result;
   } catch (const Failure& f) {
-    return ParseResult{f.error};
-  } catch (const std::bad_alloc&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
-  } catch (const std::length_error&) {
-    return ParseResult{Error{ErrorKind::Allocation, parser.offset(), {}}};
+    result.outcome = f.error;
+    result.store.release();
   }
+  return result;
 }
 
 std::size_t find_invalid_utf8(std::string_view s) {

@@ -1,5 +1,6 @@
 // Strict JSON reader with hard limits on depth and value count. The tree
-// borrows from `input`, which must outlive it.
+// borrows from `input`, which must outlive it, and lives in the result's
+// store: it is read through the result and dies with it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <variant>
 
 #include "json_error.h"
+#include "json_store.h"
 #include "json_value.h"
 
 namespace leaf::json {
@@ -18,6 +20,7 @@ inline constexpr std::size_t kMaxValues = 65536;
 
 struct ParseResult {
   std::variant<JsonValue, Error> outcome;
+  JsonStore store;
   bool ok() const { return std::holds_alternative<JsonValue>(outcome); }
   JsonValue& value() { return std::get<JsonValue>(outcome); }
   const Error& error() const { return std::get<Error>(outcome); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json_reader.h"
 #include "typed_reader.h"
@@ -134,6 +136,98 @@ TEST(JsonReader, RunsEndAtTheRightByteAtEveryPosition) {
     ParseResult open = parse_sensitive_json(unterminated);
     ASSERT_FALSE(open.ok());
     EXPECT_EQ(open.error().offset, n + 1);
+  }
+}
+
+// Compact JSON text of a tree; strings are written back without escaping.
+std::string dump(const JsonValue& v) {
+  if (v.is_null()) return "null";
+  if (const bool* b = v.as_bool()) return *b ? "true" : "false";
+  if (const JsonNumber* n = v.as_number()) return std::string(n->text);
+  if (const JsonText* t = v.as_string()) return "\"" + std::string(t->view()) + "\"";
+  std::string s;
+  if (const JsonArray* a = v.as_array()) {
+    s = "[";
+    for (const JsonValue& e : *a) s += (s.size() > 1 ? "," : "") + dump(e);
+    return s + "]";
+  }
+  s = "{";
+  for (const JsonMember& m : *v.as_object()) {
+    s += (s.size() > 1 ? ",\"" : "\"") + std::string(m.name.view()) + "\":" + dump(m.value);
+  }
+  return s + "}";
+}
+
+// Containers of every size around the reader's internal steps, nested in one
+// another, so each one's items must come back as exactly its own.
+std::string mixed_tree(int width, int depth) {
+  std::string s = "[";
+  for (int i = 0; i < width; ++i) {
+    if (i > 0) s += ",";
+    if (depth > 0 && i % 7 == 3) {
+      s += mixed_tree(width / 2 + 1, depth - 1);
+    } else if (i % 3 == 0) {
+      s += "{\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",\"e\":[],\"o\":{},\"n\":null}";
+    } else if (i % 3 == 1) {
+      s += "\"s" + std::to_string(i) + "\"";
+    } else {
+      s += i % 2 ? "true" : "-1.5e3";
+    }
+  }
+  return s + "]";
+}
+
+TEST(JsonReader, TreesReadBackAsWritten) {
+  const std::string inputs[] = {
+      "[]", "{}", "[[]]", "[{}]", "{\"a\":[1,{\"b\":[]}],\"c\":{\"d\":\"x\"}}",
+      mixed_tree(31, 0), mixed_tree(32, 1), mixed_tree(33, 2), mixed_tree(65, 3), mixed_tree(300, 1),
+      nested_arrays(128), numbers(65535),
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 40));
+    ParseResult r = parse_sensitive_json(input);
+    ASSERT_TRUE(r.ok());
+    // The tree lives in the result: moving the result keeps it readable.
+    ParseResult moved = std::move(r);
+    EXPECT_EQ(dump(moved.value()), input);
+  }
+}
+
+// Decoded texts share one buffer sized from the rest of the input; many of
+// them, the last one ending the input, must each keep their own bytes.
+TEST(JsonReader, EveryDecodedTextKeepsItsBytes) {
+  std::string input = "[";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string plain = std::string(static_cast<std::size_t>(i % 40), 'a');
+    switch (i % 4) {
+      case 0:
+        input += "\"" + plain + "\\n\"";
+        expected.push_back(plain + "\n");
+        break;
+      case 1:
+        input += "\"\\u00e9" + plain + "\\\\\"";
+        expected.push_back("\xC3\xA9" + plain + "\\");
+        break;
+      case 2:
+        input += "\"\\uD83D\\uDE00" + plain + "\"";
+        expected.push_back("\xF0\x9F\x98\x80" + plain);
+        break;
+      default:
+        input += "\"" + plain + "\"";
+        expected.push_back(plain);
+    }
+    input += ",";
+  }
+  input += "\"\\/\"]";
+  expected.push_back("/");
+  ParseResult r = parse_sensitive_json(input);
+  ASSERT_TRUE(r.ok());
+  const JsonArray& items = *r.value().as_array();
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(items[i].as_string()->view(), expected[i]) << i;
+    EXPECT_EQ(items[i].as_string()->owned(), i % 4 != 3 || i == 300) << i;
   }
 }
 
