@@ -91,12 +91,15 @@ class Pending {
   }
 
   std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
   const T* from(std::size_t base) const { return data_ + base; }
   void drop_to(std::size_t base) { size_ = base; }
 
-  [[nodiscard]] bool push(const T& item) {
+  // A null item to be filled in place, so it is never copied while its
+  // stores may still be in flight.
+  [[nodiscard]] bool push() {
     if (size_ == capacity_ && !grow()) return false;
-    ::new (static_cast<void*>(data_ + size_)) T(item);
+    ::new (static_cast<void*>(data_ + size_)) T();
     ++size_;
     return true;
   }
@@ -121,18 +124,37 @@ class Pending {
   std::size_t capacity_ = Inline;
 };
 
-// Reads straight from the input. Each value is built in a local slot and
-// copied, a few words, onto the pending items of its container. The position
-// travels in arguments and return values rather than in a member: the
-// stores hold pointers too, and a member position would have to be reloaded
-// after every one of them.
+using PendingItems = Pending<JsonValue, 32>;
+using PendingMembers = Pending<JsonMember, 32>;
+
+// Where a value is built: the root, or a pending item or member, looked up
+// again after every nested container since that may move the pending items.
+struct RootSlot {
+  JsonValue& root;
+  JsonValue& operator()() const { return root; }
+};
+struct ItemSlot {
+  PendingItems& items;
+  std::size_t index;
+  JsonValue& operator()() const { return items[index]; }
+};
+struct MemberSlot {
+  PendingMembers& members;
+  std::size_t index;
+  JsonValue& operator()() const { return members[index].value; }
+};
+
+// Reads straight from the input and builds each value in the slot its
+// container holds for it. The position travels in arguments and return
+// values rather than in a member: the stores hold pointers too, and a member
+// position would have to be reloaded after every one of them.
 class Parser {
  public:
   Parser(std::string_view input, JsonStore& store)
       : begin_(input.data()), end_(input.data() + input.size()), store_(store) {}
 
   void parse_root(JsonValue& root) {
-    const char* p = value(skip_ws(begin_), root, 0);
+    const char* p = value(skip_ws(begin_), RootSlot{root}, 0);
     p = skip_ws(p);
     if (p != end_) fail(ErrorKind::Syntax, p);
   }
@@ -150,29 +172,30 @@ class Parser {
     return p;
   }
 
-  // `out` starts as null.
-  const char* value(const char* p, JsonValue& out, std::size_t depth) {
+  // The slot starts as null.
+  template <class Slot>
+  const char* value(const char* p, Slot out, std::size_t depth) {
     if (depth >= kMaxDepth) fail(ErrorKind::NestingLimit, p);
     if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
     ++values_;
     if (p == end_) fail_at_end();
     switch (*p) {
       case '"':
-        return string(p, out.v.emplace<JsonText>());
+        return string(p, out().v.template emplace<JsonText>());
       case '[':
         return array(p, out, depth);
       case '{':
         return object(p, out, depth);
       case 't':
-        out.v = true;
+        out().v = true;
         return literal(p, "true");
       case 'f':
-        out.v = false;
+        out().v = false;
         return literal(p, "false");
       case 'n':
         return literal(p, "null");
       default:
-        if (*p == '-' || is_digit(*p)) return number(p, out.v.emplace<JsonNumber>());
+        if (*p == '-' || is_digit(*p)) return number(p, out().v.template emplace<JsonNumber>());
         fail(ErrorKind::Syntax, p);
     }
   }
@@ -236,7 +259,9 @@ class Parser {
     if (!store_.append_text(from, static_cast<std::size_t>(to - from))) fail(ErrorKind::Allocation, at);
   }
 
-  void put(char c, const char* at) const { put(&c, &c + 1, at); }
+  void put(char c, const char* at) const {
+    if (!store_.push_text(c)) fail(ErrorKind::Allocation, at);
+  }
 
   void put_code_point(unsigned cp, const char* at) const {
     char buf[4];
@@ -357,19 +382,18 @@ class Parser {
     return JsonItems<T>(stored, n);
   }
 
-  const char* array(const char* p, JsonValue& out, std::size_t depth) {
+  template <class Slot>
+  const char* array(const char* p, Slot out, std::size_t depth) {
     ++p;
     p = skip_ws(p);
     if (byte_at(p, ']')) {
-      out.v.emplace<JsonArray>();
+      out().v.template emplace<JsonArray>();
       return p + 1;
     }
     const std::size_t base = items_.size();
     while (true) {
-      const char* start = p;
-      JsonValue item;
-      p = value(p, item, depth + 1);
-      if (!items_.push(item)) fail(ErrorKind::Allocation, start);
+      if (!items_.push()) fail(ErrorKind::Allocation, p);
+      p = value(p, ItemSlot{items_, items_.size() - 1}, depth + 1);
       p = skip_ws(p);
       if (p == end_) fail_at_end();
       char c = *p;
@@ -378,18 +402,20 @@ class Parser {
         continue;
       }
       if (c == ']') {
-        out.v = close(items_, base, p);
+        JsonArray closed = close(items_, base, p);
+        out().v = closed;
         return p + 1;
       }
       fail(ErrorKind::Syntax, p);
     }
   }
 
-  const char* object(const char* p, JsonValue& out, std::size_t depth) {
+  template <class Slot>
+  const char* object(const char* p, Slot out, std::size_t depth) {
     ++p;
     p = skip_ws(p);
     if (byte_at(p, '}')) {
-      out.v.emplace<JsonObject>();
+      out().v.template emplace<JsonObject>();
       return p + 1;
     }
     const std::size_t base = members_.size();
@@ -397,14 +423,13 @@ class Parser {
       if (values_ >= kMaxValues) fail(ErrorKind::ValueLimit, p);
       if (p == end_) fail_at_end();
       if (*p != '"') fail(ErrorKind::Syntax, p);
-      const char* start = p;
-      JsonMember member;
-      p = skip_ws(string(p, member.name));
+      if (!members_.push()) fail(ErrorKind::Allocation, p);
+      const std::size_t index = members_.size() - 1;
+      p = skip_ws(string(p, members_[index].name));
       if (p == end_) fail_at_end();
       if (*p != ':') fail(ErrorKind::Syntax, p);
       p = skip_ws(p + 1);
-      p = value(p, member.value, depth + 1);
-      if (!members_.push(member)) fail(ErrorKind::Allocation, start);
+      p = value(p, MemberSlot{members_, index}, depth + 1);
       p = skip_ws(p);
       if (p == end_) fail_at_end();
       char c = *p;
@@ -413,7 +438,8 @@ class Parser {
         continue;
       }
       if (c == '}') {
-        out.v = close(members_, base, p);
+        JsonObject closed = close(members_, base, p);
+        out().v = closed;
         return p + 1;
       }
       fail(ErrorKind::Syntax, p);
@@ -424,8 +450,8 @@ class Parser {
   const char* end_;
   JsonStore& store_;
   std::size_t values_ = 0;
-  Pending<JsonValue, 32> items_;
-  Pending<JsonMember, 32> members_;
+  PendingItems items_;
+  PendingMembers members_;
 };
 
 }  // namespace

@@ -11,8 +11,10 @@ namespace leaf::json {
 namespace {
 
 // Machine-written JSON takes about 1.4 bytes of items per byte of input.
+// Block sizes count the header; the smallest is one the allocator keeps at
+// hand in its per-thread cache.
 constexpr std::size_t kItemBytesPerInputByte = 2;
-constexpr std::size_t kSmallestBlock = 256;
+constexpr std::size_t kSmallestBlock = 1024;
 constexpr std::size_t kLargestFirstBlock = std::size_t{1} << 20;
 
 // The header is padded so the items after it keep their alignment.
@@ -26,13 +28,14 @@ void JsonStore::expect_input(std::size_t bytes) {
 }
 
 char* JsonStore::new_block(std::size_t bytes) {
-  std::size_t capacity = std::max(bytes, next_block_);
-  auto* raw = static_cast<char*>(std::malloc(kHeader + capacity));
+  std::size_t size = std::max(kHeader + bytes, next_block_);
+  auto* raw = static_cast<char*>(std::malloc(size));
   if (raw == nullptr) return nullptr;
   auto* block = reinterpret_cast<Block*>(raw);
   block->next = blocks_;
   blocks_ = block;
-  next_block_ = capacity * 2;
+  next_block_ = size * 2;
+  std::size_t capacity = size - kHeader;
   char* data = raw + kHeader;
   cursor_ = data + bytes;
   limit_ = data + capacity;

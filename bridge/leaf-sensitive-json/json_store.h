@@ -54,6 +54,11 @@ class JsonStore {
     text_used_ += n;
     return true;
   }
+  [[nodiscard]] bool push_text(char c) {
+    if (text_used_ == text_capacity_) return false;
+    text_[text_used_++] = c;
+    return true;
+  }
   // The text appended since `start`.
   std::string_view text_since(std::size_t start) const { return {text_ + start, text_used_ - start}; }
 
@@ -72,7 +77,7 @@ class JsonStore {
   Block* blocks_ = nullptr;
   char* cursor_ = nullptr;
   char* limit_ = nullptr;
-  std::size_t next_block_ = 256;
+  std::size_t next_block_ = 1024;
   char* text_ = nullptr;
   std::size_t text_used_ = 0;
   std::size_t text_capacity_ = 0;
