@@ -179,9 +179,18 @@ std::string mixed_tree(int width, int depth) {
 
 TEST(JsonReader, TreesReadBackAsWritten) {
   const std::string inputs[] = {
-      "[]", "{}", "[[]]", "[{}]", "{\"a\":[1,{\"b\":[]}],\"c\":{\"d\":\"x\"}}",
-      mixed_tree(31, 0), mixed_tree(32, 1), mixed_tree(33, 2), mixed_tree(65, 3), mixed_tree(300, 1),
-      nested_arrays(128), numbers(65535),
+      "[]",
+      "{}",
+      "[[]]",
+      "[{}]",
+      "{\"a\":[1,{\"b\":[]}],\"c\":{\"d\":\"x\"}}",
+      mixed_tree(31, 0),
+      mixed_tree(32, 1),
+      mixed_tree(33, 2),
+      mixed_tree(65, 3),
+      mixed_tree(300, 1),
+      nested_arrays(128),
+      numbers(65535),
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input.substr(0, 40));
