@@ -87,10 +87,9 @@ class TicketBackendTest : public ::testing::Test {
     signIn();
   }
   void TearDown() override {
-    // Closing the container ends the requests still in flight; their ends
-    // run here, while the clock and the logs live.
+    pumpUntil([] { return false; }, 200);
     container.reset();
-    settle();
+    pumpUntil([] { return false; }, 50);
     toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }

@@ -100,10 +100,10 @@ class AccountTest : public ::testing::Test {
     runTask(readFuture(*container, authNotifierProvider));
   }
   void TearDown() override {
-    // Closing the container ends the requests still in flight; their ends
-    // run here, while the clock and the logs live.
+    // Requests still in flight end while the clock and the container live.
+    pumpUntil([] { return false; }, 300);
     container.reset();
-    settle();
+    pumpUntil([] { return false; }, 50);
     toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }

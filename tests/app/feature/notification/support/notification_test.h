@@ -49,10 +49,9 @@ class NotificationTest : public ::testing::Test {
     makeContainer();
   }
   void TearDown() override {
-    // Closing the container ends the requests still in flight; their ends
-    // run here, while the clock and the logs live.
+    pumpUntil([] { return false; }, 100);
     container.reset();
-    settle();
+    pumpUntil([] { return false; }, 50);
     toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
