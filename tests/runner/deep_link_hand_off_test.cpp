@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "build_tree.h"
 #include "core/router/deep_link_service.h"
 #include "instance_hand_off.h"
 #include "instance_lock.h"
@@ -54,7 +55,7 @@ TEST(DeepLinkHandOff, ASecondStartWithADeviceLinkSignedOutReachesSignUp) {
     QProcess second;
     second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start(ZORVA_RUNNER_PATH, {"zorvavpn://open/DeviceManagement"});
+    second.start(zorva::test::buildProgram(QStringLiteral("ZorvaVPN")), {"zorvavpn://open/DeviceManagement"});
     ASSERT_TRUE(second.waitForStarted(5000));
     ASSERT_TRUE(received.wait(10000));
     ASSERT_TRUE(second.waitForFinished(10000));

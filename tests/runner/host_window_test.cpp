@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "build_tree.h"
 #include "host_window.h"
 #include "platform/channel/app_icon_channel.h"
 #include "run_task.h"
@@ -174,7 +175,7 @@ TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreenAtItsScaledSize) {
     env.insert("XDG_RUNTIME_DIR", dir.path());
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(xvfb, {"-a", "-s", "-screen 0 1920x1200x24", "sh", "-c", script, "sh", ZORVA_RUNNER_PATH,
+    run.start(xvfb, {"-a", "-s", "-screen 0 1920x1200x24", "sh", "-c", script, "sh", zorva::test::buildProgram(QStringLiteral("ZorvaVPN")),
                      QCoreApplication::applicationFilePath(), png});
     ASSERT_TRUE(run.waitForFinished(60000)) << c.scale;
     ASSERT_EQ(run.exitCode(), 0) << c.scale;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "build_tree.h"
 #include "quiet_exit.h"
 
 namespace {
@@ -57,12 +58,12 @@ int grabScreen(int argc, char** argv, const char* path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--grab-screen") == 0) return grabScreen(1, argv, argv[2]);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The programs these tests start register at log-on under the build tree,
-  // never in the user's own configuration.
-  qputenv("XDG_CONFIG_HOME", ZORVA_TEST_XDG_CONFIG_HOME);
   int result = 0;
   {
     QApplication app(argc, argv);
+    // The programs these tests start register at log-on under the build
+    // tree, never in the user's own configuration.
+    zorva::test::useBuildTreeConfigHome();
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
     QThreadPool::globalInstance()->waitForDone();

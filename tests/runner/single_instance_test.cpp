@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "build_tree.h"
 #include "instance_hand_off.h"
 #include "instance_lock.h"
 
@@ -26,7 +27,7 @@ class SingleInstance : public ::testing::Test {
   void startProgram(QProcess& process, const QStringList& arguments) {
     process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(ZORVA_RUNNER_PATH, arguments);
+    process.start(zorva::test::buildProgram(QStringLiteral("ZorvaVPN")), arguments);
     ASSERT_TRUE(process.waitForStarted(5000));
   }
 

@@ -4,13 +4,15 @@
 
 #include <stdexcept>
 
+#include "build_tree.h"
+
 namespace zorva::test {
 
-bool FakeBackend::start() { return process_.start(QStringLiteral(ZORVA_FAKE_BACKEND_PATH)); }
+bool FakeBackend::start() { return process_.start(buildProgram(QStringLiteral("fake_backend"))); }
 
 bool FakeBackend::startTls(const QString& certFile, const QString& keyFile) {
   tls_ = true;
-  return process_.start(QStringLiteral(ZORVA_FAKE_BACKEND_PATH), {"--tls", certFile, keyFile});
+  return process_.start(buildProgram(QStringLiteral("fake_backend")), {"--tls", certFile, keyFile});
 }
 
 nlohmann::json FakeBackend::control(const std::string& method, const std::string& path,

@@ -3,16 +3,15 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include "build_tree.h"
 #include "quiet_exit.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Start at log-on writes its autostart entry under the build tree, never
-  // into the user's own configuration.
-  qputenv("XDG_CONFIG_HOME", ZORVA_TEST_XDG_CONFIG_HOME);
   int result = 0;
   {
     QApplication app(argc, argv);
+    zorva::test::useBuildTreeConfigHome();
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
     QThreadPool::globalInstance()->waitForDone();

@@ -26,6 +26,13 @@ const Provider<std::shared_ptr<rest::RestClient>> httpClientProvider("httpClient
   client->addInterceptor(std::make_shared<RetryInterceptor>(client, ref.read(networkClockProvider)));
   client->addInterceptor(std::make_shared<PowChallengeInterceptor>(client, ref));
   client->addInterceptor(ref.read(authInterceptorProvider));
+  // Requests still running when the container goes must not come back into
+  // it: their interceptors use its clock and providers. A rebuild leaves the
+  // old client working for whoever still holds it.
+  ref.onDispose([ref, weak = std::weak_ptr<rest::RestClient>(client)] {
+    if (ref.mounted()) return;
+    if (auto c = weak.lock()) c->close();
+  });
   return client;
 });
 

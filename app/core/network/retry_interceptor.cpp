@@ -1,5 +1,7 @@
 #include "core/network/retry_interceptor.h"
 
+#include "platform/async/completer.h"
+
 namespace zorva {
 
 bool RetryInterceptor::isRetryableError(const rest::RestError& e) {
@@ -39,9 +41,25 @@ QCoro::Task<rest::ErrorStep> RetryInterceptor::onError(rest::RestErrorPtr error)
                     .arg(uri)
                     .arg(seconds)
                     .arg(n));
-  co_await sleepFor(*clock_, Milliseconds(seconds * 1000));
+  // The wait ends early when the client closes: the clock is its owner's
+  // and may go with it.
+  const CancellationToken closing = [&] {
+    const auto c = client_.lock();
+    return c ? c->closingToken() : CancellationToken();
+  }();
+  if (client_.expired() || closing.isCancelled()) co_return rest::ErrorStep::next(std::move(error));
+  {
+    Completer<> woken;
+    auto timer = std::make_shared<Timer>(
+        clock_->startTimer(Milliseconds(seconds * 1000), [woken]() mutable { woken.complete(); }));
+    auto registration = closing.onCancel([woken, timer]() mutable {
+      timer->cancel();
+      woken.complete();
+    });
+    co_await woken.wait();
+  }
   const auto client = client_.lock();
-  if (!client) co_return rest::ErrorStep::next(std::move(error));
+  if (!client || client->isClosed()) co_return rest::ErrorStep::next(std::move(error));
   try {
     co_return rest::ErrorStep::resolve(co_await client->fetch(std::move(options)));
   } catch (const rest::RestException& again) {

@@ -5,10 +5,14 @@
 namespace zorva {
 
 SessionStamp SessionStamp::of(ProviderContainer& container) {
-  // The container outlives every repository it made; a repository's own Ref
-  // may not (auto-disposed providers).
-  ProviderContainer* c = &container;
-  return SessionStamp([c] { return c->read(authNotifierProvider.notifier())->authSessionRevision(); });
+  // Follows the session through its element rather than the container: an
+  // answer may come after the container went, and then no session is current.
+  std::weak_ptr<ElementBase> auth = container.element(authNotifierProvider);
+  return SessionStamp([auth] {
+    const auto e = auth.lock();
+    if (!e || e->isDisposed()) return kEnded;
+    return e->container().read(authNotifierProvider.notifier())->authSessionRevision();
+  });
 }
 
 }  // namespace zorva

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "platform/state/provider_container.h"
 
@@ -17,8 +18,14 @@ class SessionStamp {
   // Follows the authentication session revision of the container.
   static SessionStamp of(ProviderContainer& container);
 
+  // What take() gives once the container it follows is gone.
+  static constexpr int kEnded = std::numeric_limits<int>::min();
+
   int take() const { return current_ ? current_() : 0; }
-  bool isCurrent(int stamp) const { return take() == stamp; }
+  bool isCurrent(int stamp) const {
+    const int now = take();
+    return now != kEnded && now == stamp;
+  }
 
  private:
   std::function<int()> current_;

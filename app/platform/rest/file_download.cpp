@@ -43,7 +43,7 @@ QCoro::Task<RestResponse> RestClient::download(FileDownload d) {
       throw RestException(step.reject);
     }
   }
-  auto outcome = co_await performExchange(manager_.get(), options, ssl_);
+  auto outcome = co_await performExchange(manager_.get(), options, ssl_, closing_.token());
   RestErrorPtr error = outcome.error;
   if (!error && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299))
     error = makeBadResponse(*outcome.response);

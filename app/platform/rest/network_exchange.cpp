@@ -163,9 +163,9 @@ RestErrorPtr cancelledError(const RequestOptions& options) {
 }
 
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
-                                             std::optional<QSslConfiguration> ssl) {
+                                             std::optional<QSslConfiguration> ssl, CancellationToken closing) {
   ExchangeOutcome out;
-  if (options.cancelToken.isCancelled()) {
+  if (options.cancelToken.isCancelled() || closing.isCancelled()) {
     out.error = cancelledError(options);
     co_return out;
   }
@@ -202,6 +202,10 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
   boundBody(reply.get(), options.streamResponse, overLimit);
   bool cancelled = false;
   auto registration = options.cancelToken.onCancel([&cancelled, r = reply.get()] {
+    cancelled = true;
+    r->abort();
+  });
+  auto closingRegistration = closing.onCancel([&cancelled, r = reply.get()] {
     cancelled = true;
     r->abort();
   });
@@ -256,6 +260,7 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
     } else {
       out.reply = reply;
       registration.reset();
+      closingRegistration.reset();
     }
     out.response = std::move(r);
   } else {

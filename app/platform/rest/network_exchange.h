@@ -36,7 +36,9 @@ inline constexpr qint64 kBodyLimit = 16 * 1024 * 1024;
 // as text, when one was given.
 RestErrorPtr cancelledError(const RequestOptions& options);
 
+// `closing` ends the exchange like the request's own cancel token.
 QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, RequestOptions options,
-                                             std::optional<QSslConfiguration> ssl);
+                                             std::optional<QSslConfiguration> ssl,
+                                             CancellationToken closing = {});
 
 }  // namespace zorva::rest

@@ -15,6 +15,11 @@ RestClient::RestClient(BaseOptions options)
 
 RestClient::~RestClient() = default;
 
+RestErrorPtr RestClient::closedError(const RequestOptions& options) {
+  return makeRestError(options, HttpErrorType::cancel, QStringLiteral("Request cancelled"),
+                       QString::fromStdString(closing_.token().reason()));
+}
+
 RequestOptions RestClient::prepare(RequestOptions o) const {
   if (o.baseUrl.isEmpty()) o.baseUrl = options_.baseUrl;
   if (!o.connectTimeout) o.connectTimeout = options_.connectTimeout;
@@ -30,6 +35,7 @@ QCoro::Task<RestResponse> RestClient::runErrorSteps(RestErrorPtr error, size_t f
   // Interceptors may outlive nothing here: keep the chain alive while it runs.
   auto chain = interceptors_;
   for (size_t i = from; i < chain.size(); ++i) {
+    if (isClosed()) throw RestException(closedError(error->requestOptions));
     auto step = co_await chain[i]->onError(error);
     if (step.kind == ErrorStep::Kind::resolve) co_return std::move(*step.response);
     if (step.kind == ErrorStep::Kind::reject) throw RestException(step.error);
@@ -42,20 +48,25 @@ QCoro::Task<RestResponse> RestClient::fetch(RequestOptions options) {
   options = prepare(std::move(options));
   auto chain = interceptors_;
   for (auto& interceptor : chain) {
+    if (isClosed()) throw RestException(closedError(options));
     auto step = co_await interceptor->onRequest(options);
     if (step.reject) {
       if (!step.callErrorSteps) throw RestException(step.reject);
       co_return co_await runErrorSteps(step.reject, 0);
     }
   }
-  auto outcome = co_await performExchange(manager_.get(), options, ssl_);
+  auto outcome = co_await performExchange(manager_.get(), options, ssl_, closing_.token());
+  if (isClosed()) throw RestException(closedError(options));
   RestErrorPtr error = outcome.error;
   if (!error && (outcome.response->statusCode < 200 || outcome.response->statusCode > 299)) {
     error = makeBadResponse(*outcome.response);
   }
   if (!error) {
     auto response = std::move(*outcome.response);
-    for (auto& interceptor : chain) response = co_await interceptor->onResponse(std::move(response));
+    for (auto& interceptor : chain) {
+      if (isClosed()) throw RestException(closedError(options));
+      response = co_await interceptor->onResponse(std::move(response));
+    }
     co_return response;
   }
   co_return co_await runErrorSteps(error, 0);
@@ -66,10 +77,12 @@ QCoro::Task<StreamedResponse> RestClient::openStream(RequestOptions options, std
   options.streamResponse = true;
   auto chain = interceptors_;
   for (auto& interceptor : chain) {
+    if (isClosed()) throw RestException(closedError(options));
     auto step = co_await interceptor->onRequest(options);
     if (step.reject) throw RestException(step.reject);
   }
-  auto outcome = co_await performExchange(manager_.get(), options, ssl_);
+  auto outcome = co_await performExchange(manager_.get(), options, ssl_, closing_.token());
+  if (isClosed()) throw RestException(closedError(options));
   if (outcome.error) throw RestException(outcome.error);
   const int status = outcome.response->statusCode;
   const bool accepted = std::find(alsoAccepted.begin(), alsoAccepted.end(), status) != alsoAccepted.end();

@@ -72,12 +72,21 @@ class RestClient {
   // The options with the client's defaults filled in.
   RequestOptions prepare(RequestOptions options) const;
 
+  // Its owner goes: requests in flight end with an error of the cancel kind,
+  // new ones fail so at once, and no interceptor runs for an answer that
+  // comes later (they are the owner's and may be gone with it).
+  void close() { closing_.cancel("client closed"); }
+  bool isClosed() const { return closing_.isCancelled(); }
+  CancellationToken closingToken() const { return closing_.token(); }
+
  private:
   QCoro::Task<RestResponse> runErrorSteps(RestErrorPtr error, size_t from);
+  RestErrorPtr closedError(const RequestOptions& options);
   BaseOptions options_;
   std::vector<std::shared_ptr<Interceptor>> interceptors_;
   std::unique_ptr<QNetworkAccessManager> manager_;
   std::optional<QSslConfiguration> ssl_;
+  CancellationSource closing_;
 };
 
 }  // namespace zorva::rest

@@ -1,4 +1,5 @@
 #include "backend_server.h"
+#include "worker_pool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,7 @@ BackendServer::BackendServer(const std::string& certFile, const std::string& key
 void BackendServer::installHandlers() {
   // Every open event stream and every idle kept-alive connection holds a
   // worker; a client that reconnects often would use up the library's few.
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server_->new_task_queue = [] { return new WorkerPool(kWorkers); };
   installControlRoutes();
 }
 

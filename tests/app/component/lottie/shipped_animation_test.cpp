@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "component/lottie/dot_lottie.h"
@@ -14,17 +15,17 @@ using namespace zorva;
 
 namespace shipped_art {
 
-// Pixels whose colour moved by more than a faint edge shimmer.
+// Pixels whose colour moved by more than a faint edge shimmer. (Plain loops:
+// the tall canvases have close to a million pixels per frame.)
 int changedPixels(const QImage& a, const QImage& b) {
   int changed = 0;
   for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      const int d =
-          std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                    std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
-      if (d > 24) ++changed;
+    const auto* pa = reinterpret_cast<const uchar*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const uchar*>(b.constScanLine(y));
+    for (int i = 0; i < a.width() * 4; i += 4) {
+      bool moved = false;
+      for (int c = 0; c < 4; ++c) moved |= std::abs(pa[i + c] - pb[i + c]) > 24;
+      changed += moved;
     }
   }
   return changed;
@@ -36,20 +37,21 @@ struct Coverage {
 };
 
 Coverage coverageOf(const QImage& img) {
-  std::map<QRgb, int> buckets;
+  // Coarse buckets (two bits a channel) so anti-aliased edges do not count
+  // as colours.
+  std::array<int, 64> buckets{};
   int drawn = 0;
   for (int y = 0; y < img.height(); ++y) {
     const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < img.width(); ++x) {
       if (qAlpha(p[x]) < 200) continue;
       ++drawn;
-      // Coarse buckets so anti-aliased edges do not count as colours.
-      ++buckets[qRgb(qRed(p[x]) & 0xC0, qGreen(p[x]) & 0xC0, qBlue(p[x]) & 0xC0)];
+      ++buckets[(qRed(p[x]) >> 6) << 4 | (qGreen(p[x]) >> 6) << 2 | qBlue(p[x]) >> 6];
     }
   }
   Coverage c;
   c.drawn = double(drawn) / (img.width() * img.height());
-  for (const auto& [colour, n] : buckets)
+  for (int n : buckets)
     if (n > drawn / 100) ++c.colours;
   return c;
 }

@@ -113,6 +113,33 @@ TEST_F(HttpClientTest, RetrySuccessAnswersTheCaller) {
   EXPECT_EQ(call.state->value->data.toMap().value("ok").toBool(), true);
 }
 
+// The container going ends what its client still runs, while its clock
+// lives: a request waiting for its answer and a retry waiting on that clock
+// both end as cancelled at once, leave no timer behind and send nothing more.
+TEST_F(HttpClientTest, TheContainerGoingEndsItsRequestsInFlight) {
+  backend.hold("/api/v1/public/slow");
+  backend.script("GET", "/api/v1/public/ping", 503, {{"message", "down"}}, 1);
+  auto kept = client();
+  Running<RestResponse> waiting(kept->get("/api/v1/public/slow"));
+  Running<RestResponse> retrying(kept->get("/api/v1/public/ping"));
+  ASSERT_TRUE(pumpUntil([&] { return requestCount() == 2 && clock.pendingTimers() == 1; }));
+  container.reset();
+  settle();
+  EXPECT_EQ(clock.pendingTimers(), 0);
+  for (const auto* call : {&waiting, &retrying}) {
+    ASSERT_TRUE(call->done());
+    ASSERT_TRUE(call->state->error);
+    try {
+      std::rethrow_exception(call->state->error);
+    } catch (const RestException& e) {
+      EXPECT_EQ(e.error()->type, HttpErrorType::cancel);
+    }
+  }
+  EXPECT_THROW(runTask(kept->get("/api/v1/public/ping")), RestException);
+  backend.hold("/api/v1/public/slow", false);
+  EXPECT_EQ(requestCount(), 2u);
+}
+
 // Answers that are never retried: one attempt, the error reaches the caller.
 TEST_F(HttpClientTest, NonRetryableAnswersAreSentOnce) {
   struct Case {

@@ -1,5 +1,7 @@
 #include "session_fixture.h"
 
+#include "core/network/session_stamp.h"
+
 namespace zorva::test {
 namespace {
 
@@ -21,6 +23,22 @@ TEST_F(SessionFixture, ARefreshOutlivesItsControllersProvider) {
   ASSERT_TRUE(refresh.waitDone());
   EXPECT_FALSE(refresh.state->error);
   EXPECT_EQ(*runTask(tokens()->getRefreshToken()).value(), "refresh-1");
+}
+
+// A stamp follows the session of its container while the container lives;
+// an answer that comes after the container went belongs to no current session.
+TEST_F(SessionFixture, AStampIsCurrentOnlyInItsSessionWhileItsContainerLives) {
+  signIn("access-0", "refresh-0");
+  const SessionStamp session = SessionStamp::of(*container);
+  const int stamp = session.take();
+  EXPECT_TRUE(session.isCurrent(stamp));
+  auth()->setUnauthenticated(std::nullopt);
+  EXPECT_FALSE(session.isCurrent(stamp));
+  const int signedOut = session.take();
+  EXPECT_TRUE(session.isCurrent(signedOut));
+  container.reset();
+  EXPECT_FALSE(session.isCurrent(signedOut));
+  EXPECT_FALSE(session.isCurrent(session.take()));
 }
 
 }  // namespace
