@@ -274,6 +274,30 @@ TEST(SplitTunnelingPage, DialogsKeepTheFocusAndEscapeCloses) {
   EXPECT_EQ(p.rules().size(), 10u);
 }
 
+// Opening the rules list draws it in one paint: what shows with the list is
+// laid out and shown before the window paints, so no part of it is painted a
+// second time for widgets that appeared after the first frame.
+TEST(SplitTunnelingPage, RulesListPaintsOnceWhenOpened) {
+  SplitPage p;
+  struct Paints : QObject {
+    QHash<QString, int> of;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++of[o->objectName()];
+      return false;
+    }
+  } paints;
+  QApplication::instance()->installEventFilter(&paints);
+  p.page()->manageRules();
+  p.h.settle();
+  QApplication::instance()->removeEventFilter(&paints);
+  ASSERT_EQ(p.page()->viewName(), "rules");
+  for (const char* name : {"split_tunneling_manage_rules", "split_tunneling_title", "split_rules_summary",
+                           "split_rules_column", "split_rules_footer"})
+    EXPECT_EQ(paints.of.value(name), 1) << name;
+  EXPECT_EQ(paints.of.value("split_manage_rule"), p.visibleNamed("split_manage_rule"));
+  EXPECT_EQ(paints.of.value("split_rule_edit"), p.visibleNamed("split_rule_edit"));
+}
+
 // A long list makes the rows in view for its first frame and the others as
 // they come into view; every rule is still there, at its place, and the
 // keyboard steps through all of them in order.

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QScrollArea>
 
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
+#include "component/progress/cached_progress_bar.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/display/zorva_list_item.h"
@@ -440,7 +440,8 @@ QWidget* SplitTunnelingPage::buildRules() {
                                    text.subtitle, s.textPrimary);
   summaryText->setObjectName("split_rules_summary_text");
   sl->addWidget(summaryText);
-  auto* bar = new QProgressBar();
+  auto* bar = new CachedProgressBar();
+  bar->setBackdrop(s.surface);  // the page's own colour, see build()
   bar->setRange(0, kRuleLimit);
   bar->setValue(std::min(count, kRuleLimit));
   bar->setTextVisible(false);
@@ -631,6 +632,13 @@ void SplitTunnelingPage::build() {
   }
   content_ = next;
   layout()->addWidget(next);
+  // Laid out and shown now rather than from the event loop: the window's
+  // next paint then draws the new view once, instead of a first paint
+  // followed by a second for the widgets that show up after it.
+  if (isVisible()) {
+    layout()->activate();
+    next->show();
+  }
 }
 
 void registerSplitTunnelingPage(RoutePageRegistry& registry) {

@@ -96,7 +96,6 @@ ZorvaBreadcrumb::ZorvaBreadcrumb(ZorvaBreadcrumbParams params, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setStyleSheet("QScrollArea{background:transparent;}");
   viewport()->setAutoFillBackground(false);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setProperty("zorvaRole", "group");
