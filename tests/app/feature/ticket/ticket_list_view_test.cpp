@@ -190,6 +190,9 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
       // The hint wraps (two lines at 420) and keeps all its lines, above the button.
       auto* hint = empty->findChild<QWidget*>("qelt_empty_state.description");
       ASSERT_NE(hint, nullptr);
+      // The state is laid out by the layout request its show posts, which may
+      // come a turn after the body case changed.
+      pumpUntil([&] { return hint->height() == hint->heightForWidth(hint->width()); }, 3000);
       EXPECT_EQ(hint->height(), hint->heightForWidth(hint->width()));
       if (!page->isDesktopForm()) EXPECT_GT(hint->height(), 30);
       EXPECT_GE(empty->button()->y(), hint->mapTo(empty, QPoint(0, hint->height())).y());
