@@ -28,6 +28,13 @@ if(ZORVA_SANITIZE AND NOT ZORVA_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID STREQU
   add_compile_options($<$<CONFIG:Debug>:-gline-tables-only>)
 endif()
 
+# Every function in a section of its own in the optimised build, so that the
+# program's link can put the code that start-up runs side by side
+# (runner/CMakeLists.txt) instead of spread over every page.
+if(NOT ZORVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_CROSSCOMPILING)
+  add_compile_options(-ffunction-sections)
+endif()
+
 # A faster linker where one is installed.
 find_program(ZORVA_MOLD mold)
 if(ZORVA_MOLD AND NOT CMAKE_CROSSCOMPILING)

@@ -1,7 +1,4 @@
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/network/pow_challenge_solver.h"
-
-#include <openssl/sha.h>
 
 #include <qcoro/qcorofuture.h>
 #include <QCryptographicHash>
@@ -11,6 +8,8 @@
 #include <limits>
 #include <thread>
 #include <vector>
+
+#include "core/network/sha256_block.h"
 
 namespace zorva {
 namespace {
@@ -42,6 +41,7 @@ inline int writeDecimal(uint64_t n, unsigned char* out) {
 // full 64-byte blocks plus the last one or two padded blocks, which are built
 // here and compressed directly: no buffering or output conversion per candidate.
 struct Search {
+  const Sha256Block* sha = nullptr;
   SHA256_CTX prefix{};  // state after the challenge's full blocks
   unsigned char tail[64]{};
   size_t tailLength = 0;
@@ -62,8 +62,8 @@ struct Search {
     const uint64_t bits = (totalPrefixBytes + static_cast<uint64_t>(len)) * 8;
     for (int i = 0; i < 8; ++i) blocks[total - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
     std::memcpy(work.h, prefix.h, sizeof(work.h));
-    SHA256_Transform(&work, blocks);
-    if (total == 128) SHA256_Transform(&work, blocks + 64);
+    sha->transform(&work, blocks);
+    if (total == 128) sha->transform(&work, blocks + 64);
   }
 
   void work() {
@@ -115,12 +115,13 @@ QString PowChallengeSolver::solveChallengeSync(const QString& challenge, int dif
   const int zeros = std::max(0, difficulty / 4);
   if (zeros == 0) return QStringLiteral("0");
   Search s;
+  s.sha = &sha256Block();
   s.zeros = zeros;
   s.deadline = std::chrono::steady_clock::now() + limit;
   const QByteArray bytes = challenge.toUtf8();
   const size_t full = static_cast<size_t>(bytes.size()) / 64 * 64;
-  SHA256_Init(&s.prefix);
-  SHA256_Update(&s.prefix, bytes.constData(), full);
+  s.sha->init(&s.prefix);
+  s.sha->update(&s.prefix, bytes.constData(), full);
   s.tailLength = static_cast<size_t>(bytes.size()) - full;
   std::memcpy(s.tail, bytes.constData() + full, s.tailLength);
   s.totalPrefixBytes = static_cast<uint64_t>(bytes.size());
