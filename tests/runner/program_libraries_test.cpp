@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include "build_tree.h"
+
 namespace {
 
 // The DT_NEEDED entries of a 64-bit ELF program, read from its file.
@@ -38,7 +40,7 @@ QStringList neededLibraries(const QString& path) {
 // Most runs never meet a proof-of-work challenge: its hash library is loaded
 // by the first search, not at every start.
 TEST(ProgramLibraries, TheHashLibraryOfTheProofOfWorkIsNoPartOfTheStart) {
-  const QStringList needed = neededLibraries(QStringLiteral(ZORVA_RUNNER_PATH));
+  const QStringList needed = neededLibraries(zorva::test::buildProgram(QStringLiteral("ZorvaVPN")));
   ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6"))) << needed.join(' ').toStdString();
   for (const QString& name : needed) {
     EXPECT_FALSE(name.startsWith(QStringLiteral("libcrypto."))) << name.toStdString();
