@@ -16,7 +16,13 @@ if [ -z "$windows" ]; then
   echo "windows-bench: the wine run failed; see $build/Testing/Temporary/LastTest.log" >&2
   exit 1
 fi
-linux="$("$build/bin/trelis_bench" --benchmark_filter=BM_StatusRoundTrip 2>/dev/null |
-  sed -n 's/.*p50_us=\([0-9.]*\) p99_us=\([0-9.]*\).*/p50 \1 us, p99 \2 us (2000 calls)/p' || true)"
+# The JSON report, not the console table: the console lays counters out in columns.
+report="$(mktemp)"
+"$build/bin/trelis_bench" --benchmark_filter=BM_StatusRoundTrip --benchmark_out="$report" \
+  --benchmark_out_format=json >/dev/null 2>&1 || true
+linux="$(python3 -c 'import json, sys
+b = json.load(open(sys.argv[1]))["benchmarks"][0]
+print("p50 %.1f us, p99 %.1f us (%d calls)" % (b["p50_us"], b["p99_us"], b["iterations"]))' "$report" 2>/dev/null || true)"
+rm -f "$report"
 echo "trelis ${windows}"
 echo "trelis status round trip through bridge_dispatch on Linux:    ${linux:-not measured}"
