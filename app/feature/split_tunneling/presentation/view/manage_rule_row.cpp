@@ -1,10 +1,8 @@
 #include "feature/split_tunneling/presentation/view/manage_rule_row.h"
 
-#include <QHash>
-#include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
+#include "component/paint/kept_picture.h"
 #include "component/profile/profile_page_widgets.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/split_tunneling/data/split_tunneling_rule.h"
@@ -12,47 +10,6 @@
 #include "gen/translations.h"
 
 namespace zorva {
-
-namespace {
-
-// The globe badge and the status pill look the same in every row, and
-// rasterising their antialiased curves and text was most of a row's paint.
-// Each is drawn once over the opaque colour the row lies on and the picture
-// copied after that; over that colour the copy matches a direct paint pixel
-// for pixel. `box` bounds what `draw` paints, in the row's coordinates.
-template <class Draw>
-void drawKept(QPainter& p, const QColor& backdrop, const QRectF& box, const QString& what, Draw draw) {
-  const QRect cover = box.toAlignedRect();
-  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QPointF offset = box.topLeft() - QPointF(cover.topLeft());
-  // The target's own pixel format, so that text and edges are rasterised
-  // as they are there.
-  const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-  const QImage::Format format = target && target->devType() == QInternal::Image
-                                    ? static_cast<const QImage*>(target)->format()
-                                    : QImage::Format_RGB32;
-  const QString key = QString::asprintf("%08x|%dx%d|%g,%g@%g|%d|", backdrop.rgba(), cover.width(),
-                                        cover.height(), offset.x(), offset.y(), dpr, int(format)) +
-                      what;
-  static QHash<QString, QImage> pictures;
-  auto it = pictures.constFind(key);
-  if (it == pictures.cend()) {
-    QImage picture((QSizeF(cover.size()) * dpr).toSize(), format);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(backdrop);
-    {
-      QPainter q(&picture);
-      q.setRenderHints(p.renderHints());
-      q.translate(-QPointF(cover.topLeft()));
-      draw(q);
-    }
-    if (pictures.size() > 64) pictures.clear();
-    it = pictures.insert(key, picture);
-  }
-  p.drawImage(QPointF(cover.topLeft()), *it);
-}
-
-}  // namespace
 
 ManageRuleRow::ManageRuleRow(const SplitTunnelingRule& rule, const Translations& t,
                              std::function<void()> onTap, QWidget* parent)
@@ -92,29 +49,27 @@ void ManageRuleRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const double w = width();
   const int h = height();
-  // What the row lies on; kept pictures only over a plain opaque colour.
-  const QBrush& under = palette().brush(backgroundRole());
-  const bool plain = under.style() == Qt::SolidPattern && under.color().alpha() == 255;
-  auto kept = [&](const QRectF& box, const QString& what, auto draw) {
-    if (plain)
-      drawKept(p, under.color(), box, what, draw);
-    else
-      draw(p);
-  };
+  // The globe badge and the status pill look the same in every row, and
+  // rasterising their curves and text was most of a row's paint: both are
+  // kept as pictures over the colour the row lies on.
+  const QColor under = palette().brush(backgroundRole()).style() == Qt::SolidPattern
+                           ? palette().color(backgroundRole())
+                           : QColor();
   // The globe badge.
   const QRectF badge(0, (h - 28) / 2.0, 28, 28);
-  kept(badge, QString::asprintf("globe|%08x|%08x", s.surfaceSubtle.rgba(), s.textSecondary.rgba()),
-       [&](QPainter& q) {
-         q.setPen(Qt::NoPen);
-         q.setBrush(s.surfaceSubtle);
-         q.drawEllipse(badge);
-         q.setPen(QPen(s.textSecondary, 1.2));
-         q.setBrush(Qt::NoBrush);
-         const QPointF c(14, h / 2.0);
-         q.drawEllipse(c, 7, 7);
-         q.drawEllipse(c, 3, 7);
-         q.drawLine(QPointF(7, c.y()), QPointF(21, c.y()));
-       });
+  paintKept(p, badge, under,
+            QString::asprintf("globe|%08x|%08x", s.surfaceSubtle.rgba(), s.textSecondary.rgba()),
+            [&](QPainter& q) {
+              q.setPen(Qt::NoPen);
+              q.setBrush(s.surfaceSubtle);
+              q.drawEllipse(badge);
+              q.setPen(QPen(s.textSecondary, 1.2));
+              q.setBrush(Qt::NoBrush);
+              const QPointF c(14, h / 2.0);
+              q.drawEllipse(c, 7, 7);
+              q.drawEllipse(c, 3, 7);
+              q.drawLine(QPointF(7, c.y()), QPointF(21, c.y()));
+            });
   const QFont domainFont = text.subtitle.font();
   const QFont noteFont = text.body.font();
   const int ruleRight = static_cast<int>(w * 3 / 7) - 8;
@@ -130,17 +85,17 @@ void ManageRuleRow::paintEvent(QPaintEvent*) {
   const QRectF pill(w * 5 / 7, (h - 24) / 2.0, 90, 24);
   const QColor pillFill = enabled_ ? QColor(0xFFECF8EB) : QColor(0xFFFDDACF);
   const QFont pillFont = sizedStyle(text.caption, 12, 16, 500).font();
-  kept(pill,
-       QString::asprintf("pill|%08x|%08x|", pillFill.rgba(), s.textPrimary.rgba()) + pillFont.key() + '|' +
-           status_,
-       [&](QPainter& q) {
-         q.setPen(Qt::NoPen);
-         q.setBrush(pillFill);
-         q.drawRoundedRect(pill, 12, 12);
-         q.setFont(pillFont);
-         q.setPen(s.textPrimary);
-         q.drawText(pill, Qt::AlignCenter, status_);
-       });
+  paintKept(p, pill, under,
+            QString::asprintf("pill|%08x|%08x|", pillFill.rgba(), s.textPrimary.rgba()) + pillFont.key() +
+                '|' + status_,
+            [&](QPainter& q) {
+              q.setPen(Qt::NoPen);
+              q.setBrush(pillFill);
+              q.drawRoundedRect(pill, 12, 12);
+              q.setFont(pillFont);
+              q.setPen(s.textPrimary);
+              q.drawText(pill, Qt::AlignCenter, status_);
+            });
   p.fillRect(QRect(0, h - 1, width(), 1), s.border);
 }
 

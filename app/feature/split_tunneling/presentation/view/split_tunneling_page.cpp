@@ -8,6 +8,7 @@
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
 #include "component/progress/cached_progress_bar.h"
+#include "component/scroll/cached_scroll_bar.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/display/zorva_list_item.h"
@@ -410,6 +411,9 @@ QWidget* SplitTunnelingPage::buildRules() {
   scroll->setObjectName("split_rules_scroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  auto* scrollBar = new CachedScrollBar(Qt::Vertical);
+  scrollBar->setBackdrop(s.surface);  // the page's own colour, see build()
+  scroll->setVerticalScrollBar(scrollBar);
   scroll->setWidget(table);
   rulesColumn->watch(scroll);
   column->addWidget(scroll, 1);
