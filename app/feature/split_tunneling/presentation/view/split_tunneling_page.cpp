@@ -297,7 +297,9 @@ QWidget* SplitTunnelingPage::buildRules() {
   const auto& text = textOf(this);
   QPointer<SplitTunnelingPage> self(this);
   ProviderContainer* c = &container();
-  auto* page = new QWidget();
+  // Made inside the page, so that adding it to the layout does not reparent
+  // the whole list and resolve every widget's palette a second time.
+  auto* page = new QWidget(this);
   page->setObjectName("split_tunneling_manage_rules");
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(40, 24, 40, 24);
