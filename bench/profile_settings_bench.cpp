@@ -33,8 +33,12 @@ T await(QCoro::Task<T> task) {
   return std::move(*value);
 }
 
+// Also deletes what was handed to deleteLater, as the application's event
+// loop does: processEvents() outside a running loop never does, so every
+// view replaced in a run would stay alive and the heap grow with each one.
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct World {

@@ -40,6 +40,40 @@ TEST_F(ThemeTest, AttachedRecordWinsAndSubtreeThemeOverridesApplicationTheme) {
   EXPECT_EQ(ZorvaSemanticThemeData::of(child).density, ZorvaDensity::compact);
 }
 
+// The nearest themed ancestor wins, a new theme replaces the old one on the
+// same widget, and a themed widget that is gone leaves nothing behind for
+// widgets made after it (which may reuse its address).
+TEST_F(ThemeTest, NearestAttachedThemeWinsAndGoesWithItsWidget) {
+  auto themed = [](quint32 accent) {
+    auto t = std::make_shared<ZorvaTheme>();
+    ZorvaSemanticThemeData s;
+    s.accent = argb(accent);
+    t->set(s);
+    return t;
+  };
+  ZorvaThemeHost::instance().setTheme(*themed(0xFF000001));
+  auto* outer = new QWidget(host_);
+  auto* inner = new QWidget(outer);
+  auto* leaf = new QWidget(inner);
+  ZorvaTheme::attach(outer, themed(0xFF000002));
+  ZorvaTheme::attach(inner, themed(0xFF000003));
+  EXPECT_EQ(ZorvaSemanticThemeData::of(leaf).accent.rgba(), 0xFF000003u);
+  ZorvaTheme::attach(inner, themed(0xFF000004));
+  EXPECT_EQ(ZorvaSemanticThemeData::of(leaf).accent.rgba(), 0xFF000004u);
+  ZorvaTheme::attach(inner, nullptr);
+  EXPECT_EQ(ZorvaSemanticThemeData::of(leaf).accent.rgba(), 0xFF000002u);
+  delete outer;
+  // A widget made where a themed one was.
+  alignas(QWidget) unsigned char place[sizeof(QWidget)];
+  auto* first = new (place) QWidget(host_);
+  ZorvaTheme::attach(first, themed(0xFF000005));
+  EXPECT_EQ(ZorvaSemanticThemeData::of(first).accent.rgba(), 0xFF000005u);
+  first->~QWidget();
+  auto* second = new (place) QWidget(host_);
+  EXPECT_EQ(ZorvaSemanticThemeData::of(second).accent.rgba(), 0xFF000001u);
+  second->~QWidget();
+}
+
 TEST_F(ThemeTest, EffectiveInteractionDurationHonoursReducedMotionBeforeOverride) {
   ZorvaSemanticThemeData s;
   ZorvaThemeHost::instance().setDisableAnimations(false);

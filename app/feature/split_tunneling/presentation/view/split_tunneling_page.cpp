@@ -8,6 +8,7 @@
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
 #include "component/progress/cached_progress_bar.h"
+#include "component/scroll/cached_scroll_bar.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/display/zorva_list_item.h"
@@ -20,6 +21,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
+#include "feature/split_tunneling/presentation/view/manage_rule_row.h"
 #include "feature/split_tunneling/presentation/view/split_rules_column.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "foundation/text/zorva_plain_tool_tip.h"
@@ -34,7 +36,6 @@ namespace zorva {
 namespace {
 
 constexpr int kRuleLimit = 100;
-constexpr int kRuleRowHeight = 48;
 
 QWidget* statusPill(bool enabled, const Translations& t, const QWidget* ctx) {
   class Pill : public QLabel {
@@ -114,84 +115,6 @@ class RuleRow : public QWidget {
 
  private:
   std::function<void()> onTap_;
-};
-
-// One row of the rules list, drawn in one piece (a list holds up to 100):
-// icon and destination, note, status badge; the edit button is its only child.
-class ManageRuleRow : public QWidget {
- public:
-  ManageRuleRow(const SplitTunnelingRule& rule, const Translations& t, std::function<void()> onTap,
-                QWidget* parent)
-      : QWidget(parent),
-        domain_(rule.displayDomain()),
-        note_(rule.note),
-        status_(rule.enabled ? t.pages().desktopSplitTunneling().enabled()
-                             : t.pages().desktopSplitTunneling().disabled()),
-        enabled_(rule.enabled),
-        onTap_(std::move(onTap)) {
-    setObjectName("split_manage_rule");
-    setAccessibleName(domain_);
-    setAccessibleDescription(note_ + " " + status_);
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kRuleRowHeight);
-  }
-  void setEditButton(QWidget* b) {
-    edit_ = b;
-    layoutEdit();
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { layoutEdit(); }
-  void mouseReleaseEvent(QMouseEvent*) override {
-    if (onTap_) onTap_();
-  }
-  void paintEvent(QPaintEvent*) override {
-    const auto& s = ui::ZorvaSemanticThemeData::of(this);
-    const auto& text = textOf(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
-    const int h = height();
-    // The globe badge.
-    p.setPen(Qt::NoPen);
-    p.setBrush(s.surfaceSubtle);
-    p.drawEllipse(QRectF(0, (h - 28) / 2.0, 28, 28));
-    p.setPen(QPen(s.textSecondary, 1.2));
-    p.setBrush(Qt::NoBrush);
-    const QPointF c(14, h / 2.0);
-    p.drawEllipse(c, 7, 7);
-    p.drawEllipse(c, 3, 7);
-    p.drawLine(QPointF(7, c.y()), QPointF(21, c.y()));
-    const QFont domainFont = text.subtitle.font();
-    const QFont noteFont = text.body.font();
-    const int ruleRight = static_cast<int>(w * 3 / 7) - 8;
-    p.setFont(domainFont);
-    p.setPen(s.textPrimary);
-    p.drawText(QRect(36, 0, ruleRight - 36, h), Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(domainFont).elidedText(domain_, Qt::ElideRight, ruleRight - 36));
-    const int noteLeft = static_cast<int>(w * 3 / 7), noteRight = static_cast<int>(w * 5 / 7) - 8;
-    p.setFont(noteFont);
-    p.setPen(s.textSecondary);
-    p.drawText(QRect(noteLeft, 0, noteRight - noteLeft, h), Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(noteFont).elidedText(note_, Qt::ElideRight, noteRight - noteLeft));
-    const QRectF pill(w * 5 / 7, (h - 24) / 2.0, 90, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(enabled_ ? QColor(0xFFECF8EB) : QColor(0xFFFDDACF));
-    p.drawRoundedRect(pill, 12, 12);
-    p.setFont(sizedStyle(text.caption, 12, 16, 500).font());
-    p.setPen(s.textPrimary);
-    p.drawText(pill, Qt::AlignCenter, status_);
-    p.fillRect(QRect(0, h - 1, width(), 1), s.border);
-  }
-
- private:
-  void layoutEdit() {
-    if (edit_) edit_->setGeometry(static_cast<int>(width() * 6 / 7), (height() - 36) / 2, 36, 36);
-  }
-  QString domain_, note_, status_;
-  bool enabled_;
-  std::function<void()> onTap_;
-  QWidget* edit_ = nullptr;
 };
 
 ui::ZorvaButton* secondaryButton(const QString& label, std::function<void()> onTap, const char* key) {
@@ -368,13 +291,15 @@ QWidget* SplitTunnelingPage::buildOverview() {
 QWidget* SplitTunnelingPage::buildRules() {
   const auto t = container().read(translationsProvider);
   const auto& d = t->pages().desktopSplitTunneling();
-  const auto value = container().read(splitTunnelingControllerProvider);
+  auto value = container().read(splitTunnelingControllerProvider);
   const auto* state = value.valueOrNull();
   const auto& s = ui::ZorvaSemanticThemeData::of(this);
   const auto& text = textOf(this);
   QPointer<SplitTunnelingPage> self(this);
   ProviderContainer* c = &container();
-  auto* page = new QWidget();
+  // Made inside the page, so that adding it to the layout does not reparent
+  // the whole list and resolve every widget's palette a second time.
+  auto* page = new QWidget(this);
   page->setObjectName("split_tunneling_manage_rules");
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(40, 24, 40, 24);
@@ -459,9 +384,10 @@ QWidget* SplitTunnelingPage::buildRules() {
   tl->addLayout(head);
   // Up to a hundred rows: those in view are made for the first frame, the
   // others as they come into view.
-  auto makeRow = [self, c, t, rules = state->rules](int i, QWidget* parent) -> QWidget* {
+  // The rows keep the state read here rather than a copy of its rules.
+  auto makeRow = [self, c, t, value = std::move(value)](int i, QWidget* parent) -> QWidget* {
     const auto& d = t->pages().desktopSplitTunneling();
-    const SplitTunnelingRule r = rules[static_cast<std::size_t>(i)];
+    const SplitTunnelingRule r = value.valueOrNull()->rules[static_cast<std::size_t>(i)];
     auto open = [self, c, r] {
       if (self) showSplitRuleEditorDialog(self, *c, r);
     };
@@ -472,13 +398,13 @@ QWidget* SplitTunnelingPage::buildRules() {
     edit.label = d.editRule();
     edit.showTooltip = true;
     edit.onPressed = open;
-    auto* editButton = new ui::ZorvaIconButton(edit, row);
+    auto* editButton = new ui::ZorvaIconButton(std::move(edit), row);
     editButton->setObjectName("split_rule_edit");
     editButton->setAccessibleName(d.editRule());
     row->setEditButton(editButton);
     return row;
   };
-  auto* rulesColumn = new SplitRulesColumn(count, kRuleRowHeight, std::move(makeRow), [](QWidget* row) {
+  auto* rulesColumn = new SplitRulesColumn(count, kManageRuleRowHeight, std::move(makeRow), [](QWidget* row) {
     return row->findChild<QWidget*>("split_rule_edit");
   });
   tl->addWidget(rulesColumn);
@@ -487,6 +413,9 @@ QWidget* SplitTunnelingPage::buildRules() {
   scroll->setObjectName("split_rules_scroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  auto* scrollBar = new CachedScrollBar(Qt::Vertical);
+  scrollBar->setBackdrop(s.surface);  // the page's own colour, see build()
+  scroll->setVerticalScrollBar(scrollBar);
   scroll->setWidget(table);
   rulesColumn->watch(scroll);
   column->addWidget(scroll, 1);

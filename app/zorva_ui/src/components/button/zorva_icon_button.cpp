@@ -37,8 +37,6 @@ void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
       cb();
     }
   };
-  interaction_->setEnabled(enabled);
-  interaction_->setOnTap(enabled ? std::function<void()>(action) : nullptr);
   activation_->setEnabled(enabled);
   activation_->setOnActivate(action);
   activation_->setOutlineRadius(p_.borderRadius);
@@ -46,7 +44,8 @@ void ZorvaIconButton::setParams(ZorvaIconButtonParams params) {
   setToolTip(p_.showTooltip ? plainToolTip(p_.label) : QString());
   int s = static_cast<int>(std::ceil(p_.size));
   setFixedSize(s, s);
-  sync();
+  // Its state change repaints the button for the new parameters.
+  interaction_->configure(enabled, enabled ? std::function<void()>(action) : nullptr);
 }
 
 QColor ZorvaIconButton::backgroundFor(ZorvaStates s) const {

@@ -25,6 +25,12 @@ void ZorvaInteractionRegion::setOnTap(std::function<void()> onTap) {
   refresh();
 }
 
+void ZorvaInteractionRegion::configure(bool enabled, std::function<void()> onTap) {
+  enabled_ = enabled;
+  onTap_ = std::move(onTap);
+  refresh();
+}
+
 // Becoming non-interactive clears both flags at once, so the owner never sees
 // `disabled` together with `hovered` or `pressed`.
 void ZorvaInteractionRegion::refresh() {

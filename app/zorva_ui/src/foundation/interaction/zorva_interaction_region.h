@@ -21,6 +21,8 @@ class ZorvaInteractionRegion : public QObject {
 
   void setEnabled(bool enabled);
   void setOnTap(std::function<void()> onTap);
+  // Both at once, with one state change for the owner.
+  void configure(bool enabled, std::function<void()> onTap);
   bool enabled() const { return enabled_; }
   bool interactive() const { return enabled_ && static_cast<bool>(onTap_); }
   ZorvaStates states() const { return {!interactive(), hovered_, pressed_}; }
