@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/map/resource_pages.h"
+
 namespace zorva {
 
 MapTileCache::MapTileCache(qint64 capBytes, QObject* parent) : QObject(parent), cap_(capBytes) {}
@@ -20,6 +22,7 @@ QImage MapTileCache::load(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     bytes = f.readAll();
   }  // closed before decoding
+  releaseResourcePages(path);
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
