@@ -151,6 +151,15 @@ def main():
             own = state / f"program-{i}"
             envs[name] = dict(env, XDG_CONFIG_HOME=str(own / "config"), XDG_CACHE_HOME=str(own / "cache"),
                               XDG_DATA_HOME=str(own / "data"))
+        # The bridge library of another build need not speak this build's
+        # tunnel service: the baseline gets the one beside it, on a socket of
+        # its own.
+        if baseline and (baseline.parent / "fake_leaf_service").exists():
+            runtime = state / "baseline-runtime"
+            runtime.mkdir(mode=0o700)
+            envs["baseline"]["XDG_RUNTIME_DIR"] = str(runtime)
+            procs.append(subprocess.Popen([str(baseline.parent / "fake_leaf_service")], env=envs["baseline"],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         runs = {name: [] for name in programs}
         for name, program in programs.items():
             probe(probe_bin, program, envs[name], 200)  # warm-up: page cache, first-start files
