@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app_icon_channel_handler.h"
 #include "shortcut_icons.h"
@@ -36,19 +38,28 @@ QByteArray builtInFile(int iconId) {
 
 }  // namespace
 
-// The icons hold bitmap entries and one PNG entry; reading them must not
-// pull every image plugin into the process (about a megabyte at start).
-TEST(IcoIcon, BuiltInIconsDecodeEverySizeWithNoImagePluginButTheIcoOne) {
-  for (int id : {kIconDefault, kIconVip, kIconSvip}) {
-    const QIcon icon = iconFromIcoFile(builtInFile(id));
-    EXPECT_EQ(icon.availableSizes(),
-              (QList<QSize>{{16, 16}, {20, 20}, {24, 24}, {32, 32}, {40, 40}, {48, 48}, {64, 64}, {128, 128},
-                            {256, 256}}))
-        << id;
-  }
+// Decodes the built-in icons and exits: 0 when each came with every size and
+// no image plugin but the ICO one was loaded.
+[[noreturn]] void decodeBuiltInIconsAndExit() {
+  const QList<QSize> sizes{{16, 16}, {20, 20}, {24, 24},   {32, 32},  {40, 40},
+                           {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+  bool everySize = true;
+  for (int id : {kIconDefault, kIconVip, kIconSvip})
+    everySize = everySize && iconFromIcoFile(builtInFile(id)).availableSizes() == sizes;
   QStringList others = loadedImagePlugins();
   others.removeAll(QStringLiteral("libqico.so"));
-  EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+  std::fprintf(stderr, "sizes %s, other plugins: %s\n", everySize ? "all" : "missing",
+               others.join(' ').toLocal8Bit().constData());
+  std::_Exit(everySize && others.isEmpty() ? 0 : 1);
+}
+
+// The icons hold bitmap entries and one PNG entry; reading them must not
+// pull every image plugin into the process (about a megabyte at start). Other
+// tests of this program load plugins, so the reading runs in a process of its
+// own.
+TEST(IcoIcon, BuiltInIconsDecodeEverySizeWithNoImagePluginButTheIcoOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(decodeBuiltInIconsAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(IcoIcon, BrokenFilesGiveNoIconAndABrokenEntryOnlyLosesItsSize) {
