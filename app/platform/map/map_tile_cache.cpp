@@ -7,8 +7,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "platform/map/resource_pages.h"
-
 namespace zorva {
 
 MapTileCache::MapTileCache(qint64 capBytes, QObject* parent) : QObject(parent), cap_(capBytes) {}
@@ -22,7 +20,6 @@ QImage MapTileCache::load(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     bytes = f.readAll();
   }  // closed before decoding
-  releaseResourcePages(path);
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
