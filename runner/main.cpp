@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       break;
   }
 
+  limitAllocatorArenas();
   attachConsole();
   ComApartment com;
   QApplication application(toolkit.argc(), toolkit.argv());

@@ -5,9 +5,9 @@
 
 Starts ZorvaVPN of that build under valgrind's callgrind (valgrind is not part
 of scripts/setup-debian.sh: install it for this), on an X server of its own
-against the fake backend, as scripts/start-probe.py does, lets it run until
-its first screen has settled, and lists every function of the program that
-ran, by its linker name. The program's link places those functions side by
+against the fake backend and the fake tunnel service, as scripts/start-probe.py
+does, lets it run until its first screen has settled, and lists every function
+of the program that ran, by its linker name. The program's link places those functions side by
 side (runner/CMakeLists.txt), so start-up touches a few hundred KiB of code
 instead of nearly all of it. Names that no longer exist are skipped by the
 link, so a stale list only costs some of the saving: run this again after
@@ -111,6 +111,11 @@ def main():
         wait_for(backend_port, 10, "the fake backend")
         env["ZORVA_API_BASE_URL"] = f"http://127.0.0.1:{port[0]}"
         env["ZORVA_STATIC_BASE_URL"] = f"http://127.0.0.1:{port[0]}/static/app"
+        # The tunnel service too, as the start probe has it: start-up then
+        # connects to it rather than taking the failure path.
+        if (bin_dir / "fake_leaf_service").exists():
+            procs.append(subprocess.Popen([str(bin_dir / "fake_leaf_service")], env=env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         profile = state / "callgrind.out"
         client = subprocess.Popen(["valgrind", "--tool=callgrind", "--demangle=no", "--dump-instr=no",
                                    "--compress-strings=no", "--compress-pos=no", f"--callgrind-out-file={profile}",

@@ -13,7 +13,9 @@ of each comes first and is not counted. Prints the medians and, as
 "... (goal ...)" lines, the figures held to a goal. Runs inside a fresh D-Bus
 session with an unlocked keyring, like ./dev run. --baseline names the bin
 folder of another build (say, of the revision before a change), whose
-ZorvaVPN then takes its turn in the same rounds.
+ZorvaVPN then takes its turn in the same rounds. Each program keeps data and
+settings of its own: an older build must not meet a database that a newer one
+has migrated.
 """
 import argparse
 import json
@@ -92,7 +94,12 @@ def main():
     probe_bin = bin_dir / "start_probe"
     bare = bin_dir / "bare_window"
     client = bin_dir / "ZorvaVPN"
-    for p in (probe_bin, bare, client, bin_dir / "fake_backend"):
+    baseline = None
+    if args.baseline:
+        # The bin folder of the other build, or that build's own folder.
+        folder = args.baseline.resolve()
+        baseline = folder / "ZorvaVPN" if (folder / "ZorvaVPN").exists() else folder / "bin" / "ZorvaVPN"
+    for p in (probe_bin, bare, client, bin_dir / "fake_backend", *([baseline] if baseline else [])):
         if not p.exists():
             print(f"start-probe: {p} is missing", file=sys.stderr)
             return 1
@@ -137,14 +144,28 @@ def main():
                                           stderr=subprocess.DEVNULL))
 
         programs = {"bare window": bare, "ZorvaVPN": client}
-        if args.baseline:
-            programs["baseline"] = args.baseline.resolve() / "ZorvaVPN"
+        if baseline:
+            programs["baseline"] = baseline
+        envs = {}
+        for i, name in enumerate(programs):
+            own = state / f"program-{i}"
+            envs[name] = dict(env, XDG_CONFIG_HOME=str(own / "config"), XDG_CACHE_HOME=str(own / "cache"),
+                              XDG_DATA_HOME=str(own / "data"))
+        # The bridge library of another build need not speak this build's
+        # tunnel service: the baseline gets the one beside it, on a socket of
+        # its own.
+        if baseline and (baseline.parent / "fake_leaf_service").exists():
+            runtime = state / "baseline-runtime"
+            runtime.mkdir(mode=0o700)
+            envs["baseline"]["XDG_RUNTIME_DIR"] = str(runtime)
+            procs.append(subprocess.Popen([str(baseline.parent / "fake_leaf_service")], env=envs["baseline"],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         runs = {name: [] for name in programs}
         for name, program in programs.items():
-            probe(probe_bin, program, env, 200)  # warm-up: page cache, first-start files
+            probe(probe_bin, program, envs[name], 200)  # warm-up: page cache, first-start files
         for _ in range(args.runs):
             for name, program in programs.items():
-                runs[name].append(probe(probe_bin, program, env, args.settle_ms))
+                runs[name].append(probe(probe_bin, program, envs[name], args.settle_ms))
 
         print(f"start-up under Xvfb :{display}, {args.runs} alternating starts each, medians")
         print(f"{'program':<12} {'mapped ms':>10} {'drawn ms':>9} {'peak MiB':>9} {'resident MiB':>13} {'threads':>8}"
@@ -156,6 +177,9 @@ def main():
             failed = sum(1 for r in rs if not r.get("ok"))
             print(f"{name:<12} {f['mapped_ms']:>10.1f} {f['drawn_ms']:>9.1f} {f['peak_kib'] / 1024:>9.1f}"
                   f" {f['resident_kib'] / 1024:>13.1f} {f['threads']:>8.0f} {failed:>7}")
+        for name, rs in runs.items():
+            if not any(r.get("ok") for r in rs):
+                print(f"start-probe: {name} ({programs[name]}) never drew a window", file=sys.stderr)
         b, z = figures["bare window"], figures["ZorvaVPN"]
         print(f"start to first window drawn = {z['drawn_ms'] / b['drawn_ms']:.2f} x bare window"
               f", {z['drawn_ms']:.0f} vs {b['drawn_ms']:.0f} ms (goal <= {GOAL_TIME_RATIO})")

@@ -1,7 +1,9 @@
 #include "app_icon_channel_handler.h"
 
+#include <QFile>
 #include <QWidget>
 
+#include "ico_icon.h"
 #include "platform/channel/app_icon_channel.h"
 #include "shortcut_icons.h"
 
@@ -51,10 +53,9 @@ AppIconChannelHandler::~AppIconChannelHandler() { registry_.setHandler(channel::
 QIcon AppIconChannelHandler::builtInIcon(int iconId) {
   static const bool initialised = (initRunnerIcons(), true);
   (void)initialised;
-  QIcon icon(QStringLiteral(":/runner/icons/") + QString::fromLatin1(appIconFileName(iconId)));
-  // QIcon reads lazily; an unreadable file shows up as no pixmap.
-  if (icon.pixmap(16, 16).isNull()) return {};
-  return icon;
+  QFile file(QStringLiteral(":/runner/icons/") + QString::fromLatin1(appIconFileName(iconId)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return iconFromIcoFile(file.readAll());
 }
 
 void AppIconChannelHandler::handle(const channel::MethodCall& call, channel::MethodReply& reply) {

@@ -14,6 +14,11 @@ std::vector<std::string> processArguments(int argc, char** argv);
 // open one. Otherwise nothing (a GUI program opens no console window).
 void attachConsole();
 
+// Caps the allocator's arenas before any thread starts. Each thread that
+// allocates would otherwise get an arena of its own, and every one keeps
+// pages resident; the UI thread and the workers share two here.
+void limitAllocatorArenas();
+
 // The main thread's COM apartment (single-threaded) for the program's life.
 class ComApartment {
  public:

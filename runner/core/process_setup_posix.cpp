@@ -1,5 +1,9 @@
 #include "process_setup.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zorva::runner {
 
 std::vector<std::string> processArguments(int argc, char** argv) {
@@ -10,6 +14,12 @@ std::vector<std::string> processArguments(int argc, char** argv) {
 
 // A POSIX program inherits its terminal; there is nothing to attach.
 void attachConsole() {}
+
+void limitAllocatorArenas() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
 
 ComApartment::ComApartment() = default;
 ComApartment::~ComApartment() = default;

@@ -26,6 +26,9 @@ void attachConsole() {
   std::ios::sync_with_stdio();
 }
 
+// The Windows heap has no per-thread arenas to cap.
+void limitAllocatorArenas() {}
+
 ComApartment::ComApartment() {
   // The result is not needed: a thread already in an apartment keeps it.
   (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

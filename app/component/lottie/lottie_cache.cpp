@@ -1,6 +1,7 @@
 #include "component/lottie/lottie_cache.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include "component/lottie/dot_lottie.h"
@@ -10,6 +11,16 @@ namespace zorva {
 
 namespace {
 constexpr qint64 kMaxAssetSize = 32LL * 1024 * 1024;
+
+// One decode at a time, on a thread of their own: the first screen asks for
+// several animations at once, and decoded side by side the archive buffers and
+// parse trees of all of them were resident together.
+QThreadPool& decodeThread() {
+  static QThreadPool pool;
+  static const bool once = (pool.setMaxThreadCount(1), true);
+  (void)once;
+  return pool;
+}
 }
 
 LottieCache& LottieCache::instance() {
@@ -31,7 +42,7 @@ QFuture<LottieCache::Composition> LottieCache::load(const QString& assetPath) {
   if (it != futures_.constEnd()) return *it;
   ensureAppAssets();
   ++decodes_;
-  auto future = QtConcurrent::run([assetPath] { return decode(assetPath); });
+  auto future = QtConcurrent::run(&decodeThread(), [assetPath] { return decode(assetPath); });
   futures_.insert(assetPath, future);
   return future;
 }

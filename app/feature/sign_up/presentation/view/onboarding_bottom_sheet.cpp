@@ -74,7 +74,9 @@ QCoro::Task<> OnboardingBottomSheet::leave(ProviderContainer* c, Router* router,
 void OnboardingBottomSheet::build() {
   const auto t = watch(translationsProvider);
   large_ = QeltWindowSizeClass::fromContext(this).useLargeScreenScale();
-  if (!builtLarge_ || *builtLarge_ != large_) {
+  // The artwork follows the window's size class, which is known once the
+  // sheet is shown in it: built earlier, both sizes would be decoded.
+  if (isVisible() && (!builtLarge_ || *builtLarge_ != large_)) {
     builtLarge_ = large_;
     delete twinkle_;
     delete welcome_;
@@ -109,6 +111,11 @@ void OnboardingBottomSheet::resizeEvent(QResizeEvent* e) {
   if (twinkle_) twinkle_->setGeometry(rect());
   if (welcome_) welcome_->setGeometry(rect());
   if (QeltWindowSizeClass::fromContext(this).useLargeScreenScale() != large_) requestBuild();
+}
+
+void OnboardingBottomSheet::showEvent(QShowEvent* e) {
+  ConsumerWidget::showEvent(e);
+  if (!builtLarge_ || *builtLarge_ != QeltWindowSizeClass::fromContext(this).useLargeScreenScale()) requestBuild();
 }
 
 void OnboardingBottomSheet::paintEvent(QPaintEvent*) {

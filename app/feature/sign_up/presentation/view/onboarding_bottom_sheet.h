@@ -30,6 +30,7 @@ class OnboardingBottomSheet : public ConsumerWidget {
   void build() override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   static QCoro::Task<> leave(ProviderContainer* container, Router* router, bool toSignUp);
