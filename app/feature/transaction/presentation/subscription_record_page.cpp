@@ -24,8 +24,9 @@ namespace zorva {
 namespace {
 
 QCoro::Task<> refreshWithToast(ProviderContainer* c) {
+  const ContainerHandle handle = c->handle();
   const auto result = co_await c->read(transactionControllerProvider.notifier())->refresh();
-  if (result.isError()) showFailureToast(result.failure(), *c->read(translationsProvider));
+  if (result.isError() && !handle.isGone()) showFailureToast(result.failure(), *c->read(translationsProvider));
 }
 
 QLabel* recordLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
