@@ -124,8 +124,11 @@ QCoro::Task<Unit> loggerControllerWork(Environment environment, QString deviceId
 }
 
 QCoro::Task<Unit> notificationServiceWork(ProviderContainer* c) {
+  const ContainerHandle container = c->handle();
   auto service = c->read(notificationServiceProvider);
   co_await service->initialize();
+  // A timed-out step may finish after the container went.
+  if (container.isGone()) co_return Unit{};
   const auto translations = c->read(translationsProvider);
   const Translations& t = *translations;
   co_await service->scheduleAppNotifications({t.text("pages.luckyWheel.checkInNotification.title"),

@@ -64,15 +64,21 @@ namespace zorva {
 namespace {
 
 // Hook work is a coroutine over its parameters, never over captures: a hook
-// table is copied freely and may outlive the lambda that made the task.
+// table is copied freely and may outlive the lambda that made the task. It
+// holds the container's handle: a hook called between the waits of the work
+// that holds it may find the container gone, and fails then.
+ProviderContainer& liveContainer(const ContainerHandle& container) {
+  if (ProviderContainer* c = container.get()) return *c;
+  throw CancelledError();
+}
 
 // The node service may be out of reach (its HTTP client needs the app
 // information): that is a failed step, not a thrown one.
-QCoro::Task<Result<Unit>> withNodeService(ProviderContainer* c, bool clearCache) {
+QCoro::Task<Result<Unit>> withNodeService(ContainerHandle c, bool clearCache) {
   std::shared_ptr<NodeService> service;
   std::exception_ptr failed;
   try {
-    service = c->read(nodeServiceProvider);
+    service = liveContainer(c).read(nodeServiceProvider);
   } catch (...) {
     failed = std::current_exception();
   }
@@ -82,11 +88,11 @@ QCoro::Task<Result<Unit>> withNodeService(ProviderContainer* c, bool clearCache)
   co_return co_await (clearCache ? service->clearSessionCache() : service->refresh(false));
 }
 
-QCoro::Task<Result<Unit>> stopTunnel(ProviderContainer* c) {
+QCoro::Task<Result<Unit>> stopTunnel(ContainerHandle c) {
   std::shared_ptr<SingboxService> singbox;
   std::exception_ptr failed;
   try {
-    singbox = c->read(singboxServiceProvider);
+    singbox = liveContainer(c).read(singboxServiceProvider);
   } catch (...) {
     failed = std::current_exception();
   }
@@ -95,39 +101,41 @@ QCoro::Task<Result<Unit>> stopTunnel(ProviderContainer* c) {
 }
 
 // Every row of every table; a database that cannot be opened fails the wipe.
-QCoro::Task<> clearAllUserData(ProviderContainer* c) {
-  auto database = c->read(db::appDatabaseProvider);
+QCoro::Task<> clearAllUserData(ContainerHandle c) {
+  auto database = liveContainer(c).read(db::appDatabaseProvider);
   co_await database->clearAllUserData();
 }
 
-QCoro::Task<> clearUserPreferences(ProviderContainer* c) { co_await Preferences::clearUserData(*c); }
+QCoro::Task<> clearUserPreferences(ContainerHandle c) { co_await Preferences::clearUserData(liveContainer(c)); }
 
-QCoro::Task<> syncAppIconForNoUser(ProviderContainer* c) {
-  co_await c->read(appIconSyncForUserProvider)(std::nullopt);
+QCoro::Task<> syncAppIconForNoUser(ContainerHandle c) {
+  co_await liveContainer(c).read(appIconSyncForUserProvider)(std::nullopt);
 }
 
 SessionTeardownHooks sessionTeardownHooks(Ref ref) {
-  ProviderContainer* c = &ref.container();
+  const ContainerHandle c = ref.container().handle();
   SessionTeardownHooks h;
   h.clearNodeSessionCache = [c] { return withNodeService(c, true); };
   h.clearAllUserData = [c] { return clearAllUserData(c); };
   h.clearUserPreferences = [c] { return clearUserPreferences(c); };
   h.syncAppIconForNoUser = [c] { return syncAppIconForNoUser(c); };
-  h.invalidateNodes = [c] { c->invalidate(nodeProvider); };
+  h.invalidateNodes = [c] {
+    if (ProviderContainer* live = c.get()) live->invalidate(nodeProvider);
+  };
   h.stopTunnel = [c] { return stopTunnel(c); };
   h.refreshNodes = [c] { return withNodeService(c, false); };
   return h;
 }
 
-QCoro::Task<Unit> refreshNodes(ProviderContainer* c) {
-  auto service = c->read(nodeServiceProvider);
+QCoro::Task<Unit> refreshNodes(ContainerHandle c) {
+  auto service = liveContainer(c).read(nodeServiceProvider);
   const auto result = co_await service->refresh();
   result.resolveOrThrow();
   co_return Unit{};
 }
 
-QCoro::Task<Unit> refreshUser(ProviderContainer* c, std::shared_ptr<std::optional<UserModel>> refreshed) {
-  auto service = c->read(userServiceProvider);
+QCoro::Task<Unit> refreshUser(ContainerHandle c, std::shared_ptr<std::optional<UserModel>> refreshed) {
+  auto service = liveContainer(c).read(userServiceProvider);
   const auto result = co_await service->getSummary();
   *refreshed = result.valueOrNull();
   result.resolveOrThrow();
@@ -136,28 +144,28 @@ QCoro::Task<Unit> refreshUser(ProviderContainer* c, std::shared_ptr<std::optiona
 
 // Only on a router a shown root view keeps.
 bool checkQuotaStatus(ProviderContainer* c, const std::optional<UserModel>& user) {
-  if (!user || !c->exists(routerProvider)) return false;
+  if (!c || !user || !c->exists(routerProvider)) return false;
   return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(c->read(routerProvider).get(), *user);
 }
 
-QCoro::Task<Unit> refreshNotifications(ProviderContainer* c) {
-  auto service = c->read(notification::notificationServiceProvider);
+QCoro::Task<Unit> refreshNotifications(ContainerHandle c) {
+  auto service = liveContainer(c).read(notification::notificationServiceProvider);
   const auto result = co_await service->refresh();
   result.resolveOrThrow();
   co_return Unit{};
 }
 
-QCoro::Task<> syncActiveNodeFromCache(ProviderContainer* c) {
-  co_await c->read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
+QCoro::Task<> syncActiveNodeFromCache(ContainerHandle c) {
+  co_await liveContainer(c).read(connectionControllerProvider.notifier())->syncActiveNodeFromCache();
 }
 
 AppResumeRefreshes appResumeRefreshes(Ref ref) {
-  ProviderContainer* c = &ref.container();
+  const ContainerHandle c = ref.container().handle();
   AppResumeRefreshes r;
   r.refreshNodes = [c] { return refreshNodes(c); };
   auto refreshed = std::make_shared<std::optional<UserModel>>();
   r.refreshUser = [c, refreshed] { return refreshUser(c, refreshed); };
-  r.checkQuotaStatus = [c, refreshed] { return checkQuotaStatus(c, *refreshed); };
+  r.checkQuotaStatus = [c, refreshed] { return checkQuotaStatus(c.get(), *refreshed); };
   r.refreshNotifications = [c] { return refreshNotifications(c); };
   r.syncActiveNodeFromCache = [c] { return syncActiveNodeFromCache(c); };
   return r;
@@ -165,11 +173,11 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
 
 // The warm-up request belongs to the user service; a service out of reach
 // is a failed warm-up, not a thrown one.
-QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContainer* c,
+QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ContainerHandle c,
                                                                 CacheWarmupRequest request, int revision) {
   std::shared_ptr<UserService> service;
   try {
-    service = c->read(userServiceProvider);
+    service = liveContainer(c).read(userServiceProvider);
   } catch (...) {
     co_return Error<std::optional<RefreshTokenResponse>>(
         std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(std::current_exception())));
@@ -178,7 +186,7 @@ QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ProviderContaine
 }
 
 CacheWarmupCall cacheWarmupCall(Ref ref) {
-  ProviderContainer* c = &ref.container();
+  const ContainerHandle c = ref.container().handle();
   return [c](CacheWarmupRequest request, int revision) { return warmUp(c, std::move(request), revision); };
 }
 
@@ -212,9 +220,13 @@ std::shared_ptr<RoutePageRegistry> routePageRegistry(Ref ref) {
   return registry;
 }
 
+QCoro::Task<> syncAppIcon(ContainerHandle c, std::optional<UserModel> user) {
+  co_await liveContainer(c).read(appIconServiceProvider)->syncForUser(std::move(user));
+}
+
 AppIconSyncForUser appIconSyncForUser(Ref ref) {
-  ProviderContainer* c = &ref.container();
-  return [c](std::optional<UserModel> user) { return c->read(appIconServiceProvider)->syncForUser(std::move(user)); };
+  const ContainerHandle c = ref.container().handle();
+  return [c](std::optional<UserModel> user) { return syncAppIcon(c, std::move(user)); };
 }
 
 // A tap on an update notification goes to the update reminder; errors are

@@ -11,6 +11,18 @@
 
 namespace zorva {
 
+QCoro::Task<bool> signedInOnceKnown(ContainerHandle container) {
+  ProviderContainer* c = container.get();
+  if (!c) co_return false;
+  std::optional<AuthState> state;
+  try {
+    state = co_await readFuture(*c, authNotifierProvider);
+  } catch (const CancelledError&) {
+    if (!container.isGone()) throw;
+  }
+  co_return state && state->isAuthenticated;
+}
+
 const AsyncNotifierProvider<AuthNotifier> authNotifierProvider("authNotifierProvider");
 
 const Provider<std::shared_ptr<AuthSessionService>> authSessionServiceProvider(

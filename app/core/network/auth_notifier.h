@@ -36,6 +36,11 @@ class AuthNotifier : public AsyncNotifier<AuthState>, public PresLogger<AuthNoti
 
 extern const AsyncNotifierProvider<AuthNotifier> authNotifierProvider;
 
+// Whether a user is signed in, once the session is known. False once the
+// container is gone, also when it goes during the wait: work resumed after
+// that (a repository's lock granted late) then skips its request.
+QCoro::Task<bool> signedInOnceKnown(ContainerHandle container);
+
 // The one teardown path of every sign-out.
 class AuthSessionService : public AppLogger<AuthSessionService> {
  public:

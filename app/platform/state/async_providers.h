@@ -106,7 +106,10 @@ class StreamElement : public AsyncElement<T> {
 }  // namespace detail
 
 // Waits until the provider's AsyncValue is no longer loading; yields its
-// value or rethrows its error. Keeps the provider alive while waiting.
+// value or rethrows its error. Keeps the provider alive while waiting; when
+// it is disposed meanwhile (its container goes) the wait ends with a
+// CancelledError. The container may be gone then: a caller that goes on
+// checks its ContainerHandle first.
 template <typename P>
 auto readFuture(ProviderContainer& container, const P& provider)
     -> QCoro::Task<std::remove_cvref_t<decltype(provider.readIn(container).requireValue())>> {
@@ -116,6 +119,10 @@ auto readFuture(ProviderContainer& container, const P& provider)
   Completer<T> done;
   const P* p = &provider;
   ProviderContainer* c = &container;
+  // Its listeners go with the element, the container with them: nothing but
+  // the disposal may end the wait then.
+  auto disposed = container.element(provider.base())->disposalToken().onCancel(
+      [done]() mutable { done.completeError(CancelledError()); });
   Subscription sub = provider.subscribeIn(container, [p, c, done]() mutable {
     auto v = p->readIn(*c);
     if (v.isLoading()) return;

@@ -120,11 +120,14 @@ void ElementBase::notifyChanged() {
   }
 }
 
-ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
+ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides)
+    : handle_(std::make_shared<ProviderContainer*>(this)) {
   for (auto& o : overrides) overrides_[o.target] = std::move(o.replacement);
 }
 
 ProviderContainer::~ProviderContainer() {
+  // Work holding a handle stops here, before the providers it would reach go.
+  *handle_ = nullptr;
   // Newest first, so a provider goes before the providers it was built from.
   // Each element leaves the table before it is disposed and destroyed: a
   // destructor that still reads the container (a page saving its state)

@@ -16,6 +16,7 @@
 
 #include "platform/async/cancellation.h"
 #include "platform/async/platform_error.h"
+#include "platform/state/container_handle.h"
 #include "platform/stream/subscription.h"
 
 namespace zorva {
@@ -258,6 +259,9 @@ class ProviderContainer {
 
   std::size_t size() const { return elements_.size(); }
 
+  // For work that may still run after this container is gone.
+  ContainerHandle handle() const { return ContainerHandle(handle_); }
+
  private:
   friend class ElementBase;
   void scheduleRebuild(const std::shared_ptr<ElementBase>& element);
@@ -274,6 +278,7 @@ class ProviderContainer {
   bool flushScheduled_ = false;
   bool flushing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::shared_ptr<ProviderContainer*> handle_;
 };
 
 template <typename W>

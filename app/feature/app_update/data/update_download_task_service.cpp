@@ -79,14 +79,17 @@ QCoro::Task<Result<Unit>> UpdateDownloadTaskServiceImpl::saveSnoozeUntil(QDateTi
 }
 
 namespace {
-QCoro::Task<std::shared_ptr<PreferencesStore>> readStore(ProviderContainer* c) {
+// Asked for at each read, so possibly after the container went.
+QCoro::Task<std::shared_ptr<PreferencesStore>> readStore(ContainerHandle container) {
+  ProviderContainer* c = container.get();
+  if (!c) throw CancelledError();
   co_return co_await readFuture(*c, sharedPreferencesProvider);
 }
 }  // namespace
 
 const Provider<std::shared_ptr<UpdateDownloadTaskRepository>> updateDownloadTaskRepositoryProvider(
     "updateDownloadTaskRepositoryProvider", [](Ref ref) {
-      ProviderContainer* c = &ref.container();
+      const ContainerHandle c = ref.container().handle();
       return std::make_shared<UpdateDownloadTaskRepository>([c] { return readStore(c); });
     });
 

@@ -217,23 +217,14 @@ QCoro::Task<> CheckInRepositoryImpl::fetchAndInsertHistory() {
   if (error) throwRepositoryFailure(error);
 }
 
-namespace {
-
-QCoro::Task<bool> signedIn(ProviderContainer* container) {
-  const AuthState state = co_await readFuture(*container, authNotifierProvider);
-  co_return state.isAuthenticated;
-}
-
-}  // namespace
-
 const Provider<std::shared_ptr<CheckInRepository>> checkInRepositoryProvider(
     "checkInRepositoryProvider",
     [](Ref ref) -> std::shared_ptr<CheckInRepository> {
-      ProviderContainer* container = &ref.container();
+      const ContainerHandle container = ref.container().handle();
       return std::make_shared<CheckInRepositoryImpl>(
           ref.watch(luckyWheelApiProvider), ref.watch(db::appDatabaseProvider),
-          [container] { return signedIn(container); }, ref.read(localTimeZoneProvider),
-          SessionStamp::of(*container));
+          [container] { return signedInOnceKnown(container); }, ref.read(localTimeZoneProvider),
+          SessionStamp::of(ref.container()));
     },
     Lifetime::autoDispose);
 

@@ -24,8 +24,9 @@ namespace zorva {
 namespace {
 
 QCoro::Task<> refreshWithToast(ProviderContainer* c) {
+  const ContainerHandle handle = c->handle();
   const auto result = co_await c->read(transactionControllerProvider.notifier())->refresh();
-  if (result.isError()) showFailureToast(result.failure(), *c->read(translationsProvider));
+  if (result.isError() && !handle.isGone()) showFailureToast(result.failure(), *c->read(translationsProvider));
 }
 
 QLabel* recordLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
@@ -86,10 +87,11 @@ void SubscriptionRecordPage::build() {
   showForm("skeleton", &made);
   auto controller = container().read(transactionControllerProvider.notifier());
   [](QPointer<SubscriptionRecordPage> self, std::shared_ptr<TransactionController> controller, std::int64_t id,
-     int lookup) -> QCoro::Task<> {
+     int lookup, ContainerHandle container) -> QCoro::Task<> {
     const auto result = co_await controller->getTransactionById(id);
-    // A later build started its own lookup.
-    if (!self || self->lookup_ != lookup) co_return;
+    // A later build started its own lookup; or the container the page reads
+    // went while the answer was on its way.
+    if (!self || self->lookup_ != lookup || container.isGone()) co_return;
     if (result.isError())
       self->showForm("failed", nullptr);
     else
@@ -97,7 +99,7 @@ void SubscriptionRecordPage::build() {
       const auto found = result.valueOrNull();
       self->showForm("detail", &*found);
     }
-  }(this, std::move(controller), transactionId_, lookup);
+  }(this, std::move(controller), transactionId_, lookup, container().handle());
 }
 
 void SubscriptionRecordPage::showForm(const QString& bodyCase, const TransactionModel* transaction) {

@@ -26,9 +26,10 @@ namespace zorva {
 namespace {
 
 QCoro::Task<> refreshOrders(ProviderContainer* c) {
+  const ContainerHandle handle = c->handle();
   c->read(transactionPaginationControllerProvider.notifier())->reset();
   const auto result = co_await c->read(transactionControllerProvider.notifier())->refresh();
-  if (result.isError()) showFailureToast(result.failure(), *c->read(translationsProvider));
+  if (result.isError() && !handle.isGone()) showFailureToast(result.failure(), *c->read(translationsProvider));
 }
 
 void remeasureOrders(QeltSnapScrollView* snap) {

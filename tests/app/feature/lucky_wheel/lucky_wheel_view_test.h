@@ -30,8 +30,6 @@ class LuckyWheelViewTest : public RewardsTest {
   void TearDown() override {
     watching.cancel();
     window.reset();
-    // A draw the fake backend holds back must land before the database goes.
-    pumpUntil([] { return false; }, 400);
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);
     RewardsTest::TearDown();
   }

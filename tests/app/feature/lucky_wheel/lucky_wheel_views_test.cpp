@@ -49,15 +49,17 @@ class ScriptedUser : public UserController {
 class LuckyWheelPageTest : public LuckyWheelViewTest {
  protected:
   LuckyWheel* openPage() {
+    checkInsBefore = logs->count("CheckIn completed");
     page = new LuckyWheel(*container, {}, window.get());
     page->setGeometry(window->rect());
     page->show();
     settle();
     return page;
   }
-  // The page's own check-in has answered.
+  // The check-in of the page opened last has answered (an earlier page's
+  // does not count: its stored row may still be what the counter shows).
   void waitForCheckIn() {
-    ASSERT_TRUE(pumpUntil([&] { return logs->count("CheckIn completed") > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return logs->count("CheckIn completed") > checkInsBefore; }));
     settle();
   }
   Wheel* wheelView() { return page->wheel(); }
@@ -69,6 +71,7 @@ class LuckyWheelPageTest : public LuckyWheelViewTest {
   QeltButton* claim() { return find<QeltButton>("reward_overlay.accept"); }
 
   LuckyWheel* page = nullptr;
+  int checkInsBefore = 0;
 };
 
 TEST_F(LuckyWheelPageTest, ANewDaySendsOneCheckInShowsTheGiftAndCountsToTheNewBalance) {

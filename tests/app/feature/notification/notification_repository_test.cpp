@@ -1,5 +1,6 @@
 #include "core/database/pagination_metadata_dao.h"
 #include "feature/notification/data/dao/notification_dao.h"
+#include "feature/notification/data/repository/notification_repository.h"
 #include "support/notification_test.h"
 
 namespace zorva::test {
@@ -73,6 +74,19 @@ TEST_F(NotificationRepositoryTest, AnUnknownTypeOrAServerErrorKeepsTheCache) {
   control({{"unknownType", false}, {"failGet", 500}});
   EXPECT_TRUE(runTask(service()->refresh()).isError());
   EXPECT_EQ(storedIds().size(), 3u);
+}
+
+// Work that outlived the container still holds the repository and refreshes:
+// nobody is signed in any more, so nothing is sent and nothing of the
+// container is reached.
+TEST_F(NotificationRepositoryTest, ARefreshAfterTheContainerWentSendsNothing) {
+  signIn();
+  auto repository = container->read(notificationRepositoryProvider);
+  container.reset();
+  settle();
+  EXPECT_NO_THROW(runTask(repository->refresh()));
+  EXPECT_TRUE(queriesOf("GET", kRepoList).empty());
+  EXPECT_EQ(logs->count("Skipping refresh: user not authenticated", LogLevel::debug), 1);
 }
 
 TEST_F(NotificationRepositoryTest, TwoRefreshesTogetherSendTwoRequestsOneAfterTheOther) {

@@ -294,6 +294,29 @@ TEST_F(CheckInDataTest, TwoRefreshesRunOneAfterTheOther) {
   EXPECT_EQ(countRequests("GET", "/api/v1/private/users/me/checkins"), 2);
 }
 
+// The container goes while one refresh's request is out and another waits for
+// the lock: the first ends as cancelled, and the one let in after it finds
+// nobody signed in rather than reaching into the gone container.
+TEST_F(CheckInDataTest, ARefreshLetInAfterTheContainerWentSendsNothing) {
+  const std::string history = "/api/v1/private/users/me/checkins";
+  auto repo = repository();
+  const auto refresh = [](std::shared_ptr<CheckInRepository> r) -> QCoro::Task<bool> {
+    co_await r->refreshHistory();
+    co_return true;
+  };
+  backend.hold(history);
+  Running<bool> first(refresh(repo));
+  Running<bool> second(refresh(repo));
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", history) == 1; }));
+  container.reset();
+  ASSERT_TRUE(first.waitDone() && second.waitDone());
+  EXPECT_TRUE(first.state->error);
+  EXPECT_FALSE(second.state->error);
+  EXPECT_EQ(logs->count("Skipping history fetch: user not authenticated", LogLevel::debug), 1);
+  backend.hold(history, false);
+  EXPECT_EQ(countRequests("GET", history), 1);
+}
+
 TEST_F(CheckInDataTest, PrizeLabels) {
   const auto t = container->read(translationsProvider);
   struct Case {

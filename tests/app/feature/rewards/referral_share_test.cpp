@@ -134,7 +134,9 @@ TEST_F(ReferralShareTest, ALinkArrivingAfterThePageWentIsNotShared) {
   click(page->shareButton());
   ASSERT_TRUE(pumpUntil([&] { return dubLinkPosts() == 1; }));
   closeHost();
-  pumpUntil([] { return false; }, 600);
+  // The run goes on past the answer at once; by then it has left quietly.
+  ASSERT_TRUE(pumpUntil([&] { return logs->count("DubLink generated successfully") == 1; }));
+  settle();
   EXPECT_TRUE(sheet->texts.empty());
 }
 
@@ -164,14 +166,17 @@ TEST_F(ReferralShareTest, HistoryShowsOnlySafePictures) {
     return new InviteRecordPage(*container, {}, h, uiClock);
   });
   ASSERT_TRUE(pumpUntil([&] { return page->desktopView() && page->desktopView()->bodyCase() == "rows"; }));
-  pumpUntil([] { return false; }, 400);
-  QStringList shown;
-  for (QWidget* w : page->findChildren<QWidget*>("desktop_invitation_history.avatar")) {
-    auto* a = dynamic_cast<ui::ZorvaAvatar*>(w);
-    ASSERT_NE(a, nullptr);
-    shown << a->content();
-  }
-  EXPECT_EQ(shown, (QStringList{"empty_icon", "empty_icon", "image", "empty_icon"}));
+  const auto shown = [&] {
+    QStringList out;
+    for (QWidget* w : page->findChildren<QWidget*>("desktop_invitation_history.avatar")) {
+      auto* a = dynamic_cast<ui::ZorvaAvatar*>(w);
+      out << (a ? a->content() : QStringLiteral("not an avatar"));
+    }
+    return out;
+  };
+  // The picture on disk loads in the background; the others never start.
+  const QStringList expected{"empty_icon", "empty_icon", "image", "empty_icon"};
+  EXPECT_TRUE(pumpUntil([&] { return shown() == expected; })) << shown().join(", ").toStdString();
   EXPECT_EQ(countRequests("GET", "/images/plain.png"), 0);
 }
 

@@ -530,8 +530,10 @@ TEST_F(ChatDetailTest, SenderViewPictures) {
       host->show();
       view->showImage(1);
       view->toggleSelection();
-      pumpUntil([] { return false; }, 300);
       EXPECT_EQ(view->selectedPaths().size(), 2);
+      // The picture in view is read in the background.
+      ASSERT_TRUE(pumpUntil([&] { return view->pages()->page()->state() == GalleryImagePage::State::loaded; }));
+      test::settle();
       grab(QStringLiteral("sender_view_%1x%2_%3").arg(size.width()).arg(size.height()).arg(suffix));
     }
   }
@@ -667,7 +669,7 @@ TEST(ImageSenderViewTest, PagesSwipeAndZoomWithinTheirBoundsAndTheMarkFollowsThe
   view->toggleSelection();
   EXPECT_EQ(view->selectedPaths(), (QStringList{paths[0], paths[2]}));
   // Zoom: 0.5 to 3, giving way to 0.4 and 3.5 and springing back.
-  ASSERT_TRUE(pumpUntil([&] { return pages->page()->state() == GalleryImagePage::State::loaded; }, 3000));
+  ASSERT_TRUE(pumpUntil([&] { return pages->page()->state() == GalleryImagePage::State::loaded; }));
   struct Zoom {
     double factor;
     double stretched, settled;

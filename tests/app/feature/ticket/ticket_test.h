@@ -87,9 +87,10 @@ class TicketBackendTest : public ::testing::Test {
     signIn();
   }
   void TearDown() override {
-    pumpUntil([] { return false; }, 200);
+    // Closing the container ends the requests still in flight; their ends
+    // run here, while the clock and the logs live.
     container.reset();
-    pumpUntil([] { return false; }, 50);
+    settle();
     toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }

@@ -99,6 +99,34 @@ TEST_F(AsyncProvidersTest, ReadFutureWaitsForTheFirstValueOrError) {
   EXPECT_THROW(runTask(std::move(failing)), std::runtime_error);
 }
 
+// The provider never loads: only its container going ends the wait. A wait
+// left hanging keeps its coroutine for good (a leak under the sanitizers).
+TEST_F(AsyncProvidersTest, ReadFutureEndsCancelledWhenItsContainerGoes) {
+  struct Outcome {
+    bool done = false;
+    bool cancelled = false;
+  } outcome;
+  auto c = std::make_unique<ProviderContainer>();
+  [](QCoro::Task<int> waiting, Outcome* out) -> QCoro::Task<> {
+    try {
+      co_await std::move(waiting);
+    } catch (const CancelledError&) {
+      out->cancelled = true;
+    }
+    out->done = true;
+  }(readFuture(*c, answerProvider), &outcome);
+  settle();
+  ASSERT_EQ(completers.size(), 1u);
+  EXPECT_FALSE(outcome.done);
+  c.reset();
+  settle();
+  EXPECT_TRUE(outcome.done);
+  EXPECT_TRUE(outcome.cancelled);
+  // The provider's own work ending later changes nothing.
+  completers[0].complete(3);
+  settle();
+}
+
 TEST_F(AsyncProvidersTest, AsyncNotifierReloadKeepsPreviousValue) {
   ProviderContainer c;
   std::vector<AsyncValue<int>> seen;

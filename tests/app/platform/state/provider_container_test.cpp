@@ -115,6 +115,31 @@ TEST_F(ProviderContainerTest, AValueDestroyedWithTheContainerMayStillReadIt) {
   EXPECT_EQ(disposals, 1);
 }
 
+// A disposer of a provider sees the handle already gone: work holding one
+// stops before it could reach providers that are going.
+ContainerHandle* watchedHandle = nullptr;
+bool goneInDisposer = false;
+const Provider<int> handleWatcherProvider{"handleWatcherProvider", [](Ref ref) {
+                                            ref.onDispose([] { goneInDisposer = watchedHandle->isGone(); });
+                                            return 0;
+                                          }};
+
+TEST_F(ProviderContainerTest, AHandleIsGoneFromTheMomentItsContainerStartsToGo) {
+  ContainerHandle handle;
+  EXPECT_TRUE(handle.isGone());
+  goneInDisposer = false;
+  {
+    ProviderContainer c;
+    handle = c.handle();
+    watchedHandle = &handle;
+    c.read(handleWatcherProvider);
+    EXPECT_EQ(handle.get(), &c);
+  }
+  EXPECT_TRUE(goneInDisposer);
+  EXPECT_TRUE(handle.isGone());
+  watchedHandle = nullptr;
+}
+
 TEST_F(ProviderContainerTest, OverrideReplacesCreation) {
   ProviderContainer c({baseProvider.overrideWithValue(42)});
   EXPECT_EQ(c.read(baseProvider), 42);

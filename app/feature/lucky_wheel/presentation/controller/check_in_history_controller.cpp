@@ -9,7 +9,7 @@
 namespace zorva {
 
 QCoro::Task<CheckInHistoryState> CheckInHistoryController::build() {
-  ProviderContainer* container = &ref().container();
+  const ContainerHandle container = ref().container().handle();
   auto service = ref().read(checkInInfoServiceProvider);
   Clock* clock = ref().read(networkClockProvider);
   const auto refreshed = co_await service->refreshHistory();
@@ -21,8 +21,10 @@ QCoro::Task<CheckInHistoryState> CheckInHistoryController::build() {
   const auto history = co_await service->getCheckInHistory();
   // An Error has no value: the build fails with that, not with the failure.
   CheckInHistoryState state{history.value().checkInDates};
-  if (state.hadCheckInToday(clock->now().toLocalTime().date())) {
-    startSkippingTodayCheckInReminder(*container, *container->read(translationsProvider), logger());
+  // The container (and with it the clock) may have gone during the requests.
+  ProviderContainer* c = container.get();
+  if (c && state.hadCheckInToday(clock->now().toLocalTime().date())) {
+    startSkippingTodayCheckInReminder(*c, *c->read(translationsProvider), logger());
   }
   co_return state;
 }

@@ -16,11 +16,6 @@ std::vector<NotificationModel> notificationModelsOfPage(const PageDto<Notificati
   return out;
 }
 
-QCoro::Task<bool> signedInNow(ProviderContainer* c) {
-  const AuthState auth = co_await readFuture(*c, authNotifierProvider);
-  co_return auth.isAuthenticated;
-}
-
 }  // namespace
 
 NotificationRepositoryImpl::NotificationRepositoryImpl(std::shared_ptr<NotificationApi> api,
@@ -132,10 +127,10 @@ QCoro::Task<> NotificationRepositoryImpl::markAllNotificationsAsRead() {
 // the resume refresh, the list's refreshes and the stale read.
 const Provider<std::shared_ptr<NotificationRepository>> notificationRepositoryProvider(
     "notificationRepositoryProvider", [](Ref ref) -> std::shared_ptr<NotificationRepository> {
-      ProviderContainer* c = &ref.container();
+      const ContainerHandle c = ref.container().handle();
       return std::make_shared<NotificationRepositoryImpl>(
           ref.read(notificationApiProvider), ref.read(db::appDatabaseProvider),
-          [c] { return signedInNow(c); }, SessionStamp::of(*c));
+          [c] { return signedInOnceKnown(c); }, SessionStamp::of(ref.container()));
     });
 
 }  // namespace zorva

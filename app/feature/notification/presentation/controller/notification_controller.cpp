@@ -139,10 +139,10 @@ QCoro::Task<> NotificationController::refresh() {
   auto steps = firstPageSteps(self, notificationService(), run);
   auto alsoGone = steps.gone;
   steps.gone = [self, alsoGone] { return !self->mounted() || alsoGone(); };
-  co_await refreshFirstPageAndSync(steps, [self, container](const Result<Unit>& result) {
+  co_await refreshFirstPageAndSync(steps, [self, handle = container->handle()](const Result<Unit>& result) {
     if (result.isError()) {
       self->logger().error("User refresh failed: ", result.failureOrNull());
-      showFailureToast(result.failure(), *container->read(translationsProvider));
+      if (ProviderContainer* c = handle.get()) showFailureToast(result.failure(), *c->read(translationsProvider));
     } else {
       self->logger().debug("Refresh completed");
     }

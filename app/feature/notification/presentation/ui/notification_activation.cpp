@@ -19,13 +19,13 @@ namespace zorva {
 namespace {
 
 // Nobody awaits this: it reports its own failures.
-QCoro::Task<> markReadDetached(ProviderContainer* container, std::int64_t id, QPointer<QWidget> context) {
+QCoro::Task<> markReadDetached(ContainerHandle container, std::int64_t id, QPointer<QWidget> context) {
   try {
-    auto controller = container->read(notificationControllerProvider.notifier());
+    auto controller = container.get()->read(notificationControllerProvider.notifier());
     const auto result = co_await controller->markAsRead(id);
-    if (result.isError() && context) {
-      showErrorToast(container->read(translationsProvider)->pages().notification().empty().markReadFaild(),
-                     context);
+    ProviderContainer* c = container.get();
+    if (result.isError() && context && c) {
+      showErrorToast(c->read(translationsProvider)->pages().notification().empty().markReadFaild(), context);
     }
   } catch (...) {
     Logger("NotificationViews").error("notification mark as read failed", std::current_exception());
@@ -37,7 +37,7 @@ QCoro::Task<> markReadDetached(ProviderContainer* container, std::int64_t id, QP
 void activateNotification(ProviderContainer& container, const NotificationModel& notification,
                           QWidget* context, const NotificationPush& push) {
   QPointer<QWidget> alive(context);
-  if (!notification.isRead) markReadDetached(&container, notification.id, alive);
+  if (!notification.isRead) markReadDetached(container.handle(), notification.id, alive);
   const auto location = notification.getNavigationRoute();
   if (location && alive && push) push(*location);
 }

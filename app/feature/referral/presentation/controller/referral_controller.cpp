@@ -130,10 +130,10 @@ QCoro::Task<> ReferralController::refresh() {
   }
   container->read(referralPaginationControllerProvider.notifier())->reset();
   auto run = run_;
-  const auto toast = [self, container](const Result<Unit>& result) {
+  const auto toast = [self, handle = container->handle()](const Result<Unit>& result) {
     if (result.isError()) {
       self->logger().error("Failed to refresh referrals: ", result.failureOrNull());
-      showFailureToast(result.failure(), *container->read(translationsProvider));
+      if (ProviderContainer* c = handle.get()) showFailureToast(result.failure(), *c->read(translationsProvider));
     } else {
       self->logger().debug("Referrals refreshed");
     }
@@ -151,12 +151,12 @@ QCoro::Task<> ReferralController::refresh() {
 
 QCoro::Task<bool> ReferralController::createSignupReferral(QString code) {
   const auto self = this->self<ReferralController>();
-  ProviderContainer* container = &ref().container();
+  const ContainerHandle container = ref().container().handle();
   auto service = referralService();
   const auto result = co_await service->createSignupReferral(code);
   if (result.isError()) {
     logger().error("Failed to create signup referral: ", result.failureOrNull());
-    showFailureToast(result.failure(), *container->read(translationsProvider));
+    if (ProviderContainer* c = container.get()) showFailureToast(result.failure(), *c->read(translationsProvider));
     co_return false;
   }
   if (mounted()) refresh();
@@ -165,12 +165,12 @@ QCoro::Task<bool> ReferralController::createSignupReferral(QString code) {
 
 QCoro::Task<std::optional<QString>> ReferralController::generateDubLink() {
   const auto self = this->self<ReferralController>();
-  ProviderContainer* container = &ref().container();
+  const ContainerHandle container = ref().container().handle();
   auto service = referralService();
   const auto result = co_await service->generateDubLink();
   if (result.isError()) {
     logger().error("Failed to generate dub link: ", result.failureOrNull());
-    showFailureToast(result.failure(), *container->read(translationsProvider));
+    if (ProviderContainer* c = container.get()) showFailureToast(result.failure(), *c->read(translationsProvider));
     co_return std::nullopt;
   }
   logger().debug("DubLink generated successfully");

@@ -31,10 +31,10 @@ bool InviteLinkShare::isShareableLink(const QString& link) {
 void InviteLinkShare::start(QWidget* context, std::optional<QString> storedLink) {
   if (*running_) return;
   *running_ = true;
-  run(container_, QPointer<QWidget>(context), std::move(storedLink), running_);
+  run(container_->handle(), QPointer<QWidget>(context), std::move(storedLink), running_);
 }
 
-QCoro::Task<> InviteLinkShare::run(ProviderContainer* container, QPointer<QWidget> context,
+QCoro::Task<> InviteLinkShare::run(ContainerHandle container, QPointer<QWidget> context,
                                    std::optional<QString> storedLink, std::shared_ptr<bool> running) {
   struct Release {
     std::shared_ptr<bool> flag;
@@ -42,23 +42,25 @@ QCoro::Task<> InviteLinkShare::run(ProviderContainer* container, QPointer<QWidge
   } release{running};
   std::optional<QString> link = storedLink;
   if (!link || link->isEmpty()) {
-    if (!context) co_return;
-    auto controller = container->read(referralControllerProvider.notifier());
+    if (!context || container.isGone()) co_return;
+    auto controller = container.get()->read(referralControllerProvider.notifier());
     // None: the controller has shown the failure already.
     link = co_await controller->generateDubLink();
     if (!link || link->isEmpty()) co_return;
   }
-  if (!context) co_return;
+  // The link may come after the page or the container went.
+  ProviderContainer* c = container.get();
+  if (!context || !c) co_return;
   if (!isShareableLink(*link)) {
     shareLogger().warning("Invite link is not an http(s) address; not shared.");
-    showErrorToast(container->read(translationsProvider)->pages().referral().linkNotShareable(), context);
+    showErrorToast(c->read(translationsProvider)->pages().referral().linkNotShareable(), context);
     co_return;
   }
-  co_await shareText(container, context, QUrl(*link, QUrl::StrictMode).toString());
+  co_await shareText(*c, context, QUrl(*link, QUrl::StrictMode).toString());
 }
 
-QCoro::Task<> InviteLinkShare::shareText(ProviderContainer* container, QPointer<QWidget> context, QString text) {
-  auto sheet = container->read(shareSheetProvider);
+QCoro::Task<> InviteLinkShare::shareText(ProviderContainer& container, QPointer<QWidget> context, QString text) {
+  auto sheet = container.read(shareSheetProvider);
   // Shared or dismissed, the page goes on as it was.
   const ShareResult result = co_await sheet->shareText(context.data(), std::move(text));
   shareLogger().debug("Invite link share: " + result.raw);

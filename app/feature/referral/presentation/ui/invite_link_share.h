@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/state/container_handle.h"
+
 
 namespace zorva {
 
@@ -28,9 +30,9 @@ class InviteLinkShare {
   static bool isShareableLink(const QString& link);
 
  private:
-  static QCoro::Task<> run(ProviderContainer* container, QPointer<QWidget> context,
+  static QCoro::Task<> run(ContainerHandle container, QPointer<QWidget> context,
                            std::optional<QString> storedLink, std::shared_ptr<bool> running);
-  static QCoro::Task<> shareText(ProviderContainer* container, QPointer<QWidget> context, QString text);
+  static QCoro::Task<> shareText(ProviderContainer& container, QPointer<QWidget> context, QString text);
 
   ProviderContainer* container_;
   std::shared_ptr<bool> running_ = std::make_shared<bool>(false);

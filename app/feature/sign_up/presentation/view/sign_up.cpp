@@ -339,7 +339,7 @@ void SignUp::afterVerification(bool isNewUser) {
   // Post-login work runs on its own; none of it holds up the navigation.
   c->read(languageSettingsControllerProvider)->syncBackendLocale();
   c->invalidate(checkInHistoryControllerProvider);
-  refreshConnectionAfterLogin(c);
+  refreshConnectionAfterLogin(c->handle());
   if (isNewUser) {
     if (referralCode_ && !referralCode_->isEmpty()) {
       SignUpSuccessRoute r;
@@ -357,23 +357,29 @@ void SignUp::afterVerification(bool isNewUser) {
   HomeRoute{}.go(*router);
   // One turn later, over whatever shows then; the page itself is gone.
   auto check = c->read(postLoginQuotaCheckProvider);
-  QTimer::singleShot(0, context ? context.data() : static_cast<QObject*>(router), [context, check, c] {
-    if (check) check(context, *c);
-  });
+  QTimer::singleShot(0, context ? context.data() : static_cast<QObject*>(router),
+                     [context, check, container = c->handle()] {
+                       if (ProviderContainer* now = container.get(); check && now) check(context, *now);
+                     });
 }
 
-QCoro::Task<> SignUp::refreshConnectionAfterLogin(ProviderContainer* c) {
+QCoro::Task<> SignUp::refreshConnectionAfterLogin(ContainerHandle container) {
+  ProviderContainer* c = container.get();
+  if (!c) co_return;
   auto connection = c->read(connectionControllerProvider.notifier());
   bool fallback = false;
   try {
     const UserModel user = co_await readFuture(*c, userControllerProvider);
+    // The user may load only as the container goes: nothing to refresh then.
+    if (container.isGone()) co_return;
     co_await connection->refresh(user.currMembershipLineType.has_value());
   } catch (const std::exception&) {
+    if (container.isGone()) co_return;
     pageLog().warning(QStringLiteral("Failed to resolve user membership for connection refresh"),
                       LogError(std::current_exception()));
     fallback = true;
   }
-  if (fallback) co_await connection->refresh();
+  if (fallback && !container.isGone()) co_await connection->refresh();
 }
 
 }  // namespace zorva

@@ -63,7 +63,7 @@ class SignUp : public ConsumerWidget {
   void buildNarrowStep(const SignUpState& s);
   void stateChanged(const SignUpState& next);
   void afterVerification(bool isNewUser);
-  static QCoro::Task<> refreshConnectionAfterLogin(ProviderContainer* container);
+  static QCoro::Task<> refreshConnectionAfterLogin(ContainerHandle container);
 
   Router* router_;
   std::optional<QString> referralCode_;

@@ -21,11 +21,14 @@ QString uploadYesNo(bool v) { return v ? QStringLiteral("true") : QStringLiteral
   throw FailureException(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(ErrorValue(QVariant(message)))));
 }
 
-void checkCancelled(const CancellationToken& token) {
-  if (!token.isCancelled()) return;
+[[noreturn]] void throwCancelled() {
   rest::RequestOptions o;
   o.path = QStringLiteral("ticket-log-attachments");
   throw rest::RestException(rest::makeRestError(o, HttpErrorType::cancel, QStringLiteral("Request cancelled")));
+}
+
+void checkCancelled(const CancellationToken& token) {
+  if (token.isCancelled()) throwCancelled();
 }
 
 void requireBindable(TicketLogAttachmentStatus status, std::int64_t id) {
@@ -214,18 +217,26 @@ QCoro::Task<std::optional<TicketLogAttachmentUploadModel>> TicketDiagnosticUploa
 
 namespace {
 
-QCoro::Task<AppDirectoriesData> loadUploadDirectories(ProviderContainer* c) {
-  co_return co_await readFuture(*c, appDirectoriesProvider);
+// The loaders run between the workflow's waits, so their container may be
+// gone by then: the upload ends as cancelled.
+ProviderContainer& liveContainer(const ContainerHandle& handle) {
+  ProviderContainer* c = handle.get();
+  if (!c) throwCancelled();
+  return *c;
 }
 
-QCoro::Task<std::int64_t> loadUploadUserId(ProviderContainer* c) {
-  auto users = c->read(userServiceProvider);
+QCoro::Task<AppDirectoriesData> loadUploadDirectories(ContainerHandle c) {
+  co_return co_await readFuture(liveContainer(c), appDirectoriesProvider);
+}
+
+QCoro::Task<std::int64_t> loadUploadUserId(ContainerHandle c) {
+  auto users = liveContainer(c).read(userServiceProvider);
   const auto user = co_await users->getUser();
   co_return user.resolveOrThrow().id;
 }
 
-QCoro::Task<QStringList> loadUploadLogSnapshot(ProviderContainer* c) {
-  auto singbox = c->read(singboxServiceProvider);
+QCoro::Task<QStringList> loadUploadLogSnapshot(ContainerHandle c) {
+  auto singbox = liveContainer(c).read(singboxServiceProvider);
   co_return co_await singbox->watchLogs().first();
 }
 
@@ -236,7 +247,7 @@ const TicketDiagnosticArchiveService kArchiveService;
 const Provider<std::shared_ptr<TicketDiagnosticUploadService>> ticketDiagnosticUploadServiceProvider(
     "ticketDiagnosticUploadServiceProvider",
     [](Ref ref) -> std::shared_ptr<TicketDiagnosticUploadService> {
-      ProviderContainer* c = &ref.container();
+      const ContainerHandle c = ref.container().handle();
       TicketDiagnosticUploadServiceImpl::Collaborators k;
       k.loadDirectories = [c] { return loadUploadDirectories(c); };
       k.loadUserId = [c] { return loadUploadUserId(c); };

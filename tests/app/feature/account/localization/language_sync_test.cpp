@@ -60,8 +60,9 @@ TEST_F(LanguageSyncTest, ANewerChoiceWinsAndItsSuccessClearsTheMark) {
   save(AppLocale::zhHant);
   for (int i = 0; i < 4; ++i) {
     advance(500ms);
-    pumpUntil([&] { return patches() > 0 && !pending(); }, 300);
+    settle();
   }
+  ASSERT_TRUE(pumpUntil([&] { return patches() > 0 && !pending(); }));
   ASSERT_EQ(patches(), 1);
   const auto body = json::parse(
       lastRequest("PATCH", "/api/v1/private/users/me/settings/language")["body"].get<std::string>());
@@ -81,8 +82,6 @@ TEST_F(LanguageSyncTest, EachAttemptIsLimitedToFifteenSeconds) {
   EXPECT_EQ(logs->count("sync backend locale failed (1/10): ConnectivityFailure.noConnection"), 1);
   advance(2s);
   ASSERT_TRUE(pumpUntil([&] { return patches() == 2 && !pending(); }));
-  // The abandoned first request still ends on its own; let it land while the clock lives.
-  pumpUntil([] { return false; }, 1700);
 }
 
 TEST_F(LanguageSyncTest, SessionChangeDuringTheSaveWritesNoMark) {

@@ -24,6 +24,7 @@
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "feature/sign_up/presentation/view/sign_up_success.h"
 #include "feature/user/data/user_dao.h"
+#include "feature/user/presentation/user_controller.h"
 #include "platform/router/router.h"
 #include "screen/app.h"
 
@@ -168,6 +169,25 @@ TEST_F(SignUpRoadTest, KnownAddressLandsHomeSignedInWithTheWelcomeBack) {
   ASSERT_TRUE(waitFor([&] { return quotaChecks == 1; }, 2000));
   grab("road_home_1280x800");
   for (const auto& r : logs->records) EXPECT_FALSE(r.message.contains(code)) << r.message.toStdString();
+}
+
+// The connection refresh after the sign-in waits for the user, whose summary
+// the backend holds back; the container goes meanwhile. The refresh ends with
+// it, quietly: no failure to report and no coroutine left waiting for good.
+TEST_F(SignUpRoadTest, TheRefreshAfterSignInEndsWithTheContainer) {
+  const std::string summary = "/api/v1/private/users/me/summary";
+  backend.hold(summary);
+  mount({1280, 800});
+  reachCodeStep("known@example.com", "1280x800");
+  typeCode(printedCode("known@example.com"));
+  ASSERT_TRUE(waitFor([&] { return location() == "/Home"; })) << location().toStdString();
+  ASSERT_TRUE(waitFor([&] { return countRequests("GET", summary) > 0; }));
+  ASSERT_TRUE(container->read(userControllerProvider).isLoading());
+  app.reset();
+  container.reset();
+  test::settle();
+  backend.hold(summary, false);
+  EXPECT_EQ(logs->count("Failed to resolve user membership"), 0);
 }
 
 TEST_F(SignUpRoadTest, NewAddressGoesThroughTheInviteAndWelcomePages) {

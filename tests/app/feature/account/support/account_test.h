@@ -100,10 +100,10 @@ class AccountTest : public ::testing::Test {
     runTask(readFuture(*container, authNotifierProvider));
   }
   void TearDown() override {
-    // Requests still in flight end while the clock and the container live.
-    pumpUntil([] { return false; }, 300);
+    // Closing the container ends the requests still in flight; their ends
+    // run here, while the clock and the logs live.
     container.reset();
-    pumpUntil([] { return false; }, 50);
+    settle();
     toastHost.reset();
     Logger::setPrinter(nullptr, LogLevel::all);
   }
