@@ -8,13 +8,17 @@
 
 namespace {
 
-// The DT_NEEDED entries of a 64-bit ELF program, read from its file.
+// The DT_NEEDED entries of a 64-bit ELF program, read from its file. Mapped,
+// not read: the sanitizer build of the program is some hundred megabytes, of
+// which only the headers and the dynamic section are looked at.
 QStringList neededLibraries(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  auto at = [&bytes](quint64 offset, quint64 size) {
-    return offset + size <= quint64(bytes.size()) ? bytes.constData() + offset : nullptr;
+  const quint64 size = quint64(file.size());
+  const auto* data = reinterpret_cast<const char*>(file.map(0, file.size()));
+  if (!data) return {};
+  auto at = [data, size](quint64 offset, quint64 length) {
+    return offset <= size && length <= size - offset ? data + offset : nullptr;
   };
   const auto* header = reinterpret_cast<const Elf64_Ehdr*>(at(0, sizeof(Elf64_Ehdr)));
   if (!header || header->e_ident[EI_CLASS] != ELFCLASS64) return {};
@@ -29,7 +33,7 @@ QStringList neededLibraries(const QString& path) {
     if (!entries || !at(strings.sh_offset, strings.sh_size)) return {};
     for (quint64 k = 0; k < sections[i].sh_size / sizeof(Elf64_Dyn) && entries[k].d_tag != DT_NULL; ++k) {
       if (entries[k].d_tag == DT_NEEDED && entries[k].d_un.d_val < strings.sh_size)
-        needed << QString::fromLatin1(bytes.constData() + strings.sh_offset + entries[k].d_un.d_val);
+        needed << QString::fromLatin1(data + strings.sh_offset + entries[k].d_un.d_val);
     }
   }
   return needed;

@@ -15,6 +15,8 @@ class FakeBackend {
   // Serves HTTPS with the given PEM certificate and key. The control calls
   // below speak plain HTTP, so they are not available in this mode.
   bool startTls(const QString& certFile, const QString& keyFile);
+  // Ends the program (also done when this object goes).
+  void stop() { process_.stop(); }
   int port() const { return process_.port(); }
   // What the backend printed so far (the e-mail codes among it).
   QString output() { return process_.output(); }

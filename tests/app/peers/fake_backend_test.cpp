@@ -165,5 +165,21 @@ TEST(FakeBackendTest, AnswersWhileManyEventStreamsAreOpen) {
   EXPECT_EQ(answer->status, 200);
 }
 
+// A client that keeps its connection open does not hold up a stop until the
+// connection's keep-alive timeout.
+TEST(FakeBackendTest, StopsAtOnceWhileAClientKeepsItsConnectionOpen) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  httplib::Client client("127.0.0.1", backend.port());
+  client.set_keep_alive(true);
+  const auto answer = client.Get("/api/v1/public/echo");
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(answer->status, 200);
+  const auto started = std::chrono::steady_clock::now();
+  backend.stop();
+  // Past 3 s the fixture kills the program; the keep-alive timeout is 5 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+}
+
 }  // namespace
 }  // namespace zorva::test

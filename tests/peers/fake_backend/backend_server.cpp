@@ -103,8 +103,16 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
     std::lock_guard lock(mutex_);
     auto it = scripts_.find(scriptKey(req.method, req.path));
     if (it == scripts_.end() || it->second.empty()) return false;
-    answer = it->second.front();
-    if (--it->second.front().times <= 0) it->second.pop_front();
+    // Its last use takes the answer rather than copying it: scripted bodies
+    // may be many MiB.
+    ScriptedAnswer& front = it->second.front();
+    if (front.times <= 1) {
+      answer = std::move(front);
+      it->second.pop_front();
+    } else {
+      answer = front;
+      --front.times;
+    }
   }
   if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
   res.status = answer.status;
@@ -187,7 +195,7 @@ void BackendServer::installControlRoutes() {
     a.times = j.value("times", 1);
     a.chunked = j.value("chunked", false);
     std::lock_guard lock(mutex_);
-    scripts_[scriptKey(j["method"], j["path"])].push_back(a);
+    scripts_[scriptKey(j["method"], j["path"])].push_back(std::move(a));
     sendJson(res, 200, {{"ok", true}});
   });
   server_->Get("/__control/requests", [this](const httplib::Request&, httplib::Response& res) {

@@ -20,12 +20,14 @@ namespace shipped_art {
 int changedPixels(const QImage& a, const QImage& b) {
   int changed = 0;
   for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const uchar*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const uchar*>(b.constScanLine(y));
-    for (int i = 0; i < a.width() * 4; i += 4) {
-      bool moved = false;
-      for (int c = 0; c < 4; ++c) moved |= std::abs(pa[i + c] - pb[i + c]) > 24;
-      changed += moved;
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      // Most pixels of two frames are alike; only unlike ones are compared
+      // channel by channel.
+      if (pa[x] == pb[x]) continue;
+      changed += std::abs(qRed(pa[x]) - qRed(pb[x])) > 24 || std::abs(qGreen(pa[x]) - qGreen(pb[x])) > 24 ||
+                 std::abs(qBlue(pa[x]) - qBlue(pb[x])) > 24 || std::abs(qAlpha(pa[x]) - qAlpha(pb[x])) > 24;
     }
   }
   return changed;
@@ -119,7 +121,7 @@ TEST(ShippedAnimationTest, EachAnimationMovesAndIsMoreThanOneFlatShape) {
     // Small canvases are drawn larger so that thin strokes show.
     const double scale = std::max(1.0, 160.0 / std::min(art.size.width(), art.size.height()));
     const QSize px(qRound(art.size.width() * scale), qRound(art.size.height() * scale));
-    auto frame = [&](int f) { return comp->render(f, px).convertToFormat(QImage::Format_ARGB32).copy(); };
+    auto frame = [&](int f) { return comp->render(f, px).convertToFormat(QImage::Format_ARGB32); };
 
     const int n = comp->frameCount();
     std::vector<QImage> shots;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -659,6 +660,8 @@ TEST(DraggableConnectionHeaderTest, TheButtonAsksSignInAndQuotaBeforeItConnects)
     ASSERT_EQ(header->content().action, ConnectionHeaderAction::connect) << c.name;
     EXPECT_EQ(header->button()->qeltParams().type, ButtonType::fulfill) << c.name << ": Connect is filled";
     pressHeaderButton(w);
+    QElapsedTimer sincePress;
+    sincePress.start();
     // The camera flies out before the tunnel starts.
     for (int i = 0; i < 300 && c.starts && !w.singbox->calls.contains("start"); ++i) {
       test::settle();
@@ -677,7 +680,7 @@ TEST(DraggableConnectionHeaderTest, TheButtonAsksSignInAndQuotaBeforeItConnects)
     ASSERT_EQ(header->content().action, ConnectionHeaderAction::disconnect) << c.name;
     EXPECT_EQ(header->content().buttonText, "Disconnect");
     EXPECT_EQ(header->button()->qeltParams().type, ButtonType::outline);
-    QTest::qWait(600);  // past the button's throttle
+    if (sincePress.elapsed() < 600) QTest::qWait(int(600 - sincePress.elapsed()));  // past the button's throttle
     pressHeaderButton(w);
     EXPECT_EQ(w.quota->checks, c.checks) << "no quota check to disconnect";
     EXPECT_TRUE(w.singbox->calls.contains("stop")) << w.singbox->calls.join(",").toStdString();

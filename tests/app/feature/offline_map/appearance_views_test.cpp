@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "component/button/qelt_button.h"
@@ -303,6 +304,8 @@ TEST_F(AppearanceViewsTest, ApplyingDownloadsTheThemeAndTheSheetToastsWhenItIsIn
   QTest::qWait(30);
   EXPECT_EQ(buttonText(), "Apply");
   QTest::mouseClick(sheet()->applyButton(), Qt::LeftButton);
+  QElapsedTimer sinceTap;
+  sinceTap.start();
   ASSERT_TRUE(pumpUntil([&] { return container->read(Preferences::mapTheme) == "mapIsland"; }));
   ASSERT_TRUE(pumpUntil([&] { return buttonText() == "Active"; }));
   EXPECT_TRUE(page->themeCards()[2]->isSelected());
@@ -314,7 +317,8 @@ TEST_F(AppearanceViewsTest, ApplyingDownloadsTheThemeAndTheSheetToastsWhenItIsIn
   // The asset theme needs no download and shows no toast.
   toasts.clear();
   sheet()->pager()->onPageClicked(3);
-  QTest::qWait(550);  // the button takes one tap per 500 ms
+  // The button takes one tap per 500 ms.
+  if (sinceTap.elapsed() < 550) QTest::qWait(int(550 - sinceTap.elapsed()));
   QTest::mouseClick(sheet()->applyButton(), Qt::LeftButton);
   ASSERT_TRUE(pumpUntil([&] { return container->read(Preferences::mapTheme) == "mapDynamicSummer"; }));
   QTest::qWait(50);

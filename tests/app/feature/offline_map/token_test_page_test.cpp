@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
+#include <map>
 
 #include "component/button/qelt_button.h"
 #include "core/network/token_service.h"
@@ -59,10 +61,14 @@ class TokenTestPageTest : public MapThemeFixture {
     QApplication::processEvents();
     return page;
   }
+  // A button takes one tap per 500 ms: only a button tapped less than that
+  // ago is waited for.
   QString click(QeltButton* b) {
     toasts.clear();
-    QTest::qWait(550);
+    if (auto last = lastTap.find(b); last != lastTap.end() && last->second.elapsed() < 550)
+      QTest::qWait(int(550 - last->second.elapsed()));
     QTest::mouseClick(b, Qt::LeftButton);
+    lastTap[b].start();
     EXPECT_TRUE(pumpUntil([&] { return !toasts.empty(); }));
     return toasts.empty() ? QString() : toasts.back();
   }
@@ -73,6 +79,7 @@ class TokenTestPageTest : public MapThemeFixture {
 
   FakeClock clock{QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC)};
   std::unique_ptr<QWidget> window;
+  std::map<QeltButton*, QElapsedTimer> lastTap;
 };
 
 TEST_F(TokenTestPageTest, TheThreeButtonsAndNoTokenInTheLog) {
