@@ -68,10 +68,10 @@ function(zorva_add_app_test_suite name)
     TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# Unity build of a target: its .cpp files, in path order, are compiled in
-# batches of ZORVA_UNITY_BATCH files. Batches run across folders: most of a
-# batch's compile time is the headers and inline code every file of it shares,
-# and most folders hold only one to three files. The batch files include the
+# Unity build of a target: its .cpp files are compiled in batches of up to
+# ZORVA_UNITY_BATCH files. A batch takes several folders: most of its compile
+# time is the headers and inline code all its files share, and most folders
+# hold only one to three files. The batch files include the
 # sources by paths relative to the source root, not by absolute paths as
 # CMake's own unity build does, so that the compiler cache still hits in a
 # clone at another place. Files listed in EXCLUDE (and any with their own
@@ -87,6 +87,14 @@ set(ZORVA_UNITY_EXCLUDE
   # These define a file-local name that a neighbour in their target defines too.
   "/tests/app/feature/membership/stripe_test\\.cpp$"
   "/tests/peers/fake_backend/routes/sign_up_routes\\.cpp$")
+# Writes the batch held in `content` (zorva_unity's variables).
+macro(_zorva_unity_write)
+  list(APPEND batches "${out_dir}/${target}_${index}.cpp")
+  file(CONFIGURE OUTPUT "${out_dir}/${target}_${index}.cpp" CONTENT "${content}")
+  math(EXPR index "${index} + 1")
+  set(count 0)
+  set(content "")
+endmacro()
 function(zorva_unity target)
   if(NOT ZORVA_UNITY)
     return()
@@ -120,26 +128,41 @@ function(zorva_unity target)
     list(APPEND files "${rel}")
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
+  # Whole folders, in path order, fill a batch while they fit: a file added to
+  # a folder changes its own batch, and the next ones only when that overflows.
   list(SORT files)
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/unity_${target}")
   set(batches)
   set(index 0)
   set(count 0)
   set(content "")
+  set(folder_files)
+  list(APPEND files "<end>")
   foreach(rel IN LISTS files)
-    string(APPEND content "#include \"${rel}\"\n")
-    math(EXPR count "${count} + 1")
-    if(count EQUAL ZORVA_UNITY_BATCH)
-      list(APPEND batches "${out_dir}/${target}_${index}.cpp")
-      file(CONFIGURE OUTPUT "${out_dir}/${target}_${index}.cpp" CONTENT "${content}")
-      math(EXPR index "${index} + 1")
-      set(count 0)
-      set(content "")
+    get_filename_component(folder "${rel}" DIRECTORY)
+    if(rel STREQUAL "<end>")
+      set(folder "<end>")
     endif()
+    if(folder_files AND NOT folder STREQUAL current_folder)
+      list(LENGTH folder_files size)
+      math(EXPR total "${count} + ${size}")
+      if(count GREATER 0 AND total GREATER ZORVA_UNITY_BATCH)
+        _zorva_unity_write()
+      endif()
+      foreach(held IN LISTS folder_files)
+        string(APPEND content "#include \"${held}\"\n")
+        math(EXPR count "${count} + 1")
+        if(count EQUAL ZORVA_UNITY_BATCH)
+          _zorva_unity_write()
+        endif()
+      endforeach()
+      set(folder_files)
+    endif()
+    set(current_folder "${folder}")
+    list(APPEND folder_files "${rel}")
   endforeach()
   if(count GREATER 0)
-    list(APPEND batches "${out_dir}/${target}_${index}.cpp")
-    file(CONFIGURE OUTPUT "${out_dir}/${target}_${index}.cpp" CONTENT "${content}")
+    _zorva_unity_write()
   endif()
   target_sources(${target} PRIVATE ${batches})
   set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
