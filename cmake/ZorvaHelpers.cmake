@@ -84,6 +84,8 @@ set(ZORVA_UNITY_EXCLUDE
   "/app/feature/user/data/user_dtos\\.cpp$"
   "/app/feature/device/data/list_devices_dto\\.cpp$"
   "/tests/app/feature/account/user/user_records_test\\.cpp$"
+  # Its own alias `json` clashes with that namespace of an earlier file's headers.
+  "/app/core/preferences/preferences_store\\.cpp$"
   # These define a file-local name that a neighbour in their target defines too.
   "/tests/app/feature/membership/stripe_test\\.cpp$"
   "/tests/peers/fake_backend/routes/sign_up_routes\\.cpp$")
