@@ -78,15 +78,16 @@ endfunction()
 # compile options) compile alone.
 option(ZORVA_UNITY "Compile sources in batches" ON)
 set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
-# Files that bring a name `json` into the app's namespace for every file after
-# them (the strict JSON readers' namespace, or nlohmann's type) compile alone.
+# Files whose own name `json` (nlohmann's type, or the strict JSON readers'
+# namespace) would meet the other one in the files before or after them
+# compile alone, and so do files whose file-local names a neighbour defines too.
 set(ZORVA_UNITY_EXCLUDE
   "/app/feature/user/data/user_dtos\\.cpp$"
   "/app/feature/device/data/list_devices_dto\\.cpp$"
-  "/tests/app/feature/account/user/user_records_test\\.cpp$"
-  # Its own alias `json` clashes with that namespace of an earlier file's headers.
   "/app/core/preferences/preferences_store\\.cpp$"
-  # These define a file-local name that a neighbour in their target defines too.
+  "/tests/app/feature/account/user/user_records_test\\.cpp$"
+  "/tests/app/feature/account/device/device_records_test\\.cpp$"
+  "/tests/app/feature/account/sign_up/sign_up_road_test\\.cpp$"
   "/tests/app/feature/membership/stripe_test\\.cpp$"
   "/tests/peers/fake_backend/routes/sign_up_routes\\.cpp$")
 # Writes the batch held in `content` (zorva_unity's variables).
