@@ -87,7 +87,6 @@ set(ZORVA_UNITY_EXCLUDE
   "/app/core/preferences/preferences_store\\.cpp$"
   "/tests/app/feature/account/user/user_records_test\\.cpp$"
   "/tests/app/feature/account/device/device_records_test\\.cpp$"
-  "/tests/app/feature/account/sign_up/sign_up_road_test\\.cpp$"
   "/tests/app/feature/membership/stripe_test\\.cpp$"
   "/tests/peers/fake_backend/routes/sign_up_routes\\.cpp$")
 # Writes the batch held in `content` (zorva_unity's variables).
