@@ -68,20 +68,35 @@ function(zorva_add_app_test_suite name)
     TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# Unity build of a target: its .cpp files are compiled in batches of
-# ZORVA_UNITY_BATCH files from one folder. The batch files include the sources
-# by paths relative to the source root, not by absolute paths as CMake's own
-# unity build does, so that the compiler cache still hits in a clone at
-# another place. Files listed in EXCLUDE (and any with their own compile
-# options) compile alone.
+# Unity build of a target: its .cpp files are compiled in batches of up to
+# ZORVA_UNITY_BATCH files. A batch takes several folders: most of its compile
+# time is the headers and inline code all its files share, and most folders
+# hold only one to three files. The batch files include the
+# sources by paths relative to the source root, not by absolute paths as
+# CMake's own unity build does, so that the compiler cache still hits in a
+# clone at another place. Files listed in EXCLUDE (and any with their own
+# compile options) compile alone.
 option(ZORVA_UNITY "Compile sources in batches" ON)
-set(ZORVA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-# Files that bring a name `json` into the app's namespace for every file after
-# them (the strict JSON readers' namespace, or nlohmann's type) compile alone.
+set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# Files whose own name `json` (nlohmann's type, or the strict JSON readers'
+# namespace) would meet the other one in the files before or after them
+# compile alone, and so do files whose file-local names a neighbour defines too.
 set(ZORVA_UNITY_EXCLUDE
   "/app/feature/user/data/user_dtos\\.cpp$"
   "/app/feature/device/data/list_devices_dto\\.cpp$"
-  "/tests/app/feature/account/user/user_records_test\\.cpp$")
+  "/app/core/preferences/preferences_store\\.cpp$"
+  "/tests/app/feature/account/user/user_records_test\\.cpp$"
+  "/tests/app/feature/account/device/device_records_test\\.cpp$"
+  "/tests/app/feature/membership/stripe_test\\.cpp$"
+  "/tests/peers/fake_backend/routes/sign_up_routes\\.cpp$")
+# Writes the batch held in `content` (zorva_unity's variables).
+macro(_zorva_unity_write)
+  list(APPEND batches "${out_dir}/${target}_${index}.cpp")
+  file(CONFIGURE OUTPUT "${out_dir}/${target}_${index}.cpp" CONTENT "${content}")
+  math(EXPR index "${index} + 1")
+  set(count 0)
+  set(content "")
+endmacro()
 function(zorva_unity target)
   if(NOT ZORVA_UNITY)
     return()
@@ -89,7 +104,7 @@ function(zorva_unity target)
   cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   get_target_property(target_dir ${target} SOURCE_DIR)
-  set(groups)
+  set(files)
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.cpp$")
       continue()
@@ -112,37 +127,45 @@ function(zorva_unity target)
       continue()
     endif()
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${src}")
-    get_filename_component(folder "${rel}" DIRECTORY)
-    string(MAKE_C_IDENTIFIER "${folder}" key)
-    if(NOT key IN_LIST groups)
-      list(APPEND groups ${key})
-      set(files_${key})
-    endif()
-    list(APPEND files_${key} "${rel}")
+    list(APPEND files "${rel}")
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
+  # Whole folders, in path order, fill a batch while they fit: a file added to
+  # a folder changes its own batch, and the next ones only when that overflows.
+  list(SORT files)
   set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/unity_${target}")
   set(batches)
-  foreach(key IN LISTS groups)
-    set(index 0)
-    set(count 0)
-    set(content "")
-    foreach(rel IN LISTS files_${key})
-      string(APPEND content "#include \"${rel}\"\n")
-      math(EXPR count "${count} + 1")
-      if(count EQUAL ZORVA_UNITY_BATCH)
-        list(APPEND batches "${out_dir}/${key}_${index}.cpp")
-        file(CONFIGURE OUTPUT "${out_dir}/${key}_${index}.cpp" CONTENT "${content}")
-        math(EXPR index "${index} + 1")
-        set(count 0)
-        set(content "")
-      endif()
-    endforeach()
-    if(count GREATER 0)
-      list(APPEND batches "${out_dir}/${key}_${index}.cpp")
-      file(CONFIGURE OUTPUT "${out_dir}/${key}_${index}.cpp" CONTENT "${content}")
+  set(index 0)
+  set(count 0)
+  set(content "")
+  set(folder_files)
+  list(APPEND files "<end>")
+  foreach(rel IN LISTS files)
+    get_filename_component(folder "${rel}" DIRECTORY)
+    if(rel STREQUAL "<end>")
+      set(folder "<end>")
     endif()
+    if(folder_files AND NOT folder STREQUAL current_folder)
+      list(LENGTH folder_files size)
+      math(EXPR total "${count} + ${size}")
+      if(count GREATER 0 AND total GREATER ZORVA_UNITY_BATCH)
+        _zorva_unity_write()
+      endif()
+      foreach(held IN LISTS folder_files)
+        string(APPEND content "#include \"${held}\"\n")
+        math(EXPR count "${count} + 1")
+        if(count EQUAL ZORVA_UNITY_BATCH)
+          _zorva_unity_write()
+        endif()
+      endforeach()
+      set(folder_files)
+    endif()
+    set(current_folder "${folder}")
+    list(APPEND folder_files "${rel}")
   endforeach()
+  if(count GREATER 0)
+    _zorva_unity_write()
+  endif()
   target_sources(${target} PRIVATE ${batches})
   set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")

@@ -42,7 +42,7 @@ QStringList AppTheme::fontFamilies() const { return QStringList{fontFamily} + fo
 
 namespace {
 
-ui::ZorvaTextStyle textOf(double size, int weight, double line, bool underline = false) {
+ui::ZorvaTextStyle makeTextStyle(double size, int weight, double line, bool underline = false) {
   auto s = ui::ZorvaTextStyle::of(size, weight, line);
   if (underline) s.underline = true;
   return s;
@@ -52,8 +52,8 @@ ui::ZorvaSemanticThemeData appSemantic() {
   ui::ZorvaSemanticThemeData d;
   d.success = argb(0xFF36B836);
   d.density = ui::ZorvaDensity::compact;
-  d.bodyTextStyle = textOf(14, 500, 20);
-  d.labelTextStyle = textOf(14, 600, 18);
+  d.bodyTextStyle = makeTextStyle(14, 500, 20);
+  d.labelTextStyle = makeTextStyle(14, 600, 18);
   return d;
 }
 
@@ -70,7 +70,7 @@ ui::ZorvaNotificationToastThemeData appNotificationToast() {
   d.errorColor = argb(0xFFDB0C0B);
   d.warningColor = argb(0xFFFFC800);
   d.infoColor = argb(0xFF44414C);
-  d.textStyle = textOf(14, 500, 20).withColor(Qt::white);
+  d.textStyle = makeTextStyle(14, 500, 20).withColor(Qt::white);
   d.shadow = {QColor(0, 0, 0, qRound(255 * 0.12)), QPointF(0, 4), 8};
   return d;
 }
@@ -107,9 +107,9 @@ ui::ZorvaLinkButtonThemeData appLinkButton() {
   d.foreground = argb(0xFF316EE8);
   d.hoverForeground = argb(0xFF1841A1);
   d.iconSize = 20;
-  d.smallTextStyle = textOf(12, 500, 20, true);
-  d.mediumTextStyle = textOf(14, 500, 20, true);
-  d.largeTextStyle = textOf(16, 500, 24, true);
+  d.smallTextStyle = makeTextStyle(12, 500, 20, true);
+  d.mediumTextStyle = makeTextStyle(14, 500, 20, true);
+  d.largeTextStyle = makeTextStyle(16, 500, 24, true);
   return d;
 }
 
@@ -174,9 +174,9 @@ ui::ZorvaTextAreaThemeData appTextArea() {
   d.placeholder = argb(0xFFC7C6CD);
   d.label = argb(0xFF1E1C23);
   d.requiredMark = argb(0xFFFF1D14);
-  d.textStyle = textOf(14, 500, 20);
-  d.labelStyle = textOf(14, 600, 18);
-  d.requiredMarkStyle = textOf(14, 500, 18);
+  d.textStyle = makeTextStyle(14, 500, 20);
+  d.labelStyle = makeTextStyle(14, 600, 18);
+  d.requiredMarkStyle = makeTextStyle(14, 500, 18);
   d.minHeight = 88;
   d.contentPadding = {12, 8, 12, 8};
   d.radius = 8;

@@ -16,7 +16,7 @@ using db::ServerConfigObfuscation;
 
 Json textOrNull(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
 
-Json textList(const QStringList& list) {
+Json textArray(const QStringList& list) {
   Json out = Json::array();
   for (const QString& s : list) out.push_back(s.toStdString());
   return out;
@@ -163,9 +163,9 @@ nlohmann::ordered_json WireguardServer::buildExtraJson() const {
           {"mtu", mtu},
           {"peerEndpoint", peerEndpoint.toStdString()},
           {"peerPublicKey", peerPublicKey.toStdString()},
-          {"peerAllowedIps", textList(peerAllowedIps)},
+          {"peerAllowedIps", textArray(peerAllowedIps)},
           {"persistentKeepalive", persistentKeepalive},
-          {"dns", dns ? textList(*dns) : Json(nullptr)},
+          {"dns", dns ? textArray(*dns) : Json(nullptr)},
           {"presharedKey", textOrNull(presharedKey)}};
 }
 

@@ -23,7 +23,7 @@ namespace zorva {
 namespace {
 
 constexpr int kThumb = 80;
-constexpr double kThumbRadius = 8;
+constexpr double kSheetThumbRadius = 8;
 
 QLabel* sheetLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
   return styledLabel(text, style, color, parent, {.wordWrap = true, .plainText = true});
@@ -129,7 +129,7 @@ void TicketDetailBottomSheet::build() {
       // A clear front over the picture: hover and press lay white over it.
       ui::ZorvaBoxDecoration front;
       front.color = QColor(Qt::transparent);
-      front.radius = kThumbRadius;
+      front.radius = kSheetThumbRadius;
       cp.decoration = front;
       cp.decorationLayer = ui::ZorvaCardDecorationLayer::foreground;
       QColor hover = c.white, pressed = c.white;
