@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
+#include <QWidget>
 #include <cmath>
 
 namespace zorva {
@@ -50,6 +51,20 @@ void paintKept(QPainter& p, const QRectF& box, const QColor& backdrop, const QSt
     it = pictures.insert(full, picture);
   }
   p.drawImage(QPointF(cover.topLeft()), *it);
+}
+
+QString paletteKey(const QPalette& palette) {
+  QString key;
+  const QPalette::ColorGroup group = palette.currentColorGroup();
+  for (int role = 0; role < QPalette::NColorRoles; ++role)
+    key += QString::asprintf("|%08x", palette.color(group, QPalette::ColorRole(role)).rgba());
+  return key;
+}
+
+void startLike(QPainter& p, const QWidget& w) {
+  p.setPen(QPen(w.palette().brush(w.foregroundRole()), 1));
+  p.setBrush(w.palette().brush(w.backgroundRole()));
+  p.setFont(w.font());
 }
 
 }  // namespace zorva

@@ -7,9 +7,12 @@
 // case at a whole device pixel ratio; at 125 % or 150 % it paints directly.
 #include <QColor>
 #include <QPainter>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace zorva {
 
@@ -17,5 +20,12 @@ namespace zorva {
 // everything else the drawing depends on (colours, texts, state).
 void paintKept(QPainter& p, const QRectF& box, const QColor& backdrop, const QString& key,
                const std::function<void(QPainter&)>& draw);
+
+// The colours of the palette's current group, for a key.
+QString paletteKey(const QPalette& palette);
+
+// Starts `p` with the pen, brush and font a painter on `w` starts with, as a
+// style drawing a control expects.
+void startLike(QPainter& p, const QWidget& w);
 
 }  // namespace zorva

@@ -1,22 +1,19 @@
 #include "component/progress/cached_progress_bar.h"
 
-#include <QHash>
-#include <QImage>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
+
+#include "component/paint/kept_picture.h"
 
 namespace zorva {
 
 namespace {
 
-QString pictureKey(const QStyleOptionProgressBar& o, QRgb backdrop, const QStyle* style, double dpr) {
-  QString key = QString::asprintf("%p|%dx%d@%g|%d-%d:%d|%x|%d|%d|%08x", static_cast<const void*>(style),
-                                  o.rect.width(), o.rect.height(), dpr, o.minimum, o.maximum, o.progress,
-                                  unsigned(o.state), int(o.direction), o.invertedAppearance ? 1 : 0, backdrop);
-  const QPalette::ColorGroup group = o.palette.currentColorGroup();
-  for (int role = 0; role < QPalette::NColorRoles; ++role)
-    key += QString::asprintf("|%08x", o.palette.color(group, QPalette::ColorRole(role)).rgba());
-  return key;
+QString pictureKey(const QStyleOptionProgressBar& o, const QStyle* style) {
+  return QString::asprintf("progress bar|%p|%d-%d:%d|%x|%d|%d", static_cast<const void*>(style), o.minimum,
+                           o.maximum, o.progress, unsigned(o.state), int(o.direction),
+                           o.invertedAppearance ? 1 : 0) +
+         paletteKey(o.palette);
 }
 
 }  // namespace
@@ -34,27 +31,11 @@ void CachedProgressBar::paintEvent(QPaintEvent* e) {
   }
   QStyleOptionProgressBar option;
   initStyleOption(&option);
-  const double dpr = devicePixelRatioF();
-  static QHash<QString, QImage> pictures;
-  const QString key = pictureKey(option, backdrop_->rgba(), style(), dpr);
-  auto it = pictures.constFind(key);
-  if (it == pictures.cend()) {
-    QImage picture((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(*backdrop_);
-    {
-      // The pen, brush and font a painter on the widget starts with.
-      QPainter p(&picture);
-      p.setPen(QPen(palette().brush(foregroundRole()), 1));
-      p.setBrush(palette().brush(backgroundRole()));
-      p.setFont(font());
-      style()->drawControl(QStyle::CE_ProgressBar, &option, &p, this);
-    }
-    if (pictures.size() > 64) pictures.clear();
-    it = pictures.insert(key, picture);
-  }
   QPainter p(this);
-  p.drawImage(QPointF(0, 0), *it);
+  paintKept(p, QRectF(rect()), *backdrop_, pictureKey(option, style()), [&](QPainter& q) {
+    startLike(q, *this);
+    style()->drawControl(QStyle::CE_ProgressBar, &option, &q, this);
+  });
 }
 
 }  // namespace zorva

@@ -15,10 +15,7 @@ QString pictureKey(const QStyleOptionSlider& o, const QStyle* style) {
       QString::asprintf("scroll bar|%p|%d-%d:%d,%d|%d/%d|%x|%d|%d|%d", static_cast<const void*>(style),
                         o.minimum, o.maximum, o.sliderPosition, o.sliderValue, o.pageStep, o.singleStep,
                         unsigned(o.state), int(o.orientation), int(o.direction), o.upsideDown ? 1 : 0);
-  const QPalette::ColorGroup group = o.palette.currentColorGroup();
-  for (int role = 0; role < QPalette::NColorRoles; ++role)
-    key += QString::asprintf("|%08x", o.palette.color(group, QPalette::ColorRole(role)).rgba());
-  return key;
+  return key + paletteKey(o.palette);
 }
 
 }  // namespace
@@ -44,10 +41,7 @@ void CachedScrollBar::paintEvent(QPaintEvent* e) {
   const QString key = pictureKey(option, style());
   QPainter p(this);
   paintKept(p, QRectF(rect()), *backdrop_, key, [&](QPainter& q) {
-    // The pen, brush and font a painter on the widget starts with.
-    q.setPen(QPen(palette().brush(foregroundRole()), 1));
-    q.setBrush(palette().brush(backgroundRole()));
-    q.setFont(font());
+    startLike(q, *this);
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &q, this);
   });
 }

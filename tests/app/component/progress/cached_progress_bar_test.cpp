@@ -9,8 +9,8 @@ namespace zorva {
 namespace {
 
 // A wide thin bar on a filled page, the way the rules list shows its limit.
-struct Page {
-  explicit Page(QColor colour) {
+struct ProgressBarPage {
+  explicit ProgressBarPage(QColor colour) {
     page.resize(1280, 40);
     page.setAutoFillBackground(true);
     QPalette pal = page.palette();
@@ -36,9 +36,9 @@ struct Page {
 TEST(CachedProgressBarTest, LooksExactlyAsTheToolkitsBar) {
   for (const QColor colour : {QColor(Qt::white), QColor(0xF4, 0xF3, 0xF7), QColor(0x20, 0x20, 0x30)}) {
     for (const int value : {0, 10, 55, 100}) {
-      Page expected(colour);
+      ProgressBarPage expected(colour);
       expected.add<QProgressBar>(value);
-      Page cached(colour);
+      ProgressBarPage cached(colour);
       cached.add<CachedProgressBar>(value)->setBackdrop(colour);
       const QImage want = expected.picture();
       EXPECT_EQ(cached.picture(), want) << colour.name().toStdString() << " " << value;
@@ -50,11 +50,11 @@ TEST(CachedProgressBarTest, LooksExactlyAsTheToolkitsBar) {
 // A new value, size or palette is drawn anew rather than taken from another
 // bar's picture; without a backdrop the bar paints as the toolkit does.
 TEST(CachedProgressBarTest, DrawsAnewWhatChanges) {
-  Page cached(Qt::white);
+  ProgressBarPage cached(Qt::white);
   auto* bar = cached.add<CachedProgressBar>(30);
   bar->setBackdrop(Qt::white);
   const QImage at30 = cached.picture();
-  Page expected(Qt::white);
+  ProgressBarPage expected(Qt::white);
   auto* plain = expected.add<QProgressBar>(30);
   auto same = [&](const char* what) { EXPECT_EQ(cached.picture(), expected.picture()) << what; };
   bar->setValue(80);

@@ -9,8 +9,8 @@ namespace zorva {
 namespace {
 
 // A tall bar at the edge of a filled page, the way the rules list shows it.
-struct Page {
-  explicit Page(QColor colour) {
+struct ScrollBarPage {
+  explicit ScrollBarPage(QColor colour) {
     page.resize(60, 540);
     page.setAutoFillBackground(true);
     QPalette pal = page.palette();
@@ -36,9 +36,9 @@ struct Page {
 TEST(CachedScrollBarTest, LooksExactlyAsTheToolkitsBar) {
   for (const QColor colour : {QColor(Qt::white), QColor(0xF4, 0xF3, 0xF7), QColor(0x20, 0x20, 0x30)}) {
     for (const int value : {0, 1500, 4272}) {
-      Page expected(colour);
+      ScrollBarPage expected(colour);
       expected.add<QScrollBar>(value);
-      Page cached(colour);
+      ScrollBarPage cached(colour);
       cached.add<CachedScrollBar>(value)->setBackdrop(colour);
       const QImage want = expected.picture();
       EXPECT_EQ(cached.picture(), want) << colour.name().toStdString() << " " << value;
@@ -51,11 +51,11 @@ TEST(CachedScrollBarTest, LooksExactlyAsTheToolkitsBar) {
 // from another bar's picture; without a backdrop the bar paints as the
 // toolkit does.
 TEST(CachedScrollBarTest, DrawsAnewWhatChanges) {
-  Page cached(Qt::white);
+  ScrollBarPage cached(Qt::white);
   auto* bar = cached.add<CachedScrollBar>(0);
   bar->setBackdrop(Qt::white);
   const QImage atTop = cached.picture();
-  Page expected(Qt::white);
+  ScrollBarPage expected(Qt::white);
   auto* plain = expected.add<QScrollBar>(0);
   auto same = [&](const char* what) { EXPECT_EQ(cached.picture(), expected.picture()) << what; };
   bar->setValue(2000);
