@@ -170,9 +170,9 @@ TEST(HomePageTest, ZoomButtonsAreNamedAndStepTheZoom) {
     w.page->map()->move(w.page->map()->center(), c.from);
     for (int i = 0; i < c.clicks; ++i) {
       QTest::mouseClick(c.button, Qt::LeftButton, {}, c.button->rect().center());
-      QTest::qWait(150);
-      EXPECT_NE(w.page->map()->zoom(), c.from) << "on its way";
-      QTest::qWait(250);
+      // The animation's frames come from timers: wait for them, not for a time.
+      EXPECT_TRUE(test::pumpUntil([&] { return w.page->map()->zoom() != c.from; }, 5000)) << "on its way";
+      test::pumpUntil([&] { return std::abs(w.page->map()->zoom() - c.to) < 1e-9; }, 5000);
     }
     EXPECT_NEAR(w.page->map()->zoom(), c.to, 1e-9) << c.from << " x" << c.clicks;
   }

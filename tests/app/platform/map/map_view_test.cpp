@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <optional>
+#include "background_task.h"
 
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_tile_layer.h"
@@ -320,6 +321,9 @@ TEST(MapViewTest, DoubleTapZoomsInADragAfterItZoomsWithTheDragAPinchAboutItsStar
     map.move({20, 10}, 3);
     const GeoPoint under = map.pointAt(at);
     c.gesture();
+    // A double tap zooms through an animation driven by timers, late under load:
+    // wait for it to land.
+    test::pumpUntil([&] { return std::abs(map.zoom() - c.zoom) < 1e-6; }, 5000);
     EXPECT_NEAR(map.zoom(), c.zoom, 1e-6) << c.name;
     const QPointF after = map.screenPoint(under);
     EXPECT_NEAR(after.x(), at.x(), 0.5) << c.name << ": the point under the fingers stays";
