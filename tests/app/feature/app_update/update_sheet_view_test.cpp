@@ -81,6 +81,11 @@ class UpdateSheetViewTest : public AppUpdateTest {
     runTask(controller()->initialize());
   }
   void pump(int ms = 60) { pumpUntil([] { return false; }, ms); }
+  // A label the sheet adds comes into view once the loop has shown it, which
+  // under load can take longer than one short pump.
+  bool sheetShows(const QString& text) {
+    return pumpUntil([&] { return sheet() && labelsOf(sheet()).contains(text); }, 5000);
+  }
   void grab(const QString& name) {
     pump(40);
     window->grab().save(pngDir() + "/" + name + ".png");
@@ -107,7 +112,7 @@ TEST_F(UpdateSheetViewTest, EachRevisionShowsOnceOneSheetAtATimeAndTheNewestWait
   EXPECT_EQ(sheet()->primaryButton()->qeltParams().text, "Update now");
   ASSERT_TRUE(sheet()->remindButton());
   EXPECT_FALSE(sheet()->skipButton());
-  EXPECT_TRUE(labelsOf(sheet()).contains("Update to the latest version for a better experience."));
+  EXPECT_TRUE(sheetShows("Update to the latest version for a better experience."));
   // Two more prompts while it is open: only the newest waits.
   answer("UPDATE_REQUIRED", nullptr, nlohmann::json::object(), 250);
   runTask(controller()->check(true));
@@ -124,7 +129,7 @@ TEST_F(UpdateSheetViewTest, EachRevisionShowsOnceOneSheetAtATimeAndTheNewestWait
   ASSERT_TRUE(sheet());
   EXPECT_EQ(sheet()->request().type, UpdateSheetType::mandatory);
   EXPECT_EQ(sheet()->request().response->latest.versionCode, 260);
-  EXPECT_TRUE(labelsOf(sheet()).contains("- Newest"));
+  EXPECT_TRUE(sheetShows("- Newest"));
   // Nothing closes a mandatory sheet: not Escape, not a click outside.
   press(sheet()->primaryButton(), Qt::Key_Escape);
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -208,7 +213,7 @@ TEST_F(UpdateSheetViewTest, TheRouteSheetUsesTheCallersActionsAndShowsTheDescrip
   pump();
   ASSERT_TRUE(sheet());
   EXPECT_FALSE(sheet()->skipButton());
-  EXPECT_TRUE(labelsOf(sheet()).contains("Update to the latest version for a better experience."));
+  EXPECT_TRUE(sheetShows("Update to the latest version for a better experience."));
   sheet()->primaryButton()->qeltParams().onPressed();
   EXPECT_EQ(updates, 1);
   sheet()->remindButton()->qeltParams().onPressed();
