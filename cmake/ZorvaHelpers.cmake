@@ -21,8 +21,13 @@ endfunction()
 
 # One GoogleTest program per folder of tests; every source below the folder
 # belongs to it. Tests run headless and talk only to 127.0.0.1.
+#
+# SHARDS n runs the suite as n ctest tests, each a GoogleTest shard of its own,
+# so that a long suite does not keep the whole run waiting on one core. COST
+# (seconds of a run on a quiet machine) lets ctest start the long ones first
+# in a fresh build folder, which has no timings of an earlier run.
 function(zorva_add_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
   zorva_collect_sources(srcs DIRS ${ARG_DIRS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -34,9 +39,25 @@ function(zorva_add_test_suite name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZORVA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg-config")
+  set(env "QT_QPA_PLATFORM=offscreen;ZORVA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg-config")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}_${index} COMMAND ${name})
+    set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    if(ARG_COST)
+      math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+      set_tests_properties(${name}_${index} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # Adds every folder below `dir` that holds a CMakeLists.txt, outermost first,
@@ -60,12 +81,12 @@ endfunction()
 # An app test suite: GoogleTest with a QApplication, linked to the app and the
 # test support (fake backend fixture, runTask).
 function(zorva_add_app_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   zorva_add_test_suite(${name} DIRS ${ARG_DIRS} LIBS zorva_test_support zorva_test_main ${ARG_LIBS}
-    TIMEOUT ${ARG_TIMEOUT})
+    TIMEOUT ${ARG_TIMEOUT} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
 
 # Unity build of a target: its .cpp files are compiled in batches of up to

@@ -2,12 +2,12 @@
 // Helpers of the design-system view tests: a host window, animations off, and
 // pointer and key driving.
 #include <gtest/gtest.h>
-#include <QAnimationDriver>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include "foundation/theme/zorva_theme.h"
+#include "manual_animation_clock.h"
 
 namespace zorva::ui::uitest {
 
@@ -43,25 +43,7 @@ class ZorvaUiTest : public ::testing::Test {
   QWidget* host_ = nullptr;
 };
 
-// While alive, Qt's animations move only when the test advances this clock,
-// so a value halfway through a transition is there however loaded the
-// machine is.
-class ManualAnimationClock : public QAnimationDriver {
- public:
-  ManualAnimationClock() { install(); }
-  ~ManualAnimationClock() override { uninstall(); }
-  void advanceBy(int ms) {
-    // Animations started since the last step join the timer on queued calls.
-    QApplication::processEvents();
-    QApplication::processEvents();
-    now_ += ms;
-    advance();
-  }
-  qint64 elapsed() const override { return now_; }
-
- private:
-  qint64 now_ = 0;
-};
+using ::zorva::test::ManualAnimationClock;
 
 inline void hover(QWidget* w) {
   QEvent e(QEvent::Enter);

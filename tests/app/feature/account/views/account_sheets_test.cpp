@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVariantAnimation>
+#include <functional>
 #include <set>
 
 #include "account_views_test.h"
@@ -13,6 +14,7 @@
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
 #include "foundation/theme/zorva_curves.h"
 #include "gen/translations.h"
+#include "manual_animation_clock.h"
 
 namespace zorva::test {
 namespace {
@@ -98,14 +100,24 @@ TEST_F(AccountSheetsTest, LogoutSheetEnterClosesWithoutSigningOutAndConfirmSigns
 
 TEST_F(AccountSheetsTest, LogoutSheetResizesTowardsItsBottomEdgeAndFollowsTheLocale) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  // The sheet's animations step on this clock, so every resize has its
+  // frames however loaded the machine is.
+  ManualAnimationClock clock;
+  const auto animateUntil = [&](const std::function<bool()>& done) {
+    for (int frame = 0; frame < 400 && !done(); ++frame) {
+      clock.advanceBy(16);
+      settle(1);
+    }
+    return done();
+  };
   signInWith(userJson(), json::array({deviceJson(1)}));
   mount(QSize(420, 860));
   router().push("/LogoutBottomSheet");
-  ASSERT_TRUE(waitFor([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
+  ASSERT_TRUE(animateUntil([&] { return findShown<LogoutBottomSheet>(app.get()) != nullptr; }));
   auto* sheet = findShown<LogoutBottomSheet>(app.get());
   QWidget* surface = sheet->parentWidget();
   // The sheet has risen once its bottom edge sits on the window's.
-  ASSERT_TRUE(waitFor([&] { return surface->geometry().bottom() == app->height() - 1; }));
+  ASSERT_TRUE(animateUntil([&] { return surface->geometry().bottom() == app->height() - 1; }));
   const int confirming = sheet->height();
   QWidget* confirmation = sheet->confirmButton()->parentWidget();
   auto* progress = sheet->findChild<QWidget*>("logout_sheet.progress");
@@ -120,13 +132,16 @@ TEST_F(AccountSheetsTest, LogoutSheetResizesTowardsItsBottomEdgeAndFollowsTheLoc
                surface->geometry().bottom() == app->height() - 1;
   });
 
-  backend.script("DELETE", "/api/v1/private/auth/sessions", 500, json::object(), 1, 600);
+  // The sign-out's answer waits until the sheet has shrunk.
+  const std::string sessions = "/api/v1/private/auth/sessions";
+  backend.script("DELETE", sessions, 500, json::object());
+  backend.hold(sessions);
   click(sheet->confirmButton());
   ASSERT_TRUE(sheet->isLoggingOut());
   EXPECT_EQ(sheet->resizeAnimation()->duration(), 250);
   EXPECT_EQ(sheet->resizeAnimation()->easingCurve(), ui::easeInOut());
   EXPECT_EQ(sheet->resizeAnimation()->startValue().toInt(), confirming);
-  ASSERT_TRUE(waitFor([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
+  ASSERT_TRUE(animateUntil([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
   const int signingOut = sheet->height();
   EXPECT_LT(signingOut, confirming);
   EXPECT_GT(heights.size(), 2u) << "the height moves in steps, not at once";
@@ -139,8 +154,9 @@ TEST_F(AccountSheetsTest, LogoutSheetResizesTowardsItsBottomEdgeAndFollowsTheLoc
             zh->pages().dialog().logout().loading());
 
   // The failure brings the confirmation back, grown to its full height again.
+  backend.hold(sessions, false);
   ASSERT_TRUE(waitFor([&] { return !sheet->isLoggingOut(); }, 8000));
-  ASSERT_TRUE(waitFor([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
+  ASSERT_TRUE(animateUntil([&] { return sheet->resizeAnimation()->state() == QAbstractAnimation::Stopped; }));
   EXPECT_GT(sheet->height(), signingOut);
   EXPECT_GT(heights.size(), 2u);
   EXPECT_TRUE(anchored);
