@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "components/modal/zorva_dialog.h"
+#include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/router/deep_link_service.h"
 #include "core/router/router_provider.h"
@@ -94,6 +95,7 @@ void App::build() {
     QApplication::setFont(font);
   }
   QLocale::setDefault(QLocale(formattingLocaleName(locale)));
+  DateTimeFormatter::setDefaultLanguage(formattingLocaleName(locale));
 
   const QSizeF size = this->size();
   ScreenAdaptation::setCurrent(ScreenAdaptation(size, size, true));

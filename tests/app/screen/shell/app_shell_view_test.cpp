@@ -9,6 +9,7 @@
 #include "component/lottie/lottie_animation.h"
 #include "component/shell/desktop_app_navigation_rail.h"
 #include "components/navigation/zorva_navigation_rail.h"
+#include "core/localization/date_time_formatter.h"
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "core/theme/theme_preferences.h"
@@ -153,6 +154,10 @@ TEST(AppShellView, FontsAndFormattingLocaleFollowTheLocale) {
     MountedApp m(setupFor(c.locale), {1280, 800});
     EXPECT_EQ(QApplication::font().families(), c.families);
     EXPECT_EQ(QLocale().name().left(2), c.formatting);
+    // Dates formatted without a locale of their own follow the interface.
+    EXPECT_EQ(DateTimeFormatter::defaultLanguage(), c.formatting);
+    EXPECT_EQ(DateTimeFormatter::format(QDateTime(QDate(2024, 5, 1), QTime(9, 30))),
+              DateTimeFormatter::format(QDateTime(QDate(2024, 5, 1), QTime(9, 30)), c.locale));
     EXPECT_EQ(textOf(m.app.get()).title.fontFamilies.mid(1), c.families.mid(2));
   }
 }
@@ -355,7 +360,8 @@ TEST(DesktopRail, UnreadDotActiveNotificationsKeyboardAndNames) {
         if (w->isVisible()) badge = w;
       ASSERT_NE(badge, nullptr);
       EXPECT_EQ(badge->parentWidget(), icon->parentWidget());
-      EXPECT_EQ(badge->geometry(), QRect(icon->geometry().right() + 1 + 2 - 8, icon->geometry().top() - 2, 8, 8));
+      EXPECT_EQ(badge->geometry(),
+                QRect(icon->geometry().right() + 1 + 2 - 8, icon->geometry().top() - 2, 8, 8));
     }
     rail.grab().save(pngDir() + QString("/rail_unread_%1.png").arg(unread));
 
