@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "animation_setting.h"
+#include "platform/os/program_output.h"
 
 namespace zorva {
 
@@ -12,16 +12,9 @@ bool platformAnimationsOff() {
   s.gnome = []() -> std::optional<std::string> {
     const QString tool = QStandardPaths::findExecutable("gsettings");
     if (tool.isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(tool, {"get", "org.gnome.desktop.interface", "enable-animations"});
     // A hung settings daemon must not hold the reader up for long.
-    if (!p.waitForFinished(2000)) {
-      p.kill();
-      p.waitForFinished(500);
-      return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    return p.readAllStandardOutput().left(64).toStdString();
+    return programOutput(tool.toStdString(), {"get", "org.gnome.desktop.interface", "enable-animations"},
+                         2000, 64);
   };
   s.kde = []() -> std::optional<std::string> {
     QFile f(
