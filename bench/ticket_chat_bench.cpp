@@ -19,7 +19,9 @@
 #include <httplib.h>
 
 #include "bootstrap/composition_root.h"
+#include "core/localization/date_time_formatter.h"
 #include "core/preferences/shared_preferences_provider.h"
+#include "core/theme/app_text_theme.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/chat/chat_detail_page.h"
 #include "feature/ticket/presentation/chat/chat_message_list.h"
@@ -120,6 +122,9 @@ class NoUser : public UserController {
 
 struct Fixture {
   Fixture() {
+    // What the root view does at start, long before a chat opens: it sets the
+    // formatting language, the theme and the application font.
+    DateTimeFormatter::setDefaultLanguage(QStringLiteral("en"));
     // The image host encodes its pictures when it starts: before any timing.
     imageServer();
     std::vector<ProviderOverride> o = compositionRootOverrides();
@@ -129,7 +134,10 @@ struct Fixture {
         ticketChatDetailControllerProvider(1).overrideWith([] { return std::make_shared<FixedChat>(); }));
     o.push_back(userControllerProvider.overrideWith([] { return std::make_shared<NoUser>(); }));
     container = std::make_unique<ProviderContainer>(std::move(o));
-    ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
+    // The root view's theme and application font, as it sets them at start.
+    const AppTheme theme = AppTheme::forLocale(AppLocale::en);
+    ui::ZorvaThemeHost::instance().setTheme(theme.qeltLightTheme());
+    QApplication::setFont(AppTextTheme::create(theme.fontFamilies()).body.font());
     TicketImageCache::setDiskCacheDirectory(dir.filePath("images"));
   }
   QTemporaryDir dir;
@@ -178,7 +186,8 @@ void BM_ChatFirstBuild(benchmark::State& state) {
     delete page;
     pump(30);
   }
-  // The first build also loads fonts and styles once per process.
+  // The first build still meets the page's own first-use costs: its styles,
+  // the font sizes it uses, its icons.
   state.counters["cold_ms"] = ms.front();
   std::vector<double> warm(ms.begin() + 1, ms.end());
   std::sort(warm.begin(), warm.end());
