@@ -94,8 +94,9 @@ void App::build() {
     QFont font = AppTextTheme::create(theme.fontFamilies()).body.font();
     QApplication::setFont(font);
   }
-  QLocale::setDefault(QLocale(formattingLocaleName(locale)));
-  DateTimeFormatter::setDefaultLanguage(formattingLocaleName(locale));
+  const QString formatting = formattingLocaleName(locale);
+  QLocale::setDefault(QLocale(formatting));
+  DateTimeFormatter::setDefaultLanguage(formatting);
 
   const QSizeF size = this->size();
   ScreenAdaptation::setCurrent(ScreenAdaptation(size, size, true));

@@ -74,20 +74,14 @@ std::optional<std::string> programOutput(const std::string& program,
   bool overran = false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      overran = true;
-      break;
-    }
     pollfd p{readEnd.get(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, int(left));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    const int ready = left > 0 ? ::poll(&p, 1, int(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
       overran = true;
       break;
     }
+    if (ready < 0) break;
     char buffer[4096];
     const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
