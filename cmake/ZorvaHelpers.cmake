@@ -97,6 +97,9 @@ endfunction()
 # clone at another place. Files listed in EXCLUDE (and any with their own
 # compile options) compile alone.
 option(ZORVA_UNITY "Compile sources in batches" ON)
+# The repository's root, also for a project of its own below it (the Windows
+# tree), whose CMAKE_SOURCE_DIR is its own folder.
+get_filename_component(ZORVA_REPO_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(ZORVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 # Files whose own name `json` (nlohmann's type, or the strict JSON readers'
 # namespace) would meet the other one in the files before or after them
@@ -133,7 +136,7 @@ function(zorva_unity target)
       set(src "${target_dir}/${src}")
     endif()
     cmake_path(NORMAL_PATH src)
-    if(NOT src MATCHES "^${CMAKE_SOURCE_DIR}/")
+    if(NOT src MATCHES "^${ZORVA_REPO_ROOT}/")
       continue()  # generated files compile alone
     endif()
     set(skip FALSE)
@@ -146,7 +149,7 @@ function(zorva_unity target)
     if(skip OR own_options)
       continue()
     endif()
-    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${src}")
+    file(RELATIVE_PATH rel "${ZORVA_REPO_ROOT}" "${src}")
     list(APPEND files "${rel}")
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
@@ -188,5 +191,5 @@ function(zorva_unity target)
   endif()
   target_sources(${target} PRIVATE ${batches})
   set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
-  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_include_directories(${target} PRIVATE "${ZORVA_REPO_ROOT}")
 endfunction()

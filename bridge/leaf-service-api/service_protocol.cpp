@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "debug_text.h"
 #include "json_reader.h"
 #include "member_reader.h"
 #include "sensitive_text.h"
@@ -185,8 +186,6 @@ const char* code_name(ServiceErrorCode c) {
 }
 
 namespace {
-
-const char* yes_no(bool b) { return b ? "true" : "false"; }
 
 // Reads an object made of a tag member and a content member. `read_data`
 // gets the variant index, the content (nullptr when absent) and whether it

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "debug_text.h"
 #include "member_reader.h"
 #include "typed_reader.h"
 
@@ -52,8 +53,6 @@ bool read_entries(std::vector<LogEntry>& out, const JsonValue& v, bool held) {
 std::string opt_u64(const std::optional<std::uint64_t>& v) {
   return v ? "Some(" + std::to_string(*v) + ")" : "None";
 }
-
-const char* yes_no(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "package_installer.h"
+#include "platform_test_files.h"
 
 using namespace zorva::runner;
 namespace fs = std::filesystem;
@@ -21,11 +22,6 @@ fs::path tempFolder() {
   fs::path dir = fs::path(buffer) / L"zorva-installer-test" / L"update";
   fs::create_directories(dir);
   return dir;
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 }  // namespace

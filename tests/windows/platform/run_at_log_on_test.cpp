@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "platform/os/run_at_log_on.h"
+#include "platform_test_files.h"
 
 namespace {
 
 constexpr const wchar_t* kRun = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kName = L"ZorvaVPN-test";
-const std::wstring kExe = L"C:\\Program Files\\ZorvaVPN\\ZorvaVPN.exe";
 
 std::optional<std::wstring> readRun(const wchar_t* name) {
   wchar_t buffer[512] = {};

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "shortcut_icons.h"
+#include "platform_test_files.h"
 
 using namespace zorva::runner;
 namespace fs = std::filesystem;
@@ -22,11 +23,6 @@ std::wstring folder(int csidl) {
   wchar_t buffer[MAX_PATH] = {};
   SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer);
   return buffer;
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 std::string readFile(const fs::path& path) {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/os/url_scheme_registration.h"
+#include "platform_test_files.h"
 
 namespace {
 
 constexpr const wchar_t* kScheme = L"zorvavpn-test";
-const std::wstring kExe = L"C:\\Program Files\\ZorvaVPN\\ZorvaVPN.exe";
 
 std::optional<std::wstring> readDefault(const std::wstring& path, const wchar_t* name = nullptr) {
   wchar_t buffer[512] = {};
