@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <optional>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "build_tree.h"
 #include "host_window.h"
 #include "platform/channel/app_icon_channel.h"
@@ -156,8 +159,8 @@ TEST(HostWindow, TheIconFollowsTheFirstFrameAndKeepsOneTheAppSet) {
 // 1024 by 720 logical pixels at 10, 10, scaled with the screen (no window
 // manager, so no frame). At scale 1.5 (144 dpi) that is 1536 by 1080 at 15, 15.
 TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreenAtItsScaledSize) {
-  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
   struct Case {
     const char* scale;
     QRect window;
@@ -166,18 +169,34 @@ TEST(HostWindow, TheProgramsWindowAppearsOnAnXScreenAtItsScaledSize) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString png = dir.filePath("screen.png");
+    // The server picks a free display itself and names it once it listens,
+    // so that test runs side by side on one machine never share a display.
+    // Its root is white: the program's blank first frame is grey and a new
+    // user's first page dark, so the window stands out whichever is grabbed.
     const QString script = QStringLiteral(
-        "\"$1\" & p=$!; QT_SCALE_FACTOR=1 \"$2\" --grab-screen \"$3\"; r=$?; kill $p; wait $p; exit $r");
+        "\"$1\" -displayfd 1 -wr -screen 0 1920x1200x24 -nolisten tcp >\"$5\" & x=$!; "
+        "until [ -s \"$5\" ]; do kill -0 $x 2>/dev/null || exit 9; sleep 0.05; done; "
+        "export DISPLAY=:$(head -n 1 \"$5\"); "
+        "\"$2\" & p=$!; QT_SCALE_FACTOR=1 \"$3\" --grab-screen \"$4\"; r=$?; "
+        "kill $p; wait $p; kill $x; wait $x; exit $r");
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("QT_SCALE_FACTOR", c.scale);
     env.insert("XDG_RUNTIME_DIR", dir.path());
+    // A new user's data, not the account of whoever runs the tests.
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    env.remove("XAUTHORITY");
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(xvfb, {"-a", "-s", "-screen 0 1920x1200x24", "sh", "-c", script, "sh", zorva::test::buildProgram(QStringLiteral("ZorvaVPN")),
-                     QCoreApplication::applicationFilePath(), png});
-    ASSERT_TRUE(run.waitForFinished(60000)) << c.scale;
+    // A group of its own, so that a run past its time ends with its server.
+    run.setChildProcessModifier([] { ::setpgid(0, 0); });
+    run.start("sh", {"-c", script, "sh", xvfb, zorva::test::buildProgram(QStringLiteral("ZorvaVPN")),
+                     QCoreApplication::applicationFilePath(), png, dir.filePath("display")});
+    const bool finished = run.waitForFinished(60000);
+    if (!finished) ::kill(-static_cast<pid_t>(run.processId()), SIGKILL);
+    ASSERT_TRUE(finished) << c.scale;
     ASSERT_EQ(run.exitCode(), 0) << c.scale;
     QImage screen(png);
     ASSERT_FALSE(screen.isNull()) << c.scale;
