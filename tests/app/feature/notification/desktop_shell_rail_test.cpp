@@ -26,6 +26,7 @@ namespace zorva::test {
 namespace {
 
 const std::string kSessions = "/api/v1/private/auth/sessions";
+const std::string kNotifications = "/api/v1/private/notifications";
 
 QString shellPngDir() {
   const QString dir = QCoreApplication::applicationDirPath() + "/../png/notification";
@@ -150,7 +151,7 @@ TEST_F(DesktopShellRailTest, ShellWithThePanelAndTheProfileMenuInBothLanguages) 
       QString bodyCase;
     };
     const Case cases[] = {
-        {"loading", {{"count", 4}, {"delayMs", 1500}, {"allRead", false}}, "loading"},
+        {"loading", {{"count", 4}, {"delayMs", 0}, {"allRead", false}}, "loading"},
         {"list", {{"count", 4}, {"delayMs", 0}, {"allRead", false}}, "list"},
         {"empty", {{"count", 0}, {"delayMs", 0}}, "empty"},
     };
@@ -159,6 +160,9 @@ TEST_F(DesktopShellRailTest, ShellWithThePanelAndTheProfileMenuInBothLanguages) 
       database->execute("DELETE FROM \"notifications\"", {});
       database->execute("DELETE FROM \"pagination_metadata\"", {});
       control(c.backend);
+      // The loading panel's list stays unanswered until it has been seen.
+      const bool loading = c.bodyCase == "loading";
+      if (loading) backend.hold(kNotifications);
       openShell();
       ASSERT_NE(rail(), nullptr);
       ASSERT_TRUE(until([&] { return rail()->rail()->showsUnreadDot(); }));
@@ -169,7 +173,10 @@ TEST_F(DesktopShellRailTest, ShellWithThePanelAndTheProfileMenuInBothLanguages) 
       EXPECT_TRUE(steps.isEmpty());
       ASSERT_TRUE(until([&] { return panel->bodyCase() == c.bodyCase; }));
       grab(QString("shell_popover_%1_1280x800_%2").arg(c.name, tag));
-      if (c.bodyCase == "loading") ASSERT_TRUE(until([&] { return panel->bodyCase() == "list"; }));
+      if (loading) {
+        backend.hold(kNotifications, false);
+        ASSERT_TRUE(until([&] { return panel->bodyCase() == "list"; }));
+      }
       closeShell();
     }
     control({{"count", 4}, {"delayMs", 0}});

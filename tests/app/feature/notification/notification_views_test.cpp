@@ -157,9 +157,11 @@ TEST_F(NotificationViewsTest, PageStatesInBothSizesAndLocales) {
       SCOPED_TRACE(QString("%1 %2").arg(localeTag(locale), form.tag).toStdString());
       const QString suffix = QString("_%1_%2").arg(form.tag, localeTag(locale));
 
-      // The first list is slow: ten unread placeholder rows under the skeleton.
+      // The first list is slow: ten unread placeholder rows under the skeleton,
+      // until the held answer goes.
       forgetCache();
-      control({{"count", 6}, {"delayMs", 1500}, {"allRead", false}});
+      control({{"count", 6}, {"allRead", false}});
+      backend.hold(kViewsList);
       openPage(form.size);
       ASSERT_TRUE(until([&] { return page->bodyCase() == "skeleton"; }));
       const auto skeleton = tiles(page->findChild<QWidget*>("notification_center.skeleton"));
@@ -171,8 +173,8 @@ TEST_F(NotificationViewsTest, PageStatesInBothSizesAndLocales) {
       grab("page_skeleton" + suffix);
 
       // Then the list, newest first, with accessible rows and "Mark all as read".
+      backend.hold(kViewsList, false);
       ASSERT_TRUE(until([&] { return page->bodyCase() == "list"; }));
-      control({{"delayMs", 0}});
       wait(50);
       EXPECT_EQ(tiles(page).size(), 6);
       ASSERT_NE(tile(2), nullptr);
