@@ -25,14 +25,6 @@ bool isAuthSessions(const QString& p) { return p == QLatin1String("/api/v1/publi
 bool isLogout(const QString& p) { return p == QLatin1String("/api/v1/private/auth/sessions"); }
 bool skipsProactiveRefresh(const QString& p) { return p == kWarmup || isAuthSessions(p) || isLogout(p); }
 
-rest::RestErrorPtr madeUp401(const rest::RequestOptions& o) {
-  rest::RestResponse r;
-  r.statusCode = 401;
-  r.statusMessage = "Unauthorized";
-  r.requestOptions = o;
-  return rest::makeBadResponse(r);
-}
-
 }  // namespace
 
 const Provider<std::shared_ptr<rest::Interceptor>> authInterceptorProvider(
@@ -86,38 +78,38 @@ QCoro::Task<rest::RequestStep> AuthInterceptor::onRequest(rest::RequestOptions& 
   }
   const AuthState state = co_await readFuture(ref_.container(), authNotifierProvider);
   if (!state.isAuthenticated) {
-    if (required) co_return rest::RequestStep::refuse(madeUp401(o));
+    if (required) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
     o.headers.remove("Authorization");
     co_return rest::RequestStep::next();
   }
   if (!o.extra.contains(kRevision)) o.extra.insert(kRevision, currentRevision());
-  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   auto refresher = ref_.read(tokenRefreshControllerProvider);
   if (path != kWarmup && refresher->isRefreshing()) {
     logger().debug(QStringLiteral("onRequest: Token 正在刷新，等待后再发送请求 ") + path);
     co_await refresher->refreshFuture();
-    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   }
   auto clock = ref_.read(networkClockProvider);
   auto token = co_await readAccessToken();
-  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   if (token && !skipsProactiveRefresh(path) && accessTokenNeedsRefresh(*token, clock->now())) {
     logger().debug(QStringLiteral("onRequest: Token 即将过期，发送请求前先刷新 ") + path);
     co_await refresher->triggerCentralizedRefresh(o.extra.value(kRevision).toInt());
-    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
     token = co_await readAccessToken();
-    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+    if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   }
   if (required && !token) {
     logger().warning(QStringLiteral("onRequest: 缺少Token拦截请求 ") + path);
-    co_return rest::RequestStep::refuse(madeUp401(o));
+    co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   }
   if (token && !skipsProactiveRefresh(path) && accessTokenNeedsRefresh(*token, clock->now())) {
     logger().warning(QStringLiteral("onRequest: Token 刷新失败，拦截过期 Token 请求 ") + path);
-    co_return rest::RequestStep::refuse(madeUp401(o));
+    co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   }
   if (!token) co_return rest::RequestStep::next();
-  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(madeUp401(o));
+  if (!hasCurrentExpectedSession(o)) co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
   logger().debug(QStringLiteral("onRequest: 添加Authorization header到请求 ") + path);
   o.headers.set("Authorization", QStringLiteral("Bearer ") + *token);
   o.extra.insert(kRevision, currentRevision());
@@ -239,7 +231,7 @@ QCoro::Task<rest::ErrorStep> AuthInterceptor::retrySingleRequest(rest::RequestOp
   auto client = retryClientFactory_ ? retryClientFactory_() : createDefaultRetryClient();
   logger().debug(QStringLiteral("_retrySingleRequest: 重试请求 ") + options.uriPath());
   options.headers.set("Authorization", QStringLiteral("Bearer ") + token);
-  if (!hasCurrentExpectedSession(options)) co_return rest::ErrorStep::reject(madeUp401(options));
+  if (!hasCurrentExpectedSession(options)) co_return rest::ErrorStep::reject(rest::makeUnauthorized(options));
   try {
     co_return rest::ErrorStep::resolve(co_await client->fetch(options));
   } catch (const rest::RestException& again) {

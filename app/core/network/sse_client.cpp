@@ -30,14 +30,6 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState s) {
   return AppLifecycleState::inactive;
 }
 
-rest::RestErrorPtr madeUp401(const rest::RequestOptions& o) {
-  rest::RestResponse r;
-  r.statusCode = 401;
-  r.statusMessage = QStringLiteral("Unauthorized");
-  r.requestOptions = o;
-  return rest::makeBadResponse(r);
-}
-
 // The events request's only link: a fresh trace id and the bearer token, after
 // any running refresh and a refresh of a token about to expire.
 class SseRequestInterceptor : public rest::Interceptor {
@@ -59,7 +51,7 @@ class SseRequestInterceptor : public rest::Interceptor {
       token = co_await readAccessToken();
     }
     if (token && accessTokenNeedsRefresh(*token, clock_->now()))
-      co_return rest::RequestStep::refuse(madeUp401(o));
+      co_return rest::RequestStep::refuse(rest::makeUnauthorized(o));
     if (token) o.headers.set("Authorization", QStringLiteral("Bearer ") + *token);
     co_return rest::RequestStep::next();
   }

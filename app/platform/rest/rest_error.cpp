@@ -26,6 +26,14 @@ RestErrorPtr makeBadResponse(const RestResponse& response) {
   return e;
 }
 
+RestErrorPtr makeUnauthorized(const RequestOptions& options) {
+  RestResponse r;
+  r.statusCode = 401;
+  r.statusMessage = QStringLiteral("Unauthorized");
+  r.requestOptions = options;
+  return makeBadResponse(r);
+}
+
 RestException::RestException(RestErrorPtr error) : error_(std::move(error)) {
   text_ = (enumName(error_->type) + ": " + error_->method + " " + error_->uriForLog() + " " + error_->message)
               .toStdString();

@@ -28,6 +28,8 @@ RestErrorPtr makeRestError(const RequestOptions& options, HttpErrorType type, QS
                            QVariant error = {});
 // A bad response made from an answer (real or made up).
 RestErrorPtr makeBadResponse(const RestResponse& response);
+// The 401 of a request refused before it went out (no session to send it with).
+RestErrorPtr makeUnauthorized(const RequestOptions& options);
 
 // How an error travels as a C++ exception.
 class RestException : public std::exception {

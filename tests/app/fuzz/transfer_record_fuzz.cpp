@@ -38,7 +38,7 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using WireJson = nlohmann::json;
 using namespace zorva;
 
 template <typename T>
@@ -46,42 +46,42 @@ void exercise(const T& record) {
   if constexpr (requires { record.toString(); }) (void)record.toString();
   if constexpr (requires {
                   record.toJson();
-                  T::fromJson(Json());
+                  T::fromJson(WireJson());
                   record == record;
                 }) {
     const std::string written = record.toJson().dump();
-    const T again = T::fromJson(Json::parse(written));
+    const T again = T::fromJson(WireJson::parse(written));
     FUZZ_CHECK(again == record);
   }
 }
 
-using Reader = std::function<void(const Json&)>;
+using Reader = std::function<void(const WireJson&)>;
 
 // Bodies read through Qt's JSON (error answers, challenges) as the REST layer
 // hands them over.
-QVariantMap variantMapOf(const Json& j) {
+QVariantMap variantMapOf(const WireJson& j) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(j.dump())).toVariant().toMap();
 }
 
 template <typename T>
-void readMapAs(const Json& j) {
+void readMapAs(const WireJson& j) {
   if (!j.is_object()) return;
   const T record = T::fromJson(variantMapOf(j));
   (void)record.toString();
   if constexpr (requires { record.toJson().dump(); }) {
-    FUZZ_CHECK(T::fromJson(variantMapOf(Json::parse(record.toJson().dump()))) == record);
+    FUZZ_CHECK(T::fromJson(variantMapOf(WireJson::parse(record.toJson().dump()))) == record);
   } else {
     FUZZ_CHECK(T::fromJson(record.toJson()) == record);
   }
 }
 
 template <typename T>
-void readAs(const Json& j) {
+void readAs(const WireJson& j) {
   exercise(T::fromJson(j));
 }
 
 template <typename T>
-void readPageOf(const Json& j) {
+void readPageOf(const WireJson& j) {
   const auto page = PageDto<T>::fromJson(j, PageDto<T>::objectReader(T::fromJson));
   for (const T& item : page.content()) exercise(item);
 }
@@ -127,7 +127,7 @@ const std::vector<Reader>& families() {
       readAs<AppDownloadAssetDto>,
       readAs<AppDownloadsDto>,
       readAs<AppVersionsResponseDto>,
-      [](const Json& j) { (void)DateStringListConverter::fromJson(j); },
+      [](const WireJson& j) { (void)DateStringListConverter::fromJson(j); },
       readAs<CheckInHistoryDto>,
       readAs<LotteryRewardDto>,
       readAs<CheckInSummaryDto>,
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       exercise(AppVersionsResponseDto::fromJsonText(QByteArray(text, static_cast<qsizetype>(length))));
       return 0;
     }
-    const Json j = Json::parse(text, text + length, nullptr, false);
+    const WireJson j = WireJson::parse(text, text + length, nullptr, false);
     if (j.is_discarded()) return 0;
     read(j);
   } catch (const std::invalid_argument&) {

@@ -13,13 +13,14 @@ QCoro::Task<Result<ServerModel>> activeServer(Ref ref, bool useCache) {
   return ref.container().refresh(nodeServiceProvider)->getActiveServerConfig();
 }
 
-QCoro::Task<QString> generate(Ref ref, bool useCache, bool windowsServiceFallback) {
+QCoro::Task<QString> generateConfig(Ref ref, bool useCache, bool windowsServiceFallback) {
   return LeafCoreConfig::generateWith(ref, activeServer, useCache, windowsServiceFallback);
 }
 
 }  // namespace
 
-const Provider<LeafConfigSource> leafConfigSourceProvider("leafConfigSourceProvider",
-                                                          [](Ref) { return LeafConfigSource(generate); });
+const Provider<LeafConfigSource> leafConfigSourceProvider("leafConfigSourceProvider", [](Ref) {
+  return LeafConfigSource(generateConfig);
+});
 
 }  // namespace zorva

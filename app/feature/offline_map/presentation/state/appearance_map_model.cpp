@@ -9,7 +9,7 @@ std::size_t AppearanceMapModel::hash() const {
   std::size_t h = 17;
   for (const QString* f : {&name, &image, &imageIpad, &slideImage, &slideImageIpad, &label, &description})
     h = h * 31 + qHash(*f);
-  for (const MapTileLayer& l : tileLayers) h = h * 31 + qHash(l.urlTemplate) + qHash(l.opacity);
+  for (const MapTileLayer& l : tileLayers) h = h * 31 + qHash(l.urlTemplate) + ::qHash(l.opacity);
   return h;
 }
 

@@ -119,9 +119,9 @@ class OptionRow : public QWidget {
 };
 
 // The chevron of the field, turned by the field's transition.
-class Chevron : public QWidget {
+class SelectorChevron : public QWidget {
  public:
-  explicit Chevron(ZorvaSelectorField* field) : QWidget(field), field_(field) {
+  explicit SelectorChevron(ZorvaSelectorField* field) : QWidget(field), field_(field) {
     setObjectName("zorva_selector.chevron");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(20, 20);
@@ -346,7 +346,7 @@ ZorvaSelectorField::ZorvaSelectorField(ZorvaSelectorBase* selector)
   interaction_->setOnTap([this] { selector_->toggleMenu(); });
   activation_ = new ZorvaActivationRegion(this, [this] { selector_->toggleMenu(); });
   connect(interaction_, &ZorvaInteractionRegion::statesChanged, this, [this] { sync(); });
-  chevronIcon_ = new Chevron(this);
+  chevronIcon_ = new SelectorChevron(this);
   setProperty("zorvaRole", "button");
   setProperty("zorvaExcludeChildren", true);
 }
@@ -374,7 +374,7 @@ void ZorvaSelectorField::sync() {
   border_.animateTo(selector_->isOpen() ? t.colors.openBorder : t.colors.border, d);
   chevron_.animateTo(selector_->isOpen() ? 0.5 : 0.0, t.chevronDuration, QEasingCurve(QEasingCurve::Linear));
   setProperty("zorvaExpanded", selector_->isOpen());
-  auto* chevron = static_cast<Chevron*>(chevronIcon_);
+  auto* chevron = static_cast<SelectorChevron*>(chevronIcon_);
   chevron->color = on ? t.colors.chevron : t.colors.disabledChevron;
   chevron->update();
   update();
