@@ -195,3 +195,25 @@ function(zorva_unity target)
   set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
   target_include_directories(${target} PRIVATE "${ZORVA_REPO_ROOT}")
 endfunction()
+
+# Compiles Windows-only files with mingw-w64 as a check that they build, all
+# of them as one batch: each file alone would parse the Win32 headers again.
+# The batch names its files relative to the repository's root, so that the
+# compiler cache hits in a clone at another place. `name` is the ALL target.
+#   zorva_mingw_check(name COMPILER cxx INCLUDE dir SOURCES files... DEPENDS files...)
+function(zorva_mingw_check name)
+  cmake_parse_arguments(ARG "" "COMPILER;INCLUDE" "SOURCES;DEPENDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/windows_check)
+  set(content "")
+  foreach(src IN LISTS ARG_SOURCES)
+    file(RELATIVE_PATH rel "${ZORVA_REPO_ROOT}" "${src}")
+    string(APPEND content "#include \"${rel}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/${name}.cpp CONTENT "${content}")
+  add_custom_command(OUTPUT ${dir}/${name}.o
+    COMMAND ${ZORVA_COMPILER_LAUNCHER} ${ARG_COMPILER} -std=c++20 -Wall -Wextra -Werror -DUNICODE -D_UNICODE
+      -I${ARG_INCLUDE} -I${ZORVA_REPO_ROOT} -c ${dir}/${name}.cpp -o ${dir}/${name}.o
+    DEPENDS ${dir}/${name}.cpp ${ARG_SOURCES} ${ARG_DEPENDS}
+    COMMENT "mingw-w64: ${name}" VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${dir}/${name}.o)
+endfunction()
