@@ -571,14 +571,15 @@ TEST_F(InviteRecordsTest, PicturesOfTheRecordsAndTheHistory) {
     grab("history_error_" + tag);
     closeHost();
 
-    seed({{"failPage", nullptr}, {"delayMs", 2000}});
+    // The records' answer waits until the skeleton has been seen.
+    seed({{"failPage", nullptr}});
+    backend.hold("/api/v1/private/referrals/rewards");
     container->invalidate(referralControllerProvider);
     open(QSize(420, 860));
     ASSERT_EQ(page->bodyCase(), "skeleton");
     grab("records_skeleton_" + tag);
     closeHost();
-    seed({{"delayMs", 0}});
-    pumpUntil([] { return false; }, 2100);
+    backend.hold("/api/v1/private/referrals/rewards", false);
   }
 }
 

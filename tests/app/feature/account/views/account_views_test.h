@@ -70,12 +70,15 @@ class AccountViewsTest : public AccountTest {
     signIn();
   }
   void mount(QSize size) {
+    // A second mount meets the container's router where the last one left it.
+    const QString shown = app ? location() : QString();
     app.reset();
     app = std::make_unique<App>(*container);
     app->resize(size);
     app->show();
     // The router's first location settles before a test navigates.
-    waitFor([&] { return location() == "/Home"; }, 3000);
+    EXPECT_TRUE(waitFor([&] { return location() == "/Home" || (!shown.isEmpty() && location() == shown); }, 3000))
+        << location().toStdString();
     settle();
     // The root view's own layer shows the toasts now; record them too.
     if (auto* layer = ToastLayer::current())
