@@ -106,7 +106,10 @@ set(ZORVA_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 # Files whose own name `json` (nlohmann's type, or the strict JSON readers'
 # namespace) would meet the other one in the files before or after them
 # compile alone, and so do files whose file-local names a neighbour defines too.
+# The bridge's build stamp (revision and commit time) changes with every
+# commit: alone, it keeps its batch a cache hit in the next commit's build.
 set(ZORVA_UNITY_EXCLUDE
+  "/bridge/leaf-service-client/build_version\\.cpp$"
   "/app/feature/user/data/user_dtos\\.cpp$"
   "/app/feature/device/data/list_devices_dto\\.cpp$"
   "/app/core/preferences/preferences_store\\.cpp$"

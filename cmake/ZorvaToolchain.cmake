@@ -37,12 +37,10 @@ endif()
 
 # Inline functions stay out of the shared libraries' symbol tables: every
 # user compiles its own copy anyway, and the test build's libapp.so otherwise
-# exports some 138,000 of them, which every test program's link reads and
-# every suite's start binds. Static locals of inline functions keep their
+# exports some 138,000 of them, which every test program's link reads (a
+# link 0.8-1.1 s -> 0.6-0.8 s). Static locals of inline functions keep their
 # default visibility, so a function's one instance stays one.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_CROSSCOMPILING)
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
-endif()
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # A faster linker where one is installed.
 find_program(ZORVA_MOLD mold)
