@@ -4,22 +4,18 @@
 #include <QTemporaryDir>
 
 #include "shortcut_icons.h"
+#include "test_files.h"
 
 using namespace zorva::runner;
 namespace fs = std::filesystem;
 
 namespace {
 
+using zorva::test::writeFile;
+
 QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(data);
 }
 
 // A home of its own: desktop, applications menu and autostart folders, and a

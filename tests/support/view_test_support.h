@@ -22,6 +22,9 @@ namespace zorva::viewtest {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Put back afterwards: a test after this one in the program must not see
+    // the application's theme unless it sets it itself.
+    previousTheme_ = ui::ZorvaThemeHost::instance().theme();
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     const QString path = dir_.filePath("preferences.json");
@@ -36,6 +39,7 @@ class ViewTest : public ::testing::Test {
     delete host_;
     container_.reset();
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+    ui::ZorvaThemeHost::instance().setTheme(previousTheme_);
   }
   template <class W>
   W* show(W* w, QSize size = {}) {
@@ -57,6 +61,7 @@ class ViewTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  ui::ZorvaTheme previousTheme_;
   std::unique_ptr<ProviderContainer> container_;
   QWidget* host_ = nullptr;
   FakeClock clock_;

@@ -16,9 +16,12 @@
 #include "platform/state/async_providers.h"
 #include "platform/state/provider_container.h"
 #include "run_task.h"
+#include "test_files.h"
 
 namespace zorva {
 namespace {
+
+using zorva::test::writeFile;
 
 using Kind = AvatarImageSource::Kind;
 
@@ -30,13 +33,6 @@ QByteArray pngBytes() {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 TEST(AvatarImageTest, OnlyHttpsAddressesAndFilesInsideTheTemporaryFolderAreShown) {

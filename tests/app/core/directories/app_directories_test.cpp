@@ -10,9 +10,12 @@
 
 #include "core/directories/app_directories.h"
 #include "run_task.h"
+#include "test_files.h"
 
 namespace zorva {
 namespace {
+
+using zorva::test::writeFile;
 
 QStringList entriesOf(const QString& zip) {
   QStringList names;
@@ -25,13 +28,6 @@ QStringList entriesOf(const QString& zip) {
   archive_read_free(a);
   names.sort();
   return names;
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(data);
 }
 
 QByteArray readFile(const QString& path) {

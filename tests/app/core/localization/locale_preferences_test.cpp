@@ -25,13 +25,13 @@ QList<PlatformLocale> locales(std::initializer_list<const char*> tags) {
   return out;
 }
 
-struct MappingCase {
+struct LocaleMappingCase {
   std::initializer_list<const char*> preferred;
   AppLocale expected;
 };
 
 TEST(DeviceLocaleMapping, MapsThePreferredListInOrder) {
-  const MappingCase cases[] = {
+  const LocaleMappingCase cases[] = {
       {{"fr-FR", "zh-TW"}, AppLocale::zhHant},  // first entry that maps wins
       {{"de"}, AppLocale::en},
       {{}, AppLocale::en},
@@ -46,7 +46,7 @@ TEST(DeviceLocaleMapping, MapsThePreferredListInOrder) {
       {{"ja-JP", "ru-RU", "en-US"}, AppLocale::ru},
       {{"zh-hant"}, AppLocale::zhHant},
   };
-  for (const MappingCase& c : cases) {
+  for (const LocaleMappingCase& c : cases) {
     const auto list = locales(c.preferred);
     EXPECT_EQ(LocalePreferences::findDeviceLocale(list), c.expected)
         << (list.isEmpty() ? std::string("(empty)") : list.front().languageCode.toStdString());

@@ -5,7 +5,7 @@
 namespace zorva {
 namespace {
 
-struct Case {
+struct ParameterizedTextCase {
   const char* key;
   AppLocale locale;
   QVariantMap args;
@@ -13,11 +13,11 @@ struct Case {
 };
 
 TEST(ParameterizedTexts, EveryTextWithArgumentsInEveryLocale) {
-  const Case cases[] = {
+  const ParameterizedTextCase cases[] = {
 #include "parameterized_texts_table.inc"
   };
   std::set<std::string> keys;
-  for (const Case& c : cases) {
+  for (const ParameterizedTextCase& c : cases) {
     keys.insert(c.key);
     auto root = buildTranslations(c.locale);
     auto entry = (*root)[QString::fromUtf8(c.key)];

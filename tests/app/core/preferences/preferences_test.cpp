@@ -15,7 +15,7 @@
 namespace zorva {
 namespace {
 
-class RecordingPrinter : public LogPrinter {
+class PreferencesLogPrinter : public LogPrinter {
  public:
   void onLog(const LogRecord& r) override { lines << r.message; }
   QStringList lines;
@@ -24,7 +24,7 @@ class RecordingPrinter : public LogPrinter {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    printer = std::make_shared<RecordingPrinter>();
+    printer = std::make_shared<PreferencesLogPrinter>();
     Logger::setPrinter(printer, LogLevel::all);
     path = dir.filePath("preferences.json");
   }
@@ -52,7 +52,7 @@ class PreferencesTest : public ::testing::Test {
 
   QTemporaryDir dir;
   QString path;
-  std::shared_ptr<RecordingPrinter> printer;
+  std::shared_ptr<PreferencesLogPrinter> printer;
   std::shared_ptr<PreferencesStore> store;
 };
 

@@ -11,9 +11,12 @@
 #include "platform/ui/overlay_host.h"
 #include "run_task.h"
 #include "themed_window.h"
+#include "test_files.h"
 
 namespace zorva {
 namespace {
+
+using zorva::test::writeFile;
 
 using test::ThemedWindow;
 
@@ -22,12 +25,6 @@ W* named(QWidget* root, const char* name) {
   for (QWidget* w : root->findChildren<QWidget*>(name))
     if (auto* t = dynamic_cast<W*>(w)) return t;
   return nullptr;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 QByteArray readFile(const QString& path) {

@@ -5,15 +5,12 @@
 #include <QTemporaryDir>
 
 #include "feature/tunnel/data/leaf_asset_location.h"
+#include "test_files.h"
 
 namespace zorva {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using zorva::test::writeFile;
 
 TEST(LeafAssetLocationTest, VariableThenFileThenBundledFolder) {
   QTemporaryDir dir;
