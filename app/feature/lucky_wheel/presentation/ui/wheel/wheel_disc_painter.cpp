@@ -22,15 +22,20 @@ QPainterPath sectorPath(QPointF c, double r, int index) {
   return path;
 }
 
-void boxBlurLine(const std::vector<int>& in, std::vector<int>& out, int n, int stride, int offset, int radius) {
-  // Running sum over a window of 2r+1, edges clamped.
-  long sum = 0;
-  auto at = [&](int i) { return in[offset + std::clamp(i, 0, n - 1) * stride]; };
-  for (int i = -radius; i <= radius; ++i) sum += at(i);
+void boxBlurLine(const int* in, int* out, int n, int stride, int radius) {
+  // Running sum over a window of 2r+1, edges clamped. Plain pointer steps:
+  // the glow is blurred whenever a wheel is built, and an index call with a
+  // clamp per sample made that the wheel's slowest step.
+  const int first = in[0];
+  const int last = in[(n - 1) * stride];
+  long sum = static_cast<long>(radius + 1) * first;
+  for (int i = 1; i <= radius; ++i) sum += i < n ? in[i * stride] : last;
   const int w = 2 * radius + 1;
   for (int i = 0; i < n; ++i) {
-    out[offset + i * stride] = static_cast<int>(sum / w);
-    sum += at(i + radius + 1) - at(i - radius);
+    out[i * stride] = static_cast<int>(sum / w);
+    const int enter = i + radius + 1;
+    const int leave = i - radius;
+    sum += (enter < n ? in[enter * stride] : last) - (leave > 0 ? in[leave * stride] : first);
   }
 }
 
@@ -47,8 +52,8 @@ QImage blurredAlpha(const QImage& source, double sigma, QColor color) {
   // Three box passes of this radius approach a gaussian of sigma.
   const int radius = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) boxBlurLine(a, b, w, 1, y * w, radius);
-    for (int x = 0; x < w; ++x) boxBlurLine(b, a, h, w, x, radius);
+    for (int y = 0; y < h; ++y) boxBlurLine(a.data() + y * w, b.data() + y * w, w, 1, radius);
+    for (int x = 0; x < w; ++x) boxBlurLine(b.data() + x, a.data() + x, h, w, radius);
   }
   QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
   out.setDevicePixelRatio(source.devicePixelRatio());
