@@ -89,9 +89,9 @@ function(zorva_add_app_test_suite name)
 endfunction()
 
 # Unity build of a target: its .cpp files are compiled in batches of up to
-# ZORVA_UNITY_BATCH files. A batch takes several folders: most of its compile
-# time is the headers and inline code all its files share, and most folders
-# hold only one to three files. The batch files include the
+# ZORVA_UNITY_BATCH files (BATCH n: n files). A batch takes several folders:
+# most of its compile time is the headers and inline code all its files
+# share, and most folders hold only one to three files. The batch files include the
 # sources by paths relative to the source root, not by absolute paths as
 # CMake's own unity build does, so that the compiler cache still hits in a
 # clone at another place. Files listed in EXCLUDE (and any with their own
@@ -103,6 +103,18 @@ get_filename_component(ZORVA_REPO_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 # 32 rather than 16: the application's layers then compile in a fifth less
 # CPU time (each batch parses the project headers its files share once).
 set(ZORVA_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
+# The application's layers in the sanitizer build, which every CI machine
+# builds from scratch: batches of 64 compile its feature layer in a quarter
+# less CPU time than batches of 32 (the templates the files share are
+# instantiated and compiled once per batch). The optimised build keeps 32,
+# so the code the benchmarks measure and its build on many cores stay as
+# they are.
+if(ZORVA_SANITIZE)
+  set(_zorva_app_batch 64)
+else()
+  set(_zorva_app_batch ${ZORVA_UNITY_BATCH})
+endif()
+set(ZORVA_APP_UNITY_BATCH ${_zorva_app_batch} CACHE STRING "Sources per unity batch of the application's layers")
 # Files whose own name `json` (nlohmann's type, or the strict JSON readers'
 # namespace) would meet the other one in the files before or after them
 # compile alone, and so do files whose file-local names a neighbour defines too.
@@ -129,7 +141,11 @@ function(zorva_unity target)
   if(NOT ZORVA_UNITY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "EXCLUDE" ${ARGN})
+  set(batch_size ${ZORVA_UNITY_BATCH})
+  if(ARG_BATCH)
+    set(batch_size ${ARG_BATCH})
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(target_dir ${target} SOURCE_DIR)
   set(files)
@@ -176,13 +192,13 @@ function(zorva_unity target)
     if(folder_files AND NOT folder STREQUAL current_folder)
       list(LENGTH folder_files size)
       math(EXPR total "${count} + ${size}")
-      if(count GREATER 0 AND total GREATER ZORVA_UNITY_BATCH)
+      if(count GREATER 0 AND total GREATER batch_size)
         _zorva_unity_write()
       endif()
       foreach(held IN LISTS folder_files)
         string(APPEND content "#include \"${held}\"\n")
         math(EXPR count "${count} + 1")
-        if(count EQUAL ZORVA_UNITY_BATCH)
+        if(count EQUAL batch_size)
           _zorva_unity_write()
         endif()
       endforeach()

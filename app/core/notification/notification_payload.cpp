@@ -7,7 +7,7 @@
 namespace zorva {
 namespace {
 
-QString optionalText(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
+QString optionalPayloadText(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
 
 std::optional<QString> payloadText(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
@@ -40,8 +40,8 @@ std::optional<std::int64_t> payloadVersionCode(const nlohmann::json& object) {
 
 QString NotificationPayload::toString() const {
   return "NotificationPayload(source: " + enumText(source) +
-         ", destinationRoute: " + optionalText(destinationRoute) + ", ticketId: " + optionalText(ticketId) +
-         ", filePath: " + optionalText(filePath) + ", updateVersionCode: " +
+         ", destinationRoute: " + optionalPayloadText(destinationRoute) + ", ticketId: " + optionalPayloadText(ticketId) +
+         ", filePath: " + optionalPayloadText(filePath) + ", updateVersionCode: " +
          (updateVersionCode ? QString::number(*updateVersionCode) : QStringLiteral("null")) + ")";
 }
 

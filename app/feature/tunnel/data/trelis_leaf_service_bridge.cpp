@@ -6,7 +6,16 @@
 namespace zorva {
 namespace {
 
-using namespace trelis;
+// Names, not the namespace: batched with other files, a using-directive here
+// would reach theirs too.
+using trelis::connectLeafService;
+using trelis::DesktopServiceClient;
+using trelis::DesktopServiceEvent;
+using trelis::DesktopServiceRevisionFilter;
+using trelis::DesktopServiceSnapshot;
+using trelis::DesktopServiceStatus;
+using trelis::initializeTrelis;
+using trelis::isTrelisInitialized;
 
 class TrelisSession : public LeafServiceSession {
  public:
