@@ -91,10 +91,10 @@ endfunction()
 # Unity build of a target: its .cpp files are compiled in batches of up to
 # ZORVA_UNITY_BATCH files (BATCH n: n files). A batch takes several folders:
 # most of its compile time is the headers and inline code all its files
-# share, and most folders hold only one to three files. The batch files include the
-# sources by paths relative to the source root, not by absolute paths as
-# CMake's own unity build does, so that the compiler cache still hits in a
-# clone at another place. Files listed in EXCLUDE (and any with their own
+# share, and most folders hold only one to three files. The batch files
+# include the sources by paths relative to the source root, not by absolute
+# paths as CMake's own unity build does, so that the compiler cache still hits
+# in a clone at another place. Files listed in EXCLUDE (and any with their own
 # compile options) compile alone.
 option(ZORVA_UNITY "Compile sources in batches" ON)
 # The repository's root, also for a project of its own below it (the Windows

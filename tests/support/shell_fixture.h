@@ -20,6 +20,7 @@
 #include "platform/async/microtask.h"
 #include "platform/state/provider_container.h"
 #include "screen/shell/shell_views.h"
+#include "theme_host_state.h"
 
 namespace zorva::test {
 
@@ -158,9 +159,6 @@ class ShellFixture {
     for (auto& x : setup_.extraOverrides) o.push_back(std::move(x));
     setup_.extraOverrides.clear();
     container = std::make_shared<ProviderContainer>(std::move(o));
-    // Put back at the end: the program's later tests must not inherit them.
-    previousTheme_ = ui::ZorvaThemeHost::instance().theme();
-    previousNoAnimations_ = ui::ZorvaThemeHost::instance().disableAnimations();
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(setup_.locale).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     // The sign-in state and the application information load first, as at start.
@@ -171,8 +169,6 @@ class ShellFixture {
   ~ShellFixture() {
     routerKeep_ = {};
     settle();
-    ui::ZorvaThemeHost::instance().setTheme(previousTheme_);
-    ui::ZorvaThemeHost::instance().setDisableAnimations(previousNoAnimations_);
   }
 
   Router& router() {
@@ -213,8 +209,7 @@ class ShellFixture {
 
  private:
   ShellSetup setup_;
-  ui::ZorvaTheme previousTheme_;
-  bool previousNoAnimations_ = false;
+  ThemeHostState themeState_;  // what the theme host had before this fixture set it
   std::shared_ptr<MemoryLocaleStore> localeStore_ = std::make_shared<MemoryLocaleStore>();
   std::shared_ptr<ScriptedAuth> auth_;
   std::shared_ptr<Router> router_;

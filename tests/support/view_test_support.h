@@ -16,15 +16,13 @@
 #include "platform/time/fake_clock.h"
 #include "platform/ui/provider_scope.h"
 #include "run_task.h"
+#include "theme_host_state.h"
 
 namespace zorva::viewtest {
 
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Put back afterwards: a test after this one in the program must not see
-    // the application's theme unless it sets it itself.
-    previousTheme_ = ui::ZorvaThemeHost::instance().theme();
     ui::ZorvaThemeHost::instance().setTheme(AppTheme::forLocale(AppLocale::en).qeltLightTheme());
     ui::ZorvaThemeHost::instance().setDisableAnimations(true);
     const QString path = dir_.filePath("preferences.json");
@@ -38,8 +36,6 @@ class ViewTest : public ::testing::Test {
   void TearDown() override {
     delete host_;
     container_.reset();
-    ui::ZorvaThemeHost::instance().setDisableAnimations(false);
-    ui::ZorvaThemeHost::instance().setTheme(previousTheme_);
   }
   template <class W>
   W* show(W* w, QSize size = {}) {
@@ -61,7 +57,7 @@ class ViewTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  ui::ZorvaTheme previousTheme_;
+  test::ThemeHostState themeState_;  // put back when the test ends
   std::unique_ptr<ProviderContainer> container_;
   QWidget* host_ = nullptr;
   FakeClock clock_;

@@ -40,8 +40,9 @@ std::optional<std::int64_t> payloadVersionCode(const nlohmann::json& object) {
 
 QString NotificationPayload::toString() const {
   return "NotificationPayload(source: " + enumText(source) +
-         ", destinationRoute: " + optionalPayloadText(destinationRoute) + ", ticketId: " + optionalPayloadText(ticketId) +
-         ", filePath: " + optionalPayloadText(filePath) + ", updateVersionCode: " +
+         ", destinationRoute: " + optionalPayloadText(destinationRoute) +
+         ", ticketId: " + optionalPayloadText(ticketId) + ", filePath: " + optionalPayloadText(filePath) +
+         ", updateVersionCode: " +
          (updateVersionCode ? QString::number(*updateVersionCode) : QStringLiteral("null")) + ")";
 }
 
