@@ -47,6 +47,13 @@ class ZORVA_APP_API EngineHost {
   // wakes this instance); starts that arrived before a handler was set are
   // handed over, in order, as soon as it is.
   virtual void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) { (void)handler; }
+
+  // Runs `then` on the UI thread once the window's first frame is on screen,
+  // so that start-up work does not hold that frame back; at once when the
+  // frame is already shown or the host has no window.
+  virtual void afterFirstFrame(std::function<void()> then) {
+    if (then) then();
+  }
 };
 
 // The one entry of the application code, called by the runner on the UI

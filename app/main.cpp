@@ -38,8 +38,9 @@ QCoro::Task<> start(EngineHost* host, Environment environment) {
 
 // Links among the command-line arguments reach the deep-link service.
 void appMain(EngineHost& host) {
-  // The desktop's "animations off" setting stands for reduced motion.
-  followPlatformAnimationSetting(QCoreApplication::instance());
+  // The desktop's "animations off" setting stands for reduced motion; its
+  // reader starts a worker thread and a settings tool: after the first frame.
+  host.afterFirstFrame([] { followPlatformAnimationSetting(QCoreApplication::instance()); });
   start(&host, environmentFromString(BuildSettings::environment()));
 }
 

@@ -33,6 +33,7 @@
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/completer.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/os/deep_link_facility.h"
 #include "platform/os/window_manager.h"
@@ -209,6 +210,11 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
     co_await init<Unit>(
         "hooks", [c] { return hooksWork(c); }, clock);
     co_await safeInit<Unit>("window controller", waitFor(c, &windowNotifierProvider), std::nullopt, clock);
+    // The window is placed; the rest (the secure store's backend library, the
+    // database, the first requests) waits for its first frame.
+    Completer<> framed;
+    host.afterFirstFrame([framed]() mutable { framed.complete(); });
+    co_await framed.wait();
     co_await init<AppDirectoriesData>("directories", valueOf(c, &appDirectoriesProvider), clock);
     LoggerController::init();
     // Refused backend settings stop the start before anything is sent.

@@ -100,10 +100,14 @@ int main(int argc, char** argv) {
   runner::HostWindow window({});
   Milestones m;
   QObject::connect(&window, &runner::HostWindow::firstShown, [&] { m.shown = clock.nsecsElapsed() / 1e6; });
-  if (!window.create([storage](EngineHost& host) { start(&host, storage); })) return 1;
-  // Wide enough for the desktop home, whose server list sits beside the map
-  // (the default size shows it in a sheet under the connection card).
-  window.resize(1260, 780);
+  if (!window.create([storage, &window](EngineHost& host) {
+        // Wide enough for the desktop home, whose server list sits beside the
+        // map (the default size shows it in a sheet under the connection
+        // card); set before the window shows.
+        window.resize(1260, 780);
+        start(&host, storage);
+      }))
+    return 1;
 
   const auto report = [&](bool ok) {
     const auto after = [&m](double t) { return t < 0 ? -1.0 : t - m.shown; };

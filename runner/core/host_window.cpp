@@ -3,6 +3,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 #include "apk_install_channel_handler.h"
@@ -12,6 +13,13 @@
 #include "window_messages.h"
 
 namespace zorva::runner {
+namespace {
+
+// How long what waits for the first frame waits for a window that is never
+// exposed.
+constexpr int kFirstFrameWaitMs = 1000;
+
+}  // namespace
 
 HostWindow::HostWindow(QStringList arguments, QWidget* parent)
     : QWidget(parent), arguments_(std::move(arguments)) {
@@ -39,16 +47,16 @@ bool HostWindow::create(const AppEntry& entry) {
   apkInstall_ =
       std::make_unique<ApkInstallChannelHandler>(channels_, ApkInstallChannelHandler::defaultUpdateDir());
 
-  // Queued ahead of whatever the entry queues (the secure store's first read
-  // loads its backend library, for one), so that none of it delays the
-  // window; the entry's own first view is laid out by then.
-  QMetaObject::invokeMethod(this, &HostWindow::showFirstFrame, Qt::QueuedConnection);
   try {
     if (entry) entry(*this);
   } catch (const std::exception&) {
     return false;
   }
   entryRan_ = true;
+  // Shown before the event loop first turns: nothing the entry queued (the
+  // secure store's first read loads its backend library, for one) and none of
+  // the toolkit's own start in exec() comes before the window.
+  showFirstFrame();
   return true;
 }
 
@@ -58,6 +66,42 @@ void HostWindow::showFirstFrame() {
   if (layout()) layout()->activate();
   showNormal();
   if (activateWhenShown_) activate();
+  // The first frame is painted while the toolkit handles the window's first
+  // exposure; a window that is never exposed (started minimised by the
+  // desktop) must not hold back what waits for that frame.
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+  QTimer::singleShot(kFirstFrameWaitMs, this, &HostWindow::finishFirstFrame);
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    // Queued: the toolkit paints and flushes the frame once this returns.
+    QMetaObject::invokeMethod(this, &HostWindow::finishFirstFrame, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HostWindow::finishFirstFrame() {
+  if (frameShown_) return;
+  frameShown_ = true;
+  // Decoding the icon file loads the image plugins: after the first frame.
+  const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
+  // An icon the app set meanwhile (through its channel) stays.
+  if (!classIcon.isNull() && windowIcon().isNull()) setWindowIcon(classIcon);
+  const auto waiting = std::move(afterFirstFrame_);
+  afterFirstFrame_.clear();
+  for (const auto& then : waiting) then();
+  emit firstFrameShown();
+}
+
+void HostWindow::afterFirstFrame(std::function<void()> then) {
+  if (!then) return;
+  if (frameShown_) {
+    then();
+    return;
+  }
+  afterFirstFrame_.push_back(std::move(then));
 }
 
 void HostWindow::showEvent(QShowEvent* event) {
@@ -65,12 +109,6 @@ void HostWindow::showEvent(QShowEvent* event) {
   applyWindowFrameTheme(reinterpret_cast<void*>(winId()));
   if (!shownOnce_) {
     shownOnce_ = true;
-    // Decoding the icon file loads the image plugins: after the first frame.
-    QTimer::singleShot(0, this, [this] {
-      const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
-      // An icon the app set meanwhile (through its channel) stays.
-      if (!classIcon.isNull() && windowIcon().isNull()) setWindowIcon(classIcon);
-    });
     emit firstShown();
   }
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app_entry.h"
 #include "platform/channel/method_channel.h"
@@ -26,11 +27,11 @@ class HostWindow : public QWidget, public EngineHost {
   ~HostWindow() override;
 
   // Sizes the window (1024 by 720 logical pixels at 10, 10, scaled with the
-  // screen), installs the channels and runs the application's entry. The
-  // window is shown on the next turn of the event loop, before anything the
-  // entry queued, once the entry's first view is laid out, so no empty frame
-  // flashes; its icon follows the first frame. False when the entry fails
-  // (the window then stays hidden).
+  // screen), installs the channels, runs the application's entry and shows
+  // the window as soon as the entry returns: before the event loop runs, so
+  // before anything the entry queued, with the entry's first view laid out.
+  // Its icon follows the first frame. False when the entry fails (the window
+  // then stays hidden).
   bool create(const AppEntry& entry);
 
   // Restores a minimised window, shows a hidden one (closed to the tray),
@@ -46,19 +47,25 @@ class HostWindow : public QWidget, public EngineHost {
   QWidget* hostWindow() override { return this; }
   channel::MethodChannelRegistry& channels() override { return channels_; }
   void setLaunchArgumentsHandler(std::function<void(const QStringList&)> handler) override;
+  void afterFirstFrame(std::function<void()> then) override;
 
   QWidget* rootView() const { return rootView_; }
 
  signals:
   // Emitted once, when the window first becomes visible.
   void firstShown();
+  // Emitted once, when the first frame is on screen (or, for a window that is
+  // never exposed, once the wait for it has run out).
+  void firstFrameShown();
 
  protected:
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showFirstFrame();
+  void finishFirstFrame();
 
   QStringList arguments_;
   channel::MethodChannelRegistry channels_;
@@ -67,9 +74,11 @@ class HostWindow : public QWidget, public EngineHost {
   QPointer<QWidget> rootView_;
   std::function<void(const QStringList&)> launchHandler_;
   QList<QStringList> pendingLaunches_;
+  std::vector<std::function<void()>> afterFirstFrame_;
   bool entryRan_ = false;
   bool shownOnce_ = false;
   bool activateWhenShown_ = false;
+  bool frameShown_ = false;
 };
 
 }  // namespace zorva::runner

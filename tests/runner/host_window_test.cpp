@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -43,9 +45,8 @@ TEST(HostWindow, ShowsTheAppsRootViewAtItsSizeAfterTheEntryRan) {
     mountLabel(host);
   }));
   EXPECT_FALSE(visibleDuringEntry);
-  EXPECT_FALSE(window.isVisible());  // not before the first frame
-  QSignalSpy shown(&window, &HostWindow::firstShown);
-  ASSERT_TRUE(shown.wait(5000));
+  // Shown as the entry returns, before the event loop first turns.
+  EXPECT_TRUE(window.isVisible());
 
   EXPECT_EQ(seenArguments, (QStringList{"a", "b c"}));
   EXPECT_EQ(window.windowTitle(), "ZorvaVPN");
@@ -71,10 +72,8 @@ TEST(HostWindow, ShowsTheAppsRootViewAtItsSizeAfterTheEntryRan) {
 
 TEST(HostWindow, LaterStartsReachTheAppInOrderEvenBeforeItListens) {
   HostWindow window({});
-  ASSERT_TRUE(window.create(&mountLabel));
   window.receiveHandOff({"early"});
-  QSignalSpy shown(&window, &HostWindow::firstShown);
-  ASSERT_TRUE(shown.wait(5000));
+  ASSERT_TRUE(window.create(&mountLabel));
   window.receiveHandOff({"zorvavpn://one"});
 
   std::vector<QStringList> launches;
@@ -88,8 +87,6 @@ TEST(HostWindow, LaterStartsReachTheAppInOrderEvenBeforeItListens) {
 TEST(HostWindow, ActivationShowsAHiddenWindowAndRestoresAMinimisedOne) {
   HostWindow window({});
   ASSERT_TRUE(window.create(&mountLabel));
-  QSignalSpy shown(&window, &HostWindow::firstShown);
-  ASSERT_TRUE(shown.wait(5000));
 
   window.hide();  // closed to the tray
   window.activate();
@@ -103,11 +100,16 @@ TEST(HostWindow, ActivationShowsAHiddenWindowAndRestoresAMinimisedOne) {
 
 TEST(HostWindow, AFailingEntryFailsTheWindow) {
   HostWindow window({});
-  EXPECT_FALSE(window.create([](zorva::EngineHost&) { throw std::runtime_error("no engine"); }));
-  // Its queued first show does nothing: the window never comes up.
+  bool ranAfterFrame = false;
+  EXPECT_FALSE(window.create([&](zorva::EngineHost& host) {
+    host.afterFirstFrame([&] { ranAfterFrame = true; });
+    throw std::runtime_error("no engine");
+  }));
+  // The window never comes up, and nothing waits on its frame.
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(ranAfterFrame);
 }
 
 // Work the entry queues (the secure store's first read among it) runs after
@@ -123,10 +125,49 @@ TEST(HostWindow, WorkTheEntryQueuedRunsOnceTheWindowIsUp) {
       if (!visibleInQueuedWork) visibleInQueuedWork = window.isVisible();
     });
   }));
-  QSignalSpy shown(&window, &HostWindow::firstShown);
-  ASSERT_TRUE(shown.wait(5000));
+  QSignalSpy framed(&window, &HostWindow::firstFrameShown);
+  ASSERT_TRUE(framed.wait(5000));
   ASSERT_TRUE(visibleInQueuedWork.has_value());
   EXPECT_TRUE(*visibleInQueuedWork);
+}
+
+// Start-up work the entry hands to afterFirstFrame runs once the window has
+// been exposed and painted, in the order it was handed over; what comes later
+// runs at once.
+TEST(HostWindow, WorkAfterTheFirstFrameWaitsForTheWindowsFirstExposure) {
+  HostWindow window({});
+  std::vector<std::string> order;
+  std::vector<bool> exposedWhenRun;
+  ASSERT_TRUE(window.create([&](zorva::EngineHost& host) {
+    mountLabel(host);
+    host.afterFirstFrame([&] {
+      order.push_back("first");
+      exposedWhenRun.push_back(window.windowHandle()->isExposed());
+    });
+    host.afterFirstFrame([&] { order.push_back("second"); });
+  }));
+  EXPECT_TRUE(order.empty());
+  QSignalSpy framed(&window, &HostWindow::firstFrameShown);
+  ASSERT_TRUE(framed.wait(5000));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(exposedWhenRun, std::vector<bool>{true});
+  window.afterFirstFrame([&] { order.push_back("late"); });
+  EXPECT_EQ(order.back(), "late");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(framed.count(), 1);
+}
+
+// A window that is never exposed does not hold that work back for good.
+TEST(HostWindow, WorkAfterTheFirstFrameRunsEvenIfTheWindowIsNeverExposed) {
+  HostWindow window({});
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  bool ran = false;
+  ASSERT_TRUE(window.create([&](zorva::EngineHost& host) { host.afterFirstFrame([&] { ran = true; }); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+  QSignalSpy framed(&window, &HostWindow::firstFrameShown);
+  ASSERT_TRUE(framed.wait(5000));
+  EXPECT_TRUE(ran);
 }
 
 // The program's icon follows the first frame; one the app set before then
@@ -142,10 +183,8 @@ TEST(HostWindow, TheIconFollowsTheFirstFrameAndKeepsOneTheAppSet) {
       if (appSetsIcon) window.setWindowIcon(appIcon);
     }));
     EXPECT_EQ(window.windowIcon().isNull(), !appSetsIcon) << appSetsIcon;
-    QSignalSpy shown(&window, &HostWindow::firstShown);
-    ASSERT_TRUE(shown.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.windowIcon().isNull(), 5000);
-    QCoreApplication::processEvents();
+    QSignalSpy framed(&window, &HostWindow::firstFrameShown);
+    ASSERT_TRUE(framed.wait(5000));
     if (appSetsIcon) {
       EXPECT_EQ(window.windowIcon().cacheKey(), appIcon.cacheKey());
     } else {

@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
@@ -30,7 +33,16 @@ namespace {
 class RecordingHost : public EngineHost {
  public:
   void mountRootView(QWidget* view) override { mounted.reset(view); }
+  void afterFirstFrame(std::function<void()> then) override {
+    if (firstFrame) {
+      firstFrame(std::move(then));
+    } else {
+      then();
+    }
+  }
   std::unique_ptr<QWidget> mounted;
+  // Stands for the window's first frame: gets what waits for it.
+  std::function<void(std::function<void()>)> firstFrame;
 };
 
 class Counting : public TokenRefreshController, public LanguageSettingsController {
@@ -99,7 +111,8 @@ struct StartupRun {
 class BootstrapTest : public ::testing::Test {
  protected:
   StartupRun run(bool signedIn, std::vector<ProviderOverride> extra = {},
-                 Environment env = Environment::dev) {
+                 Environment env = Environment::dev,
+                 std::function<void(std::function<void()>)> firstFrame = {}) {
     auto storage = std::make_shared<InMemorySecureStorage>();
     if (signedIn) {
       test::runTask(storage->write("accessToken", "a"));
@@ -134,6 +147,7 @@ class BootstrapTest : public ::testing::Test {
     };
     for (auto& o : extra) hooks.extraOverrides.push_back(std::move(o));
     RecordingHost host;
+    host.firstFrame = std::move(firstFrame);
     StartupRun r;
     testing::internal::CaptureStdout();
     try {
@@ -236,6 +250,44 @@ TEST_F(BootstrapTest, SignedInWarmsUpBeforeTheConcurrentPhaseAndSyncsTheLocale) 
   // The token refresh controller exists in this run, so its step succeeds.
   EXPECT_FALSE(r.lines.filter(QRegularExpression(R"(optional \[token refresh controller\] initialized in)"))
                    .isEmpty());
+}
+
+// The window is placed before it shows; everything after that (the secure
+// store, the database, the first requests) waits for its first frame.
+TEST_F(BootstrapTest, OnlyTheWindowsPlacementComesBeforeItsFirstFrame) {
+  bool directoriesBuilt = false;
+  std::optional<bool> builtBeforeTheFrame;
+  const StartupRun r = run(
+      false,
+      {appDirectoriesProvider.overrideWith([this, &directoriesBuilt] {
+        struct Marking : AppDirectories {
+          QString base;
+          bool* built = nullptr;
+          QCoro::Task<AppDirectoriesData> build() override {
+            *built = true;
+            co_return AppDirectoriesData{base, base, base, base};
+          }
+        };
+        auto m = std::make_shared<Marking>();
+        m->base = dir.path();
+        m->built = &directoriesBuilt;
+        return m;
+      })},
+      Environment::dev,
+      [&](std::function<void()> then) {
+        // The frame comes once the event loop turns.
+        QTimer::singleShot(0, [&, then] {
+          builtBeforeTheFrame = directoriesBuilt;
+          then();
+        });
+      });
+  ASSERT_FALSE(r.failed);
+  EXPECT_TRUE(r.mounted);
+  ASSERT_TRUE(builtBeforeTheFrame.has_value());
+  EXPECT_FALSE(*builtBeforeTheFrame);
+  EXPECT_TRUE(directoriesBuilt);
+  EXPECT_LT(indexOf(r, "[INFO] initializing optional [window controller]"),
+            indexOf(r, "[INFO] initializing [directories]"));
 }
 
 TEST_F(BootstrapTest, RequiredStepFailureStopsBeforeTheRootView) {
