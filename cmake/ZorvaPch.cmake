@@ -28,14 +28,15 @@ set(ZORVA_PCH_QT_CORE
   <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QJsonArray>
   <QFuture> <QJsonDocument> <QJsonObject> <QList> <QLocale> <QObject> <QPointer> <QString> <QStringList>
   <QTimer> <QUrl> <QVariant>
-  <qcoro/qcorotask.h> <nlohmann/json.hpp> <spdlog/spdlog.h>)
+  <qcoro/qcorotask.h> <nlohmann/json.hpp>)
 set(ZORVA_PCH_QT_WIDGETS
   <QApplication> <QColor> <QFont> <QHBoxLayout> <QKeyEvent> <QLabel> <QMouseEvent> <QPainter>
   <QPainterPath> <QPixmap> <QVBoxLayout> <QWidget>)
 # What the headers above need: their users link the same, so both see the
-# same macros (spdlog's and fmt's above all).
+# same macros (spdlog's and fmt's above all; spdlog itself stays out, as only
+# the logger's few files include it and it compiles into them).
 set(ZORVA_PCH_APP_LIBS
-  Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json spdlog::spdlog)
+  Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json zorva_spdlog)
 
 set(_zorva_pch_dir ${CMAKE_BINARY_DIR}/pch)
 
