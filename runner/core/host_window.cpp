@@ -85,13 +85,16 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
 void HostWindow::finishFirstFrame() {
   if (frameShown_) return;
   frameShown_ = true;
-  // Decoding the icon file loads the image plugins: after the first frame.
-  const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
-  // An icon the app set meanwhile (through its channel) stays.
-  if (!classIcon.isNull() && windowIcon().isNull()) setWindowIcon(classIcon);
   const auto waiting = std::move(afterFirstFrame_);
   afterFirstFrame_.clear();
   for (const auto& then : waiting) then();
+  // Decoding the icon file loads the image plugins: after the first frame,
+  // and behind the start-up work that was waiting for it.
+  QTimer::singleShot(0, this, [this] {
+    const QIcon classIcon = AppIconChannelHandler::builtInIcon(kIconDefault);
+    // An icon the app set meanwhile (through its channel) stays.
+    if (!classIcon.isNull() && windowIcon().isNull()) setWindowIcon(classIcon);
+  });
   emit firstFrameShown();
 }
 
