@@ -52,7 +52,6 @@ bool HostWindow::create(const AppEntry& entry) {
   } catch (const std::exception&) {
     return false;
   }
-  entryRan_ = true;
   // Shown before the event loop first turns: nothing the entry queued (the
   // secure store's first read loads its backend library, for one) and none of
   // the toolkit's own start in exec() comes before the window.
@@ -61,7 +60,7 @@ bool HostWindow::create(const AppEntry& entry) {
 }
 
 void HostWindow::showFirstFrame() {
-  if (shownOnce_ || !entryRan_) return;
+  if (shownOnce_) return;
   ensurePolished();
   if (layout()) layout()->activate();
   showNormal();

@@ -75,7 +75,6 @@ class HostWindow : public QWidget, public EngineHost {
   std::function<void(const QStringList&)> launchHandler_;
   QList<QStringList> pendingLaunches_;
   std::vector<std::function<void()>> afterFirstFrame_;
-  bool entryRan_ = false;
   bool shownOnce_ = false;
   bool activateWhenShown_ = false;
   bool frameShown_ = false;
