@@ -13,7 +13,7 @@ packages=(
   libqt6concurrent6 qcoro-qt6-dev qtkeychain-qt6-dev
   # libraries
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev libspdlog-dev libfmt-dev
-  libarchive-dev libjpeg-dev librlottie-dev libmd4c-dev libicu-dev libasio-dev
+  libarchive-dev libjpeg-dev zlib1g-dev librlottie-dev libmd4c-dev libicu-dev libasio-dev
   libcpp-httplib-dev libssl-dev openssl
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
