@@ -236,3 +236,24 @@ function(zorva_mingw_check name)
     COMMENT "mingw-w64: ${name}" VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${dir}/${name}.o)
 endfunction()
+
+# The benchmarks run from the optimised build (./dev bench). The sanitizer
+# build, which is the test build, only compiles them, so every test run still
+# sees a benchmark that no longer builds, and skips their 20-odd links (each
+# reads the whole test libapp.so). Code that never runs there needs neither
+# the sanitizers' checks nor debug information, which cost a fourth of its
+# compile time. The precompiled header was made with -fsanitize=address, so
+# that flag stays and an ignore list covering every source stops the checks;
+# it is named relative to the build folder, where Ninja runs the compiler, so
+# the compiler cache sees the same command in every clone.
+if(ZORVA_SANITIZE)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/unchecked_sources.txt CONTENT "src:*\n")
+endif()
+function(zorva_bench_program name)
+  if(ZORVA_SANITIZE)
+    add_library(${name} OBJECT ${ARGN})
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined -fsanitize-ignorelist=unchecked_sources.txt -g0)
+  else()
+    add_executable(${name} ${ARGN})
+  endif()
+endfunction()

@@ -32,7 +32,7 @@ int LottieComposition::frameAt(double progress) const {
   return std::min(frames_ - 1, static_cast<int>(std::floor(progress * (frames_ - 1) + 0.5)));
 }
 
-QImage LottieComposition::render(int frame, QSize pixels) const {
+QImage LottieComposition::render(int frame, QSize pixels, qreal devicePixelRatio) const {
   if (pixels.isEmpty()) return {};
   frame = std::clamp(frame, 0, std::max(0, frames_ - 1));
   std::lock_guard lock(renderLock_);
@@ -44,12 +44,17 @@ QImage LottieComposition::render(int frame, QSize pixels) const {
     d.animation = rlottie::Animation::loadFromData(json_, key_, "", false);
     if (!d.animation) return {};
   }
-  if (frame == d.lastFrame) return d.last;
-  QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (frame == d.lastFrame && d.last.devicePixelRatio() == devicePixelRatio) return d.last;
+  // The picture before the last one is drawn over once its viewer has moved
+  // on: a fresh image a frame would be allocated, cleared and faulted in anew.
+  QImage img = std::move(d.spare);
+  if (!img.isDetached()) img = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(devicePixelRatio);
   img.fill(Qt::transparent);
   rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), static_cast<size_t>(pixels.width()),
                            static_cast<size_t>(pixels.height()), static_cast<size_t>(img.bytesPerLine()));
   d.animation->renderSync(static_cast<size_t>(frame), surface);
+  d.spare = std::move(d.last);
   d.last = img;
   d.lastFrame = frame;
   return img;

@@ -28,7 +28,9 @@ class LottieComposition {
   QSize size() const { return size_; }
   // The frame for a progress of 0..1, drawn to fill `pixels`.
   int frameAt(double progress) const;
-  QImage render(int frame, QSize pixels) const;
+  // The image comes with `devicePixelRatio` set, so a caller never detaches
+  // it to set its own.
+  QImage render(int frame, QSize pixels, qreal devicePixelRatio = 1.0) const;
 
  private:
   LottieComposition() = default;
@@ -40,6 +42,7 @@ class LottieComposition {
   struct Drawn {
     std::unique_ptr<rlottie::Animation> animation;
     QImage last;
+    QImage spare;  // the picture before `last`, drawn over when no one holds it
     int lastFrame = -1;
   };
   mutable std::map<std::pair<int, int>, Drawn> drawn_;

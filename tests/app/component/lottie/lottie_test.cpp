@@ -171,6 +171,16 @@ TEST(LottieAnimationTest, DecodesOncePerPathOnAWorkerAndPlaysOnTheClock) {
   for (int y = 0; y < again.height(); ++y)
     for (int x = 0; x < again.width(); ++x) opaque += qAlpha(again.pixel(x, y)) > 0;
   EXPECT_GT(opaque, 500);
+  // Frames drawn later never draw over one a caller still holds, and the
+  // image carries the ratio asked for.
+  const auto& comp = *a->composition();
+  const int other = (frame + comp.frameCount() / 2) % comp.frameCount();
+  const QImage kept = comp.render(other, QSize(96, 96), 2.0);
+  const QImage keptCopy = kept.copy();
+  EXPECT_EQ(kept.devicePixelRatio(), 2.0);
+  for (int k = 1; k <= 4; ++k) comp.render((other + k * 7) % comp.frameCount(), QSize(96, 96), 2.0);
+  EXPECT_EQ(kept, keptCopy);
+  EXPECT_EQ(comp.render(other, QSize(96, 96), 2.0), keptCopy);
   // An asset that does not decode shows nothing and does not play.
   auto* broken = new LottieAnimation(sized("assets/svg/back.svg", 10, 10), &host, clock);
   QTRY_VERIFY(broken->failed());
