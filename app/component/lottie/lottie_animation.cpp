@@ -92,6 +92,7 @@ void LottieAnimation::paintEvent(QPaintEvent*) {
                  std::max(1, static_cast<int>(std::ceil(drawn.height() * dpr))));
   const int frame = currentFrame();
   if (frame != frameOf_ || frameImage_.size() != px) {
+    frameImage_ = QImage();
     frameImage_ = composition_->render(frame, px, dpr);
     frameOf_ = frame;
   }

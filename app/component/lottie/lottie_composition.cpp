@@ -44,17 +44,19 @@ QImage LottieComposition::render(int frame, QSize pixels, qreal devicePixelRatio
     d.animation = rlottie::Animation::loadFromData(json_, key_, "", false);
     if (!d.animation) return {};
   }
-  if (frame == d.lastFrame && d.last.devicePixelRatio() == devicePixelRatio) return d.last;
-  // The picture before the last one is drawn over once its viewer has moved
-  // on: a fresh image a frame would be allocated, cleared and faulted in anew.
-  QImage img = std::move(d.spare);
+  if (frame == d.lastFrame) {
+    d.last.setDevicePixelRatio(devicePixelRatio);
+    return d.last;
+  }
+  // The last picture is drawn over when no caller holds it any more: a fresh
+  // image a frame would be allocated, cleared and faulted in anew.
+  QImage img = std::move(d.last);
   if (!img.isDetached()) img = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(devicePixelRatio);
   img.fill(Qt::transparent);
   rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), static_cast<size_t>(pixels.width()),
                            static_cast<size_t>(pixels.height()), static_cast<size_t>(img.bytesPerLine()));
   d.animation->renderSync(static_cast<size_t>(frame), surface);
-  d.spare = std::move(d.last);
   d.last = img;
   d.lastFrame = frame;
   return img;

@@ -29,7 +29,8 @@ class LottieComposition {
   // The frame for a progress of 0..1, drawn to fill `pixels`.
   int frameAt(double progress) const;
   // The image comes with `devicePixelRatio` set, so a caller never detaches
-  // it to set its own.
+  // it to set its own. A caller that lets go of its previous frame first has
+  // it drawn over instead of a new one allocated.
   QImage render(int frame, QSize pixels, qreal devicePixelRatio = 1.0) const;
 
  private:
@@ -42,7 +43,6 @@ class LottieComposition {
   struct Drawn {
     std::unique_ptr<rlottie::Animation> animation;
     QImage last;
-    QImage spare;  // the picture before `last`, drawn over when no one holds it
     int lastFrame = -1;
   };
   mutable std::map<std::pair<int, int>, Drawn> drawn_;
