@@ -1,5 +1,5 @@
 // A platform source that reaches up into core: its header is not found.
-#include "platform/time/clock.h"
 #include "core/error/result.h"
+#include "platform/time/clock.h"
 
 int layeringProbe() { return 0; }
