@@ -13,11 +13,6 @@
 # and users name it by a path relative to the build folder, where Ninja runs
 # the compiler.
 option(ZORVA_PRECOMPILED_HEADERS "Precompiled headers for the heavy system headers" ON)
-# The sanitizer build compiles the headers' inline code once, into an object
-# of each header that its users link, instead of once in every batch: a test
-# batch then compiles in about a quarter less time. The optimised build keeps
-# that code in its users, where the optimiser can inline it.
-option(ZORVA_PCH_CODEGEN "Precompiled headers' inline code compiled once (sanitizer build)" ${ZORVA_SANITIZE})
 if(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
   set(_zorva_pch_home "$ENV{HOME}/.cache/zorvavpn-pch")
 else()
@@ -45,15 +40,13 @@ set(ZORVA_PCH_APP_LIBS
 
 set(_zorva_pch_dir ${CMAKE_BINARY_DIR}/pch)
 
-# zorva_add_pch(name HEADERS <h>... LIBS <lib>... [OPTIONS <flag>...] [NO_CODEGEN]):
-# precompiles the headers into ${CMAKE_BINARY_DIR}/pch/<name>.pch with the
-# usage requirements of LIBS and the extra compile flags OPTIONS, which its
-# users must share. NO_CODEGEN: its users compile the inline code themselves.
+# zorva_add_pch(name HEADERS <h>... LIBS <lib>...): precompiles the headers
+# into ${CMAKE_BINARY_DIR}/pch/<name>.pch with the usage requirements of LIBS.
 function(zorva_add_pch name)
   if(NOT ZORVA_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_CODEGEN" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
   set(content "// System headers precompiled for ZorvaVPN (${name}); written by cmake/ZorvaPch.cmake.\n#pragma once\n")
   foreach(header IN LISTS ARG_HEADERS)
     string(APPEND content "#include ${header}\n")
@@ -66,36 +59,17 @@ function(zorva_add_pch name)
   endif()
   add_library(${name} OBJECT ${source})
   set_source_files_properties(${source} PROPERTIES LANGUAGE CXX)
-  target_compile_options(${name} PRIVATE ${ARG_OPTIONS} -x c++-header "SHELL:-Xclang -fno-pch-timestamp"
+  target_compile_options(${name} PRIVATE -x c++-header "SHELL:-Xclang -fno-pch-timestamp"
     -fpch-instantiate-templates)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF
     POSITION_INDEPENDENT_CODE ON)
-  set(pch ${_zorva_pch_dir}/${name}.pch)
   # The compiler cache knows a precompiled header by its extension.
-  add_custom_command(OUTPUT ${pch}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_OBJECTS:${name}> ${pch}
+  add_custom_command(OUTPUT ${_zorva_pch_dir}/${name}.pch
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_OBJECTS:${name}> ${_zorva_pch_dir}/${name}.pch
     DEPENDS $<TARGET_OBJECTS:${name}>
     COMMENT "Precompiled header ${name}" VERBATIM)
-  add_custom_target(${name}_file DEPENDS ${pch})
-  if(ZORVA_PCH_CODEGEN AND NOT ARG_NO_CODEGEN)
-    # <name>_code: the header's inline functions and the templates it
-    # instantiates, compiled from the .pch itself with the users' flags (-x
-    # none lets the driver take the file for what its extension says). Every
-    # symbol in it is weak, so a program may link several such objects. It
-    # holds every inline function of the headers, used or not, and one of
-    # libstdc++'s calls a function the library does not export: its programs
-    # drop unused sections, that one with them.
-    target_compile_options(${name} PRIVATE -fpch-codegen)
-    add_library(${name}_code STATIC ${pch})
-    set_source_files_properties(${pch} PROPERTIES LANGUAGE CXX GENERATED TRUE)
-    target_compile_options(${name}_code PRIVATE ${ARG_OPTIONS} -x none -Wno-unused-command-line-argument)
-    target_link_libraries(${name}_code PRIVATE ${ARG_LIBS})
-    target_link_options(${name}_code INTERFACE -Wl,--gc-sections)
-    set_target_properties(${name}_code PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF
-      POSITION_INDEPENDENT_CODE ON
-      CXX_COMPILER_LAUNCHER ${ZORVA_REPO_ROOT}/scripts/pch-object.sh)
-  endif()
+  add_custom_target(${name}_file DEPENDS ${_zorva_pch_dir}/${name}.pch)
 endfunction()
 
 # zorva_use_pch(target name): every source of the target compiles against
@@ -132,7 +106,4 @@ function(zorva_use_pch target name)
     set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${pch})
   endforeach()
   add_dependencies(${target} ${name}_file)
-  if(TARGET ${name}_code)
-    target_link_libraries(${target} PRIVATE ${name}_code)
-  endif()
 endfunction()
