@@ -22,6 +22,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "failure_text.h"
 #include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
@@ -164,10 +165,5 @@ class TicketBackendTest : public ::testing::Test {
   std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
   std::unique_ptr<ProviderContainer> container;
 };
-
-template <typename R>
-QString failureText(const R& result) {
-  return result.isError() ? result.failure().toString() : QString();
-}
 
 }  // namespace zorva::test

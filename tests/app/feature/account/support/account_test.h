@@ -20,6 +20,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "failure_text.h"
 #include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
@@ -145,11 +146,5 @@ class AccountTest : public ::testing::Test {
   std::unique_ptr<RecordingToastHost> toastHost;
   std::unique_ptr<ProviderContainer> container;
 };
-
-// The failure's text, or "" for a success.
-template <typename R>
-QString failureText(const R& result) {
-  return result.isError() ? result.failure().toString() : QString();
-}
 
 }  // namespace zorva::test

@@ -18,6 +18,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "failure_text.h"
 #include "recording_toast_host.h"
 #include "fake_backend.h"
 #include "feature/notification/application/notification_service.h"
@@ -132,10 +133,5 @@ class NotificationTest : public ::testing::Test {
   std::vector<std::pair<std::optional<QString>, std::optional<std::int64_t>>> updateTaps;
   std::unique_ptr<ProviderContainer> container;
 };
-
-template <typename R>
-QString failureText(const R& result) {
-  return result.isError() ? result.failure().toString() : QString();
-}
 
 }  // namespace zorva::test

@@ -18,6 +18,7 @@
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
 #include "core/toast/toasts.h"
+#include "failure_text.h"
 #include "fake_backend.h"
 #include "platform/async/microtask.h"
 #include "platform/os/time_zone.h"
@@ -118,10 +119,5 @@ class RewardsTest : public ::testing::Test {
   std::vector<ProviderOverride> extraOverrides;
   std::unique_ptr<ProviderContainer> container;
 };
-
-template <typename R>
-QString failureText(const R& result) {
-  return result.isError() ? result.failure().toString() : QString();
-}
 
 }  // namespace zorva::test
