@@ -92,6 +92,7 @@ void LottieAnimation::paintEvent(QPaintEvent*) {
                  std::max(1, static_cast<int>(std::ceil(drawn.height() * dpr))));
   const int frame = currentFrame();
   if (frame != frameOf_ || frameImage_.size() != px) {
+    // Let go of the last frame first, so that it is drawn over, not copied.
     frameImage_ = QImage();
     frameImage_ = composition_->render(frame, px, dpr);
     frameOf_ = frame;
