@@ -10,6 +10,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/sheet_route.h"
+#include "manual_animation_clock.h"
 #include "run_task.h"
 #include "themed_window.h"
 
@@ -180,19 +181,24 @@ TEST_F(DropDownTest, TheTapHookRunsBeforeTheSheetAndTheKeyboardOpensItToo) {
 TEST_F(DropDownTest, TheArrowTurnsAQuarterUpIn200MsAndBackOnClose) {
   make(std::nullopt);
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  // The arrow and the sheet step on this clock, so the half-way turn is
+  // there however loaded the machine is.
+  ManualAnimationClock clock;
   QTest::mouseClick(field->box(), Qt::LeftButton, {}, field->box()->rect().center());
   SheetRoute* route = openSheet(w.window.get());
   ASSERT_NE(route, nullptr);
-  QTest::qWait(90);
+  clock.advanceBy(100);
   const double mid = field->arrowTurns();
   EXPECT_LT(mid, CustomDropDownFormField::kClosedTurns);
   EXPECT_GT(mid, CustomDropDownFormField::kOpenTurns);
-  QTest::qWait(200);
+  clock.advanceBy(100);
   EXPECT_DOUBLE_EQ(field->arrowTurns(), CustomDropDownFormField::kOpenTurns);
   QFuture<QVariant> closed = route->result();
   route->pop();
+  for (int frame = 0; frame < 200 && !closed.isFinished(); ++frame) clock.advanceBy(16);
+  ASSERT_TRUE(closed.isFinished());
   runTask(routeResult(closed));
-  QTest::qWait(260);
+  clock.advanceBy(200);
   EXPECT_DOUBLE_EQ(field->arrowTurns(), CustomDropDownFormField::kClosedTurns);
   ui::ZorvaThemeHost::instance().setDisableAnimations(true);
 }
