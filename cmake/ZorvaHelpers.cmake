@@ -25,9 +25,10 @@ endfunction()
 # SHARDS n runs the suite as n ctest tests, each a GoogleTest shard of its own,
 # so that a long suite does not keep the whole run waiting on one core. COST
 # (seconds of a run on a quiet machine) lets ctest start the long ones first
-# in a fresh build folder, which has no timings of an earlier run.
+# in a fresh build folder, which has no timings of an earlier run. NO_TESTS
+# builds the program only; zorva_add_folder_tests then adds its ctest tests.
 function(zorva_add_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TESTS" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
   zorva_collect_sources(srcs DIRS ${ARG_DIRS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -36,6 +37,15 @@ function(zorva_add_test_suite name)
   if("app" IN_LIST ARG_LIBS OR "zorva_test_support" IN_LIST ARG_LIBS)
     zorva_use_pch(${name} zorva_test_pch)
   endif()
+  if(NOT ARG_NO_TESTS)
+    _zorva_add_ctests(${name} ${name} TIMEOUT "${ARG_TIMEOUT}" SHARDS "${ARG_SHARDS}" COST "${ARG_COST}")
+  endif()
+endfunction()
+
+# The ctest tests `name` (or name_0 ... with SHARDS) that run `program`; ENV
+# adds to each test's environment.
+function(_zorva_add_ctests name program)
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -46,17 +56,30 @@ function(zorva_add_test_suite name)
   foreach(index RANGE ${last})
     set(test ${name})
     set(env "QT_QPA_PLATFORM=offscreen;ZORVA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg-config")
+    list(APPEND env ${ARG_ENV})
     if(ARG_SHARDS GREATER 1)
       set(test ${name}_${index})
       list(APPEND env "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${index}")
     endif()
-    add_test(NAME ${test} COMMAND ${name})
+    add_test(NAME ${test} COMMAND ${program})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
     if(ARG_COST)
       math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
       set_tests_properties(${test} PROPERTIES COST ${cost})
     endif()
   endforeach()
+endfunction()
+
+# The tests of one folder of a program built of several folders, as ctest
+# tests of their own: each runs only the tests written in that folder
+# (tests/support/test_main.cpp reads ZORVA_TEST_FOLDER), in a process of its
+# own, as a program of the folder alone would.
+#   zorva_add_folder_tests(program NAME name FOLDER dir [SHARDS n] [COST s] [TIMEOUT s])
+function(zorva_add_folder_tests program)
+  cmake_parse_arguments(ARG "" "NAME;FOLDER;TIMEOUT;SHARDS;COST" "" ${ARGN})
+  file(RELATIVE_PATH folder "${ZORVA_REPO_ROOT}" "${ARG_FOLDER}")
+  _zorva_add_ctests(${ARG_NAME} ${program} TIMEOUT "${ARG_TIMEOUT}" SHARDS "${ARG_SHARDS}" COST "${ARG_COST}"
+    ENV "ZORVA_TEST_FOLDER=${folder}/")
 endfunction()
 
 # Adds every folder below `dir` that holds a CMakeLists.txt, outermost first,
@@ -80,12 +103,16 @@ endfunction()
 # An app test suite: GoogleTest with a QApplication, linked to the app and the
 # test support (fake backend fixture, runTask).
 function(zorva_add_app_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TESTS" "TIMEOUT;SHARDS;COST" "DIRS;LIBS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  zorva_add_test_suite(${name} DIRS ${ARG_DIRS} LIBS zorva_test_support zorva_test_main ${ARG_LIBS}
-    TIMEOUT ${ARG_TIMEOUT} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
+  set(no_tests)
+  if(ARG_NO_TESTS)
+    set(no_tests NO_TESTS)
+  endif()
+  zorva_add_test_suite(${name} ${no_tests} DIRS ${ARG_DIRS} LIBS zorva_test_support zorva_test_main ${ARG_LIBS}
+    TIMEOUT "${ARG_TIMEOUT}" SHARDS "${ARG_SHARDS}" COST "${ARG_COST}")
 endfunction()
 
 # Unity build of a target: its .cpp files are compiled in batches of up to

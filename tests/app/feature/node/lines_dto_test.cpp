@@ -5,7 +5,7 @@
 #include "feature/node/data/dtos/json_reading.h"
 #include "feature/node/data/dtos/list_lines_response.h"
 
-namespace zorva {
+namespace zorva::test {
 namespace {
 
 using nlohmann::json;
@@ -229,4 +229,4 @@ TEST(LinesDto, WrittenFormsAndTexts) {
 }
 
 }  // namespace
-}  // namespace zorva
+}  // namespace zorva::test

@@ -20,23 +20,10 @@
 #include "platform/state/async_providers.h"
 #include "platform/time/fake_clock.h"
 #include "background_task.h"
+#include "fixed_app_info.h"
 #include "run_task.h"
 
 namespace zorva::test {
-
-class FixedAppInfo : public AppInfo {
- public:
-  QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e;
-    e.name = "ZorvaVPN";
-    e.version = "1.0.6";
-    e.buildNumber = "17";
-    e.operatingSystemVersion = "10.0";
-    e.deviceModel = "Test PC";
-    e.deviceIdentifier = "device-1";
-    co_return e;
-  }
-};
 
 // Keeps every log record of the test.
 class CapturingPrinter : public LogPrinter {

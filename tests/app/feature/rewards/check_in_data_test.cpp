@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-nlohmann::json summaryJson(nlohmann::json changes = nlohmann::json::object()) {
+nlohmann::json checkInSummaryJson(nlohmann::json changes = nlohmann::json::object()) {
   nlohmann::json j = {{"beatPercent", "85%"},
                       {"checkinPerformed", true},
                       {"currentConsecutiveDays", 3},
@@ -65,14 +65,14 @@ TEST_F(CheckInDataTest, SummaryAnswersReadStrictly) {
     bool readable;
   };
   const std::vector<Case> cases = {
-      {"complete", summaryJson(), true},
-      {"3.0 reads 3", summaryJson({{"currentConsecutiveDays", 3.0}}), true},
-      {"coin without amount", summaryJson({{"lotteryRewards", {{{"giftType", "COIN"}}}}}), true},
-      {"unknown gift type", summaryJson({{"lotteryRewards", {{{"giftType", "MYSTERY_BOX"}}}}}), false},
-      {"gift type missing", summaryJson({{"lotteryRewards", {{{"coinAmount", 3}}}}}), false},
-      {"rewards missing", summaryJson({{"lotteryRewards", nullptr}}), false},
-      {"localDate not a date", summaryJson({{"localDate", "today"}}), false},
-      {"balance as text", summaryJson({{"balance", "2"}}), false},
+      {"complete", checkInSummaryJson(), true},
+      {"3.0 reads 3", checkInSummaryJson({{"currentConsecutiveDays", 3.0}}), true},
+      {"coin without amount", checkInSummaryJson({{"lotteryRewards", {{{"giftType", "COIN"}}}}}), true},
+      {"unknown gift type", checkInSummaryJson({{"lotteryRewards", {{{"giftType", "MYSTERY_BOX"}}}}}), false},
+      {"gift type missing", checkInSummaryJson({{"lotteryRewards", {{{"coinAmount", 3}}}}}), false},
+      {"rewards missing", checkInSummaryJson({{"lotteryRewards", nullptr}}), false},
+      {"localDate not a date", checkInSummaryJson({{"localDate", "today"}}), false},
+      {"balance as text", checkInSummaryJson({{"balance", "2"}}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST_F(CheckInDataTest, SummaryAnswersReadStrictly) {
 
 TEST_F(CheckInDataTest, OptionalSummaryKeysStayOutWhenWrittenBack) {
   const auto dto =
-      CheckInSummaryDto::fromJson(summaryJson({{"lotteryRewards", {{{"giftType", "PREMIUM_Y2"}}}}}));
+      CheckInSummaryDto::fromJson(checkInSummaryJson({{"lotteryRewards", {{{"giftType", "PREMIUM_Y2"}}}}}));
   EXPECT_EQ(dto.coinMembershipBalanceChangeId, std::nullopt);
   EXPECT_EQ(dto.giftMembershipBalanceChangeId, std::nullopt);
   EXPECT_EQ(dto.nextRecoveryAt, std::nullopt);
@@ -171,7 +171,7 @@ TEST_F(CheckInDataTest, ARowFromAnotherDateShowsNoCoins) {
   };
   for (const Case c : {Case{"same day", 0ms, 20}, Case{"yesterday", -24h, 0}, Case{"tomorrow", 24h, 0}}) {
     SCOPED_TRACE(c.name);
-    dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(summaryJson())));
+    dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(checkInSummaryJson())));
     db::CheckInsCompanion written;
     written.updatedAt = clock.now().addMSecs(c.shift.count());
     database->update(db::checkInsTable(), written, db::Where{"\"id\" = 1", {}});
@@ -189,7 +189,7 @@ TEST_F(CheckInDataTest, ARowFromAnotherDateShowsNoCoins) {
 
 TEST_F(CheckInDataTest, StoredSummaryReadsBackWithoutTheAnswerOnlyFields) {
   auto dto = CheckInSummaryDto::fromJson(
-      summaryJson({{"coinMembershipBalanceChangeId", 77},
+      checkInSummaryJson({{"coinMembershipBalanceChangeId", 77},
                    {"nextRecoveryAt", "2025-03-10T12:00:00Z"},
                    {"lotteryRewards", {{{"giftType", "COIN"}, {"coinAmount", 4}}}}}));
   const auto model = CheckInModel::fromDto(dto);
@@ -218,7 +218,7 @@ TEST_F(CheckInDataTest, StoredDaysReadAsWritten) {
       {"one comma", std::string(","), {}},
       {"double comma", std::string("2025-01-02,,2025-01-03"), {QDate(2025, 1, 2), QDate(2025, 1, 3)}},
   };
-  dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(summaryJson())));
+  dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(checkInSummaryJson())));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setDates(c.text);
@@ -252,7 +252,7 @@ TEST_F(CheckInDataTest, HistoryRefreshOnAnEmptyTableWritesAPlaceholder) {
 }
 
 TEST_F(CheckInDataTest, HistoryRefreshOnARowChangesOnlyTheDays) {
-  dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(summaryJson())));
+  dao().insertOrUpdateSummary(CheckInModel::fromDto(CheckInSummaryDto::fromJson(checkInSummaryJson())));
   const auto before = *row();
   advance(1h);
   wheel({{"checkIns", {"2025-03-10"}}});

@@ -61,9 +61,9 @@ class ScriptedMobileAds : public ads::GoogleMobileAds {
   std::vector<Completer<bool>> gates;
 };
 
-class FixedUser : public UserController {
+class UserWithId : public UserController {
  public:
-  explicit FixedUser(const std::int64_t* id) : id_(id) {}
+  explicit UserWithId(const std::int64_t* id) : id_(id) {}
   QCoro::Task<UserModel> build() override {
     UserModel u;
     u.id = *id_;
@@ -83,7 +83,7 @@ class RewardedAdsTest : public RewardsTest {
   void useScriptedSdk() {
     extraOverrides = {
         ads::googleMobileAdsProvider.overrideWithValue(std::static_pointer_cast<ads::GoogleMobileAds>(sdk)),
-        userControllerProvider.overrideWith([this] { return std::make_shared<FixedUser>(&userId); }),
+        userControllerProvider.overrideWith([this] { return std::make_shared<UserWithId>(&userId); }),
     };
     makeContainer();
     signIn();

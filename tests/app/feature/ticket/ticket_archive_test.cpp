@@ -19,14 +19,14 @@
 namespace zorva::test {
 namespace {
 
-struct ZipEntry {
+struct ArchivedEntry {
   QString name;
   QByteArray data;
   int mode = 0;
 };
 
-std::vector<ZipEntry> readZip(const QString& path) {
-  std::vector<ZipEntry> out;
+std::vector<ArchivedEntry> readZip(const QString& path) {
+  std::vector<ArchivedEntry> out;
   archive* a = archive_read_new();
   archive_read_support_format_zip(a);
   if (archive_read_open_filename(a, path.toUtf8().constData(), 16384) != ARCHIVE_OK) {
@@ -35,7 +35,7 @@ std::vector<ZipEntry> readZip(const QString& path) {
   }
   archive_entry* e = nullptr;
   while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-    ZipEntry z{QString::fromUtf8(archive_entry_pathname(e)), {}, static_cast<int>(archive_entry_perm(e))};
+    ArchivedEntry z{QString::fromUtf8(archive_entry_pathname(e)), {}, static_cast<int>(archive_entry_perm(e))};
     char buf[8192];
     la_ssize_t n = 0;
     while ((n = archive_read_data(a, buf, sizeof buf)) > 0) z.data.append(buf, n);

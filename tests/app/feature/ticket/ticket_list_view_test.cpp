@@ -138,7 +138,7 @@ nlohmann::json threeTickets() {
 }
 
 // The backend's first page over the given tickets.
-nlohmann::json pageOf(const nlohmann::json& state) {
+nlohmann::json firstTicketPage(const nlohmann::json& state) {
   return {{"content", state["tickets"]}, {"hasNext", false}, {"hasPrevious", false}, {"page", 1},
           {"size", 20}, {"totalElements", state["tickets"].size()}, {"totalPages", 1}};
 }
@@ -216,7 +216,7 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
 
 TEST_F(TicketListTest, WithoutCacheThePlaceholderAndButtonShowUntilTheBackendAnswers) {
   setTickets(threeTickets());
-  backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 600);
+  backend.script("GET", "/api/v1/private/tickets", 200, firstTicketPage(threeTickets()), 1, 600);
   open({420, 860});
   EXPECT_EQ(page->bodyCase(), "loading");
   EXPECT_TRUE(bottomButtonShown());
@@ -345,7 +345,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
       SCOPED_TRACE(pull.by);
       const auto before = requestsTo("GET", "/api/v1/private/tickets").size();
       // The backend answers the pulled refresh late, so the spinner is seen.
-      if (pull.newRequests) backend.script("GET", "/api/v1/private/tickets", 200, pageOf(c.tickets), 1, 300);
+      if (pull.newRequests) backend.script("GET", "/api/v1/private/tickets", 200, firstTicketPage(c.tickets), 1, 300);
       area->engine().beginDrag();
       for (int i = 0; i < 8; ++i) area->engine().updateDrag(pull.by / 8);
       const double pulled = area->engine().metrics().minScrollExtent - area->engine().pixels();
@@ -371,7 +371,7 @@ TEST_F(TicketListTest, TheDesktopListEmptyAndOfflineStatesArePulledToRefresh) {
   ASSERT_TRUE(settleUntil("list"));
   settle(100);
   if (auto* area = dynamic_cast<RefreshScrollView*>(page->findChild<QWidget*>("desktop_ticket_scrollable"))) {
-    backend.script("GET", "/api/v1/private/tickets", 200, pageOf(threeTickets()), 1, 300);
+    backend.script("GET", "/api/v1/private/tickets", 200, firstTicketPage(threeTickets()), 1, 300);
     area->engine().beginDrag();
     for (int i = 0; i < 8; ++i) area->engine().updateDrag(50);
     area->engine().endDrag(0);

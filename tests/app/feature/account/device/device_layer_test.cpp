@@ -102,7 +102,7 @@ TEST_F(DeviceLayerTest, ControllerUnbindAndRename) {
   sub.cancel();
 }
 
-class RecordingLauncher : public UrlLauncher {
+class RefusingLauncher : public UrlLauncher {
  public:
   QCoro::Task<bool> canLaunch(QUrl url) override { co_return !refuse.contains(url.host() + url.path()); }
   QCoro::Task<bool> launch(QUrl url) override {
@@ -114,7 +114,7 @@ class RecordingLauncher : public UrlLauncher {
 };
 
 TEST_F(DeviceLayerTest, TransferCodeOpensTheSignedInPageOrTheFallback) {
-  auto launcher = std::make_shared<RecordingLauncher>();
+  auto launcher = std::make_shared<RefusingLauncher>();
   const ExternalLinks links;
   const QUrl fallback = links.index();
   EXPECT_TRUE(runTask(TransferCodeWebsiteLauncher::open(fallback, AppLocale::en, container.get(),
