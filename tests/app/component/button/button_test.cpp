@@ -16,7 +16,7 @@ using namespace zorva;
 using namespace zorva::viewtest;
 
 namespace {
-class ButtonTest : public ViewTest {
+class QeltButtonTest : public ViewTest {
  protected:
   QeltButton* button(QeltButtonParams p) { return show(new QeltButton(std::move(p), nullptr, clock_)); }
   QeltButtonParams counting(ButtonType type = ButtonType::fulfill) {
@@ -30,7 +30,7 @@ class ButtonTest : public ViewTest {
 };
 }  // namespace
 
-TEST_F(ButtonTest, WithoutActionShowsDisabledColoursPlaysNothingAndIgnoresTaps) {
+TEST_F(QeltButtonTest, WithoutActionShowsDisabledColoursPlaysNothingAndIgnoresTaps) {
   const auto& c = colorsOf(host_);
   for (auto [type, bg] :
        {std::pair{ButtonType::fulfill, c.grey100}, std::pair{ButtonType::outline, c.grey50}}) {
@@ -45,7 +45,7 @@ TEST_F(ButtonTest, WithoutActionShowsDisabledColoursPlaysNothingAndIgnoresTaps) 
   }
 }
 
-TEST_F(ButtonTest, DisabledKeepsItsLookButTakesNoInputOrFocusAndIsAnnouncedDisabled) {
+TEST_F(QeltButtonTest, DisabledKeepsItsLookButTakesNoInputOrFocusAndIsAnnouncedDisabled) {
   auto p = counting();
   p.disabled = true;
   auto* b = button(p);
@@ -70,7 +70,7 @@ TEST_F(ButtonTest, DisabledKeepsItsLookButTakesNoInputOrFocusAndIsAnnouncedDisab
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(ButtonTest, ThrottleDropsTapsInsideTheIntervalButEveryReleasePlaysFeedback) {
+TEST_F(QeltButtonTest, ThrottleDropsTapsInsideTheIntervalButEveryReleasePlaysFeedback) {
   auto* b = button(counting());
   click(b);
   clock_.advance(Milliseconds(300));
@@ -95,7 +95,7 @@ TEST_F(ButtonTest, ThrottleDropsTapsInsideTheIntervalButEveryReleasePlaysFeedbac
   EXPECT_EQ(haptics(), 4);
 }
 
-TEST_F(ButtonTest, MetricsBySizeAndType) {
+TEST_F(QeltButtonTest, MetricsBySizeAndType) {
   struct Case {
     ButtonSize size;
     ButtonType type;
@@ -134,7 +134,7 @@ TEST_F(ButtonTest, MetricsBySizeAndType) {
   EXPECT_EQ(wide->width(), 150);
 }
 
-TEST_F(ButtonTest, ConnectButtonsAndCustomBackground) {
+TEST_F(QeltButtonTest, ConnectButtonsAndCustomBackground) {
   auto* loading = button(QeltButtonParams::loading());
   EXPECT_EQ(loading->sizeHint().width(), 120);
   EXPECT_EQ(loading->look().background, ui::argb(0xFF5131E8));
@@ -192,7 +192,7 @@ TEST(ExpandedHitAreaTest, AcceptsPressesUpToHalfTheMissingSizeAndMovesThemOntoTh
   EXPECT_EQ(ExpandedHitArea::area(QSizeF(60, 20)), QRectF(0, -12, 60, 44));
 }
 
-TEST_F(ButtonTest, TextButtonTakesPressesAroundItAndIsInertWithoutAction) {
+TEST_F(QeltButtonTest, TextButtonTakesPressesAroundItAndIsInertWithoutAction) {
   auto* parent = show(new QWidget(), QSize(300, 200));
   int taps = 0;
   QeltTextButtonParams p;
@@ -220,7 +220,7 @@ TEST_F(ButtonTest, TextButtonTakesPressesAroundItAndIsInertWithoutAction) {
   EXPECT_EQ(b->drawnForeground(), colorsOf(host_).textTertiary);
 }
 
-TEST_F(ButtonTest, TextButtonOffsetShiftsOnlyWhatIsDrawn) {
+TEST_F(QeltButtonTest, TextButtonOffsetShiftsOnlyWhatIsDrawn) {
   auto* parent = show(new QWidget(), QSize(300, 100));
   auto leftmostInk = [](const QImage& image) {
     for (int x = 0; x < image.width(); ++x)
@@ -248,7 +248,7 @@ TEST_F(ButtonTest, TextButtonOffsetShiftsOnlyWhatIsDrawn) {
   EXPECT_EQ(b - a, 6);
 }
 
-TEST_F(ButtonTest, IconButtonInteractivityCursorAndHover) {
+TEST_F(QeltButtonTest, IconButtonInteractivityCursorAndHover) {
   QeltIconButtonParams p;
   p.child = {assets::svg::back, {20, 20}, {}};
   p.onLongPress = [] {};
@@ -277,7 +277,7 @@ TEST_F(ButtonTest, IconButtonInteractivityCursorAndHover) {
   EXPECT_EQ(b->resolveBackgroundColor(), QColor(Qt::white));
 }
 
-TEST_F(ButtonTest, IconButtonBackgroundByState) {
+TEST_F(QeltButtonTest, IconButtonBackgroundByState) {
   struct Case {
     const char* what;
     bool selected;
@@ -309,7 +309,7 @@ TEST_F(ButtonTest, IconButtonBackgroundByState) {
   }
 }
 
-TEST_F(ButtonTest, IconButtonLongPressAndDoubleTapOnTheClock) {
+TEST_F(QeltButtonTest, IconButtonLongPressAndDoubleTapOnTheClock) {
   int taps = 0, doubles = 0, longs = 0;
   QeltIconButtonParams p;
   p.child = {assets::svg::marker, {28, 28}, {}};
@@ -334,7 +334,7 @@ TEST_F(ButtonTest, IconButtonLongPressAndDoubleTapOnTheClock) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST_F(ButtonTest, IconTextButtonRunsDirectlyAndBlocksWhileDisabled) {
+TEST_F(QeltButtonTest, IconTextButtonRunsDirectlyAndBlocksWhileDisabled) {
   int taps = 0;
   QeltIconTextButtonParams p;
   p.icon = {assets::svg::scrollTop, {16, 16}, colorsOf(host_).purple500};
