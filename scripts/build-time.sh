@@ -24,7 +24,9 @@ measure() {
   start=$(date +%s.%N)
   /usr/bin/time -f "%U %S" -o "$work/cpu" taskset -c "$cpus" "$@" >"$work/$label.log" 2>&1 || {
     tail -30 "$work/$label.log"
-    echo "$label failed" >&2
+    # The work folder goes when the script ends; the whole log stays.
+    mkdir -p "$root/build" && cp "$work/$label.log" "$root/build/build-time-$label.log"
+    echo "$label failed; its log: build/build-time-$label.log" >&2
     exit 1
   }
   end=$(date +%s.%N)
