@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+#include "core/trelis/trelis_library.h"
 #include "fake_leaf_process.h"
-#include "trelis/trelis_library.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "core/router/router_listenable.h"
 #include "core/router/router_provider.h"
 #include "core/toast/toasts.h"
+#include "core/util/uri_utils.h"
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "feature/app_update/presentation/update_reminder_controller.h"
@@ -58,7 +59,6 @@
 #include "screen/page/profile_pages.h"
 #include "screen/shell/shell_scaffold.h"
 #include "screen/shell/shell_views.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 namespace {

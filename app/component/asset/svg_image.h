@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 namespace zorva {
 

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "component/skeleton/skeleton_effect.h"
 #include "core/theme/theme_accessor.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 namespace {

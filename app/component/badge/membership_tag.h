@@ -4,7 +4,7 @@
 #include <QMarginsF>
 #include <QWidget>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

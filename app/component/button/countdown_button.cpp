@@ -4,11 +4,11 @@
 
 #include "component/button/expanded_hit_area.h"
 #include "component/button/qelt_text_button.h"
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

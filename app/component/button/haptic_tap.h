@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

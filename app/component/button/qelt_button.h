@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "components/button/zorva_button.h"
+#include "core/asset/asset_refs.h"
+#include "core/model/enums.h"
 #include "core/theme/app_text_style.h"
-#include "gen/asset_refs.h"
-#include "model/enums.h"
+#include "core/util/throttler.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "components/button/zorva_button.h"
+#include "core/asset/asset_refs.h"
+#include "core/model/enums.h"
+#include "core/util/throttler.h"
 #include "foundation/interaction/zorva_activation_region.h"
 #include "foundation/interaction/zorva_transition.h"
-#include "gen/asset_refs.h"
-#include "model/enums.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

@@ -7,8 +7,8 @@
 #include "component/button/expanded_hit_area.h"
 #include "components/button/zorva_text_button.h"
 #include "core/theme/app_text_style.h"
+#include "core/util/throttler.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

@@ -1,11 +1,11 @@
 #include "component/form/email_form_field.h"
 
 #include "component/row/qelt_input_clear_button.h"
+#include "core/util/email_validator.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/provider_scope.h"
-#include "util/email_validator.h"
 
 namespace zorva {
 

@@ -9,9 +9,9 @@
 
 #include "component/form/text_controller.h"
 #include "components/input/zorva_input.h"
+#include "core/util/throttler.h"
 #include "platform/stream/subscription.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

@@ -11,6 +11,7 @@
 #include "component/button/qelt_icon_button.h"
 #include "component/image/gallery_image_source.h"
 #include "component/scaffold/route_pop.h"
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
@@ -18,7 +19,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 namespace {

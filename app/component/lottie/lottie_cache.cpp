@@ -5,7 +5,7 @@
 #include <QtConcurrent>
 
 #include "component/lottie/dot_lottie.h"
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 namespace zorva {
 

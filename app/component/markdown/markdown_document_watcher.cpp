@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "core/theme/theme_accessor.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 namespace {

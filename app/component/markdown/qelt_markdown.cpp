@@ -6,8 +6,8 @@
 #include "component/markdown/markdown_blocks.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/uri_utils.h"
 #include "platform/os/url_launcher.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "component/markdown/markdown_document_watcher.h"
 #include "component/markdown/qelt_markdown.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_button.h"
 #include "components/modal/zorva_modal.h"
 #include "core/theme/theme_accessor.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 namespace {

@@ -1,11 +1,14 @@
 #include "component/profile/profile_page_widgets.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/row/qelt_list_item_warp.h"
 #include "components/display/zorva_list_item.h"
+#include "core/theme/theme_accessor.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
 
 namespace zorva {
@@ -60,6 +63,36 @@ ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> s
   // The row paints its texts; tests and accessibility read them here.
   row->setAccessibleDescription(shownSubtitle);
   return row;
+}
+
+ProfileTapRow::ProfileTapRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key,
+                             Clock& taps, QWidget* parent)
+    : QWidget(parent) {
+  auto* body = new QWidget();
+  auto* line = new QHBoxLayout(body);
+  line->setContentsMargins(20, 16, 20, 16);
+  line->addWidget(profileLabel(title, textOf(this).body, colorsOf(this).textPrimary, body), 1);
+  line->addWidget(trailing);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 1);
+  if (!onTap) {
+    body->setObjectName(key);
+    column->addWidget(body);
+    return;
+  }
+  QeltListItemWarpParams wp;
+  wp.child = body;
+  wp.onTap = std::move(onTap);
+  wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
+  auto* warp = new QeltListItemWarp(wp, this, taps);
+  warp->setObjectName(key);
+  warp->setAccessibleName(title);
+  column->addWidget(warp);
+}
+
+void ProfileTapRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(QRect(20, height() - 1, width() - 40, 1), colorsOf(this).border);
 }
 
 AppIconMark::AppIconMark(double size, std::function<void()> onTap, QWidget* parent)

@@ -12,6 +12,8 @@
 
 namespace zorva {
 
+class Clock;
+
 namespace ui {
 class ZorvaListItem;
 }
@@ -31,6 +33,18 @@ PaneColumn makePaneColumn(QWidget* parent, const char* key);
 // A design-system list row with the primary label variant and the chevron.
 ui::ZorvaListItem* profileListRow(const QString& title, std::optional<QString> subtitle, std::function<void()> onTap,
                                   const char* key, QWidget* parent, QWidget* trailing = nullptr);
+
+// A settings-style row: the title and a trailing view 20 px in, a hairline
+// under it. With `onTap` the whole row takes taps (with the list items' press
+// feedback, `taps` timing it); without, it is the body alone, keyed `key`.
+class ProfileTapRow : public QWidget {
+ public:
+  ProfileTapRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key, Clock& taps,
+                QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
 
 // The application's icon picture at `size` x `size`, centred; without a
 // picture (the resource is missing) a drawn stand-in. As a strip it is as

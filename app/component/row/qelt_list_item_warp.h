@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/util/throttler.h"
 #include "foundation/theme/zorva_values.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

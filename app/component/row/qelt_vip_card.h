@@ -3,7 +3,7 @@
 // rounded corners.
 #include <QWidget>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 namespace zorva {
 

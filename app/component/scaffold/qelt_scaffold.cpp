@@ -5,7 +5,7 @@
 
 #include "component/scaffold/qelt_app_bar.h"
 #include "core/theme/theme_accessor.h"
-#include "util/utils.h"
+#include "core/util/utils.h"
 
 namespace zorva {
 

@@ -15,9 +15,9 @@
 #include "core/router/router_provider.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "gen/assets.gen.h"
 #include "platform/state/provider_container.h"
-#include "util/utils.h"
 
 namespace zorva {
 namespace {

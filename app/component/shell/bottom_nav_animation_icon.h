@@ -4,7 +4,7 @@
 // selection plays it once.
 #include <QWidget>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 #include "platform/time/clock.h"
 
 namespace zorva {

@@ -9,10 +9,10 @@
 
 #include "component/button/qelt_icon_button.h"
 #include "component/snap/scroll_to_top_wrapper.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/theme/theme_accessor.h"
 #include "foundation/text/zorva_text.h"
 #include "gen/assets.gen.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -6,7 +6,7 @@
 #include <QUuid>
 
 #include "core/app_info/build_settings.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 

@@ -5,7 +5,7 @@
 
 #include "core/app_info/distribution_channel.h"
 #include "core/app_info/environment.h"
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 // The enumerations that tables store by index. Their order is part of the
 // file format: values keep their place and new ones are only appended.

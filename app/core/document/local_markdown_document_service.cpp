@@ -5,7 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 namespace zorva {
 namespace {

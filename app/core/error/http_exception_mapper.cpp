@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 

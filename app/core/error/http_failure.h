@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "core/error/failure.h"
-#include "model/error_code.h"
+#include "core/model/error_code.h"
 #include "platform/rest/http_client_exception.h"
 
 namespace zorva {

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/state/async_providers.h"
 #include "platform/state/notifier.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

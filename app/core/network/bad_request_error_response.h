@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "model/error_code.h"
+#include "core/model/error_code.h"
 
 namespace zorva {
 

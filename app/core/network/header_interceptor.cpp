@@ -3,7 +3,7 @@
 #include "core/error/http_exception_mapper.h"
 #include "core/logger/logger.h"
 #include "core/network/client_log_endpoint.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 

@@ -5,9 +5,9 @@
 #include <QJsonObject>
 #include <stdexcept>
 
+#include "core/data/json_request.h"
 #include "core/network/pow_challenge.h"
 #include "core/network/pow_challenge_solver.h"
-#include "shared/data/json_request.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 

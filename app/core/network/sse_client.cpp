@@ -9,7 +9,7 @@
 #include "core/network/network_settings.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/network/token_service.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/network/network_settings.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_service.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 namespace {

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include "core/app_info/app_info.h"
+#include "core/data/json_request.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "core/network/network_settings.h"
@@ -10,8 +11,7 @@
 #include "core/network/refresh_token_request.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/secure_storage/secure_storage.h"
-#include "core/utils/uuid_v7.h"
-#include "shared/data/json_request.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/notification/check_in_reminder_schedule.h"
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 

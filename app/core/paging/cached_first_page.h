@@ -6,12 +6,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database.h"
 #include "core/database/pagination_metadata_dao.h"
 #include "core/error/service_error_handler.h"
 #include "core/network/session_stamp.h"
 #include "platform/async/async_mutex.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/model/enums.h"
+#include "core/model/leaf_log_level.h"
 #include "core/preferences/preferences_notifier.h"
-#include "core/utils/lat_lng_utils.h"
-#include "model/enums.h"
-#include "model/leaf_log_level.h"
+#include "core/util/lat_lng_utils.h"
 
 namespace zorva {
 

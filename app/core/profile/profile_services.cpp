@@ -6,9 +6,9 @@
 #include "core/error/feature_not_available.h"
 #include "core/localization/translations_provider.h"
 #include "core/toast/toasts.h"
+#include "core/util/uri_utils.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 

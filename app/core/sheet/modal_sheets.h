@@ -7,7 +7,7 @@
 #include <climits>
 #include <functional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/ui/sheet_route.h"
 
 class QWidget;

@@ -11,8 +11,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/model/enums.h"
 #include "feature/user/data/user_model.h"
-#include "model/enums.h"
 #include "platform/channel/method_channel.h"
 #include "platform/state/provider.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
+#include "core/util/external_links.h"
+#include "core/util/uri_utils.h"
 #include "feature/desktop/window_notifier.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/state/provider_container.h"
-#include "util/external_links.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 namespace {

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
-#include "model/leaf_log_level.h"
+#include "core/model/leaf_log_level.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {

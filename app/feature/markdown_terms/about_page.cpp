@@ -1,11 +1,7 @@
 #include "feature/markdown_terms/about_page.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
-
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
-#include "component/row/qelt_list_item_warp.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "core/app_info/app_info.h"
 #include "core/localization/translations_provider.h"
@@ -27,33 +23,11 @@ QString compactVersionLine(const AppInfoEntity& info) {
 
 namespace {
 
-class AboutRow : public QWidget {
- public:
-  AboutRow(const QString& label, std::function<void()> onTap, const char* key, Clock& taps, QWidget* parent)
-      : QWidget(parent) {
-    auto* body = new QWidget();
-    auto* line = new QHBoxLayout(body);
-    line->setContentsMargins(20, 16, 20, 16);
-    line->addWidget(profileLabel(label, textOf(this).body, colorsOf(this).textPrimary, body), 1);
-    line->addWidget(new SvgImage(assets::svg::arrowRight, QSizeF(20, 20)));
-    QeltListItemWarpParams wp;
-    wp.child = body;
-    wp.onTap = std::move(onTap);
-    wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-    auto* warp = new QeltListItemWarp(wp, this, taps);
-    warp->setObjectName(key);
-    warp->setAccessibleName(label);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 1);
-    column->addWidget(warp);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(QRect(20, height() - 1, width() - 40, 1), QColor(0xFFE7E6EA));
-  }
-};
+// A row of links: its title and the chevron.
+QWidget* aboutRow(const QString& label, std::function<void()> onTap, const char* key, Clock& taps, QWidget* parent) {
+  return new ProfileTapRow(label, new SvgImage(assets::svg::arrowRight, QSizeF(20, 20)), std::move(onTap), key, taps,
+                           parent);
+}
 
 }  // namespace
 
@@ -101,13 +75,13 @@ void AboutPage::build() {
   version->setAlignment(Qt::AlignHCenter);
   column->addWidget(version);
   column->addSpacing(24);
-  column->addWidget(new AboutRow(
+  column->addWidget(aboutRow(
       t->pages().about().termsOfService(), [r] { TermsOfServiceRoute{}.push(*r); }, "about_terms_row", taps,
       body));
-  column->addWidget(new AboutRow(
+  column->addWidget(aboutRow(
       t->pages().about().privacyPolicy(), [r] { PrivacyPolicyRoute{}.push(*r); }, "about_privacy_row", taps,
       body));
-  column->addWidget(new AboutRow(
+  column->addWidget(aboutRow(
       t->pages().about().checkUpdate(),
       [self] {
         if (self) self->checkForUpdates();

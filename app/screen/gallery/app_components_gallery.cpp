@@ -25,6 +25,7 @@
 #include "component/scaffold/qelt_app_bar.h"
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/animated_counter.h"
 #include "component/text/app_text.h"
 #include "component/text/inline_text_view.h"
@@ -38,7 +39,6 @@
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/sheet_route.h"
 #include "screen/shell/shell_scaffold.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

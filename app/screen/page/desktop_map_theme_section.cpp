@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "component/profile/profile_page_widgets.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/error/feature_not_available.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
@@ -15,7 +16,6 @@
 #include "core/toast/toasts.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -1,6 +1,7 @@
 #include "screen/page/desktop_profile_help.h"
 
 #include "component/profile/profile_page_widgets.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "components/display/zorva_list_item.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
@@ -8,7 +9,6 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/model/enums.h"
 #include "i18n/app_locale.h"
-#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {

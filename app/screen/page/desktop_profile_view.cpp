@@ -17,6 +17,7 @@
 
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_avatar.h"
@@ -28,6 +29,7 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/utils.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
@@ -38,8 +40,6 @@
 #include "screen/page/desktop_profile_about.h"
 #include "screen/page/desktop_profile_help.h"
 #include "screen/page/desktop_profile_settings.h"
-#include "shared/spinner/rotating_spinner.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -1,11 +1,7 @@
 #include "screen/page/profile_setting_page.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
-
 #include "component/asset/svg_image.h"
 #include "component/profile/profile_page_widgets.h"
-#include "component/row/qelt_list_item_warp.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "components/selection/zorva_switch.h"
 #include "core/auto_start/auto_start_notifier.h"
@@ -20,44 +16,6 @@
 #include "platform/router/router.h"
 
 namespace zorva {
-
-namespace {
-
-class SettingRow : public QWidget {
- public:
-  SettingRow(const QString& title, QWidget* trailing, std::function<void()> onTap, const char* key,
-             Clock& taps, QWidget* parent)
-      : QWidget(parent) {
-    auto* body = new QWidget();
-    auto* line = new QHBoxLayout(body);
-    line->setContentsMargins(20, 16, 20, 16);
-    line->addWidget(profileLabel(title, textOf(this).body, colorsOf(this).textPrimary, body), 1);
-    line->addWidget(trailing);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 1);
-    if (onTap) {
-      QeltListItemWarpParams wp;
-      wp.child = body;
-      wp.onTap = std::move(onTap);
-      wp.padding = ui::ZorvaInsets{0, 0, 0, 0};
-      auto* warp = new QeltListItemWarp(wp, this, taps);
-      warp->setObjectName(key);
-      warp->setAccessibleName(title);
-      column->addWidget(warp);
-    } else {
-      body->setObjectName(key);
-      column->addWidget(body);
-    }
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(QRect(20, height() - 1, width() - 40, 1), colorsOf(this).border);
-  }
-};
-
-}  // namespace
 
 ProfileSettingPage::ProfileSettingPage(ProviderContainer& container, Router& router, QWidget* parent)
     : ConsumerWidget(container, parent), router_(&router) {
@@ -96,14 +54,14 @@ void ProfileSettingPage::build() {
     auto* sw = new ui::ZorvaSwitch(sp);
     sw->setObjectName(QByteArray(key) + "_switch");
     sw->setAccessibleName(title);
-    column->addWidget(new SettingRow(title, sw, {}, key, taps, rows));
+    column->addWidget(new ProfileTapRow(title, sw, {}, key, taps, rows));
     titles_ << title;
   };
-  column->addWidget(new SettingRow(
+  column->addWidget(new ProfileTapRow(
       items.languageSettings(), chevron(), [r] { LanguageSettingsRoute{}.push(*r); },
       "profile_setting_language", taps, rows));
   titles_ << items.languageSettings();
-  column->addWidget(new SettingRow(
+  column->addWidget(new ProfileTapRow(
       items.appearance(), chevron(), [r] { AppearanceRoute{}.push(*r); }, "profile_setting_appearance", taps,
       rows));
   titles_ << items.appearance();

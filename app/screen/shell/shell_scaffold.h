@@ -13,7 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "component/shell/shell_rail.h"
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/router/navigation_shell.h"
 #include "platform/stream/subscription.h"
 #include "platform/time/clock.h"

@@ -6,9 +6,9 @@
 
 #include <QStringList>
 
+#include "core/data/multipart_body.h"
 #include "feature/ticket/data/local/log_line_scrubber.h"
 #include "fuzz_check.h"
-#include "shared/data/multipart_body.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/dtos/page_dto.h"
 #include "core/network/bad_request_error_response.h"
 #include "core/network/pow_challenge.h"
 #include "feature/app_update/data/app_version_dtos.h"
@@ -34,7 +35,6 @@
 #include "feature/transaction/data/transaction_dto.h"
 #include "feature/user/data/user_dtos.h"
 #include "fuzz_check.h"
-#include "shared/data/dtos/page_dto.h"
 
 namespace {
 

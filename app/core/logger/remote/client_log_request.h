@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

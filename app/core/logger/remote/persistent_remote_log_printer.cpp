@@ -3,7 +3,7 @@
 #include <QSysInfo>
 
 #include "core/error/http_failure.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 
 namespace zorva {
 

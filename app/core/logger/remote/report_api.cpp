@@ -1,6 +1,6 @@
 #include "core/logger/remote/report_api.h"
 
-#include "shared/data/json_request.h"
+#include "core/data/json_request.h"
 
 namespace zorva {
 

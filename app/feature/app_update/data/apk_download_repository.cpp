@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/data/json_fields.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "core/lifecycle/apk_download_retry_gate.h"
@@ -25,7 +26,6 @@
 #include "platform/channel/engine_channels.h"
 #include "platform/rest/network_exchange.h"
 #include "platform/rest/rest_error.h"
-#include "shared/data/json_fields.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>

@@ -1,7 +1,7 @@
 #include "feature/app_update/data/app_version_api.h"
 
+#include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
-#include "shared/data/json_request.h"
 
 namespace zorva {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/enums.h"
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 #include "platform/enum/enum_meta.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/model/enums.h"
 #include "feature/app_update/data/app_version_dtos.h"
-#include "model/enums.h"
 #include "platform/enum/enum_meta.h"
 
 namespace zorva {

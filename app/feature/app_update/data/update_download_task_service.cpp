@@ -1,8 +1,8 @@
 #include "feature/app_update/data/update_download_task_service.h"
 
+#include "core/data/json_fields.h"
 #include "core/error/service_error_handler.h"
 #include "core/preferences/shared_preferences_provider.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -4,9 +4,9 @@
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/localization/locale_settings.h"
 #include "core/network/network_settings.h"
+#include "core/util/external_links.h"
+#include "core/util/uri_utils.h"
 #include "feature/app_update/data/apk_package_files.h"
-#include "util/external_links.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 namespace {

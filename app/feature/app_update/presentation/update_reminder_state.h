@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "core/app_info/distribution_channel.h"
+#include "core/model/enums.h"
 #include "feature/app_update/data/app_version_dtos.h"
 #include "feature/app_update/data/pending_update_task.h"
 #include "i18n/app_locale.h"
-#include "model/enums.h"
 
 namespace zorva {
 

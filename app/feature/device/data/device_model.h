@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/database/tables/device_table.h"
+#include "core/model/enums.h"
 #include "feature/device/data/list_devices_dto.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -1,7 +1,7 @@
 #include "feature/device/data/device_repository.h"
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database_provider.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 

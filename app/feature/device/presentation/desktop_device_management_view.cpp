@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "component/image/account_glyph.h"
+#include "component/refresh/refresh_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
 #include "core/app_info/app_info.h"
@@ -25,8 +27,6 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -10,6 +10,7 @@
 #include "component/empty/qelt_empty_state.h"
 #include "component/image/account_glyph.h"
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "components/display/zorva_card.h"
 #include "components/input/zorva_input.h"
@@ -31,7 +32,6 @@
 #include "gen/translations.h"
 #include "platform/time/clock.h"
 #include "platform/ui/sheet_route.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -1,7 +1,7 @@
 #include "feature/membership/data/membership_balance_change_api.h"
 
+#include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
-#include "shared/data/json_request.h"
 
 namespace zorva {
 

@@ -4,11 +4,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/dtos/page_dto.h"
+#include "core/data/dtos/pagination_request.h"
 #include "feature/membership/data/membership_balance_change_dto.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
-#include "shared/data/dtos/page_dto.h"
-#include "shared/data/dtos/pagination_request.h"
 
 namespace zorva {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

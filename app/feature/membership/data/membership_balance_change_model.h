@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/database/tables/membership_balance_change_table.h"
+#include "core/model/enums.h"
 #include "feature/membership/data/membership_balance_change_dto.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

@@ -1,6 +1,6 @@
 #include "feature/membership/data/stripe_repository.h"
 
-#include "shared/data/repository_errors.h"
+#include "core/data/repository_errors.h"
 
 namespace zorva {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/asset/asset_refs.h"
 #include "core/theme/app_text_style.h"
-#include "gen/asset_refs.h"
 
 namespace zorva {
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "component/asset/svg_image.h"
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
@@ -23,6 +24,7 @@
 #include "core/router/router_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/external_links.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_history_item.h"
@@ -32,8 +34,6 @@
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
-#include "util/external_links.h"
 
 namespace zorva {
 
@@ -231,17 +231,6 @@ ActiveMembershipCard activeMembershipCard(const UserModel& user) {
 int connectedDeviceCount(const std::vector<DeviceModel>& devices) {
   return static_cast<int>(
       std::count_if(devices.begin(), devices.end(), [](const DeviceModel& d) { return d.deviceType != DeviceType::web; }));
-}
-
-QColor historyIconBackground(MembershipTypeName type) {
-  const int index = static_cast<int>(type);
-  if (index == 0) return QColor(0xFFF0F2FF);
-  if (index >= 9 && index <= 22) return QColor(0xFFFFEEEE);
-  return QColor(0xFFFFF7EB);
-}
-
-QString membershipEntryTitle(const Translations& t, MembershipTypeName type) {
-  return t.text(QStringLiteral("pages.membership.membershipTypeDescription.") + wireName(type));
 }
 
 std::optional<QString> membershipRailLocation(int destination) {

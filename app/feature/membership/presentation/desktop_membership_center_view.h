@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/enums.h"
 #include "feature/device/data/device_model.h"
 #include "feature/membership/data/membership_balance_change_model.h"
 #include "feature/membership/presentation/membership_pagination_state.h"
 #include "feature/user/data/user_model.h"
-#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 
 class QScrollArea;
@@ -35,12 +35,6 @@ ActiveMembershipCard activeMembershipCard(const UserModel& user);
 
 // Devices that count as connected: every bound device but web sessions.
 int connectedDeviceCount(const std::vector<DeviceModel>& devices);
-
-// The circle behind a history entry's icon, by the entry's group.
-QColor historyIconBackground(MembershipTypeName type);
-
-// The history title of an entry in the given translations.
-QString membershipEntryTitle(const Translations& t, MembershipTypeName type);
 
 // Whether a scroll that leaves `distanceToEnd` below the page end asks for
 // the next history page.

@@ -8,10 +8,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/model/enums.h"
 #include "core/paging/first_page_sync.h"
 #include "feature/membership/data/membership_balance_change_service.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
-#include "model/enums.h"
 #include "platform/state/stream_notifier.h"
 
 namespace zorva {

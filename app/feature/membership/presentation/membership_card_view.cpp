@@ -13,9 +13,9 @@
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/external_links.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "gen/translations.h"
-#include "util/external_links.h"
 
 namespace zorva {
 

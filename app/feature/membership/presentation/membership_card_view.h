@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {

@@ -10,6 +10,7 @@
 #include "component/asset/svg_image.h"
 #include "component/scaffold/route_pop.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/display/zorva_card.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -27,7 +28,6 @@
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

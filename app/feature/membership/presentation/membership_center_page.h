@@ -7,8 +7,8 @@
 
 #include <optional>
 
+#include "core/model/enums.h"
 #include "i18n/app_locale.h"
-#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 

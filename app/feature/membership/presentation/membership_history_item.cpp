@@ -8,17 +8,27 @@
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_text_button.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
-#include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
+
+QColor historyIconBackground(MembershipTypeName type) {
+  const int index = static_cast<int>(type);
+  if (index == 0) return QColor(0xFFF0F2FF);
+  if (index >= 9 && index <= 22) return QColor(0xFFFFEEEE);
+  return QColor(0xFFFFF7EB);
+}
+
+QString membershipEntryTitle(const Translations& t, MembershipTypeName type) {
+  return t.text(QStringLiteral("pages.membership.membershipTypeDescription.") + wireName(type));
+}
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <QVBoxLayout>
 
 #include "component/asset/svg_image.h"
+#include "component/skeleton/skeleton_effect.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
 #include "feature/membership/presentation/membership_history_item.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

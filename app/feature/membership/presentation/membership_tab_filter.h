@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/state/notifier.h"
 
 namespace zorva {

@@ -6,9 +6,9 @@
 #include <QPainter>
 
 #include "component/asset/svg_image.h"
+#include "core/asset/asset_refs.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "gen/asset_refs.h"
 #include "gen/translations.h"
 
 namespace zorva {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "model/privilege_items.h"
+#include "core/model/privilege_items.h"
 #include "platform/state/consumer_widget.h"
 
 class QGridLayout;

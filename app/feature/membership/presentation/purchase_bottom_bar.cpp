@@ -7,9 +7,9 @@
 #include "component/button/qelt_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
-#include "util/utils.h"
 
 namespace zorva {
 

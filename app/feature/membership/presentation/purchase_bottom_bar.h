@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 

@@ -15,6 +15,7 @@
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/external_links.h"
 #include "feature/membership/presentation/desktop_subscription_view.h"
 #include "feature/membership/presentation/purchase_animated_app_bar.h"
 #include "feature/membership/presentation/purchase_banner.h"
@@ -27,7 +28,6 @@
 #include "feature/user/data/user_service.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
-#include "util/external_links.h"
 
 namespace zorva {
 

@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "core/logger/logger.h"
+#include "core/util/throttler.h"
 #include "feature/membership/data/plan_data.h"
 #include "feature/membership/presentation/purchase_bottom_bar.h"
 #include "feature/user/data/user_model.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/stream/subscription.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

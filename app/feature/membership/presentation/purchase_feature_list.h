@@ -1,7 +1,7 @@
 #pragma once
 // The three headline benefits of the narrow purchase page, with the link to
 // the full privilege details.
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {

@@ -4,9 +4,9 @@
 // quota is normal again.
 #include <memory>
 
+#include "core/util/throttler.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 class QVBoxLayout;
 

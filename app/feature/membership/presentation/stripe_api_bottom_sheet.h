@@ -9,11 +9,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/model/enums.h"
+#include "core/util/throttler.h"
 #include "feature/membership/data/plan_data.h"
-#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

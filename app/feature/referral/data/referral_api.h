@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/dtos/page_dto.h"
 #include "feature/referral/data/dtos/referral_dtos.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
-#include "shared/data/dtos/page_dto.h"
 
 namespace zorva {
 

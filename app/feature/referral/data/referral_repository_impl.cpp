@@ -1,8 +1,8 @@
 #include "feature/referral/data/referral_repository_impl.h"
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database_provider.h"
 #include "core/error/service_error_handler.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 namespace {

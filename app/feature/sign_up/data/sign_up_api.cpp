@@ -2,8 +2,8 @@
 
 #include <QUrlQuery>
 
+#include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
-#include "shared/data/json_request.h"
 
 namespace zorva {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 #include "feature/device/data/device_model.h"
 #include "feature/user/data/user_model.h"
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

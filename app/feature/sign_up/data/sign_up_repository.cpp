@@ -1,8 +1,8 @@
 #include "feature/sign_up/data/sign_up_repository.h"
 
+#include "core/data/repository_errors.h"
 #include "core/network/token_headers.h"
 #include "platform/rest/rest_error.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 

@@ -5,14 +5,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/dtos/page_dto.h"
+#include "core/data/multipart_body.h"
 #include "feature/ticket/data/dtos/image_create_response.h"
 #include "feature/ticket/data/dtos/ticket_dto.h"
 #include "feature/ticket/data/dtos/ticket_log_attachment_dto.h"
 #include "feature/ticket/data/dtos/ticket_requests.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
-#include "shared/data/dtos/page_dto.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva {
 

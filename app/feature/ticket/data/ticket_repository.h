@@ -5,11 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/multipart_body.h"
 #include "feature/ticket/data/dtos/ticket_requests.h"
 #include "feature/ticket/data/model/ticket_model.h"
 #include "platform/state/provider.h"
 #include "platform/stream/stream.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva {
 

@@ -2,12 +2,12 @@
 
 #include <atomic>
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database_provider.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "feature/ticket/data/diagnose_log.h"
 #include "platform/rest/rest_error.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 namespace {

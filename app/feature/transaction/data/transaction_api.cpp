@@ -1,7 +1,7 @@
 #include "feature/transaction/data/transaction_api.h"
 
+#include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
-#include "shared/data/json_request.h"
 
 namespace zorva {
 

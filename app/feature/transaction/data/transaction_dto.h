@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/data/json_fields.h"
 #include "feature/transaction/data/transaction_fields.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -6,18 +6,18 @@
 #include <QVBoxLayout>
 
 #include "component/scaffold/route_pop.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/utils.h"
 #include "feature/transaction/presentation/transaction_controller.h"
 #include "feature/transaction/presentation/transaction_display.h"
 #include "feature/transaction/presentation/transaction_list_item.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -8,7 +8,9 @@
 
 #include "component/empty/qelt_empty_state.h"
 #include "component/scaffold/route_pop.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -18,8 +20,6 @@
 #include "feature/transaction/presentation/transaction_list_item.h"
 #include "feature/transaction/presentation/transaction_pagination_controller.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

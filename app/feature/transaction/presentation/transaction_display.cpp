@@ -1,7 +1,7 @@
 #include "feature/transaction/presentation/transaction_display.h"
 
+#include "core/util/utils.h"
 #include "gen/translations.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "component/row/qelt_list_item_warp.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "feature/transaction/presentation/transaction_display.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "util/utils.h"
 
 namespace zorva {
 

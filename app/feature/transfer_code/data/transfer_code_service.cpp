@@ -1,11 +1,11 @@
 #include "feature/transfer_code/data/transfer_code_service.h"
 
 #include "core/app_info/app_info.h"
+#include "core/data/json_request.h"
+#include "core/data/repository_errors.h"
 #include "core/error/service_error_handler.h"
 #include "core/network/http_client_provider.h"
 #include "feature/user/data/user_service.h"
-#include "shared/data/json_request.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 namespace {

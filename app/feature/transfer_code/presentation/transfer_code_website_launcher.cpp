@@ -1,9 +1,9 @@
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 
 #include "core/logger/logger.h"
+#include "core/util/external_links.h"
+#include "core/util/uri_utils.h"
 #include "feature/transfer_code/data/transfer_code_service.h"
-#include "util/external_links.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 

@@ -5,8 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/model/enums.h"
 #include "i18n/app_locale.h"
-#include "model/enums.h"
 #include "platform/os/url_launcher.h"
 #include "platform/state/provider_container.h"
 

@@ -5,9 +5,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/model/leaf_log_level.h"
 #include "feature/node/data/models/server_model.h"
 #include "feature/tunnel/data/leaf_runtime_platform.h"
-#include "model/leaf_log_level.h"
 #include "platform/state/provider.h"
 
 namespace zorva {

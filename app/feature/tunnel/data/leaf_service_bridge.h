@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/trelis/desktop_service_records.h"
+#include "core/trelis/desktop_service_revision_filter.h"
 #include "platform/state/provider.h"
 #include "platform/stream/stream.h"
-#include "trelis/desktop_service_records.h"
-#include "trelis/desktop_service_revision_filter.h"
 
 namespace zorva {
 

@@ -1,7 +1,7 @@
 #include "feature/tunnel/data/leaf_service_bridge.h"
 
-#include "trelis/desktop_service_client.h"
-#include "trelis/desktop_service_client_events.h"
+#include "core/trelis/desktop_service_client.h"
+#include "core/trelis/desktop_service_client_events.h"
 
 namespace zorva {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/utils/lat_lng_utils.h"
+#include "core/util/lat_lng_utils.h"
 #include "platform/state/notifier.h"
 
 namespace zorva {

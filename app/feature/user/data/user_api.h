@@ -7,11 +7,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/multipart_body.h"
 #include "feature/user/data/user_dtos.h"
 #include "feature/user/data/user_requests.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva {
 

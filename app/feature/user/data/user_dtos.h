@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 #include "core/network/token_headers.h"
 #include "feature/device/data/list_devices_dto.h"
 #include "feature/user/data/user_fields.h"
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/database/tables/user_table.h"
+#include "core/model/enums.h"
 #include "feature/user/data/user_dtos.h"
-#include "model/enums.h"
 
 namespace zorva {
 

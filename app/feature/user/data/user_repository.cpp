@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database_provider.h"
 #include "core/error/app_failures.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_headers.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 namespace {

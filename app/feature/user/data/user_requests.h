@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 #include "core/network/token_refresh_controller.h"
 #include "feature/ticket/data/image_asset_dto.h"
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -6,12 +6,15 @@
 
 #include "component/button/haptic_tap.h"
 #include "component/image/account_glyph.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_text_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/crop_editor_helper.h"
+#include "core/util/throttler.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
@@ -19,9 +22,6 @@
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
-#include "shared/spinner/rotating_spinner.h"
-#include "util/crop_editor_helper.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

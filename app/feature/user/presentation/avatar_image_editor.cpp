@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "shared/data/multipart_body.h"
+#include "core/data/multipart_body.h"
 
 namespace zorva {
 

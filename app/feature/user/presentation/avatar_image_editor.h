@@ -13,7 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "util/crop_editor_helper.h"
+#include "core/util/crop_editor_helper.h"
 
 class QVariantAnimation;
 

@@ -20,11 +20,11 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/utils.h"
 #include "feature/user/presentation/account_deletion_texts.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -11,9 +11,9 @@
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/uri_utils.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "gen/translations.h"
-#include "util/uri_utils.h"
 
 namespace zorva {
 

@@ -7,16 +7,16 @@
 
 #include <QFontMetricsF>
 
+#include "component/badge/membership_tag.h"
 #include "component/button/haptic_tap.h"
 #include "component/button/qelt_text_button.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
-#include "component/badge/membership_tag.h"
 #include "feature/user/presentation/membership_offer_paragraph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -6,9 +6,9 @@
 // and the paragraph's "Get now" take one tap per 500 ms.
 #include <functional>
 
+#include "core/util/throttler.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

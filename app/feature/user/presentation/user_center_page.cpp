@@ -15,6 +15,7 @@
 #include "component/button/haptic_tap.h"
 #include "component/image/account_glyph.h"
 #include "component/row/qelt_list_item_warp.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_avatar.h"
 #include "components/display/zorva_card.h"
@@ -22,13 +23,12 @@
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
 #include "platform/os/image_picker.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -8,6 +8,7 @@
 
 #include "component/asset/svg_image.h"
 #include "component/button/haptic_tap.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "components/display/zorva_avatar.h"
 #include "core/avatar/avatar_image.h"
 #include "core/localization/translations_provider.h"
@@ -18,7 +19,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <cmath>
 
-#include "core/theme/theme_accessor.h"
 #include "component/badge/membership_tag.h"
-#include "shared/skeleton/skeleton_effect.h"
+#include "component/skeleton/skeleton_effect.h"
+#include "core/theme/theme_accessor.h"
 #include "themed_window.h"
 
 namespace zorva {

@@ -9,10 +9,10 @@
 #include "core/localization/locale_settings.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
+#include "core/util/email_validator.h"
 #include "gen/translations.h"
 #include "recording_logs.h"
 #include "run_task.h"
-#include "util/email_validator.h"
 #include "view_test_support.h"
 
 using namespace zorva;

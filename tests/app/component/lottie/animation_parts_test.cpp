@@ -4,9 +4,9 @@
 #include "component/empty/qelt_empty_state.h"
 #include "component/lottie/lottie_animation.h"
 #include "component/lottie/lottie_icon_animation.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/locale_settings.h"
 #include "gen/assets.gen.h"
-#include "shared/spinner/rotating_spinner.h"
 #include "view_test_support.h"
 
 using namespace zorva;

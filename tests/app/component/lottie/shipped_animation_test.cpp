@@ -8,7 +8,7 @@
 #include "component/lottie/dot_lottie.h"
 #include "component/lottie/lottie_cache.h"
 #include "component/lottie/lottie_composition.h"
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 #include "gen/assets.gen.h"
 
 using namespace zorva;

@@ -13,7 +13,7 @@
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "component/scaffold/qelt_scaffold.h"
 #include "component/scaffold/route_pop.h"
-#include "util/utils.h"
+#include "core/util/utils.h"
 #include "view_test_support.h"
 
 using namespace zorva;

@@ -4,9 +4,9 @@
 #include "component/button/qelt_icon_button.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "component/snap/scroll_to_top_wrapper.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/logger/log_record.h"
 #include "core/logger/logger.h"
-#include "shared/spinner/rotating_spinner.h"
 #include "view_test_support.h"
 
 using namespace zorva;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/app_info/app_info.h"
+#include "core/asset/asset_refs.h"
 #include "core/auto_start/auto_start_notifier.h"
 #include "core/error/app_failures.h"
 #include "core/localization/locale_preferences.h"
@@ -21,7 +22,6 @@
 #include "feature/desktop/window_wrapper.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
-#include "gen/asset_refs.h"
 #include "gen/translations.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/os/launch_at_startup.h"

@@ -16,6 +16,7 @@
 #include "feature/device/presentation/device_controller.h"
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 #include "feature/membership/presentation/membership_balance_change_controller.h"
+#include "feature/membership/presentation/membership_history_item.h"
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
 #include "feature/user/presentation/user_controller.h"

@@ -9,6 +9,8 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_text_button.h"
 #include "component/empty/qelt_empty_state.h"
+#include "component/refresh/refresh_scroll_view.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_text_button.h"
@@ -32,8 +34,6 @@
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
 #include "platform/ui/scroll_view.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "shared/skeleton/skeleton_effect.h"
 #include "support/referral_views_fixture.h"
 
 namespace zorva::test {

@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 #include "component/button/qelt_button.h"
 #include "component/empty/qelt_empty_state.h"
+#include "component/refresh/refresh_scroll_view.h"
+#include "component/skeleton/skeleton_effect.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/display/zorva_card.h"
 #include "core/connectivity/connectivity_notifier.h"
 #include "core/database/app_database_provider.h"
@@ -25,9 +28,6 @@
 #include "platform/router/router.h"
 #include "platform/stream/stream.h"
 #include "platform/ui/provider_scope.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 #include "ticket_test.h"
 
 namespace zorva::test {

@@ -1,8 +1,8 @@
-#include "feature/ticket/data/ticket_repository_impl.h"
-#include "feature/ticket/data/ticket_service.h"
+#include "core/data/repository_errors.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
-#include "shared/data/repository_errors.h"
+#include "feature/ticket/data/ticket_repository_impl.h"
+#include "feature/ticket/data/ticket_service.h"
 #include "ticket_test.h"
 
 namespace zorva::test {

@@ -2,10 +2,10 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "core/data/repository_errors.h"
 #include "core/error/http_failure.h"
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service_impl.h"
 #include "feature/ticket/data/repository/ticket_log_attachment_repository_impl.h"
-#include "shared/data/repository_errors.h"
 #include "ticket_test.h"
 
 namespace zorva::test {

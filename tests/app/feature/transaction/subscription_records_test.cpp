@@ -13,6 +13,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "core/util/utils.h"
 #include "feature/transaction/presentation/subscription_record_page.h"
 #include "feature/transaction/presentation/subscription_records_page.h"
 #include "feature/transaction/presentation/transaction_controller.h"
@@ -22,7 +23,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/ui/provider_scope.h"
-#include "util/utils.h"
 
 namespace zorva::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <deque>
 #include <variant>
 
+#include "core/trelis/trelis_error.h"
 #include "feature/tunnel/data/leaf_service_bridge.h"
 #include "platform/time/clock.h"
-#include "trelis/trelis_error.h"
 
 namespace zorva::test {
 

@@ -1,7 +1,7 @@
 // A screen may compose features and components and use every layer below.
 #include "component/button/qelt_button.h"
+#include "core/model/enums.h"
 #include "feature/user/presentation/user_controller.h"
-#include "model/enums.h"
 #include "platform/time/clock.h"
 #include "screen/page/profile_pages.h"
 

@@ -9,6 +9,7 @@
 #include "core/localization/locale_preferences.h"
 #include "core/preferences/preferences.h"
 #include "core/router/app_routes.h"
+#include "core/util/utils.h"
 #include "feature/markdown_terms/about_page.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
@@ -17,7 +18,6 @@
 #include "screen/page/desktop_profile_about.h"
 #include "screen/page/desktop_profile_help.h"
 #include "screen/page/desktop_profile_view.h"
-#include "util/utils.h"
 
 namespace zorva::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/utils/lat_lng_utils.h"
+#include "core/util/lat_lng_utils.h"
 #include "platform/time/clock.h"
 
 namespace zorva {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/model/enums.h"
 #include "feature/node/data/models/node_model.h"
-#include "model/enums.h"
 #include "feature/tunnel/presentation/connection_state.h"
 #include "platform/state/async_value.h"
 

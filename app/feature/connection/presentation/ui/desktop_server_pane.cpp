@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "core/localization/country_localizations.h"
 #include "core/localization/translations_provider.h"
@@ -25,7 +26,6 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 namespace {

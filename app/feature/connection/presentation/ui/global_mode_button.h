@@ -4,9 +4,9 @@
 // throttled to one a second and the selected segment does nothing.
 #include <qcoro/qcorotask.h>
 
+#include "core/util/throttler.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/enums.h"
 #include "feature/node/data/models/node_model.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -3,7 +3,7 @@
 // status, the check of the connected node and a country's flag.
 #include <QWidget>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

@@ -10,10 +10,10 @@
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "util/utils.h"
 
 namespace zorva {
 

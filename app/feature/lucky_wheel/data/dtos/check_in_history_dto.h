@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 

@@ -1,6 +1,6 @@
 #include "feature/lucky_wheel/presentation/ads/meta_ads_controller.h"
 
-#include "qelt_meta_audience_network/ad/ad_rewarded_interstitial.h"
+#include "platform/ads/qelt_meta_audience_network/ad_rewarded_interstitial.h"
 
 namespace zorva {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

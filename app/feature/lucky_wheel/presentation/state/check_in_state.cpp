@@ -1,7 +1,7 @@
 #include "feature/lucky_wheel/presentation/state/check_in_state.h"
 
+#include "core/data/json_fields.h"
 #include "gen/translations.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

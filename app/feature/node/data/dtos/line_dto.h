@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/model/enums.h"
 #include "feature/node/data/dtos/node_dto.h"
 #include "feature/node/data/dtos/protocol_config.h"
-#include "model/enums.h"
 
 namespace zorva {
 

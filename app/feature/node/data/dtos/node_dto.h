@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

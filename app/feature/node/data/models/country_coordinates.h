@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/utils/lat_lng_utils.h"
+#include "core/util/lat_lng_utils.h"
 
 namespace zorva {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/utils/lat_lng_utils.h"
+#include "core/model/enums.h"
+#include "core/util/lat_lng_utils.h"
 #include "feature/node/data/models/node_model.h"
-#include "model/enums.h"
 
 namespace zorva {
 

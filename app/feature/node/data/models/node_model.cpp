@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include "core/model/node_tags.h"
 #include "feature/node/data/models/country_coordinates.h"
-#include "model/node_tags.h"
 
 namespace zorva {
 

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/tables/node_table.h"
-#include "core/utils/lat_lng_utils.h"
+#include "core/model/enums.h"
+#include "core/util/lat_lng_utils.h"
 #include "feature/node/data/dtos/node_dto.h"
-#include "model/enums.h"
 
 namespace zorva {
 

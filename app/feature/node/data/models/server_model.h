@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/database/tables/node_table.h"
+#include "core/model/enums.h"
 #include "feature/node/data/dtos/host_info_dto.h"
 #include "feature/node/data/dtos/node_dto.h"
 #include "feature/node/data/dtos/protocol_config.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
 
 namespace zorva {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/model/enums.h"
 #include "feature/notification/data/dtos/notification_content_dto.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -1,10 +1,10 @@
 #include "feature/notification/data/repository/notification_repository_impl.h"
 
+#include "core/data/repository_errors.h"
 #include "core/database/app_database_provider.h"
 #include "core/error/service_error_handler.h"
 #include "core/network/auth_notifier.h"
 #include "feature/user/data/user_dao.h"
-#include "shared/data/repository_errors.h"
 
 namespace zorva {
 namespace {

@@ -1,6 +1,6 @@
 #include "feature/offline_map/data/model/map_theme.h"
 
-#include "util/external_links.h"
+#include "core/util/external_links.h"
 
 namespace zorva {
 

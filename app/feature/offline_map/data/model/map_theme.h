@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

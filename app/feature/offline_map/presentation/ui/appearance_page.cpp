@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/offline_map/presentation/controller/appearance_map_data.h"
@@ -12,7 +13,6 @@
 #include "feature/offline_map/presentation/ui/icon_options_widget.h"
 #include "feature/offline_map/presentation/ui/theme_option_widget.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {

@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "component/empty/qelt_empty_state.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
@@ -16,8 +18,6 @@
 #include "feature/referral/presentation/ui/component/invite_list_tile.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

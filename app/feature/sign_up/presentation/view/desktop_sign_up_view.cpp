@@ -20,13 +20,13 @@
 #include "components/selection/zorva_checkbox.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "util/utils.h"
 
 namespace zorva {
 

@@ -9,10 +9,10 @@
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/utils.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/translations.h"
-#include "util/utils.h"
 
 namespace zorva {
 

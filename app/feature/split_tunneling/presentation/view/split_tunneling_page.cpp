@@ -9,6 +9,7 @@
 #include "component/profile/profile_page_widgets.h"
 #include "component/progress/cached_progress_bar.h"
 #include "component/scroll/cached_scroll_bar.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/display/zorva_list_item.h"
@@ -29,7 +30,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/router/router.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

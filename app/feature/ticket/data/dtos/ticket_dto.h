@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 #include "feature/ticket/data/dtos/ticket_log_attachment_dto.h"
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
 
 namespace zorva {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/enums.h"
-#include "shared/data/json_fields.h"
+#include "core/data/json_fields.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

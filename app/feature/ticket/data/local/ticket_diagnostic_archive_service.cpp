@@ -18,7 +18,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "core/directories/private_files.h"
-#include "core/utils/uuid_v7.h"
+#include "core/util/uuid_v7.h"
 #include "feature/ticket/data/diagnose_log.h"
 #include "feature/ticket/data/local/log_file_scrubbing.h"
 #include "feature/ticket/data/local/log_line_scrubber.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/enums.h"
 #include "feature/ticket/data/model/ticket_message_model.h"
-#include "model/enums.h"
 
 namespace zorva {
 

@@ -11,6 +11,7 @@
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_icon_button.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/display/zorva_avatar.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/chat/chat_text_label.h"
@@ -18,7 +19,6 @@
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

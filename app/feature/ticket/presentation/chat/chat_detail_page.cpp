@@ -16,6 +16,7 @@
 
 #include "component/asset/svg_image.h"
 #include "component/button/qelt_icon_button.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/app_info/app_info.h"
@@ -43,7 +44,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/async_providers.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -14,11 +14,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/logger/logger.h"
+#include "core/util/throttler.h"
 #include "feature/ticket/presentation/chat/chat_image_fallbacks.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_upload_state.h"
 #include "platform/state/consumer_widget.h"
-#include "util/throttler.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -2,12 +2,12 @@
 
 #include <QSet>
 
+#include "core/data/multipart_body.h"
 #include "core/error/app_failures.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva {
 

@@ -7,12 +7,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/multipart_body.h"
 #include "core/error/result.h"
 #include "core/logger/logger.h"
 #include "feature/ticket/data/model/ticket_model.h"
 #include "feature/ticket/data/ticket_service.h"
 #include "platform/state/stream_notifier.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva {
 

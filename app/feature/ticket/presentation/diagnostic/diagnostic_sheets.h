@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

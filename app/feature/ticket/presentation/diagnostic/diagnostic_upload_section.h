@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/model/enums.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_upload_state.h"
-#include "model/enums.h"
 
 namespace zorva {
 

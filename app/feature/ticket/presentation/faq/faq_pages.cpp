@@ -7,6 +7,7 @@
 
 #include "component/asset/svg_image.h"
 #include "component/row/qelt_list_item_warp.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/error/failure.h"
@@ -23,7 +24,6 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/util/throttler.h"
 #include "platform/state/consumer_widget.h"
-#include "util/throttler.h"
 
 class QLabel;
 

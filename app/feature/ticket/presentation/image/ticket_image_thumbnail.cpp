@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "component/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/error/failure.h"
-#include "model/enums.h"
+#include "core/model/enums.h"
 
 namespace zorva {
 

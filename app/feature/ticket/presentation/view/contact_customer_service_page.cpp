@@ -10,7 +10,10 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_text_button.h"
 #include "component/empty/qelt_empty_state.h"
+#include "component/refresh/refresh_scroll_view.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/display/zorva_card.h"
 #include "components/navigation/zorva_breadcrumb.h"
 #include "core/connectivity/connectivity_notifier.h"
@@ -23,9 +26,6 @@
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
 #include "gen/translations.h"
 #include "platform/time/clock.h"
-#include "shared/refresh/refresh_scroll_view.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

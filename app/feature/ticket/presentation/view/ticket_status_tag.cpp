@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/skeleton/skeleton_effect.h"
 #include "core/theme/qelt_color_system.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/data/model/ticket_model.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -1,10 +1,10 @@
 #include "../support/account_test.h"
+#include "core/util/external_links.h"
 #include "feature/device/data/device_service.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/transfer_code/data/transfer_code_service.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/data/user_service.h"
-#include "util/external_links.h"
 
 #include <QUrlQuery>
 

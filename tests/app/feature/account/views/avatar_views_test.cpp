@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "account_views_test.h"
+#include "core/data/multipart_body.h"
 #include "core/directories/app_directories.h"
 #include "core/profile/profile_services.h"
 #include "core/router/app_routes.h"
@@ -16,7 +17,6 @@
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
 #include "platform/state/async_providers.h"
-#include "shared/data/multipart_body.h"
 
 namespace zorva::test {
 namespace {

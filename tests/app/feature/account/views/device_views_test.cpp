@@ -5,6 +5,7 @@
 
 #include "account_views_test.h"
 #include "component/button/qelt_button.h"
+#include "component/refresh/refresh_scroll_view.h"
 #include "components/button/zorva_button.h"
 #include "components/common/zorva_round_action.h"
 #include "components/input/zorva_input.h"
@@ -21,7 +22,6 @@
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
-#include "shared/refresh/refresh_scroll_view.h"
 
 namespace zorva::test {
 namespace {

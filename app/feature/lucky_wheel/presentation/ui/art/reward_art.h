@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 class QPainter;
 

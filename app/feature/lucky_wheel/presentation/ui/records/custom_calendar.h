@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/model/enums.h"
 #include "feature/lucky_wheel/presentation/state/check_in_history_state.h"
-#include "model/enums.h"
 #include "platform/state/consumer_widget.h"
 #include "platform/time/clock.h"
 

@@ -10,6 +10,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/scaffold/route_pop.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/translations_provider.h"
 #include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
@@ -21,7 +22,6 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/ui/dialog_route.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -3,8 +3,8 @@
 // unrotated disc, and where the disc must stop for a prize.
 #include <array>
 
+#include "core/asset/asset_refs.h"
 #include "feature/lucky_wheel/data/models/lottery_reward_model.h"
-#include "gen/asset_refs.h"
 
 namespace zorva {
 

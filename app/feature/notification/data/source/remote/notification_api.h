@@ -4,10 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/data/dtos/page_dto.h"
 #include "feature/notification/data/dtos/notification_dto.h"
 #include "platform/rest/rest_client.h"
 #include "platform/state/provider.h"
-#include "shared/data/dtos/page_dto.h"
 
 namespace zorva {
 

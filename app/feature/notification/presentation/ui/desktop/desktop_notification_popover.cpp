@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "component/row/red_dot.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_empty_state.h"
 #include "components/display/zorva_list_item.h"
@@ -22,7 +23,6 @@
 #include "feature/notification/presentation/controller/notification_controller.h"
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -7,7 +7,9 @@
 
 #include "component/button/qelt_text_button.h"
 #include "component/empty/qelt_empty_state.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "component/snap/qelt_snap_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
@@ -18,8 +20,6 @@
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "feature/notification/presentation/ui/view/component/notification_list_tile.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "shared/spinner/rotating_spinner.h"
 
 namespace zorva {
 

@@ -6,12 +6,12 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/skeleton/skeleton_effect.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "gen/translations.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

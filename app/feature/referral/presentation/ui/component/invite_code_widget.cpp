@@ -11,9 +11,9 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/throttler.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
-#include "util/throttler.h"
 
 namespace zorva {
 

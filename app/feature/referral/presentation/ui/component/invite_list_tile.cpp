@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "component/skeleton/skeleton_effect.h"
 #include "components/display/zorva_avatar.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "feature/referral/presentation/ui/referral_text.h"
-#include "shared/skeleton/skeleton_effect.h"
-#include "util/utils.h"
 
 namespace zorva {
 

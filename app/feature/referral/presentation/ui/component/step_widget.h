@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "gen/asset_refs.h"
+#include "core/asset/asset_refs.h"
 
 namespace zorva {
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "component/refresh/refresh_scroll_view.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/button/zorva_button.h"
 #include "components/display/zorva_avatar.h"
 #include "components/navigation/zorva_breadcrumb.h"
@@ -13,17 +15,15 @@
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
 #include "core/theme/theme_accessor.h"
+#include "core/util/utils.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/desktop/invitee_avatar.h"
-#include "shared/refresh/refresh_scroll_view.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
-#include "shared/spinner/rotating_spinner.h"
-#include "util/utils.h"
 
 namespace zorva {
 

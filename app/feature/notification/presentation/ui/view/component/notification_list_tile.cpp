@@ -6,11 +6,11 @@
 
 #include "component/row/qelt_list_item_warp.h"
 #include "component/row/red_dot.h"
+#include "component/skeleton/skeleton_effect.h"
 #include "components/display/zorva_card.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
-#include "shared/skeleton/skeleton_effect.h"
 
 namespace zorva {
 

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "core/data/dtos/page_dto.h"
+#include "core/data/dtos/pagination_request.h"
+#include "core/data/json_request.h"
+#include "core/logger/remote/client_log_request.h"
+#include "core/model/singbox_stats.h"
+#include "core/network/pow_challenge.h"
+#include "core/network/refresh_token_request.h"
+#include "feature/device/data/device_requests.h"
+#include "feature/sign_up/data/sign_up_records.h"
+#include "feature/transfer_code/data/transfer_code_records.h"
+#include "feature/user/data/user_requests.h"
+
+namespace zorva {
+namespace {
+
+struct Item {
+  QString id;
+  bool operator==(const Item&) const = default;
+  QString toString() const { return "Item(id: " + id + ")"; }
+  static Item fromJson(const nlohmann::json& j) {
+    return {QString::fromStdString(j.at("id").get<std::string>())};
+  }
+};
+
+nlohmann::json page(nlohmann::json content) {
+  return {{"content", content}, {"hasNext", true},     {"hasPrevious", false}, {"page", 2.0},
+          {"size", 25},         {"totalElements", 30}, {"totalPages", 2},      {"unreadCount", nullptr}};
+}
+
+TEST(PageDtoTest, ReadsAndRejects) {
+  const auto reader = PageDto<Item>::objectReader(Item::fromJson);
+  auto p = PageDto<Item>::fromJson(page(nlohmann::json::array({{{"id", "a"}}, {{"id", "b"}}})), reader);
+  EXPECT_EQ(p.content().size(), 2u);
+  EXPECT_EQ(p.page, 2);
+  EXPECT_TRUE(p.hasNext);
+  EXPECT_EQ(p.unreadCount, std::nullopt);
+  auto withCount = page(nlohmann::json::array());
+  withCount["unreadCount"] = 3;
+  EXPECT_EQ(PageDto<Item>::fromJson(withCount, reader).unreadCount, 3);
+  EXPECT_TRUE(PageDto<Item>::fromJson(page(nlohmann::json::array()), reader).content().empty());
+
+  auto reordered =
+      PageDto<Item>::fromJson(page(nlohmann::json::array({{{"id", "b"}}, {{"id", "a"}}})), reader);
+  EXPECT_FALSE(p == reordered);
+  EXPECT_TRUE(p ==
+              PageDto<Item>::fromJson(page(nlohmann::json::array({{{"id", "a"}}, {{"id", "b"}}})), reader));
+
+  auto bad = page(nlohmann::json::array());
+  bad["page"] = "2";
+  EXPECT_THROW(PageDto<Item>::fromJson(bad, reader), std::invalid_argument);
+  auto missing = page(nlohmann::json::array());
+  missing.erase("hasNext");
+  EXPECT_THROW(PageDto<Item>::fromJson(missing, reader), std::invalid_argument);
+  EXPECT_THROW(PageDto<Item>::fromJson(page(nlohmann::json::array({1})), reader), std::invalid_argument);
+  EXPECT_TRUE(
+      p.toString("Item").startsWith("PageDto<Item>(content: [Item(id: a), Item(id: b)], hasNext: true"));
+}
+
+TEST(TransferRecordsTest, JsonForms) {
+  EXPECT_EQ(PaginationRequest::firstPage().toJson().dump(), R"({"page":1,"size":50})");
+  EXPECT_EQ(
+      SingboxStats{}.toJson().dump(),
+      R"({"connectionsIn":0,"connectionsOut":0,"uplink":0,"downlink":0,"uplinkTotal":0,"downlinkTotal":0})");
+}
+
+std::vector<std::string> keysOf(const json::OrderedJson& o) {
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : o.items()) keys.push_back(k);
+  return keys;
+}
+
+// Every body the client sends keeps the key order its record lists, with all
+// optional keys present; the backend reads them in that order.
+TEST(TransferRecordsTest, WritersKeepTheListedKeyOrder) {
+  ConfirmAccountDeletionRequest deletion;
+  deletion.appVersionCode = 17;
+  deletion.deletionReason = AccountDeletionReason::other;
+  deletion.deletionReasonText = "why";
+  deletion.distributionChannel = "web";
+  GenerateTransferCodeRequestDto transfer;
+  transfer.appVersionCode = 17;
+  transfer.distributionChannel = "web";
+  ClientLogRequest log;
+  log.osInfo = "windows 10";
+  log.traceId = "t";
+  log.userId = 7;
+
+  struct Case {
+    const char* record;
+    json::OrderedJson written;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases{
+      {"RefreshTokenRequest",
+       RefreshTokenRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceModel", "osType", "osVersion", "refreshToken", "tzid",
+        "deviceIdentifier"}},
+      {"LogoutRequest",
+       LogoutRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceModel", "osType", "osVersion", "tzid",
+        "deviceIdentifier"}},
+      {"EmailVerificationRequest",
+       EmailVerificationRequest{}.toJson(),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "deviceType", "email",
+        "osType", "osVersion", "tzid", "verificationCode"}},
+      {"LoginSendEmailRequest", LoginSendEmailRequest{}.toJson(), {"email"}},
+      {"SignupByEmailRequest", SignupByEmailRequest{}.toJson(), {"email", "language"}},
+      {"CacheWarmupRequest",
+       toJson(CacheWarmupRequest{}),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "osVersion", "refreshToken",
+        "tzid"}},
+      {"ConfirmAccountDeletionRequest",
+       deletion.toJson(),
+       {"appVersionCode", "appVersionName", "deletionReason", "deletionReasonText", "deviceIdentifier",
+        "deviceModel", "distributionChannel", "osType", "osVersion", "tzid", "verificationCode"}},
+      {"UpdateUsernameRequest", UpdateUsernameRequest{}.toJson(), {"username"}},
+      {"UpdateLanguageRequest", UpdateLanguageRequest{}.toJson(), {"language"}},
+      {"UpdateAvatarRequest", UpdateAvatarRequest{}.toJson(), {"imageAssetId"}},
+      {"UnbindDeviceRequest",
+       UnbindDeviceRequest{}.toJson(),
+       {"deviceModel", "osVersion", "appVersionCode", "appVersionName", "tzid", "deviceIdentifier"}},
+      {"UpdateDeviceNameRequest", UpdateDeviceNameRequest{}.toJson(), {"deviceName"}},
+      {"GenerateTransferCodeRequestDto",
+       transfer.toJson(),
+       {"appVersionCode", "appVersionName", "deviceIdentifier", "deviceModel", "distributionChannel",
+        "osType", "osVersion", "tzid"}},
+      {"SolveChallengeRequest", SolveChallengeRequest{"12", 42}.toJson(), {"nonce", "userId"}},
+      {"PowChallengeResponse",
+       PowChallengeResponse{"c", 16, QString("USER_ID")}.toJson(),
+       {"challenge", "difficulty", "challengeType"}},
+      {"ClientLogRequest",
+       log.toJson(),
+       {"clientTimestampMS", "deviceIdentifier", "level", "logType", "message", "osInfo", "traceId",
+        "userId"}},
+      {"PaginationRequest", PaginationRequest::firstPage().toJson(), {"page", "size"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keysOf(c.written), c.keys) << c.record;
+
+  // The request body is the record's JSON, byte for byte.
+  RefreshTokenRequest refresh;
+  refresh.refreshToken = "r";
+  EXPECT_EQ(jsonRequest("PATCH", "/p", refresh.toJson()).body,
+            R"({"appVersionCode":0,"appVersionName":"","deviceModel":"","osType":"windows","osVersion":"",)"
+            R"("refreshToken":"r","tzid":"","deviceIdentifier":""})");
+  EXPECT_TRUE(jsonRequest("GET", "/p").body.isEmpty());
+}
+
+}  // namespace
+}  // namespace zorva

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/logger/logger.h"
+#include "core/model/privilege_items.h"
+#include "core/util/external_links.h"
+#include "core/util/uri_utils.h"
+#include "gen/translations.h"
+#include "run_task.h"
+
+namespace zorva {
+namespace {
+
+ExternalLinks links() {
+  return ExternalLinks({"https://site.test/", "https://help.test", "https://dl.test/static/app/", "123",
+                        "app.id", "https://reviews.test/x"});
+}
+
+TEST(ExternalLinksTest, Addresses) {
+  const auto l = links();
+  EXPECT_EQ(l.index().toString(), "https://site.test/");
+  EXPECT_EQ(l.downloads(AppLocale::ru).toString(), "https://site.test/ru/downloads");
+  EXPECT_EQ(l.downloads(AppLocale::zhHant).toString(), "https://site.test/zh-hant/downloads");
+  EXPECT_EQ(l.membership(AppLocale::en, std::nullopt).toString(), "https://site.test/en/me/memberships");
+  EXPECT_EQ(l.membership(AppLocale::en, 42).toString(), "https://site.test/en/me/memberships?user-id=42");
+  EXPECT_EQ(l.transferCodeLanding(AppLocale::zhHans, "a b&c").toString(QUrl::FullyEncoded),
+            "https://site.test/zh-hans/auth/transfer-code?transfer-code=a%20b%26c");
+  EXPECT_EQ(l.mapThemeDownload("mapDark").toString(), "https://dl.test/static/app/maps/mapDark.zip");
+  EXPECT_EQ(l.appStoreReview().toString(), "https://apps.apple.com/app/id123?action=write-review");
+  EXPECT_EQ(l.googlePlay().toString(), "market://details?id=app.id");
+  EXPECT_EQ(l.googlePlayWeb(), l.googlePlayStore());
+}
+
+class ScriptedLauncher : public UrlLauncher {
+ public:
+  QCoro::Task<bool> canLaunch(QUrl url) override {
+    if (url.scheme() == "boom") throw std::runtime_error("launcher broke");
+    co_return url.scheme() == "https";
+  }
+  QCoro::Task<bool> launch(QUrl url) override {
+    opened << url.toString();
+    co_return true;
+  }
+  QStringList opened;
+};
+
+class RecordingPrinter : public LogPrinter {
+ public:
+  void onLog(const LogRecord& r) override { lines << r.message; }
+  QStringList lines;
+};
+
+TEST(UriUtilsTest, TryLaunchNeverThrows) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  Logger::setPrinter(printer, LogLevel::all);
+  auto launcher = std::make_shared<ScriptedLauncher>();
+  EXPECT_TRUE(test::runTask(UriUtils::tryLaunch(QUrl("https://a.test"), launcher)));
+  EXPECT_FALSE(test::runTask(UriUtils::tryLaunch(QUrl("market://details?id=x"), launcher)));
+  EXPECT_FALSE(test::runTask(UriUtils::tryLaunch(QUrl("boom://x"), launcher)));
+  // The query may hold a one-time code: logs show the address without it.
+  EXPECT_TRUE(printer->lines.contains("can't launch [market://details]"));
+  EXPECT_TRUE(printer->lines.contains("error launching [boom://x]"));
+  test::runTask(openReviewStoreListing(launcher));
+  EXPECT_EQ(launcher->opened.last(), ExternalLinks().trustpilotReview().toString());
+  Logger::setPrinter(nullptr, LogLevel::all);
+}
+
+TEST(PrivilegeItemsTest, SeventeenRowsWithHeadings) {
+  const auto items = getPrivilegeItems(*buildTranslations(AppLocale::en));
+  ASSERT_EQ(items.size(), 17u);
+  for (int i : {0, 6, 10, 14}) EXPECT_TRUE(items[i].isHeading()) << i;
+  EXPECT_EQ(items[0].title, "VPN");
+  EXPECT_FALSE(items[16].inPro);
+  EXPECT_TRUE(items[16].inPremium);
+  EXPECT_EQ(items[16].premiumText, std::nullopt);
+  EXPECT_EQ(items[9].proText, QString("4 (2 mobile, 2 desktop)"));
+  const auto ru = getPrivilegeItems(*buildTranslations(AppLocale::ru));
+  EXPECT_EQ(ru[4].title, "Трафик");
+  EXPECT_EQ(ru[4].proText, QString("Безлимитный"));
+  EXPECT_EQ(ru[4].premiumText, QString("Безлимитный"));
+  EXPECT_EQ(getPrivilegeItems(*buildTranslations(AppLocale::zhHans))[9].premiumText, QString("8 台"));
+}
+
+}  // namespace
+}  // namespace zorva
