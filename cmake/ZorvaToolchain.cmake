@@ -35,6 +35,18 @@ if(NOT ZORVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_C
   add_compile_options(-ffunction-sections)
 endif()
 
+# No function may be compiled to no bytes at all. Optimised, the resume part
+# of a coroutine that never suspends is only "unreachable" and comes out
+# empty, so its frame description starts where the next function starts;
+# lld keeps one entry of the unwinder's search table per address, may keep
+# the empty one, and the function after it then cannot be unwound through:
+# its exceptions end in std::terminate. A trap instruction where code is
+# unreachable gives every function at least two bytes and so an address of
+# its own. scripts/check-unwind-table.py checks the program's link for it.
+if(NOT ZORVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-mllvm -trap-unreachable")
+endif()
+
 # Inline functions stay out of the shared libraries' symbol tables: every
 # user compiles its own copy anyway, and the test build's libapp.so otherwise
 # exports some 138,000 of them, which every test program's link reads (a
