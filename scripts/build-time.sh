@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Reports CPU and wall time of the test build and test run on N cores, cold
-# (empty compiler cache) and warm (filled cache, new build folder, as CI's
-# fresh clone sees it). Usage: scripts/build-time.sh [cores]
+# Reports CPU and wall time of the test build, the shipped program's build
+# and the test run on N cores, cold (empty compiler cache) and warm (filled
+# cache, new build folder, as CI's fresh clone sees it).
+# Usage: scripts/build-time.sh [cores]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cores="${1:-2}"
@@ -39,6 +40,7 @@ build_and_test() {
   local src="$work/$1"
   export CCACHE_BASEDIR="$src"
   measure "$1-build" env ZORVA_JOBS="$cores" "$src/dev" build-test
+  measure "$1-shipped" env ZORVA_JOBS="$cores" "$src/dev" build-shipped
   measure "$1-tests" env ZORVA_JOBS="$cores" ZORVA_SKIP_BUILD=1 "$src/dev" test
 }
 
