@@ -57,11 +57,7 @@ void JsonStore::release() {
     blocks_ = next;
   }
   cursor_ = limit_ = nullptr;
-  if (text_ != nullptr) {
-    // Only the used part ever held text.
-    secure_wipe(text_, text_used_);
-    std::free(text_);
-  }
+  wipe_and_free(text_, text_used_, text_capacity_);
   text_ = nullptr;
   text_used_ = text_capacity_ = 0;
 }

@@ -1,7 +1,9 @@
 #include "sensitive_text.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace leaf::json {
 
@@ -18,12 +20,24 @@ void secure_wipe(void* data, std::size_t size) {
 #endif
 }
 
+namespace {
+std::atomic<ReleaseObserver> release_observer{nullptr};
+}  // namespace
+
+void set_release_observer(ReleaseObserver observer) { release_observer.store(observer); }
+
+void wipe_and_free(void* data, std::size_t used, std::size_t capacity) {
+  if (data == nullptr) return;
+  secure_wipe(data, used);
+  secure_wipe(data, capacity);
+  if (ReleaseObserver observe = release_observer.load(std::memory_order_relaxed)) observe(data, capacity);
+  std::free(data);
+}
+
 void SensitiveText::clear() {
   if (data_ == nullptr) return;
-  secure_wipe(data_, size_);
-  size_ = 0;
-  secure_wipe(data_, capacity_);
-  std::free(data_);
+  const std::size_t used = std::exchange(size_, 0);
+  wipe_and_free(data_, used, capacity_);
   data_ = nullptr;
   capacity_ = 0;
 }

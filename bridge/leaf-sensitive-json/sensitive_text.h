@@ -11,6 +11,14 @@ namespace leaf::json {
 // Overwrites `size` bytes with zeros in a way the optimiser keeps.
 void secure_wipe(void* data, std::size_t size);
 
+// Wipes the used bytes, then the whole capacity, then frees the buffer.
+void wipe_and_free(void* data, std::size_t used, std::size_t capacity);
+
+// Tests watch every owned text buffer here, wiped and just before it is
+// freed; null (the default) watches nothing.
+using ReleaseObserver = void (*)(const void* data, std::size_t capacity);
+void set_release_observer(ReleaseObserver observer);
+
 class SensitiveText {
  public:
   SensitiveText() = default;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json_reader.h"
+#include "sensitive_text.h"
 #include "typed_reader.h"
 
 using namespace leaf::json;
@@ -103,6 +104,47 @@ TEST(JsonReader, StringsBorrowUntilAnEscapeAndDecodeEscapes) {
     EXPECT_TRUE(r.value().as_string()->owned());
     EXPECT_EQ(r.value().as_string()->view(), c.text);
   }
+}
+
+// Every owned text buffer reads as zeros, over its whole capacity, before it
+// is freed: after a parse whose escaped strings were decoded, after a failed
+// one, and for a growing text's old buffers.
+struct Released {
+  std::size_t buffers = 0;
+  std::size_t dirty = 0;
+};
+Released released;
+
+void watch_release(const void* data, std::size_t capacity) {
+  ++released.buffers;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < capacity; ++i) released.dirty += bytes[i] != 0;
+}
+
+TEST(JsonReader, EveryOwnedBufferIsWipedBeforeItIsFreed) {
+  set_release_observer(watch_release);
+  const std::string inputs[] = {
+      R"({"k\u0041y":"s\"ecret","list":["line\none","tab\there",{"\u00e9":"\uD83D\uDE00"}]})",
+      R"({"token":"p\"ass","next":"unterminated\n)",
+      R"(["a\tb", 01])",
+  };
+  for (const std::string& input : inputs) {
+    released = {};
+    {
+      ParseResult r = parse_sensitive_json(input);
+      (void)r;
+    }
+    EXPECT_EQ(released.buffers, 1u) << input;
+    EXPECT_EQ(released.dirty, 0u) << input;
+  }
+  released = {};
+  {
+    SensitiveText text;
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(text.append("secret-"));
+  }
+  EXPECT_GT(released.buffers, 5u);
+  EXPECT_EQ(released.dirty, 0u);
+  set_release_observer(nullptr);
 }
 
 // Strings are scanned several bytes at a time: the byte that ends a run must
