@@ -16,6 +16,7 @@
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "core/database/app_database_provider.h"
 #include "core/directories/app_directories.h"
+#include "core/error/ui/error_display_test_page.h"
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
@@ -466,6 +467,12 @@ QCoro::Task<> FeatureTestPage::shareDiagnosticArchive() {
 void registerFeatureTestPage(RoutePageRegistry& registry) {
   registerPage<FeatureTestPageRoute>(registry, [](const FeatureTestPageRoute&, const PageContext& c) -> QWidget* {
     return new FeatureTestPage(c.container, &c.router);
+  });
+  registerPage<ErrorDisplayTestRoute>(registry, [](const ErrorDisplayTestRoute&, const PageContext& c) -> QWidget* {
+    Router* r = &c.router;
+    return new ErrorDisplayTestPage(c.container, [r] {
+      if (r->canPop()) r->pop();
+    });
   });
   registerPage<UpdateDownloadTestRoute>(registry, [](const UpdateDownloadTestRoute&, const PageContext& c) -> QWidget* {
     return new UpdateDownloadTestPage(c.container);

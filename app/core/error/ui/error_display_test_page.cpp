@@ -6,13 +6,19 @@
 #include <functional>
 #include <stdexcept>
 
+#include <QPainter>
+
 #include "components/button/zorva_button.h"
+#include "components/button/zorva_icon_button.h"
+#include "core/asset/asset_refs.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "foundation/icons/zorva_svg.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/state/provider_container.h"
 
@@ -34,12 +40,29 @@ HttpFailure httpFailure(HttpErrorType type, const QString& message, std::optiona
   return f;
 }
 
+class BackIcon : public QWidget {
+ public:
+  explicit BackIcon(QColor color) : color_(color) {}
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    ui::paintSvg(p, QRectF(rect()), ui::SvgGenImage{assets::svg::back.resource()}, color_);
+  }
+
+ private:
+  QColor color_;
+};
+
+constexpr int kBackButtonSide = 40;
+constexpr int kBarHeight = 56;
+
+// The title centred over the whole bar, the back button over its start.
 class AppBar : public QWidget {
  public:
-  AppBar(const QString& title, const QWidget* context) {
+  AppBar(const QString& title, std::function<void()> onBack, const QWidget* context) {
     setObjectName("error_display_test_page.app_bar");
-    setFixedHeight(56);
+    setFixedHeight(kBarHeight);
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(title, this);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName("error_display_test_page.title");
@@ -49,12 +72,24 @@ class AppBar : public QWidget {
     pal.setColor(QPalette::WindowText, colorsOf(context).textPrimary);
     label->setPalette(pal);
     layout->addWidget(label);
+    ui::ZorvaIconButtonParams back;
+    back.icon = new BackIcon(colorsOf(context).textPrimary);
+    back.label = QStringLiteral("Back");
+    back.onPressed = std::move(onBack);
+    back.size = kBackButtonSide;
+    back.borderRadius = kBackButtonSide / 2.0;
+    auto* button = new ui::ZorvaIconButton(back, this);
+    button->setObjectName("error_display_test_page.back");
+    button->setGeometry(8, (kBarHeight - kBackButtonSide) / 2, kBackButtonSide, kBackButtonSide);
+    button->raise();
   }
 };
 
 }  // namespace
 
-ErrorDisplayTestPage::ErrorDisplayTestPage(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
+ErrorDisplayTestPage::ErrorDisplayTestPage(ProviderContainer& container, std::function<void()> onBack,
+                                           QWidget* parent)
+    : QWidget(parent) {
   setObjectName("error_display_test_page");
   const QWidget* context = parent ? parent : this;
   const AppTextTheme& text = textOf(context);
@@ -62,7 +97,7 @@ ErrorDisplayTestPage::ErrorDisplayTestPage(ProviderContainer& container, QWidget
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(new AppBar(QStringLiteral("Toast 弹出测试"), context));
+  outer->addWidget(new AppBar(QStringLiteral("Toast 弹出测试"), std::move(onBack), context));
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("error_display_test_page.list");
   scroll->setFrameShape(QFrame::NoFrame);

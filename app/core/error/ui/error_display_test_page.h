@@ -3,6 +3,7 @@
 // by hand: every button shows one toast. Its labels are written here, not
 // translated.
 #include <QWidget>
+#include <functional>
 
 namespace zorva {
 
@@ -13,7 +14,9 @@ class ErrorDisplayTestPage : public QWidget {
   static constexpr const char* kRouteName = "ErrorDisplayTest";
   static constexpr const char* kRoutePath = "/ErrorDisplayTest";
 
-  explicit ErrorDisplayTestPage(ProviderContainer& container, QWidget* parent = nullptr);
+  // `onBack` leaves the page (the app bar's back button).
+  explicit ErrorDisplayTestPage(ProviderContainer& container, std::function<void()> onBack = {},
+                                QWidget* parent = nullptr);
 };
 
 }  // namespace zorva

@@ -14,7 +14,7 @@ using test::ThemedWindow;
 struct PageWorld {
   explicit PageWorld(AppLocale locale = AppLocale::en, QSize size = QSize(1280, 800)) : w(size, locale) {
     layer = w.installToasts();
-    page = new ErrorDisplayTestPage(*w.container, w.window.get());
+    page = new ErrorDisplayTestPage(*w.container, [this] { ++backs; }, w.window.get());
     page->setGeometry(w.window->rect());
     page->show();
     QApplication::processEvents();
@@ -43,6 +43,7 @@ struct PageWorld {
   ThemedWindow w;
   ToastLayer* layer = nullptr;
   ErrorDisplayTestPage* page = nullptr;
+  int backs = 0;
 };
 
 TEST(ErrorDisplayTestPageTest, ItemsInOrder) {
@@ -60,7 +61,12 @@ TEST(ErrorDisplayTestPageTest, ItemsInOrder) {
   for (auto* h : world.page->findChildren<QLabel*>("error_display_test_page.header")) headers << h->text();
   EXPECT_EQ(headers, (QStringList{"NoContext Toast（无 Context）", "showFailureToast（Failure → 文案）",
                                   "Toast（有 Context 版本）"}));
-  EXPECT_EQ(world.page->findChild<QLabel*>("error_display_test_page.title")->text(), "Toast 弹出测试");
+  auto* title = world.page->findChild<QLabel*>("error_display_test_page.title");
+  EXPECT_EQ(title->text(), "Toast 弹出测试");
+  EXPECT_EQ(title->mapTo(world.page, title->rect().center()).x(), world.page->rect().center().x())
+      << "centred over the whole bar";
+  QTest::mouseClick(world.page->findChild<QWidget*>("error_display_test_page.back"), Qt::LeftButton);
+  EXPECT_EQ(world.backs, 1);
   // The stretching column makes every button as wide as the page less 16 a side.
   for (auto* b : world.buttons()) EXPECT_EQ(b->width(), world.buttons().front()->width());
 }
