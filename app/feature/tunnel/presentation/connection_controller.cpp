@@ -516,6 +516,8 @@ void ConnectionController::resetAfterLogout() {
   if (!state().hasValue()) return;
   globalModeSwitchTimer_.cancel();
   globalModeSwitchInFlight_ = false;
+  // A code queued by the previous session is not the next one's.
+  pendingCountryCode_.reset();
   update({.connectionStatus = CoreStatus::disconnected,
           .isNodeSwitching = false,
           .isGlobalModeSwitching = false,

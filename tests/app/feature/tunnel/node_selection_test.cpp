@@ -152,6 +152,19 @@ TEST_F(NodeSelectionTest, AGlobalModeReloadThatTimesOutRestoresTheOldMode) {
   EXPECT_THAT(world.recorder->toastTexts(), ElementsAre("Global mode switch failed. Please try again."));
 }
 
+TEST_F(NodeSelectionTest, AnIdTheStoreCannotHoldRollsBackWithAToastAndSendsNothing) {
+  connected();
+  NodeModel far = osaka();
+  far.id = (std::int64_t{1} << 32) + 1;  // reads back as 1
+  run(world.controller()->handleMarkerLongPress(far));
+  EXPECT_TRUE(singbox->calls.isEmpty());
+  EXPECT_EQ(storedId(), 12);
+  EXPECT_EQ(world.state().activeNode.id, 12);
+  EXPECT_FALSE(world.state().isNodeSwitching);
+  EXPECT_TRUE(world.recorder->lines.contains("Failed to persist selected node"));
+  EXPECT_EQ(world.recorder->toastTexts().size(), 1);
+}
+
 TEST_F(NodeSelectionTest, CountryChangesReloadOnceWithTheNewestCodeWhenTheSlotFrees) {
   auto country = world.container->read(Preferences::userCountryCode.notifier());
   world.awaitBuilt();
@@ -172,6 +185,29 @@ TEST_F(NodeSelectionTest, CountryChangesReloadOnceWithTheNewestCodeWhenTheSlotFr
   test::runTask(country->update("JP"));  // the same code after normalising
   test::settle();
   EXPECT_EQ(singbox->calls.size(), 2);
+}
+
+TEST_F(NodeSelectionTest, ACountryChangeQueuedBeforeSignOutIsNotReloadedForTheNextSession) {
+  auto country = world.container->read(Preferences::userCountryCode.notifier());
+  auto auth = world.container->read(authNotifierProvider.notifier());
+  world.awaitBuilt();
+  test::runTask(country->update("us"));
+  connected();
+  run(world.controller()->handleMarkerLongPress(osaka()));  // holds the slot
+  test::runTask(country->update("de"));                     // queued behind it
+  test::settle();
+
+  auth->setUnauthenticated(LogoutReason::manual);
+  test::settle();
+  singbox->answerAtOnce = true;
+  singbox->answer(Success(Unit{}));
+  test::settle();
+  auth->setAuthenticated();
+  connected();
+  NodeModel nagoya = tokyo(56);
+  nagoya.city = "Nagoya";
+  run(world.controller()->handleMarkerLongPress(nagoya));  // frees the slot in the new session
+  EXPECT_THAT(singbox->calls, ElementsAre("switchNode", "switchNode"));
 }
 
 }  // namespace
