@@ -187,10 +187,14 @@ QCoro::Task<QString> SmartRulesetInstaller::ensureWork(std::shared_ptr<Self> sel
   const QString code = normalizeCountryCode(raw);
   if (self->running_) {
     Completer<> other = self->running_->done;
+    const bool sameCountry = self->running_->country == code;
     try {
       co_await other.wait();
     } catch (...) {
-      // Another country's failure is its own; this one checks and installs below.
+      // The running install's failure is this request's when it served the
+      // same country; another country's failure is its own, and this one
+      // checks and installs below.
+      if (sameCountry) throw;
     }
   }
   const QString assets = co_await assetDir(self->ref_);

@@ -149,5 +149,16 @@ TEST_F(SmartRulesetInstallerTest, ASecondCountryWaitsForTheRunningInstallThenSta
   EXPECT_TRUE(test::runTask(installer->isReadyForCountry("jp")));
 }
 
+TEST_F(SmartRulesetInstallerTest, AWaitOnTheSameCountrysFailingInstallGetsItsErrorWithoutASecondInstall) {
+  bundle->add({"manifest.json", "manifest.sig"});
+  bundle->held = true;
+  EXPECT_EQ(test::runTask(installer->prepareForSmartMode("de")), SmartRulesetPreparationStatus::preparing);
+  auto waiting = installer->ensureCountrySmartRulesets("DE");
+  release();
+  EXPECT_THROW(test::runTask(std::move(waiting)), RulesetFileSystemError);
+  test::settle();
+  EXPECT_EQ(bundle->loads.load(), 3) << "one install, stopped at the missing file";
+}
+
 }  // namespace
 }  // namespace zorva
