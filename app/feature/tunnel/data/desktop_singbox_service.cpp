@@ -28,6 +28,7 @@ DesktopSingboxService::DesktopSingboxService(std::shared_ptr<LeafServiceBridge> 
     : bridge_(std::move(bridge)), clock_(&clock) {
   statusSubject_.add(CoreStatus::disconnected);
   logLinesSubject_.add(QStringList{});
+  statsSubject_.add(SingboxStats{});
 }
 
 void DesktopSingboxService::init(Ref ref) {
@@ -36,6 +37,15 @@ void DesktopSingboxService::init(Ref ref) {
 }
 
 // --- pure helpers ---
+
+SingboxStats DesktopSingboxService::statsOf(const trelis::DesktopTrafficStats& stats) {
+  return SingboxStats{.connectionsIn = stats.connectionsIn,
+                      .connectionsOut = stats.connectionsOut,
+                      .uplink = stats.uplink,
+                      .downlink = stats.downlink,
+                      .uplinkTotal = stats.uplinkTotal,
+                      .downlinkTotal = stats.downlinkTotal};
+}
 
 CoreStatus DesktopSingboxService::coreStatusOf(DesktopServiceState state) {
   switch (state) {
@@ -302,13 +312,12 @@ void DesktopSingboxService::applyEvent(const DesktopServiceEvent& event) {
       },
       [this](const trelis::DesktopServiceSnapshot& snapshot) {
         applyStatus(snapshot.status);
+        statsSubject_.add(statsOf(snapshot.stats));
         logLines_.clear();
         for (const DesktopLogEntry& e : *snapshot.logs.entries) logLines_ << formatLogLine(e);
         logLinesSubject_.add(logLines_);
       },
-      [](const trelis::DesktopTrafficStats&) {
-        // No view shows traffic figures.
-      },
+      [this](const trelis::DesktopTrafficStats& stats) { statsSubject_.add(statsOf(stats)); },
       [this](const DesktopServiceStatus& status) { applyStatus(status); });
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/logger/logger.h"
+#include "core/model/singbox_stats.h"
 #include "feature/tunnel/data/leaf_config_source.h"
 #include "feature/tunnel/data/leaf_service_bridge.h"
 #include "feature/tunnel/data/singbox_service.h"
@@ -44,6 +45,10 @@ class DesktopSingboxService : public SingboxService,
   Stream<CoreStatus> watchStatus() override;
   Stream<QStringList> watchLogs() override;
   Stream<ServiceAlert> watchAlerts() override;
+  // The traffic figures of every statistics record and snapshot, all zero at
+  // first. No view shows them.
+  Stream<SingboxStats> watchStats() { return statsSubject_.stream(); }
+  static SingboxStats statsOf(const trelis::DesktopTrafficStats& stats);
 
   static CoreStatus coreStatusOf(trelis::DesktopServiceState state);
   static QString formatLogLine(const trelis::DesktopLogEntry& entry);
@@ -87,6 +92,7 @@ class DesktopSingboxService : public SingboxService,
   std::optional<Ref> ref_;
   StreamController<CoreStatus> statusSubject_{StreamKind::latestValue};
   StreamController<QStringList> logLinesSubject_{StreamKind::latestValue};
+  StreamController<SingboxStats> statsSubject_{StreamKind::latestValue};
   StreamController<ServiceAlert> alertsController_{StreamKind::broadcast};
   QStringList logLines_;
   Session client_;

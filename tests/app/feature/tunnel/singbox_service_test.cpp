@@ -214,6 +214,30 @@ TEST_F(SingboxServiceTest, StatusesOlderThanTheLastEventAreNotApplied) {
   EXPECT_EQ(seen.size(), before + 2);
 }
 
+TEST_F(SingboxServiceTest, TrafficFiguresOfTheSnapshotAndEachRecordReachTheStatisticsStream) {
+  std::vector<SingboxStats> seen;
+  Subscription sub = service->watchStats().listen([&](const SingboxStats& s) { seen.push_back(s); });
+  ASSERT_EQ(seen, std::vector<SingboxStats>{SingboxStats{}});
+  bridge->nextSnapshot.stats.sampleRevision = 1;
+  bridge->nextSnapshot.stats.trafficAvailable = true;
+  bridge->nextSnapshot.stats.connectionsIn = 3;
+  bridge->nextSnapshot.stats.downlinkTotal = 4096;
+  ASSERT_TRUE(run(service->start()).isSuccess());
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.back(), (SingboxStats{.connectionsIn = 3, .downlinkTotal = 4096}));
+  trelis::DesktopTrafficStats sample;
+  sample.sampleRevision = 2;
+  sample.trafficAvailable = true;
+  sample.connectionsIn = 1;
+  sample.connectionsOut = 2;
+  sample.uplink = 10;
+  sample.downlink = 20;
+  sample.uplinkTotal = 30;
+  sample.downlinkTotal = 5000;
+  session().push(E{E::StatsChanged{sample}});
+  EXPECT_EQ(seen.back(), (SingboxStats{1, 2, 10, 20, 30, 5000}));
+}
+
 TEST_F(SingboxServiceTest, LogsAreCappedAfterAppendsButNotAfterAReset) {
   std::vector<QStringList> seen;
   Subscription sub = service->watchLogs().listen([&](const QStringList& l) { seen.push_back(l); });
