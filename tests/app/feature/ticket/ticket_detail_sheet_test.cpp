@@ -13,7 +13,9 @@
 #include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/provider_scope.h"
+#include "platform/ui/sheet_route.h"
 #include "ticket_test.h"
 
 namespace zorva::test {
@@ -91,6 +93,34 @@ class TicketDetailSheetTest : public TicketBackendTest {
   }
   QWidget* host = nullptr;
 };
+
+TEST_F(TicketDetailSheetTest, TheChatsDetailsOpenInAFixedSheetUpToTheWindowLessTwenty) {
+  delete host;
+  host = new QWidget();
+  setProviderScope(host, container.get());
+  host->resize(900, 700);
+  OverlayHost::install(host);
+  host->show();
+  TicketDetailParams p;
+  p.category = "Connection issues";
+  openTicketDetailSheet(*container, host, p);
+  SheetRoute* route = nullptr;
+  for (auto* w : host->findChildren<QWidget*>())
+    if (auto* r = dynamic_cast<SheetRoute*>(w)) route = r;
+  ASSERT_NE(route, nullptr);
+  EXPECT_FALSE(route->options().enableDrag);
+  EXPECT_TRUE(route->options().isScrollControlled);
+  EXPECT_EQ(route->heightLimit(), 680);
+  EXPECT_EQ(route->barrierColor(), QColor(0, 0, 0, 77));
+  auto* frame = route->findChild<QWidget*>("ticket_detail_frame");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->height(), 475);  // 0.7 of 680, whole pixels
+  // The sheet's own close pops its route.
+  auto* sheet = dynamic_cast<TicketDetailBottomSheet*>(route->findChild<QWidget*>("ticket_detail_sheet"));
+  ASSERT_NE(sheet, nullptr);
+  sheet->params().onClose();
+  EXPECT_TRUE(route->isPopped());
+}
 
 TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMetadata) {
   TicketDetailParams empty;

@@ -4,11 +4,14 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "component/layout/wrap_layout.h"
+#include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "components/display/zorva_card.h"
+#include "core/sheet/modal_sheets.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
@@ -74,6 +77,18 @@ TicketDetailBottomSheet::TicketDetailBottomSheet(ProviderContainer& container, T
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   requestBuild();
+}
+
+void openTicketDetailSheet(ProviderContainer& container, QWidget* context, TicketDetailParams params) {
+  ProviderContainer* c = &container;
+  showTicketDetailBottomSheet(context, [c, &params](QWidget* route) -> QWidget* {
+    QPointer<ui::ZorvaDialogRoute> sheet(dynamic_cast<ui::ZorvaDialogRoute*>(route));
+    TicketDetailParams p = params;
+    p.onClose = [sheet] {
+      if (sheet) sheet->pop();
+    };
+    return new QeltBottomSheetScaffold(new TicketDetailBottomSheet(*c, std::move(p)), false);
+  });
 }
 
 void TicketDetailBottomSheet::openAttachment(const TicketLogAttachmentDisplayItem& item) {

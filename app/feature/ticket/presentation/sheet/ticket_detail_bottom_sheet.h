@@ -31,6 +31,10 @@ struct TicketDetailParams {
   static TicketDetailParams fromTicket(const TicketModel& ticket, const Translations& t);
 };
 
+// Opens the details over `context` in the ticket-detail sheet; its close
+// action pops that sheet.
+void openTicketDetailSheet(ProviderContainer& container, QWidget* context, TicketDetailParams params);
+
 class TicketDetailBottomSheet : public ConsumerWidget {
  public:
   TicketDetailBottomSheet(ProviderContainer& container, TicketDetailParams params, QWidget* parent = nullptr);

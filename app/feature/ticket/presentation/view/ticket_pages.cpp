@@ -121,14 +121,7 @@ QWidget* chatPage(std::int64_t ticketId, const PageContext& c) {
     params.onOpenDiagnosticMetadata = [context](const TicketLogAttachmentDisplayItem& item) {
       if (auto* chat = dynamic_cast<ChatDetailPage*>(context.data())) chat->showSavedDiagnosticMetadata(item.metadata);
     };
-    showSheetRoute(*page, [container, params](ui::ZorvaDialogRoute* route) -> QWidget* {
-      TicketDetailParams p = params;
-      QPointer<ui::ZorvaDialogRoute> sheet(route);
-      p.onClose = [sheet] {
-        if (sheet) sheet->pop();
-      };
-      return new QeltBottomSheetScaffold(new TicketDetailBottomSheet(*container, std::move(p)), false);
-    });
+    openTicketDetailSheet(*container, *page, std::move(params));
   };
   a.openGallery = [container, page](QStringList images, int at) {
     openGallery(container, *page, std::move(images), at, {});
