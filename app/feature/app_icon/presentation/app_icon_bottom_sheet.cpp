@@ -14,6 +14,7 @@
 #include "component/button/qelt_icon_button.h"
 #include "component/scaffold/route_pop.h"
 #include "core/localization/translations_provider.h"
+#include "core/logger/error_hooks.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
 #include "core/sheet/modal_sheets.h"
@@ -102,7 +103,7 @@ AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType li
   nameRow->setSpacing(6);
   nameRow->addStretch(1);
   const auto& icons = t->pages().profile().appearance().appIcons();
-  auto* name = textLabel(premium ? icons.nightShadow() : icons.aurora(), text.subtitle, c.textPrimary, this);
+  auto* name = textLabel(premium ? icons.nightShadow() : icons.aurora(), text.title, c.textPrimary, this);
   name->setObjectName(QStringLiteral("app_icon_bottom_sheet.name"));
   nameRow->addWidget(name);
   auto* tag = new MembershipTag(lineType, this);
@@ -126,7 +127,9 @@ AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType li
   bp.width = std::numeric_limits<double>::infinity();
   bp.text = inUse ? appIcon.inUse() : appIcon.changeNow();
   if (!inUse) {
-    bp.onPressed = [this] { change(QPointer<AppIconBottomSheet>(this), container_, lineType_, opener_); };
+    bp.onPressed = [this] {
+      runGuarded(change(QPointer<AppIconBottomSheet>(this), container_, lineType_, opener_));
+    };
   }
   button_ = new QeltButton(bp, this);
   button_->setObjectName(QStringLiteral("app_icon_bottom_sheet.button"));
@@ -154,8 +157,8 @@ QCoro::Task<> AppIconBottomSheet::change(QPointer<AppIconBottomSheet> self, Prov
       showErrorToast(t->pages().appIcon().changeFailed(), self);
       co_return;
     }
-    showSuccessToast(t->pages().appIcon().changeSuccess(), self);
     popCurrentRoute(self);
+    showSuccessToast(t->pages().appIcon().changeSuccess(), self);
     co_return;
   }
   const MembershipTypeName plan =

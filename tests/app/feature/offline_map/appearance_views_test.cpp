@@ -40,12 +40,14 @@ class RecordingAppIconService : public AppIconService {
   QCoro::Task<> apply(LineType type, bool) override {
     applied.push_back(type);
     if (refuse) throw ChannelCallFailed(channel::MethodResponse::error("ICON_FAILED", "refused"));
+    if (broken) throw std::runtime_error("icon store unreadable");
     co_await container->read(Preferences::appIconTheme.notifier())->update(appIconThemeValueFor(type));
   }
   QCoro::Task<> syncForUser(std::optional<UserModel>) override { co_return; }
   ProviderContainer* container = nullptr;
   std::vector<LineType> applied;
   bool refuse = false;
+  bool broken = false;
 };
 
 class FixedUser : public UserController {
@@ -439,6 +441,26 @@ TEST_F(AppearanceViewsTest, TheUpgradeSheetAppliesWhenTheMembershipArrivedMeanwh
     EXPECT_EQ(toasts.back(), "success: " + buildTranslations(locale)->pages().appIcon().changeSuccess());
     window.reset();
   }
+}
+
+TEST_F(AppearanceViewsTest, AnUnexpectedErrorOfTheChangeIsLoggedAndTheSheetStays) {
+  user = UserModel{};
+  user->premiumStatus = MembershipStatus::active;
+  makeContainer();
+  icons->container = container.get();
+  icons->broken = true;
+  runTask(readFuture(*container, userControllerProvider));
+  QWidget* w = openWindow(QSize(420, 860), AppLocale::en);
+  showAppIconUpgradeSheet(w, *container, LineType::premium, false);
+  ASSERT_TRUE(pumpUntil([&] { return upgradeSheet(w) != nullptr; }));
+  EXPECT_EQ(upgradeSheet(w)->findChild<QLabel*>("app_icon_bottom_sheet.name")->font().pixelSize(), 16);
+  toasts.clear();
+  QTest::mouseClick(upgradeSheet(w)->button(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return logs->count("icon store unreadable", LogLevel::error) > 0; }))
+      << logs->all().toStdString();
+  EXPECT_EQ(logs->count("PlatformDispatcherError", LogLevel::error), 1);
+  EXPECT_NE(upgradeSheet(w), nullptr);
+  EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(AppearanceViewsTest, ACatalogueThatFailsShowsItsTextsOnThePageAndInTheSheet) {
