@@ -50,7 +50,8 @@ E requireEnum(const Json& object, const char* key) {
   if (!v.is_string()) fail(key, "not a text");
   const QString wire = QString::fromStdString(v.get<std::string>());
   if (auto e = tryFromWire<E>(wire)) return *e;
-  fail(key, "\"" + wire.toStdString() + "\" is not a value of " + enumMeta<E>().typeName().toStdString());
+  fail(key, "\"" + wire.toStdString() + "\" is not a value of " + enumMeta<E>().typeName().toStdString() +
+                ": " + enumMeta<E>().wireNames().join(", ").toStdString());
 }
 
 template <typename E>

@@ -4,6 +4,20 @@ namespace zorva {
 
 using json::str;
 
+QString EmailVerificationRequest::toString() const {
+  return "EmailVerificationRequest(appVersionCode: " + QString::number(appVersionCode) +
+         ", appVersionName: " + appVersionName + ", deviceIdentifier: " + deviceIdentifier +
+         ", deviceModel: " + deviceModel + ", deviceType: " + enumText(deviceType) + ", email: " + email +
+         ", osType: " + enumText(osType) + ", osVersion: " + osVersion + ", tzid: " + tzid +
+         ", verificationCode: <hidden>)";
+}
+
+QString LogoutRequest::toString() const {
+  return "LogoutRequest(appVersionCode: " + QString::number(appVersionCode) + ", appVersionName: " +
+         appVersionName + ", deviceModel: " + deviceModel + ", osType: " + osType + ", osVersion: " + osVersion +
+         ", tzid: " + tzid + ", deviceIdentifier: " + deviceIdentifier + ")";
+}
+
 json::OrderedJson EmailVerificationRequest::toJson() const {
   json::OrderedJson o = json::OrderedJson::object();
   o["appVersionCode"] = appVersionCode;

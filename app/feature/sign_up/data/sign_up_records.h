@@ -48,6 +48,8 @@ struct EmailVerificationRequest {
   QString tzid;
   QString verificationCode;
   bool operator==(const EmailVerificationRequest&) const = default;
+  // The code stays out of texts that may reach a log.
+  QString toString() const;
   json::OrderedJson toJson() const;
 };
 
@@ -61,12 +63,14 @@ struct LogoutRequest {
   QString tzid;
   QString deviceIdentifier;
   bool operator==(const LogoutRequest&) const = default;
+  QString toString() const;
   json::OrderedJson toJson() const;
 };
 
 struct BooleanResponseDto {
   bool result = false;
   bool operator==(const BooleanResponseDto&) const = default;
+  QString toString() const { return QStringLiteral("BooleanResponseDto(result: %1)").arg(result ? "true" : "false"); }
   static BooleanResponseDto fromJson(const json::Json& j) {
     return {json::requireBool(json::requireObject(j, "answer"), "result")};
   }

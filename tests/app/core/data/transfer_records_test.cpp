@@ -147,5 +147,31 @@ TEST(TransferRecordsTest, WritersKeepTheListedKeyOrder) {
   EXPECT_TRUE(jsonRequest("GET", "/p").body.isEmpty());
 }
 
+TEST(TransferRecordsTest, AnUnknownWireTextNamesTheSupportedOnes) {
+  try {
+    json::requireEnum<Language>(nlohmann::json{{"language", "FR"}}, "language");
+    FAIL() << "FR is no language";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), R"("language": "FR" is not a value of Language: EN, RU, ZH_HANS, ZH_HANT)");
+  }
+}
+
+TEST(TransferRecordsTest, SignUpRecordsPrintEveryFieldButTheCode) {
+  EmailVerificationRequest verify;
+  verify.appVersionCode = 17;
+  verify.email = "a@b.c";
+  verify.verificationCode = "123456";
+  EXPECT_EQ(verify.toString(),
+            "EmailVerificationRequest(appVersionCode: 17, appVersionName: , deviceIdentifier: , deviceModel: , "
+            "deviceType: DeviceType.desktop, email: a@b.c, osType: OsType.windows, osVersion: , tzid: , "
+            "verificationCode: <hidden>)");
+  LogoutRequest logout;
+  logout.deviceIdentifier = "d";
+  EXPECT_EQ(logout.toString(),
+            "LogoutRequest(appVersionCode: 0, appVersionName: , deviceModel: , osType: windows, osVersion: , "
+            "tzid: , deviceIdentifier: d)");
+  EXPECT_EQ(BooleanResponseDto{true}.toString(), "BooleanResponseDto(result: true)");
+}
+
 }  // namespace
 }  // namespace zorva

@@ -38,11 +38,10 @@ namespace zorva {
 
 namespace {
 
-// The presentation logger of the page state.
-struct SignupStateLog : PresLogger<SignupStateLog> {};
+// The presentation logger of the page, named after its type.
 const Logger& pageLog() {
-  static SignupStateLog log;
-  return log.logger();
+  static const Logger log(demangledTypeName(typeid(SignUp)));
+  return log;
 }
 
 std::shared_ptr<SignUpController> controllerOf(ProviderContainer& c) {

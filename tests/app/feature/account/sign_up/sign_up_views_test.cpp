@@ -3,6 +3,7 @@
 // countdown in fake time, masking, the invite prefill, the welcome label and
 // placement, the onboarding preference; PNGs of every page in two locales.
 #include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include "platform/router/router.h"
 #include "platform/state/async_providers.h"
 #include "platform/time/fake_clock.h"
+#include "recording_logs.h"
 #include "run_task.h"
 #include "screen/app.h"
 #include "shell_fixture.h"
