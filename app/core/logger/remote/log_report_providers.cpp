@@ -10,10 +10,13 @@ const Provider<std::shared_ptr<ReportApi>> reportProvider("reportProvider", [](R
   return std::static_pointer_cast<ReportApi>(std::make_shared<RestReportApi>(ref.watch(httpClientProvider)));
 });
 
-const Provider<std::shared_ptr<PendingLogStore>> pendingLogDaoProvider("pendingLogDaoProvider", [](Ref ref) {
-  return std::static_pointer_cast<PendingLogStore>(
-      std::make_shared<DatabasePendingLogStore>(ref.read(db::appDatabaseProvider)));
-});
+const Provider<std::shared_ptr<PendingLogStore>> pendingLogDaoProvider(
+    "pendingLogDaoProvider",
+    [](Ref ref) {
+      return std::static_pointer_cast<PendingLogStore>(
+          std::make_shared<DatabasePendingLogStore>(ref.read(db::appDatabaseProvider)));
+    },
+    Lifetime::autoDispose);
 
 const Provider<std::shared_ptr<LogReportRepository>> logReportRepositoryProvider(
     "logReportRepositoryProvider",

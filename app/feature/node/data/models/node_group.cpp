@@ -72,6 +72,8 @@ std::vector<NodeGroup> groupNodesByCity(
     const std::vector<NodeModel>& nodes,
     const std::function<void(const NodeModel&)>& onUnreadableCoordinates) {
   std::vector<NodeGroup> groups;
+  // Keyed on the country too: one marker must not hold two countries' cities
+  // of the same name, placed at the first one's point and filtered by its country.
   for (auto& members :
        bucket(nodes, [](const NodeModel& n) { return std::make_pair(n.countryCode, n.city); })) {
     const NodeModel& first = members.front();
