@@ -5,13 +5,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "component/asset/svg_image.h"
+#include "component/refresh/refresh_scroll_view.h"
 #include "component/spinner/rotating_spinner.h"
 #include "component/text/app_text.h"
 #include "components/button/zorva_button.h"
@@ -33,6 +31,7 @@
 #include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/presentation/user_controller.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -43,6 +42,7 @@ constexpr double kLoadMoreDistance = 160;
 constexpr int kTypeFlex = 302;
 constexpr int kDateFlex = 414;
 constexpr int kActionWidth = 180;
+constexpr double kRefreshIndicatorStroke = 2.5;
 const MembershipTabEnum kTabOrder[] = {MembershipTabEnum::all, MembershipTabEnum::premium, MembershipTabEnum::pro,
                                        MembershipTabEnum::standard};
 
@@ -196,6 +196,32 @@ ui::ZorvaButton* dmcButton(const QString& label, bool filled, double width, std:
   return button;
 }
 
+// A check mark in the secondary text colour, a 4 gap, the benefit.
+QWidget* dmcBenefitLine(const QString& benefit, QWidget* parent) {
+  const auto& colors = colorsOf(parent);
+  auto* line = new QWidget(parent);
+  line->setObjectName("desktop_membership.benefit");
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(new SvgImage(assets::svg::planFeatureCheck, QSizeF(16, 16), colors.textSecondary, line), 0,
+                 Qt::AlignVCenter);
+  row->addWidget(dmcLabel(benefit, textOf(parent).body, colors.textSecondary, line), 1);
+  line->setAccessibleName(benefit);
+  return line;
+}
+
+// A circular progress indicator (stroke 2) centred in a block of `height`.
+QWidget* dmcLoadingBlock(const char* key, int height, Clock& clock, QWidget* parent) {
+  auto* block = new QWidget(parent);
+  block->setObjectName(key);
+  block->setFixedHeight(height);
+  auto* centre = new QVBoxLayout(block);
+  centre->setContentsMargins(0, 0, 0, 0);
+  centre->addWidget(new RotatingSpinner(24, 24, std::nullopt, 2, true, block, clock), 0, Qt::AlignCenter);
+  return block;
+}
+
 QWidget* dmcMetric(const QString& label, const QString& value, const QString& key, QWidget* parent) {
   const auto& colors = colorsOf(parent);
   const auto& text = textOf(parent);
@@ -246,9 +272,10 @@ bool shouldLoadMoreHistory(double distanceToEnd, const MembershipPaginationState
   return std::max(0.0, distanceToEnd) < kLoadMoreDistance && pagination.hasMore && !pagination.isLoadingMore;
 }
 
-DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail,
-                                                         QWidget* parent)
-    : ConsumerWidget(container, parent), showNavigationRail_(showNavigationRail) {
+DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& container,
+                                                         bool showNavigationRail, QWidget* parent,
+                                                         Clock& clock)
+    : ConsumerWidget(container, parent), showNavigationRail_(showNavigationRail), clock_(&clock) {
   setObjectName("desktop_membership_center");
   setAutoFillBackground(true);
   QBoxLayout* outer = nullptr;
@@ -275,13 +302,20 @@ DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& cont
     outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
   }
-  scroll_ = new QScrollArea(this);
+  // A pull starts the history over from its first page; the user record
+  // stays as it is.
+  ProviderContainer* c = &container;
+  scroll_ = new RefreshScrollView(
+      [c]() -> QCoro::Task<> {
+        c->read(membershipPaginationControllerProvider.notifier())->reset();
+        return c->read(membershipBalanceChangeControllerProvider.notifier())->refresh();
+      },
+      this, clock, kRefreshIndicatorStroke);
   scroll_->setObjectName("desktop_membership_scroll_view");
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->spinner()->setObjectName("desktop_membership_refresh_indicator");
   outer->addWidget(scroll_, 1);
-  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
+  scrolled_ = scroll_->engine().addNotificationListener(
+      [this](const ScrollNotification& n) { onScrolled(n.metrics.extentAfter()); });
   requestBuild();
 }
 
@@ -306,9 +340,8 @@ void DesktopMembershipCenterView::resizeEvent(QResizeEvent* e) {
   rail_->setParams(std::move(p));
 }
 
-void DesktopMembershipCenterView::onScrolled() {
-  const QScrollBar* bar = scroll_->verticalScrollBar();
-  if (!shouldLoadMoreHistory(bar->maximum() - bar->value(), pagination_)) return;
+void DesktopMembershipCenterView::onScrolled(double distanceToEnd) {
+  if (!shouldLoadMoreHistory(distanceToEnd, pagination_)) return;
   // Marked here so that the notifications before the state arrives do not
   // start a second load.
   pagination_.isLoadingMore = true;
@@ -472,7 +505,6 @@ void DesktopMembershipCenterView::build() {
   pal.setColor(QPalette::Window, colors.white);
   setPalette(pal);
 
-  const int keptScroll = scroll_->verticalScrollBar()->value();
   if (!body_) {
     body_ = new QWidget();
     body_->setObjectName("desktop_membership.body");
@@ -484,7 +516,7 @@ void DesktopMembershipCenterView::build() {
     auto* rowsColumn = new QVBoxLayout(rows_);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);
-    scroll_->setWidget(body_);
+    scroll_->setContent(body_);
   } else {
     // Everything but the history rows (and a hero that stays) is built anew.
     delete body_->layout();
@@ -543,8 +575,7 @@ void DesktopMembershipCenterView::build() {
         const QString benefits[] = {tm.benefitDevice(), tm.benefitUnlimitedData(), tm.benefitConnection()};
         for (int i = 0; i < 3; ++i) {
           if (i) right->addSpacing(10);
-          right->addWidget(
-              dmcLabel(QStringLiteral("\u2713  ") + benefits[i], text.body, colors.textSecondary, panel));
+          right->addWidget(dmcBenefitLine(benefits[i], panel));
         }
         right->addStretch(1);
         auto* up = dmcButton(tm.upgrade(), true, 98, pushPurchase, colors, panel);
@@ -618,7 +649,7 @@ void DesktopMembershipCenterView::build() {
       e->setFixedHeight(294);
       heroCol->addWidget(e);
     } else {
-      hero->setFixedHeight(410);
+      heroCol->addWidget(dmcLoadingBlock("desktop_membership.hero_loading", 410, *clock_, hero));
     }
   }
   hero_ = hero;
@@ -677,12 +708,17 @@ void DesktopMembershipCenterView::build() {
     }
     showHistoryRows(list, *translations);
     hc->addWidget(rows_);
+  } else if (history.errorOrNull()) {
+    auto* failed = dmcLabel(QString::fromStdString(history.errorOrNull()->message), text.body,
+                            colors.textSecondary, historyBox);
+    failed->setObjectName("desktop_membership.history_error");
+    failed->setAlignment(Qt::AlignCenter);
+    failed->setFixedHeight(136);
+    hc->addWidget(failed);
+    showHistoryRows({}, *translations);
+    hc->addWidget(rows_);
   } else {
-    auto* placeholder = dmcLabel(history.errorOrNull() ? QString::fromStdString(history.errorOrNull()->message) : QString(),
-                                 text.body, colors.textSecondary, historyBox);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setFixedHeight(136);
-    hc->addWidget(placeholder);
+    hc->addWidget(dmcLoadingBlock("desktop_membership.history_loading", 136, *clock_, historyBox));
     showHistoryRows({}, *translations);
     hc->addWidget(rows_);
   }
@@ -691,7 +727,8 @@ void DesktopMembershipCenterView::build() {
   loadingMore_->setObjectName("desktop_membership.loading_more");
   auto* spinnerRow = new QVBoxLayout(loadingMore_);
   spinnerRow->setContentsMargins(0, 20, 0, 20);
-  spinnerRow->addWidget(new RotatingSpinner(20, 20, std::nullopt, 2, true, loadingMore_), 0, Qt::AlignHCenter);
+  spinnerRow->addWidget(new RotatingSpinner(20, 20, std::nullopt, 2, true, loadingMore_, *clock_), 0,
+                        Qt::AlignHCenter);
   loadingMore_->setVisible(pagination_.isLoadingMore);
   col->addWidget(loadingMore_);
   col->addStretch(1);
@@ -708,7 +745,6 @@ void DesktopMembershipCenterView::build() {
   hc->activate();
   col->activate();
   keepFocusOrder();
-  QTimer::singleShot(0, this, [this, keptScroll] { scroll_->verticalScrollBar()->setValue(keptScroll); });
 }
 
 }  // namespace zorva

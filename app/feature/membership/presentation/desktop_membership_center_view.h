@@ -15,11 +15,14 @@
 #include "feature/membership/presentation/membership_pagination_state.h"
 #include "feature/user/data/user_model.h"
 #include "platform/state/consumer_widget.h"
+#include "platform/stream/subscription.h"
+#include "platform/time/clock.h"
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace zorva {
+
+class RefreshScrollView;
 
 class DesktopNotificationNavigationRail;
 
@@ -47,10 +50,11 @@ std::optional<QString> membershipRailLocation(int destination);
 class DesktopMembershipCenterView : public ConsumerWidget {
  public:
   explicit DesktopMembershipCenterView(ProviderContainer& container, bool showNavigationRail = false,
-                                       QWidget* parent = nullptr);
+                                       QWidget* parent = nullptr, Clock& clock = Clock::system());
   ~DesktopMembershipCenterView() override;
 
-  QScrollArea* scrollArea() const { return scroll_; }
+  // The page's scroll view, with its pull to refresh.
+  RefreshScrollView* scrollView() const { return scroll_; }
   // The page's own rail, when it draws one.
   DesktopNotificationNavigationRail* rail() const { return rail_; }
   // Loads asked for by scrolling, for tests.
@@ -61,12 +65,14 @@ class DesktopMembershipCenterView : public ConsumerWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  void onScrolled();
+  void onScrolled(double distanceToEnd);
   struct BuiltFrom;
 
   bool showNavigationRail_;
   DesktopNotificationNavigationRail* rail_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
+  Clock* clock_;
+  RefreshScrollView* scroll_ = nullptr;
+  Subscription scrolled_;
   QWidget* body_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   MembershipPaginationState pagination_;

@@ -1,13 +1,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
 #include "../account/support/account_fixtures.h"
 #include "background_task.h"
+#include "component/refresh/refresh_scroll_view.h"
 #include "components/button/zorva_text_button.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
@@ -239,23 +238,72 @@ TEST_F(DesktopMembershipCenterViewTest, ScrollingToTheEndLoadsOnePageAtATime) {
   ASSERT_TRUE(pumpUntil([&] {
     return settled() && historyRows() == 50 && container->read(membershipPaginationControllerProvider).hasMore;
   }));
-  QScrollBar* bar = view->scrollArea()->verticalScrollBar();
-  ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 400; }));
-  bar->setValue(bar->maximum() - 100);
-  bar->setValue(bar->maximum() - 50);
-  bar->setValue(bar->maximum());
+  ScrollEngine& engine = view->scrollView()->engine();
+  auto end = [&] { return engine.metrics().maxScrollExtent; };
+  ASSERT_TRUE(pumpUntil([&] { return end() > 400; }));
+  engine.jumpTo(end() - 100);
+  engine.jumpTo(end() - 50);
+  engine.jumpTo(end());
   EXPECT_EQ(view->loadMoreRequests(), 1);
   ASSERT_TRUE(pumpUntil([&] { return historyRows() == 75; })) << historyRows();
   EXPECT_EQ(view->loadMoreRequests(), 1);
-  bar->setValue(0);
+  engine.jumpTo(0);
   EXPECT_EQ(view->loadMoreRequests(), 1);
   // A new approach to the end asks for the next page, once.
   ASSERT_TRUE(container->read(membershipPaginationControllerProvider).hasMore);
-  ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 400; }));
-  bar->setValue(bar->maximum() - 100);
-  bar->setValue(bar->maximum());
+  ASSERT_TRUE(pumpUntil([&] { return end() > 400; }));
+  engine.jumpTo(end() - 100);
+  engine.jumpTo(end());
   EXPECT_EQ(view->loadMoreRequests(), 2);
   ASSERT_TRUE(pumpUntil([&] { return historyRows() == 80; })) << historyRows();
+}
+
+// A pull past the top starts the history over: the further pages go, page 1
+// is asked for again, and the indicator stays until that answer is in.
+TEST_F(DesktopMembershipCenterViewTest, PullStartsTheHistoryOverWithTheIndicatorUntilPageOneIsIn) {
+  account("PRO", json::array({deviceJson(1)}));
+  setMembership({{"seedBalanceChanges", 80}});
+  open();
+  const std::string path = "/api/v1/private/membership-balance-changes";
+  ASSERT_TRUE(pumpUntil([&] { return settled() && historyRows() == 50; }));
+  ScrollEngine& engine = view->scrollView()->engine();
+  ASSERT_TRUE(pumpUntil([&] { return engine.metrics().maxScrollExtent > 400; }));
+  engine.jumpTo(engine.metrics().maxScrollExtent);
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 75; })) << historyRows();
+  ASSERT_EQ(container->read(membershipPaginationControllerProvider).page, 3);
+  engine.jumpTo(0);
+  settle();
+  auto firstPages = [&] {
+    int n = 0;
+    for (const auto& q : queriesOf("GET", path)) n += q.find("page=1&") != std::string::npos;
+    return n;
+  };
+  const int before = firstPages();
+  const int userAsked = countRequests("GET", "/api/v1/private/users/me/summary");
+
+  backend.holdReplies(path);
+  engine.beginDrag();
+  for (int i = 0; i < 6; ++i) engine.updateDrag(400.0 / 6);
+  engine.endDrag(0);
+  ASSERT_TRUE(pumpUntil([&] { return view->scrollView()->isRefreshing(); }));
+  auto* indicator = view->findChild<QWidget*>("desktop_membership_refresh_indicator");
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_TRUE(indicator->isVisible());
+  const auto reset = container->read(membershipPaginationControllerProvider);
+  EXPECT_EQ(reset.page, MembershipPaginationState{}.page);
+  EXPECT_TRUE(reset.additionalItems.empty());
+  ASSERT_TRUE(pumpUntil([&] { return firstPages() == before + 1; })) << firstPages();
+  settle();
+  EXPECT_TRUE(indicator->isVisible()) << "page 1 is still on its way";
+  EXPECT_TRUE(view->scrollView()->isRefreshing());
+
+  backend.hold(path, false);
+  ASSERT_TRUE(pumpUntil([&] { return !view->scrollView()->isRefreshing(); }));
+  EXPECT_FALSE(indicator->isVisible());
+  ASSERT_TRUE(pumpUntil([&] { return historyRows() == 50; })) << historyRows();
+  EXPECT_EQ(firstPages(), before + 1);
+  EXPECT_EQ(countRequests("GET", "/api/v1/private/users/me/summary"), userAsked)
+      << "the user is not refreshed";
 }
 
 // Rows of entries shown again are kept; the page must still read, focus and
