@@ -27,6 +27,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "platform/router/router.h"
 #include "platform/stream/stream.h"
+#include "platform/time/fake_clock.h"
 #include "platform/ui/provider_scope.h"
 #include "ticket_test.h"
 
@@ -35,8 +36,11 @@ namespace {
 
 class FixedLinks : public NetworkLinkMonitor {
  public:
-  explicit FixedLinks(const LinkList* links) : links_(links) {}
+  // With `answerAfter`, the check answers when that clock has moved on.
+  explicit FixedLinks(const LinkList* links, Clock* answerAfter = nullptr)
+      : links_(links), after_(answerAfter) {}
   QCoro::Task<LinkList> check() override {
+    if (after_) co_await sleepFor(*after_, Milliseconds(1000));
     LinkList l = *links_;
     co_return l;
   }
@@ -67,8 +71,9 @@ class TicketListTest : public TicketBackendTest {
     DateTimeFormatter::setDefaultLanguage("en");
   }
   std::vector<ProviderOverride> extraOverrides() override {
-    return {networkLinkMonitorProvider.overrideWith(
-        [this](Ref) -> std::shared_ptr<NetworkLinkMonitor> { return std::make_shared<FixedLinks>(&links); })};
+    return {networkLinkMonitorProvider.overrideWith([this](Ref) -> std::shared_ptr<NetworkLinkMonitor> {
+      return std::make_shared<FixedLinks>(&links, slowLinks ? &linksClock : nullptr);
+    })};
   }
 
   void setLocale(AppLocale locale) {
@@ -118,6 +123,8 @@ class TicketListTest : public TicketBackendTest {
   AsyncValue<std::vector<TicketModel>> listState() { return container->read(ticketControllerProvider); }
 
   LinkList links{LinkKind::wifi};
+  bool slowLinks = false;
+  FakeClock linksClock;
   QWidget* host = nullptr;
   ContactCustomerServicePage* page = nullptr;
   int creates = 0;
@@ -211,6 +218,32 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
     closePage();
     container->read(db::appDatabaseProvider)->execute("DELETE FROM \"ticket_messages\"", {});
     container->read(db::appDatabaseProvider)->execute("DELETE FROM \"tickets\"", {});
+  }
+}
+
+// Tickets are in but the links are still being looked at: a centred
+// indicator in both forms, no bottom button; then the list.
+TEST_F(TicketListTest, WhileConnectivityLoadsACentredIndicatorShows) {
+  setTickets(threeTickets());
+  slowLinks = true;
+  for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    closePage();
+    container->invalidate(connectivityNotifierProvider);
+    open(size);
+    ASSERT_TRUE(settleUntil("progress")) << page->bodyCase().toStdString();
+    auto* box = page->findChild<QWidget*>("ticket_list_progress");
+    ASSERT_NE(box, nullptr);
+    auto* indicator = box->findChild<RotatingSpinner*>("ticket_list_progress.indicator");
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return indicator->isVisible(); }, 3000));
+    const QPoint centre = indicator->mapTo(box, indicator->rect().center());
+    EXPECT_NEAR(centre.x(), box->width() / 2, 2);
+    EXPECT_NEAR(centre.y(), box->height() / 2, 2);
+    EXPECT_FALSE(bottomButtonShown());
+    if (size.width() < 960) grab("ticket_list_connectivity_loading_420x860_en");
+    linksClock.advance(Milliseconds(1000));
+    ASSERT_TRUE(settleUntil("list")) << page->bodyCase().toStdString();
   }
 }
 

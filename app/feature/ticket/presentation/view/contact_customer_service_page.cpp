@@ -166,6 +166,19 @@ QWidget* centredText(const QString& text, QWidget* self, const char* name) {
   return label;
 }
 
+// A circular progress indicator centred in the body's place.
+QWidget* centredProgress(const char* name) {
+  auto* box = new QWidget();
+  box->setObjectName(name);
+  box->setMinimumHeight(200);
+  auto* centre = new QVBoxLayout(box);
+  centre->setContentsMargins(0, 0, 0, 0);
+  auto* spinner = new RotatingSpinner(24, 24, std::nullopt, 2, true, box);
+  spinner->setObjectName(QString::fromLatin1(name) + ".indicator");
+  centre->addWidget(spinner, 0, Qt::AlignCenter);
+  return box;
+}
+
 QString asyncErrorText(const AsyncError& e) { return ErrorValue(e.exception).text(); }
 
 }  // namespace
@@ -228,7 +241,7 @@ QWidget* ContactCustomerServicePage::compactBody(QString& bodyCase, bool& showBo
     column->addWidget(centredText("Error: " + asyncErrorText(*error), this, "ticket_list_error"));
   } else if (links.isLoading() && !links.hasValue()) {
     bodyCase = "progress";
-    column->addWidget(centredText(QString(), this, "ticket_list_progress"));
+    column->addWidget(centredProgress("ticket_list_progress"));
   } else if (links.hasError() && !links.hasValue()) {
     bodyCase = "error";
     column->addWidget(centredText("Error", this, "ticket_list_error"));
@@ -318,7 +331,7 @@ QWidget* ContactCustomerServicePage::desktopBody(QString& bodyCase) {
     column->addWidget(centredText("Error: " + asyncErrorText(*error), this, "desktop_ticket_error"));
   } else if (links.isLoading() && !links.hasValue()) {
     bodyCase = "progress";
-    column->addWidget(centredText(QString(), this, "ticket_list_progress"));
+    column->addWidget(centredProgress("ticket_list_progress"));
   } else if (links.hasError() && !links.hasValue()) {
     bodyCase = "error";
     column->addWidget(centredText("Error", this, "desktop_ticket_error"));
