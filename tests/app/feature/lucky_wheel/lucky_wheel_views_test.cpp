@@ -23,6 +23,7 @@
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/page/gold_info_card.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel.h"
+#include "feature/lucky_wheel/presentation/ui/records/check_in_progress_widget.h"
 #include "feature/lucky_wheel/presentation/ui/records/custom_calendar.h"
 #include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel.h"
@@ -673,10 +674,42 @@ TEST_F(GuideTest, JoinLeavesAtOnceAndTwoPressesActOnce) {
   QTest::mouseClick(guide->joinButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(replaced, 1);
-  // The close button waits for the first check-in state.
+  // The close button waits for the first check-in state: not before it is in.
   wheel({{"checkIns", {today}}});
+  const std::string summary = "/api/v1/private/users/me/lottery-balance";
+  backend.holdReplies(summary);
   click(guide->closeButton());
+  ASSERT_TRUE(pumpUntil([&] { return countRequests("GET", summary) >= 1; }));
+  settle();
+  EXPECT_EQ(replaced, 1) << "the check-in state is still on its way";
+  backend.hold(summary, false);
   ASSERT_TRUE(pumpUntil([&] { return replaced == 2; }));
+}
+
+// A reached crown node shows the whole crown, 4 beyond the node's right edge.
+TEST_F(LuckyWheelViewTest, TheCrownOfAReachedLastNodeIsNotCutOff) {
+  wheel({{"streak", 30}});
+  openState();
+  ASSERT_EQ(state().currentConsecutiveDays, 30);
+  auto* block = new CheckInProgressWidget(*container, window.get());
+  block->resize(384, 200);
+  block->show();
+  settle();
+  auto* bar = block->findChild<QWidget*>("check_in_progress.bar");
+  ASSERT_NE(bar, nullptr);
+  const QImage shown = block->grab().toImage();
+  grab("check_in_progress_crown_384");
+  // The last node ends where the status text does; the crown's right part
+  // lies past it, yellow.
+  auto* status = block->findChild<QWidget*>("check_in_progress.status");
+  ASSERT_NE(status, nullptr);
+  const int nodeRight = status->geometry().right() - status->contentsMargins().right() + 1;
+  const QPoint crown = bar->mapTo(block, QPoint(0, 10)) + QPoint(nodeRight - bar->x() + 1, 0);
+  const QColor c = shown.pixelColor(crown);
+  EXPECT_GT(c.red(), 200) << c.name().toStdString();
+  EXPECT_GT(c.green(), 150) << c.name().toStdString();
+  EXPECT_LT(c.blue(), 120) << c.name().toStdString();
+  delete block;
 }
 
 }  // namespace

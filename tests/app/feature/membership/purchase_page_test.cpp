@@ -11,6 +11,7 @@
 #include "component/text/inline_text_view.h"
 #include "components/display/zorva_card.h"
 #include "components/selection/zorva_segment_control.h"
+#include "core/database/app_database_provider.h"
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/router/router_provider.h"
@@ -182,17 +183,24 @@ TEST(PurchaseAmounts, PerMonthAndOriginalPrices) {
 TEST(PurchaseSummaryTexts, PlanLengthTotalMonthlyAndUpgrade) {
   const auto en = buildTranslations(AppLocale::en);
   const auto zh = buildTranslations(AppLocale::zhHans);
+  const auto ru = buildTranslations(AppLocale::ru);
+  const auto hant = buildTranslations(AppLocale::zhHant);
   const struct {
     int months;
-    const char *en, *zh;
-  } lengths[] = {{1, "1 month", "1 个月"},
-                 {3, "3 months", "3 个月"},
-                 {12, "1 year membership", "1 年会员"},
-                 {24, "2 year membership", "2 年会员"}};
+    const char *en, *zh, *ru;
+  } lengths[] = {{1, "1 month", "1 个月", "1 месяц"},
+                 {3, "3 months", "3 个月", "3 месяца"},
+                 {12, "1 year membership", "1 年会员", "Подписка на 1 год"},
+                 {24, "2 year membership", "2 年会员", "Подписка на 2 года"}};
   for (const auto& l : lengths) {
     EXPECT_EQ(checkoutPlanLengthText(*en, l.months), l.en);
     EXPECT_EQ(checkoutPlanLengthText(*zh, l.months), QString::fromUtf8(l.zh));
+    EXPECT_EQ(checkoutPlanLengthText(*ru, l.months), QString::fromUtf8(l.ru));
   }
+  // The Traditional table in Traditional characters.
+  EXPECT_EQ(hant->pages().purchase().stripe().totalAmount("58.56"), QString::fromUtf8("合計：US$58.56"));
+  EXPECT_EQ(hant->pages().purchase().stripe().upgradeEffectiveHint("Premium"),
+            QString::fromUtf8("升級至 Premium 將立即生效。"));
   const auto& st = en->pages().purchase().stripe();
   EXPECT_EQ(st.totalAmount(checkoutAmountText(plan(MembershipTypeName::premiumY1).price)), "Total: US$58.56");
   EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY1))),
@@ -644,6 +652,75 @@ TEST_F(PurchaseViewTest, AFailedOrAbandonedCheckoutChangesNothing) {
   delete sheet;
   ASSERT_TRUE(pumpUntil([&] { return toasts.size() > before; }));
   settle();
+}
+
+// The bar's tap by what the user stream gave: the checkout with both kinds or
+// one-time only, the billing portal alone, the notice alone, or (the stream
+// failed) the generic error toast alone.
+TEST_F(PurchaseViewTest, TheBarTapFollowsTheCapabilityOrTheFailedUserStream) {
+  const char* const portalPath = "/api/v1/private/payments/stripe/portal-sessions";
+  const struct {
+    const char* capability;  // nullptr: the stored record cannot be read
+    bool sheet;
+    bool subscriptionDisabled;
+    bool portal;
+    bool notice;
+    bool errorToast;
+  } cases[] = {
+      {"FULL", true, false, false, false, false},
+      {"ONETIME_ONLY", true, true, false, false, false},
+      {"CUSTOMER_PORTAL_ONLY", false, false, true, false, false},
+      {"BLOCKED", false, false, false, true, false},
+      {nullptr, false, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capability ? c.capability : "stream failed");
+    nlohmann::json user = userJson();
+    user["paymentCapability"] = c.capability ? c.capability : "FULL";
+    nlohmann::json summary = summaryJson();
+    summary["user"] = user;
+    setAccountAndFetch({{"summary", summary}});
+    if (!c.capability)
+      container->read(db::appDatabaseProvider)
+          ->execute("UPDATE \"users\" SET \"payment_capability\" = 'NOPE'", {});
+    browser->opened.clear();
+    toasts.clear();
+    const int portalsBefore = countRequests("POST", portalPath);
+    makeHost(QSize(420, 860));
+    auto* page = new PurchaseBottomSheet(*container, host, pageClock);
+    show(page, QSize(420, 860));
+    if (c.capability) ASSERT_TRUE(pumpUntil([&] { return page->userRecordShown(); }));
+    settle();
+    click(page->bar()->button());
+    if (c.sheet) {
+      ASSERT_TRUE(pumpUntil([&] {
+        auto* sheet = host->findChild<QWidget*>("stripe_sheet");
+        return sheet && sheet->isVisible();
+      }));
+      EXPECT_EQ(host->findChild<QWidget*>("stripe_sheet.disabled_hint") != nullptr, c.subscriptionDisabled);
+    }
+    if (c.portal) ASSERT_TRUE(pumpUntil([&] { return browser->opened.size() == 1; }));
+    if (c.notice) {
+      ASSERT_TRUE(pumpUntil([&] {
+        auto* dialog = host->findChild<QWidget*>("qelt_dialog");
+        return dialog && dialog->isVisible();
+      }));
+      EXPECT_EQ(textOf(host, "qelt_dialog.title"), "Purchase unavailable");
+      EXPECT_EQ(textOf(host, "qelt_dialog.message"),
+                "Your account is restricted from making purchases. Contact support for help.");
+    }
+    if (c.errorToast) ASSERT_TRUE(pumpUntil([&] { return !toasts.empty(); }));
+    settle();
+    EXPECT_EQ(host->findChild<QWidget*>("stripe_sheet") != nullptr, c.sheet);
+    EXPECT_EQ(countRequests("POST", portalPath) - portalsBefore, c.portal ? 1 : 0);
+    EXPECT_EQ(host->findChild<QWidget*>("qelt_dialog") != nullptr, c.notice);
+    if (c.errorToast)
+      EXPECT_EQ(toasts, std::vector<QString>{"error: Something went wrong. Try again later."});
+    else
+      EXPECT_TRUE(toasts.empty()) << toasts.front().toStdString();
+    delete host;
+    host = nullptr;
+  }
 }
 
 // From a locked node to the browser: the sheet opens on the router, its bar

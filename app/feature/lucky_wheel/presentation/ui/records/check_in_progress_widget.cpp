@@ -16,6 +16,10 @@ namespace zorva {
 
 namespace {
 
+// The crown reaches this far beyond the bar's right edge: the bar's widget
+// takes that room out of the block's right margin, so nothing clips it.
+constexpr int kCrownReach = 4;
+
 class ProgressBar : public QWidget {
  public:
   explicit ProgressBar(QWidget* parent) : QWidget(parent) {
@@ -31,7 +35,7 @@ class ProgressBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double b = width();
+    const double b = width() - kCrownReach;
     const double trackLength = b - 44;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(CheckInProgressWidget::kTrack));
@@ -70,19 +74,22 @@ CheckInProgressWidget::CheckInProgressWidget(ProviderContainer& container, QWidg
   const auto& text = textOf(this);
   const auto& c = colorsOf(this);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 0, 20, 0);
+  column->setContentsMargins(20, 0, 20 - kCrownReach, 0);
   column->setSpacing(0);
   title_ = rewardText(QString(), text.title, c.textPrimary, this);
+  title_->setContentsMargins(0, 0, kCrownReach, 0);
   column->addWidget(title_);
   column->addSpacing(8);
   status_ = rewardText(QString(), text.body, c.textSecondary, this, Qt::AlignLeft, true);
   status_->setObjectName("check_in_progress.status");
+  status_->setContentsMargins(0, 0, kCrownReach, 0);
   column->addWidget(status_);
   column->addSpacing(16);
   bar_ = new ProgressBar(this);
   column->addWidget(bar_);
   column->addSpacing(16);
   rule_ = rewardText(QString(), text.caption, c.textTertiary, this, Qt::AlignLeft, true);
+  rule_->setContentsMargins(0, 0, kCrownReach, 0);
   column->addWidget(rule_);
   requestBuild();
 }
