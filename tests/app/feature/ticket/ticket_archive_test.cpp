@@ -164,7 +164,7 @@ TEST_F(TicketArchiveTest, ACancelIsSeenAtOnceAndLeavesNoFile) {
   for (int i = 0; i < 400'000; ++i) lines << QString("[INFO] line %1 with some padding text to compress").arg(i);
   CancellationSource cancel;
   Running<TicketDiagnosticArchive> running(service.create(dirs(), lines, 1, cancel.token()));
-  QTimer::singleShot(20, [&] { cancel.cancel(); });
+  QTimer::singleShot(20, [&] { cancel.cancel("user left"); });
   ASSERT_TRUE(running.waitDone(20000));
   ASSERT_TRUE(running.state->error);
   try {
@@ -172,6 +172,7 @@ TEST_F(TicketArchiveTest, ACancelIsSeenAtOnceAndLeavesNoFile) {
   } catch (const rest::RestException& e) {
     EXPECT_EQ(e.error()->type, HttpErrorType::cancel);
     EXPECT_EQ(e.error()->requestOptions.path, "ticket-diagnostic-archive");
+    EXPECT_EQ(e.error()->error.toString(), "user left");
   }
   EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(",").toStdString();
 

@@ -3,9 +3,11 @@
 #include <QTimer>
 
 #include "core/data/repository_errors.h"
+#include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
 #include "feature/ticket/data/application/ticket_diagnostic_upload_service_impl.h"
 #include "feature/ticket/data/repository/ticket_log_attachment_repository_impl.h"
+#include "platform/rest/rest_error.h"
 #include "ticket_test.h"
 
 namespace zorva::test {
@@ -28,7 +30,8 @@ class TicketUploadTest : public TicketBackendTest {
         true);
   }
 
-  std::shared_ptr<TicketDiagnosticUploadServiceImpl> uploader() {
+  std::shared_ptr<TicketDiagnosticUploadServiceImpl> uploader(
+      std::shared_ptr<TicketLogAttachmentRepository> repository = nullptr) {
     TicketDiagnosticUploadServiceImpl::Collaborators k;
     const QString base = dir.path();
     k.loadDirectories = [base]() -> QCoro::Task<AppDirectoriesData> {
@@ -36,7 +39,7 @@ class TicketUploadTest : public TicketBackendTest {
     };
     k.loadUserId = []() -> QCoro::Task<std::int64_t> { co_return 42; };
     k.archiveService = &kTestArchiveService;
-    k.repository = localStoreRepository();
+    k.repository = repository ? repository : localStoreRepository();
     k.loadLogSnapshot = []() -> QCoro::Task<QStringList> {
       co_return QStringList{"[INFO] connected", "[DEBUG] Authorization: Bearer snapshot-secret"};
     };
@@ -178,31 +181,56 @@ TEST_F(TicketUploadTest, UnsafeOrBrokenPartsFailBeforeAnyByteOrWithTheirTexts) {
     int putsExpected;
   };
   const std::vector<Case> cases{
-      {"one byte beyond the archive", {{"lastPartExtra", 1}}, "Invalid diagnostic archive part range 10..", 2},
+      {"one byte beyond the archive",
+       {{"lastPartExtra", 1}},
+       "Invalid diagnostic archive part range 10..",
+       2},
       {"more parts than bytes", {{"claimedPartCount", 10'000'000'000}}, "count 10000000000 does not", 0},
       {"not https", {{"uploadUrlScheme", "ftp"}}, "Pre-signed upload URL must be an https address.", 0},
-      {"signed length differs", {{"contentLength", "4"}}, "Signed Content-Length does not match the part size 5.", 0},
-      {"no signed length", {{"signedHeaders", {{"x-amz-meta-part", "1"}}}},
-       "Signed upload headers do not include Content-Length.", 0},
-      {"header line break", {{"signedHeaders", {{"content-length", "5"}, {"x-amz-meta-part", "1\r\nHost: evil"}}}},
-       "Signed upload headers must not contain line breaks.", 0},
+      {"signed length differs",
+       {{"contentLength", "4"}},
+       "Signed Content-Length does not match the part size 5.",
+       0},
+      {"no signed length",
+       {{"signedHeaders", {{"x-amz-meta-part", "1"}}}},
+       "Signed upload headers do not include Content-Length.",
+       0},
+      {"header line break",
+       {{"signedHeaders", {{"content-length", "5"}, {"x-amz-meta-part", "1\r\nHost: evil"}}}},
+       "Signed upload headers must not contain line breaks.",
+       0},
       {"no part URL", {{"partsAnswer", "none"}}, "Expected one upload URL for part 1, got 0.", 0},
       {"two part URLs", {{"partsAnswer", "two"}}, "Expected one upload URL for part 1, got 2.", 0},
       {"another part's URL", {{"partsAnswer", "other"}}, "Expected one upload URL for part 1, got 1.", 0},
       {"no ETag", {{"etag", "missing"}}, "Object storage response did not include an ETag.", 1},
       {"two ETags", {{"etag", "double"}}, "Object storage response included more than one ETag.", 1},
       {"store refuses", {{"putStatus", 403}}, "[403]: forbidden", 1},
+      // Parts that leave bytes of the archive behind never complete.
+      {"parts short of the archive",
+       {{"partPlan", {5, 5}}},
+       "Uploaded diagnostic bytes (10) do not match archive size (",
+       2},
+      {"last part one byte short", {{"lastPartExtra", -1}}, ") do not match archive size (", 3},
+      {"no parts", {{"claimedPartCount", 0}}, "Uploaded diagnostic bytes (0) do not match archive size (", 0},
   };
   for (const auto& c : cases) {
-    nlohmann::json reset = {{"lastPartExtra", 0}, {"uploadUrlScheme", "http"}, {"partsAnswer", ""},
-                            {"etag", "quoted"},   {"putStatus", 0},            {"puts", nlohmann::json::array()},
-                            {"contentLength", nullptr}, {"signedHeaders", nullptr},
-                            {"claimedPartCount", nullptr}};
+    nlohmann::json reset = {{"lastPartExtra", 0},
+                            {"uploadUrlScheme", "http"},
+                            {"partsAnswer", ""},
+                            {"etag", "quoted"},
+                            {"putStatus", 0},
+                            {"puts", nlohmann::json::array()},
+                            {"contentLength", nullptr},
+                            {"signedHeaders", nullptr},
+                            {"claimedPartCount", nullptr},
+                            {"partPlan", {5, 5, 0}},
+                            {"completions", nlohmann::json::array()}};
     reset.update(c.state);
     setTickets(reset);
     const auto result = upload();
     EXPECT_TRUE(failureText(result).contains(c.failure)) << c.name << ": " << failureText(result).toStdString();
     EXPECT_EQ(static_cast<int>(puts().size()), c.putsExpected) << c.name;
+    EXPECT_TRUE(tickets()["completions"].empty()) << c.name;
     EXPECT_TRUE(filesLeft().isEmpty()) << c.name;
   }
   // Neither the URL nor its signature reached the log.
@@ -223,6 +251,23 @@ TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive)
   EXPECT_TRUE(running.state->value->isError());
   EXPECT_TRUE(filesLeft().isEmpty());
 
+  // A token cancelled before the start: the client's cancellation error with its reason.
+  CancellationSource early;
+  early.cancel("user left");
+  const auto refused = runTask(service->upload(early.token(), {}));
+  ASSERT_TRUE(refused.isError());
+  const auto* failure = dynamic_cast<const UnexpectedInfraFailure*>(&refused.failure());
+  ASSERT_NE(failure, nullptr) << failureText(refused).toStdString();
+  try {
+    std::rethrow_exception(failure->error.exception());
+  } catch (const rest::RestException& e) {
+    EXPECT_EQ(e.error()->type, HttpErrorType::cancel);
+    EXPECT_EQ(e.error()->requestOptions.path, "ticket-log-attachments");
+    EXPECT_EQ(e.error()->error.toString(), "user left");
+  } catch (...) {
+    ADD_FAILURE() << "not the client's cancellation error";
+  }
+
   setTickets({{"putDelayMs", 0},
               {"complete503", 1},
               {"statusSequence", {{{"uploadCompleted", false}, {"retryAfterSeconds", 30}}}}});
@@ -234,6 +279,40 @@ TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive)
   ASSERT_TRUE(waiting.waitDone(5000));
   EXPECT_LT(t.elapsed(), 1000);
   EXPECT_TRUE(waiting.state->value->isError());
+  EXPECT_TRUE(filesLeft().isEmpty());
+}
+
+// The dev environment, where the fake store's plain http is allowed.
+class DevAppInfo : public TestAppInfo {
+ public:
+  using TestAppInfo::TestAppInfo;
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e = co_await TestAppInfo::build();
+    e.environment = Environment::dev;
+    co_return e;
+  }
+};
+
+class TicketUploadDisposalTest : public TicketUploadTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {appInfoProvider.overrideWith([this] { return std::make_shared<DevAppInfo>(&buildNumber); })};
+  }
+};
+
+// The object-storage client goes with its provider: a part on its way
+// ends at once instead of running on after the container let it go.
+TEST_F(TicketUploadDisposalTest, DisposingTheRepositoryEndsAPartOnItsWayAtOnce) {
+  setTickets({{"putDelayMs", 3000}});
+  auto service = uploader(container->read(ticketLogAttachmentRepositoryProvider));
+  Running<Result<TicketDiagnosticUploadResult>> running(service->upload({}, {}));
+  ASSERT_TRUE(pumpUntil([&] { return !requestsTo("PUT", "/__objectstore/7/1").empty(); }));
+  QElapsedTimer t;
+  t.start();
+  container->invalidate(ticketLogAttachmentRepositoryProvider);
+  ASSERT_TRUE(running.waitDone(5000));
+  EXPECT_LT(t.elapsed(), 1500);
+  ASSERT_TRUE(running.state->value->isError());
   EXPECT_TRUE(filesLeft().isEmpty());
 }
 

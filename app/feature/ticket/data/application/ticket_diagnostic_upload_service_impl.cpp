@@ -21,14 +21,16 @@ QString uploadYesNo(bool v) { return v ? QStringLiteral("true") : QStringLiteral
   throw FailureException(std::make_shared<UnexpectedInfraFailure>(InfraFailure::unexpected(ErrorValue(QVariant(message)))));
 }
 
-[[noreturn]] void throwCancelled() {
+// The HTTP client's own cancellation error, with the reason the token was given.
+[[noreturn]] void throwCancelled(QVariant reason = {}) {
   rest::RequestOptions o;
   o.path = QStringLiteral("ticket-log-attachments");
-  throw rest::RestException(rest::makeRestError(o, HttpErrorType::cancel, QStringLiteral("Request cancelled")));
+  throw rest::RestException(
+      rest::makeRestError(o, HttpErrorType::cancel, QStringLiteral("Request cancelled"), std::move(reason)));
 }
 
 void checkCancelled(const CancellationToken& token) {
-  if (token.isCancelled()) throwCancelled();
+  if (token.isCancelled()) throwCancelled(QString::fromStdString(token.reason()));
 }
 
 void requireBindable(TicketLogAttachmentStatus status, std::int64_t id) {
@@ -98,8 +100,8 @@ QCoro::Task<TicketDiagnosticUploadResult> TicketDiagnosticUploadServiceImpl::wor
     } else {
       // The loop runs as often as the server says: every part carries at
       // least one byte, so a count beyond the archive's size is refused
-      // before the first request.
-      if (session.partCount < 1 || session.partCount > std::max<std::int64_t>(size, 1)) {
+      // before the first request. No parts at all fail the byte check below.
+      if (session.partCount > std::max<std::int64_t>(size, 1)) {
         failUpload("Diagnostic upload part count " + QString::number(session.partCount) +
                    " does not fit the archive size " + QString::number(size) + ".");
       }

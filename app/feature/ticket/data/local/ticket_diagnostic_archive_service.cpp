@@ -235,14 +235,16 @@ struct WorkerHolder {
   }
 };
 
-[[noreturn]] void throwArchiveCancelled() {
+// The HTTP client's own cancellation error, with the reason the token was given.
+[[noreturn]] void throwArchiveCancelled(const CancellationToken& token) {
   rest::RequestOptions o;
   o.path = QStringLiteral("ticket-diagnostic-archive");
-  throw rest::RestException(rest::makeRestError(o, HttpErrorType::cancel, QStringLiteral("Request cancelled")));
+  throw rest::RestException(rest::makeRestError(o, HttpErrorType::cancel, QStringLiteral("Request cancelled"),
+                                                QString::fromStdString(token.reason())));
 }
 
 QCoro::Task<> runArchiveWorker(std::shared_ptr<ArchiveJob> job, CancellationToken token) {
-  if (token.isCancelled()) throwArchiveCancelled();
+  if (token.isCancelled()) throwArchiveCancelled(token);
   WorkerHolder holder;
   holder.job = job;
   holder.thread.reset(QThread::create([job] {
@@ -269,7 +271,7 @@ QCoro::Task<> runArchiveWorker(std::shared_ptr<ArchiveJob> job, CancellationToke
   co_await ended.wait();
   holder.thread->wait();
   holder.thread.reset();
-  if (token.isCancelled()) throwArchiveCancelled();
+  if (token.isCancelled()) throwArchiveCancelled(token);
   if (job->error) std::rethrow_exception(job->error);
 }
 
