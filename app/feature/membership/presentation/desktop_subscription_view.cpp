@@ -21,6 +21,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/membership/data/plans.h"
 #include "feature/membership/presentation/purchase_banner.h"
+#include "feature/user/presentation/account_dialog.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 
@@ -103,6 +104,35 @@ class DsvBlock : public QWidget {
 QLabel* dsvLabel(const QString& text, const AppTextStyle& style, const QColor& color, QWidget* parent) {
   return styledLabel(text, style, color, parent);
 }
+
+// One line that ends in an ellipsis when its column is too narrow.
+class DsvElidedLabel : public QLabel {
+ public:
+  DsvElidedLabel(QString text, const AppTextStyle& style, const QColor& color, QWidget* parent)
+      : QLabel(parent), full_(std::move(text)) {
+    setFont(style.font());
+    setTextFormat(Qt::PlainText);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(full_);
+    setText(full_);
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(full_) + 1, QLabel::sizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString full_;
+};
 
 // Four equal columns 20 apart, so plan columns and value columns line up.
 QHBoxLayout* dsvFourColumns(QWidget* a, QWidget* b, QWidget* c, QWidget* d) {
@@ -203,8 +233,9 @@ void DesktopSubscriptionView::build() {
   };
   auto* closeButton = new ui::ZorvaTextButton(close, body_);
   closeButton->setObjectName("desktop_subscription.close");
-  closeButton->setAccessibleName(QObject::tr("Close"));
-  closeButton->setToolTip(QObject::tr("Close"));
+  const QString closeLabel = toolkitLabel(ToolkitLabel::close, t.meta().locale);
+  closeButton->setAccessibleName(closeLabel);
+  closeButton->setToolTip(closeLabel);
   col->addWidget(closeButton, 0, Qt::AlignLeft);
 
   // Hero.
@@ -250,7 +281,8 @@ void DesktopSubscriptionView::build() {
     v->setSpacing(8);
     auto* titleLine = new QHBoxLayout();
     titleLine->setSpacing(8);
-    auto* nameLabel = dsvLabel(name, text.heading3, colors.textPrimary, box);
+    auto* nameLabel = new DsvElidedLabel(name, text.heading3, colors.textPrimary, box);
+    nameLabel->setObjectName(key + ".title");
     titleLine->addWidget(nameLabel);
     if (plan && plan->discount) {
       auto badgeStyle = text.caption.withWeight(500);

@@ -159,6 +159,29 @@ TEST_F(DesktopSubscriptionViewTest, OnlyTheLastServiceRowGoesWithoutDivider) {
   EXPECT_EQ(last[0]->findChildren<QWidget*>("desktop_subscription.check").size(), 1);
 }
 
+TEST_F(DesktopSubscriptionViewTest, FeatureRowsReadTheirTextsInTableOrder) {
+  open({});
+  QStringList rows;
+  for (QWidget* w : view->findChildren<QWidget*>())
+    if (w->objectName().startsWith("desktop_subscription.feature_row")) rows << w->accessibleName();
+  EXPECT_EQ(rows, (QStringList{"Secure, stable VPN", "VPN servers worldwide", "Tracking interception", "Data",
+                               "Network status", "Real-time defense",
+                               "Protect devices from malicious attacks", "Device connections",
+                               "Information protection from leakage", "Personal data protection",
+                               "Tracker blocker", "24/7 Customer support", "Customized services"}));
+  EXPECT_EQ(buildTranslations(AppLocale::en)->pages().desktopSubscription().features().privacyProtection(),
+            "Protection");
+  // The close button's tooltip follows the locale.
+  auto* close = view->findChild<QWidget*>("desktop_subscription.close");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->toolTip(), "Close");
+  runTask(container->read(localePreferencesProvider.notifier())->setLocale(AppLocale::zhHans));
+  ASSERT_TRUE(pumpUntil([&] {
+    auto* c = view->findChild<QWidget*>("desktop_subscription.close");
+    return c && c->toolTip() == QString::fromUtf8("关闭");
+  }));
+}
+
 TEST_F(DesktopSubscriptionViewTest, PlanActionSelectsThePlanAndOpensTheLandingPage) {
   const auto before = container->read(stripeControllerProvider);
   handleDesktopPlanAction(*container, std::nullopt);

@@ -81,6 +81,16 @@ TEST(MembershipCenterParts, PremiumMembersSeeThePremiumCardFirst) {
   for (const auto& [line, index] : cases) EXPECT_EQ(membershipCenterInitialCard(line), index);
 }
 
+TEST(MembershipCenterParts, TheLineTabsReadTheSameInEveryLocale) {
+  for (AppLocale locale : {AppLocale::en, AppLocale::ru, AppLocale::zhHans, AppLocale::zhHant}) {
+    const auto t = buildTranslations(locale);
+    const auto& m = t->pages().membership();
+    EXPECT_EQ(QStringList({m.tabPremium(), m.tabPro(), m.tabStandard()}),
+              QStringList({"Premium", "Pro", "Standard"}))
+        << static_cast<int>(locale);
+  }
+}
+
 TEST(MembershipCenterParts, RailDestinationsGoToTheirPages) {
   const std::pair<int, std::optional<QString>> cases[] = {
       {0, "/Home"}, {1, "/DeviceManagement"}, {2, std::nullopt}, {3, "/DesktopInviteFriends"},

@@ -145,6 +145,10 @@ TEST_F(ReferralShareTest, MobilePageSharesThroughTheSameRun) {
   auto* page = show<InviteFriendsPage>(QSize(420, 860), [this](QWidget* h) {
     return new InviteFriendsPage(*container, {}, h, uiClock);
   });
+  // The back control is announced as one, not by the page's title.
+  auto* back = page->findChild<QWidget*>("invite_friends.back_button");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->accessibleName(), "Back");
   click(page->shareButton());
   ASSERT_TRUE(pumpUntil([&] { return !page->linkShare().isRunning() && !sheet->texts.empty(); }));
   EXPECT_EQ(sheet->texts, QStringList{"https://zorva.link/MINE"});

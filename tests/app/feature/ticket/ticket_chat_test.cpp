@@ -10,6 +10,7 @@
 #include "component/image/image_gallery_view.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/locale_preferences.h"
+#include "core/localization/translations_provider.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/data/ticket_service.h"
 #include "feature/ticket/presentation/chat/chat_bubble.h"
@@ -579,6 +580,20 @@ TEST(ChatBubbleLayoutTest, FailedAndSendingMessagesShowTheirMarksInBothForms) {
       EXPECT_EQ(opened, 0);
     }
   }
+  // The resend mark is announced in the reader's language.
+  {
+    const auto zh = buildTranslations(AppLocale::zhHans);
+    QWidget host;
+    ChatBubbleParams p;
+    p.isUser = true;
+    p.content = "text";
+    p.localStatus = TicketMessageLocalStatus::sendFailed;
+    auto* b = new ChatBubble(p, *zh, &host);
+    auto* status = b->findChild<QWidget*>("chat_status_failed");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->findChild<QWidget*>("chat_retry"), nullptr);
+    EXPECT_EQ(status->findChild<QWidget*>("chat_retry")->accessibleName(), QString::fromUtf8("重试"));
+  }
   // Five server images on desktop: a grid 256 wide.
   QWidget host;
   ui::ZorvaTheme::attach(&host, std::make_shared<ui::ZorvaTheme>(AppTheme::forLocale(AppLocale::en).qeltLightTheme()));
@@ -602,12 +617,16 @@ TEST(ImageSenderViewTest, DeselectingAllGreysOutSendAndReselectingMovesToTheEnd)
   host.resize(420, 860);
   view->resize(420, 860);
   EXPECT_EQ(view->sendLabel(), "Send (3)");
+  auto* mark = view->findChild<QWidget*>("image_sender_mark");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->accessibleName(), "Selected");
   for (int i = 0; i < 3; ++i) {
     view->showImage(i);
     view->toggleSelection();
   }
   EXPECT_FALSE(view->sendEnabled());
   EXPECT_EQ(view->sendLabel(), "Send ");
+  EXPECT_EQ(mark->accessibleName(), "Not selected");
   view->tapSend();
   pumpUntil([] { return false; }, 200);
   EXPECT_FALSE(sent);
@@ -621,6 +640,18 @@ TEST(ImageSenderViewTest, DeselectingAllGreysOutSendAndReselectingMovesToTheEnd)
   pumpUntil([&] { return sent.has_value(); }, 1000);
   ASSERT_TRUE(sent);
   EXPECT_EQ(*sent, (QStringList{"/b.png", "/c.png", "/a.png"}));
+
+  // The mark is announced in the reader's language.
+  auto zh =
+      std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{translationsProvider.overrideWith(
+          [](Ref) { return std::shared_ptr<const Translations>(buildTranslations(AppLocale::zhHans)); })});
+  auto* zhView = new ImageSenderView(*zh, {"/a.png"}, {}, &host);
+  auto* zhMark = zhView->findChild<QWidget*>("image_sender_mark");
+  ASSERT_NE(zhMark, nullptr);
+  EXPECT_EQ(zhMark->accessibleName(), QString::fromUtf8("已选择"));
+  zhView->toggleSelection();
+  EXPECT_EQ(zhMark->accessibleName(), QString::fromUtf8("未选择"));
+  delete zhView;
 }
 
 TEST(ImageSenderViewTest, PagesSwipeAndZoomWithinTheirBoundsAndTheMarkFollowsThePage) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "components/upload/zorva_upload_picture.h"
+#include "core/haptic/haptic_service.h"
 #include "core/localization/locale_preferences.h"
 #include "core/theme/app_theme.h"
 #include "feature/ticket/presentation/controller/image_upload_controller.h"
@@ -153,6 +154,15 @@ TEST_F(TicketImagesTest, TilesAreNamedByPositionAndTheAddTileFollowsTheCount) {
   auto* uploader = new TicketImageUploader(*container, {}, host);
   uploader->resize(388, 400);
   host->show();
+  // A tap of the add tile plays the light haptic, then opens the picker.
+  auto* grid0 = dynamic_cast<ui::ZorvaUploadPicture*>(uploader->grid());
+  ASSERT_TRUE(grid0 && grid0->addTile());
+  pumpUntil([&] { return grid0->addTile()->isVisible(); }, 1000);
+  const int played = container->read(hapticServiceProvider.notifier())->playedCount();
+  QTest::mouseClick(grid0->addTile(), Qt::LeftButton, {}, grid0->addTile()->rect().center());
+  ASSERT_TRUE(pumpUntil([&] { return !picker->calls.empty(); }, 3000));
+  EXPECT_EQ(container->read(hapticServiceProvider.notifier())->playedCount(), played + 1);
+  pumpUntil([] { return false; }, 60);
   backend.script("POST", "/api/v1/private/images", 200, imageAnswer({1, 2, 3, 4}));
   picker->next = {files[0], files[1], files[2], files[3]};
   runTask(uploader->add());

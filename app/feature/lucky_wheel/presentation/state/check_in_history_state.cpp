@@ -19,6 +19,8 @@ QString CheckInHistoryState::toString() const {
 }
 
 QDate CheckInHistoryState::consecutiveStartDate(int streakDays) const {
+  // Calendar days: a step of exactly 24 hours lands on the day before across
+  // a daylight-saving change.
   return checkInDays.front().date().addDays(-(static_cast<qint64>(streakDays) - 1));
 }
 

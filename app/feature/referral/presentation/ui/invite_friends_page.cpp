@@ -21,6 +21,7 @@
 #include "feature/referral/presentation/ui/invite_link_share.h"
 #include "feature/referral/presentation/ui/referral_banner.h"
 #include "feature/referral/presentation/ui/referral_text.h"
+#include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_curves.h"
 #include "gen/assets.gen.h"
@@ -181,7 +182,7 @@ void InviteFriendsPage::build() {
   }
   share_->setParams(std::move(sp));
   share_->setAccessibleName(r.shareInviteLink());
-  back_->setAccessibleName(t->pages().desktopInvitation().title());
+  back_->setAccessibleName(toolkitLabel(ToolkitLabel::back, t->meta().locale));
   update();
   scheduleMobileScrollInitialization();
 }

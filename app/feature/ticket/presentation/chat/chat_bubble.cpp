@@ -216,7 +216,7 @@ QWidget* ChatBubble::avatarSlot(bool filled, bool support) {
   return user;
 }
 
-QWidget* ChatBubble::statusIndicator() {
+QWidget* ChatBubble::statusIndicator(const Translations& t) {
   auto* box = new QWidget(this);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
@@ -235,7 +235,7 @@ QWidget* ChatBubble::statusIndicator() {
     ip.onTap = params_.onRetry;
     auto* retry = new QeltIconButton(ip, box);
     retry->setObjectName(QStringLiteral("chat_retry"));
-    retry->setAccessibleName(QStringLiteral("Resend"));
+    retry->setAccessibleName(t.pages().ticket().diagnostic().retry());
     row->addWidget(retry);
     row->addSpacing(16);
   } else {
@@ -357,7 +357,7 @@ void ChatBubble::buildMobile(const Translations& t) {
     r->setSpacing(0);
     if (user) {
       r->addStretch(1);
-      if (withStatus) r->addWidget(statusIndicator(), 0, Qt::AlignVCenter);
+      if (withStatus) r->addWidget(statusIndicator(t), 0, Qt::AlignVCenter);
       r->addWidget(main);
       r->addSpacing(12);
       r->addWidget(avatarSlot(withAvatar, false), 0, Qt::AlignBottom);
@@ -435,7 +435,7 @@ void ChatBubble::buildDesktop(const Translations& t) {
     r->setContentsMargins(0, 0, 0, 0);
     r->setSpacing(0);
     if (user) r->addStretch(1);
-    if (user && withStatus) r->addWidget(statusIndicator(), 0, Qt::AlignVCenter);
+    if (user && withStatus) r->addWidget(statusIndicator(t), 0, Qt::AlignVCenter);
     r->addWidget(w);
     if (!user) r->addStretch(1);
     parts->addLayout(r);

@@ -51,7 +51,7 @@ class ChatBubble : public QWidget {
   void buildMobile(const Translations& t);
   void buildDesktop(const Translations& t);
   QWidget* avatarSlot(bool filled, bool support);
-  QWidget* statusIndicator();
+  QWidget* statusIndicator(const Translations& t);
   QWidget* errorMessage(const Translations& t);
   QWidget* textBubble(bool endsRun);
   QWidget* imageTile(int i, QSize size, bool desktop, const Translations& t);

@@ -155,6 +155,7 @@ ImageSenderView::ImageSenderView(ProviderContainer& container, QStringList image
   bar->addWidget(title_, 1);
   mark_ = new SelectionMark([this] { return selected_.contains(paths_.value(index_)); },
                             [this] { toggleSelection(); }, this);
+  mark_->setObjectName("image_sender_mark");
   bar->addWidget(mark_);
   column->addLayout(bar);
 
@@ -201,7 +202,10 @@ void ImageSenderView::refresh() {
   const QString label = sendLabel();
   send_->setAccessibleName(label);
   send_->setMinimumWidth(send_->fontMetrics().horizontalAdvance(label) + 40);
-  mark_->setAccessibleName(selected_.contains(paths_.value(index_)) ? "Selected" : "Not selected");
+  const auto t = container().read(translationsProvider);
+  const auto& texts = t->pages().ticket();
+  mark_->setAccessibleName(selected_.contains(paths_.value(index_)) ? texts.imageSelected()
+                                                                    : texts.imageNotSelected());
   mark_->update();
   send_->update();
 }

@@ -10,6 +10,7 @@
 
 #include "components/upload/zorva_upload_picture.h"
 #include "core/error/app_failures.h"
+#include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
@@ -127,6 +128,8 @@ void TicketImageUploader::build() {
   }
   gp.addLabel = texts.upload();
   gp.addSemanticLabel = texts.uploadImage();
+  ProviderContainer* pc = &container();
+  gp.onAddFeedback = [pc] { pc->read(hapticServiceProvider.notifier())->lightImpact(); };
   gp.onAdd = [self] {
     if (self) runAdd(self);
   };
