@@ -48,6 +48,7 @@ class FixedLinks : public NetworkLinkMonitor {
 
  private:
   const LinkList* links_;
+  Clock* after_;
   StreamController<LinkList> controller_;
 };
 

@@ -283,11 +283,10 @@ TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive)
 }
 
 // The dev environment, where the fake store's plain http is allowed.
-class DevAppInfo : public TestAppInfo {
+class DevAppInfo : public FixedAppInfo {
  public:
-  using TestAppInfo::TestAppInfo;
   QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e = co_await TestAppInfo::build();
+    AppInfoEntity e = co_await FixedAppInfo::build();
     e.environment = Environment::dev;
     co_return e;
   }
@@ -296,7 +295,7 @@ class DevAppInfo : public TestAppInfo {
 class TicketUploadDisposalTest : public TicketUploadTest {
  protected:
   std::vector<ProviderOverride> extraOverrides() override {
-    return {appInfoProvider.overrideWith([this] { return std::make_shared<DevAppInfo>(&buildNumber); })};
+    return {appInfoProvider.overrideWith([] { return std::make_shared<DevAppInfo>(); })};
   }
 };
 
