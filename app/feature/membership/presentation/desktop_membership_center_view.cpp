@@ -314,8 +314,10 @@ DesktopMembershipCenterView::DesktopMembershipCenterView(ProviderContainer& cont
   scroll_->setObjectName("desktop_membership_scroll_view");
   scroll_->spinner()->setObjectName("desktop_membership_refresh_indicator");
   outer->addWidget(scroll_, 1);
-  scrolled_ = scroll_->engine().addNotificationListener(
-      [this](const ScrollNotification& n) { onScrolled(n.metrics.extentAfter()); });
+  // A start repeats where the scroll began; only positions reached count.
+  scrolled_ = scroll_->engine().addNotificationListener([this](const ScrollNotification& n) {
+    if (n.kind != ScrollNotification::Kind::start) onScrolled(n.metrics.extentAfter());
+  });
   requestBuild();
 }
 

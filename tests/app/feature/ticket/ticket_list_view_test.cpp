@@ -227,12 +227,15 @@ TEST_F(TicketListTest, ListStatesByFormAndConnectivity) {
 TEST_F(TicketListTest, WhileConnectivityLoadsACentredIndicatorShows) {
   setTickets(threeTickets());
   slowLinks = true;
+  container->invalidate(connectivityNotifierProvider);
+  open(QSize(420, 860));
+  // Across 960 while the links are still looked at: the other form, the same indicator.
   for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
     SCOPED_TRACE(size.width());
-    closePage();
-    container->invalidate(connectivityNotifierProvider);
-    open(size);
+    page->resize(size);
+    settle();
     ASSERT_TRUE(settleUntil("progress")) << page->bodyCase().toStdString();
+    EXPECT_EQ(page->isDesktopForm(), size.width() >= 960);
     auto* box = page->findChild<QWidget*>("ticket_list_progress");
     ASSERT_NE(box, nullptr);
     auto* indicator = box->findChild<RotatingSpinner*>("ticket_list_progress.indicator");
@@ -243,9 +246,9 @@ TEST_F(TicketListTest, WhileConnectivityLoadsACentredIndicatorShows) {
     EXPECT_NEAR(centre.y(), box->height() / 2, 2);
     EXPECT_FALSE(bottomButtonShown());
     if (size.width() < 960) grab("ticket_list_connectivity_loading_420x860_en");
-    linksClock.advance(Milliseconds(1000));
-    ASSERT_TRUE(settleUntil("list")) << page->bodyCase().toStdString();
   }
+  linksClock.advance(Milliseconds(1000));
+  ASSERT_TRUE(settleUntil("list")) << page->bodyCase().toStdString();
 }
 
 TEST_F(TicketListTest, WithoutCacheThePlaceholderAndButtonShowUntilTheBackendAnswers) {

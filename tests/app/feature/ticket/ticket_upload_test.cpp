@@ -282,39 +282,6 @@ TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive)
   EXPECT_TRUE(filesLeft().isEmpty());
 }
 
-// The dev environment, where the fake store's plain http is allowed.
-class DevAppInfo : public FixedAppInfo {
- public:
-  QCoro::Task<AppInfoEntity> build() override {
-    AppInfoEntity e = co_await FixedAppInfo::build();
-    e.environment = Environment::dev;
-    co_return e;
-  }
-};
-
-class TicketUploadDisposalTest : public TicketUploadTest {
- protected:
-  std::vector<ProviderOverride> extraOverrides() override {
-    return {appInfoProvider.overrideWith([] { return std::make_shared<DevAppInfo>(); })};
-  }
-};
-
-// The object-storage client goes with its provider: a part on its way
-// ends at once instead of running on after the container let it go.
-TEST_F(TicketUploadDisposalTest, DisposingTheRepositoryEndsAPartOnItsWayAtOnce) {
-  setTickets({{"putDelayMs", 3000}});
-  auto service = uploader(container->read(ticketLogAttachmentRepositoryProvider));
-  Running<Result<TicketDiagnosticUploadResult>> running(service->upload({}, {}));
-  ASSERT_TRUE(pumpUntil([&] { return !requestsTo("PUT", "/__objectstore/7/1").empty(); }));
-  QElapsedTimer t;
-  t.start();
-  container->invalidate(ticketLogAttachmentRepositoryProvider);
-  ASSERT_TRUE(running.waitDone(5000));
-  EXPECT_LT(t.elapsed(), 1500);
-  ASSERT_TRUE(running.state->value->isError());
-  EXPECT_TRUE(filesLeft().isEmpty());
-}
-
 long long peakRssKb() {
   QFile status("/proc/self/status");
   status.open(QIODevice::ReadOnly);

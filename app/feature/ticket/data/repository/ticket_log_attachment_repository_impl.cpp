@@ -272,11 +272,8 @@ const Provider<std::shared_ptr<TicketLogAttachmentRepository>> ticketLogAttachme
     "ticketLogAttachmentRepositoryProvider", [](Ref ref) -> std::shared_ptr<TicketLogAttachmentRepository> {
       const AsyncValue<AppInfoEntity> info = ref.read(appInfoProvider);
       const bool dev = info.hasValue() && info.valueOrNull()->environment == Environment::dev;
-      auto objectStorage = TicketLogAttachmentRepositoryImpl::makeObjectStorageClient();
-      // A part still on its way ends with the provider, not after it.
-      ref.onDispose([objectStorage] { objectStorage->close(); });
-      return std::make_shared<TicketLogAttachmentRepositoryImpl>(ref.read(ticketApiProvider), objectStorage,
-                                                                 dev);
+      return std::make_shared<TicketLogAttachmentRepositoryImpl>(
+          ref.read(ticketApiProvider), TicketLogAttachmentRepositoryImpl::makeObjectStorageClient(), dev);
     });
 
 }  // namespace zorva
