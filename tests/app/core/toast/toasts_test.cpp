@@ -11,6 +11,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
+#include "manual_animation_clock.h"
 #include "recording_toast_host.h"
 #include "themed_window.h"
 #include <QLabel>
@@ -301,17 +302,18 @@ namespace {
 
 TEST(ToastLayerTest, CardsSlideInAndOutOverSixHundredMilliseconds) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  test::ManualAnimationClock frames;
   RecordingToastHost host;
   host.window()->show();
   showInfoToastNoContext("sliding");
   QWidget* card = host.layer()->cards().front();
-  QTest::qWait(60);
+  frames.advanceBy(60);
   EXPECT_LT(card->y(), ToastLayer::kTopMargin);
-  QTest::qWait(700);
+  frames.advanceBy(700);
   EXPECT_EQ(card->y(), ToastLayer::kTopMargin);
   // Leaving: it slides away and hides, then goes when the clock says so.
   host.clock.advance(Milliseconds(2000));
-  QTest::qWait(700);
+  frames.advanceBy(700);
   EXPECT_FALSE(card->isVisible());
   host.clock.advance(ToastLayer::kAnimation);
   EXPECT_EQ(cardsInLayer(host), 0);
