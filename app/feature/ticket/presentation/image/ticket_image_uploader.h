@@ -34,7 +34,6 @@ class TicketImageUploader : public ConsumerWidget, public PresLogger<TicketImage
 
   std::function<void(QStringList, int, std::function<void(int)>)> openGallery_;
   QWidget* grid_ = nullptr;
-  QWidget* counter_ = nullptr;
 };
 
 }  // namespace zorva
