@@ -254,5 +254,25 @@ TEST(FeatureTestPageActions, ThePackageAndTokenPagesOpenByTheirRoutes) {
   EXPECT_TRUE(shown->isVisible());
 }
 
+TEST(FeatureTestPageActions, TheToastTestPageOpensAndItsBackButtonReturns) {
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  FeatureTestPageRoute{}.push(h.router());
+  h.settle();
+  ErrorDisplayTestRoute{}.push(h.router());
+  h.settle();
+  auto* shown = h.find("error_display_test_page");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  QWidget* back = shown->findChild<QWidget*>("error_display_test_page.back");
+  ASSERT_NE(back, nullptr);
+  h.click(back);
+  h.settle();
+  EXPECT_EQ(h.router().currentLocation(), "/FeatureTestPage");
+}
+
 }  // namespace
 }  // namespace zorva::test
