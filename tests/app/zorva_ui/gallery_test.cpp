@@ -43,6 +43,12 @@ TEST_F(GalleryTest, RendersAllSectionsToPng) {
   p->scrollArea()->setWidgetResizable(false);
   body->resize(1280, h);
   QApplication::processEvents();
+  // The uploading tile sits in its keyed subtree, as big as the retry tile beside it.
+  auto* overlay = p->findChild<QWidget*>("zorva_ui_gallery.uploading_overlay");
+  ASSERT_NE(overlay, nullptr);
+  auto* uploading = overlay->findChild<QWidget*>("zorva_ui_gallery.uploading_tile");
+  ASSERT_NE(uploading, nullptr);
+  EXPECT_EQ(uploading->size(), p->findChild<QWidget*>("zorva_ui_gallery.retry_tile")->size());
   QString dir = qEnvironmentVariable("ZORVA_BIN_DIR", QDir::currentPath());
   QString path = QDir(dir).absoluteFilePath("../gallery.png");
   QImage img = body->grab().toImage();

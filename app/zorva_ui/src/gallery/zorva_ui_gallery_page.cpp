@@ -509,6 +509,11 @@ void ZorvaUiGalleryPage::build() {
   uploading.uploadingLabel = "Uploading";
   auto* uploadingTile = new ZorvaUploadPictureTile(uploading);
   uploadingTile->setObjectName("zorva_ui_gallery.uploading_tile");
+  auto* uploadingOverlay = new QWidget();
+  uploadingOverlay->setObjectName("zorva_ui_gallery.uploading_overlay");
+  auto* overlayLayout = new QVBoxLayout(uploadingOverlay);
+  overlayLayout->setContentsMargins(0, 0, 0, 0);
+  overlayLayout->addWidget(uploadingTile);
   ZorvaUploadPictureTileParams failed;
   failed.status = ZorvaUploadPictureTileStatus::error;
   failed.caption = "image.png";
@@ -516,7 +521,7 @@ void ZorvaUiGalleryPage::build() {
   failed.onTap = [] {};
   auto* failedTile = new ZorvaUploadPictureTile(failed);
   failedTile->setObjectName("zorva_ui_gallery.retry_tile");
-  auto* tileStates = uploadGrid({uploadingTile, failedTile});
+  auto* tileStates = uploadGrid({uploadingOverlay, failedTile});
   tileStates->setObjectName("zorva_ui_gallery.upload_tile_states");
   l->addWidget(section(
       "zorva_ui_gallery.upload_picture_section", "ZorvaUploadPicture",
