@@ -160,8 +160,12 @@ ui::ZorvaButtonParams QeltButton::designParams() {
   d.pressedBackgroundColor = pressedBg;
   d.disabledBackgroundColor = disabledBg;
   d.foregroundColor = fg;
-  d.hoverForegroundColor = accentFg;
-  d.pressedForegroundColor = accentFg;
+  // A custom background darkens only a little on hover and press: its own
+  // label colour stays readable there, where white on a light colour (the
+  // yellow "Start free trial") would not be.
+  const QColor activeFg = q_.backgroundColor && q_.textStyle && q_.textStyle->color ? fg : accentFg;
+  d.hoverForegroundColor = activeFg;
+  d.pressedForegroundColor = activeFg;
   d.disabledForegroundColor = disabledFg;
   if (q_.icon) d.icon = new SvgImage(*q_.icon, QSizeF(20, 20), fg);
   d.loadingIndicator = new ThreeDotLoadingIndicator(20, fg, nullptr, *clock_);

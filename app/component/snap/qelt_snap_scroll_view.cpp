@@ -1,6 +1,7 @@
 #include "component/snap/qelt_snap_scroll_view.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -53,7 +54,11 @@ class QeltSnapScrollView::Header : public QWidget {
     const auto large = t.heading1.withColor(c.textPrimary);
     const double w = width() - 2 * kPageMargin;
     const double h = ui::paragraphHeight(v.p_.title, large, w);
-    QRectF titleBox(kPageMargin, extent + titleDrop - h, w, h);
+    // The font's ascent and descent exceed the line height: lifted by what
+    // would hang below the header's edge, descenders ("g") are not cut off.
+    const QFontMetricsF fm(large.font());
+    const double hang = std::max(0.0, (fm.ascent() + fm.descent() - large.lineHeight()) / 2);
+    QRectF titleBox(kPageMargin, extent + titleDrop - h - hang, w, h);
     p.save();
     p.setOpacity(v.largeTitleOpacity());
     const double scale = 1 + 0.1 * stretch / 150;

@@ -81,7 +81,12 @@ QCoro::Task<> DeepLinkService::retryPendingWhenIdle() {
   co_await handleDeepLink(link);
 }
 
-void DeepLinkService::navigateTo(const QString& location) { ref().read(routerProvider)->go(location); }
+void DeepLinkService::navigateTo(const QString& location) {
+  const auto router = ref().read(routerProvider);
+  // As a tab switch would: what the page under the link opened goes with it.
+  router->closeForeignRoutes();
+  router->go(location);
+}
 
 QCoro::Task<> DeepLinkService::handleDeepLink(QUrl link) {
   const auto keep = self<DeepLinkService>();

@@ -650,6 +650,21 @@ QWidget* Router::foreignTopRoute() const {
   return nullptr;
 }
 
+void Router::closeForeignRoutes() {
+  if (!d_->view) return;
+  for (OverlayHost* host : {OverlayHost::root(d_->view), d_->view->host}) {
+    if (!host) continue;
+    const QList<QWidget*> routes = host->layers(OverlayTier::route);
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+      auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(*it);
+      if (!route || route->isPopped() || route->closingBlocked()) continue;
+      const bool own = std::any_of(d_->root.begin(), d_->root.end(),
+                                   [route](const Entry& e) { return e.overlay.data() == route; });
+      if (!own) route->pop();
+    }
+  }
+}
+
 void Router::refresh() {
   if (!d_->started) return;
   const QString location = currentLocation();

@@ -94,6 +94,9 @@ class Router : public QObject {
   bool maybePop();
   // The view of the topmost sheet, dialog or page.
   QWidget* topRouteWidget() const;
+  // Closes the sheets and dialogs that pages opened on the window without a
+  // location (their pages are about to go), except those busy with a request.
+  void closeForeignRoutes();
   // Resolves the current location again (redirects included).
   void refresh();
   // Drops the pages every shell branch keeps, so that each builds afresh

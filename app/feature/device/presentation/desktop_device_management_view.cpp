@@ -363,7 +363,9 @@ QWidget* DesktopDeviceManagementView::buildList() {
   content->setObjectName("desktop_device_rows");
   content->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(40, 32, 40, 32);
+  // The desktop pages beside the shell's rail share one inset (the
+  // membership centre's): nothing at the left, 24 at the top and right.
+  col->setContentsMargins(0, 24, 24, 32);
   col->setSpacing(0);
   auto* title = textLine(
       layout_.unified ? t->pages().desktopDevices().managementTitle() : t->pages().desktopDevices().title(),

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QStackedLayout>
 
+#include "core/responsive/window_size_class.h"
 #include "core/router/app_routes.h"
 #include "core/router/route_page_registry.h"
 #include "feature/device/presentation/desktop_device_management_view.h"
@@ -18,8 +19,10 @@ QCoro::Task<> goHomeAndReload(Router* router, ProviderContainer* container) {
   co_await container->read(userControllerProvider.notifier())->refresh();
 }
 
-// Shows the desktop view from 960 wide and the compact page below, choosing
-// again whenever the window is resized; each form is built once.
+// Shows the desktop view in a window of the desktop size class and the compact
+// page below it, choosing again whenever the window is resized; each form is
+// built once. The window decides, not the page: beside the rail a 1024-wide
+// window leaves the page narrower than 960.
 class ResponsiveDevicePage : public QWidget {
  public:
   ResponsiveDevicePage(ProviderContainer& container, bool standAlone, DeviceManagementActions actions, bool wide)
@@ -32,11 +35,10 @@ class ResponsiveDevicePage : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    show(width() >= kDesktopWidth);
+    show(QeltWindowSizeClass::fromContext(this).isDesktopWidth());
   }
 
  private:
-  static constexpr int kDesktopWidth = 960;
   void show(bool wide) {
     QWidget*& form = wide ? desktop_ : compact_;
     if (!form) {

@@ -70,12 +70,29 @@ QCoro::Task<> pbsOpenPortal(ProviderContainer* container) {
 
 }  // namespace
 
+namespace {
+
+// The launcher falls back to the home page by itself; when that does not open
+// either, the user is told, as after any failed launch of a payment page.
+QCoro::Task<> pbsOpenLanding(ProviderContainer* container) {
+  const auto translations = container->read(translationsProvider);
+  bool opened = false;
+  try {
+    opened = co_await TransferCodeWebsiteLauncher::open(ExternalLinks().index(), translations->meta().locale,
+                                                        container, TransferCodeWebsiteTarget::landing,
+                                                        container->read(stripeUrlLauncherProvider));
+  } catch (...) {
+    opened = false;
+  }
+  if (!opened) showErrorToastNoContext(translations->pages().purchase().errors().openUrlFailed());
+}
+
+}  // namespace
+
 void handleDesktopPlanAction(ProviderContainer& container, const std::optional<PlanData>& plan) {
   if (plan) container.read(stripeControllerProvider.notifier())->select(*plan);
-  const AppLocale locale = container.read(translationsProvider)->meta().locale;
-  // Not awaited: the launcher falls back to the home page by itself.
-  TransferCodeWebsiteLauncher::open(ExternalLinks().index(), locale, &container, TransferCodeWebsiteTarget::landing,
-                                    container.read(stripeUrlLauncherProvider));
+  // Not awaited: the page stays usable while the browser opens.
+  pbsOpenLanding(&container);
 }
 
 QWidget* buildDesktopPurchasePage(ProviderContainer& container) {

@@ -23,16 +23,32 @@ class AccountDialogGuard : public QObject {
       if (options_.escapeCloses && !busy && !route_->isPopped()) route_->pop();
       return true;
     }
+    // Presses and releases that no child of the dialog takes bubble up here
+    // too: only a tap that starts and ends on the barrier closes the dialog.
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      barrierPressed_ = m->button() == Qt::LeftButton && onBarrier(m->position().toPoint());
+      return false;
+    }
     if (e->type() == QEvent::MouseButtonRelease) {
-      if (options_.barrierCloses && !busy && !route_->isPopped()) route_->pop();
+      auto* m = static_cast<QMouseEvent*>(e);
+      const bool tap = barrierPressed_ && m->button() == Qt::LeftButton && onBarrier(m->position().toPoint());
+      barrierPressed_ = false;
+      if (tap && options_.barrierCloses && !busy && !route_->isPopped()) route_->pop();
       return true;
     }
     return false;
   }
 
  private:
+  bool onBarrier(QPoint at) const {
+    const QWidget* content = route_->content();
+    return route_->rect().contains(at) && !(content && content->geometry().contains(at));
+  }
+
   ui::ZorvaDialogRoute* route_;
   AccountDialogOptions options_;
+  bool barrierPressed_ = false;
 };
 
 }  // namespace

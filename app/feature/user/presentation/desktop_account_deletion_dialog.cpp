@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "component/button/countdown_button.h"
 #include "components/button/zorva_button.h"
 #include "components/modal/zorva_dialog.h"
@@ -24,6 +26,7 @@
 #include "feature/user/presentation/account_deletion_texts.h"
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -90,6 +93,24 @@ class MarkRow : public QWidget {
 
  private:
   std::function<void()> onTap_;
+};
+
+// The loading stage's plain surface, rounded as the modals are.
+class RoundedSurface : public QWidget {
+ public:
+  explicit RoundedSurface(QColor color) : color_(color) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 24, 24);
+    p.fillPath(path, color_);
+  }
+
+ private:
+  QColor color_;
 };
 
 // The free text: a tap in it selects "other" (focus alone does not).
@@ -198,22 +219,7 @@ QWidget* DesktopAccountDeletionDialog::buildReason() {
           field->moveCursor(QTextCursor::End);
         }
         reasonText_ = text;
-        if (selected_ != AccountDeletionReason::other) {
-          selected_ = AccountDeletionReason::other;
-          QTimer::singleShot(0, this, [this] {
-            if (stage_ == AccountDeletionStage::reason) {
-              auto* f = findChild<QPlainTextEdit*>("desktop_account_deletion.reason_text");
-              const int pos = f ? f->textCursor().position() : 0;
-              rebuild();
-              if (auto* nf = findChild<QPlainTextEdit*>("desktop_account_deletion.reason_text")) {
-                nf->setFocus();
-                auto cursor = nf->textCursor();
-                cursor.setPosition(std::min<int>(pos, nf->toPlainText().size()));
-                nf->setTextCursor(cursor);
-              }
-            }
-          });
-        }
+        selectReason(AccountDeletionReason::other);
       });
       auto* indent = new QHBoxLayout();
       indent->setContentsMargins(32, 0, 0, 0);
@@ -365,16 +371,24 @@ QWidget* DesktopAccountDeletionDialog::buildVerification() {
 
 QWidget* DesktopAccountDeletionDialog::buildLoading() {
   const auto t = container_.read(translationsProvider);
-  auto* surface = new QWidget();
+  const auto& c = colorsOf(this);
+  auto* surface = new RoundedSurface(c.white);
+  surface->setObjectName("desktop_account_deletion.loading");
   surface->setFixedSize(400, 240);
-  surface->setAutoFillBackground(true);
-  QPalette p = surface->palette();
-  p.setColor(QPalette::Window, colorsOf(this).white);
-  surface->setPalette(p);
   auto* col = new QVBoxLayout(surface);
+  col->setContentsMargins(24, 24, 24, 24);
+  col->setSpacing(20);
   col->addStretch(1);
-  auto* label =
-      bodyText(t->pages().profile().accountSecurity().verifying(), colorsOf(this).textSecondary, this);
+  auto* picture = new SvgImage(assets::svg::desktopAccountDeletionLoading, QSizeF(88, 48));
+  picture->setObjectName("desktop_account_deletion.loading_picture");
+  col->addWidget(picture, 0, Qt::AlignHCenter);
+  auto* label = new QLabel(t->pages().profile().accountSecurity().verifying());
+  label->setObjectName("desktop_account_deletion.loading_label");
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(textOf(this).label.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, c.textSecondary);
+  label->setPalette(p);
   label->setAlignment(Qt::AlignCenter);
   col->addWidget(label);
   col->addStretch(1);
@@ -385,7 +399,31 @@ void DesktopAccountDeletionDialog::selectReason(AccountDeletionReason reason) {
   if (selected_ == reason) return;
   selected_ = reason;
   if (reason != AccountDeletionReason::other) reasonText_.clear();
-  rebuild();
+  if (stage_ != AccountDeletionStage::reason || !surface_) return rebuild();
+  // In place: the input focus (a caret in the free text) stays where it is.
+  for (const auto& [option, label] : offeredDeletionReasons(*container_.read(translationsProvider))) {
+    auto* row = surface_->findChild<QWidget*>("desktop_account_deletion.reason." + wireName(option));
+    if (!row) continue;
+    const bool on = option == reason;
+    row->setAccessibleDescription(on ? QStringLiteral("selected") : QString());
+    row->setProperty("selected", on);
+    if (auto* mark = row->findChild<ui::ZorvaRadio*>()) {
+      ui::ZorvaRadioParams rp = mark->params();
+      rp.selected = on;
+      mark->setParams(rp);
+    }
+  }
+  if (reason != AccountDeletionReason::other) {
+    if (auto* field = surface_->findChild<QPlainTextEdit*>("desktop_account_deletion.reason_text")) {
+      const QSignalBlocker quiet(field);
+      field->clear();
+    }
+  }
+  if (auto* next = surface_->findChild<ui::ZorvaButton*>("desktop_account_deletion.next")) {
+    auto np = next->params();
+    np.enabled = true;
+    next->setParams(np);
+  }
 }
 
 void DesktopAccountDeletionDialog::setReasonText(const QString& text) {

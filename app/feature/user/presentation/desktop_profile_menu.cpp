@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -103,6 +104,13 @@ void DesktopProfileMenu::paintEvent(QPaintEvent*) {
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), kMenuRadius, kMenuRadius);
   p.fillPath(path, colorsOf(this).white);
+  // The soft shadow alone hardly shows on a white page: a hairline edge in
+  // the border colour keeps the pop-up apart from what lies under it.
+  QPainterPath edge;
+  edge.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius - 0.5, kMenuRadius - 0.5);
+  p.setPen(QPen(colorsOf(this).border, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(edge);
 }
 
 }  // namespace zorva

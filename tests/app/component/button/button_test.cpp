@@ -168,6 +168,32 @@ TEST_F(QeltButtonTest, ConnectButtonsAndCustomBackground) {
   EXPECT_EQ(runs, 1);
 }
 
+// A custom background keeps its own label colour on hover and press (dark
+// on the yellow button); the default filled button turns its label white.
+TEST_F(QeltButtonTest, ACustomBackgroundKeepsItsLabelColourOnHoverAndPress) {
+  const QColor yellow = ui::argb(0xFFFFD84D), ink = ui::argb(0xFF1B1A21);
+  struct Case {
+    const char* name;
+    std::optional<QColor> background;
+    QColor label, active;
+  };
+  const Case cases[] = {
+      {"yellow with dark text", yellow, ink, ink},
+      {"default filled with dark text", std::nullopt, ink, Qt::white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = counting();
+    auto* b = button(p);
+    p.backgroundColor = c.background;
+    p.textStyle = textOf(b).title.withColor(c.label);
+    b->setParams(p);
+    EXPECT_EQ(b->resolveLook({false, false, false}).foreground, c.label);
+    EXPECT_EQ(b->resolveLook({false, true, false}).foreground, c.active) << "hovered";
+    EXPECT_EQ(b->resolveLook({false, false, true}).foreground, c.active) << "pressed";
+  }
+}
+
 TEST(ExpandedHitAreaTest, AcceptsPressesUpToHalfTheMissingSizeAndMovesThemOntoTheNearestEdge) {
   const QSizeF label(30, 20);
   struct Case {

@@ -228,3 +228,24 @@ TEST_F(SnapScrollViewTest, PagingFiresAtEveryChangeNearTheEndAndTheTopButtonPast
   EXPECT_FALSE(v->scrollToTop()->isShown());
   EXPECT_TRUE(v->scrollToTop()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
+
+// The open header shows the whole large title: the descenders of "g" end
+// above the header's lower edge instead of being cut by it.
+TEST_F(SnapScrollViewTest, TheLargeTitleKeepsItsDescendersInsideTheHeader) {
+  for (const QString title : {QString("Settings"), QString("Language")}) {
+    SCOPED_TRACE(title.toStdString());
+    QeltSnapScrollViewParams p;
+    p.title = title;
+    auto* v = view(std::move(p), 0);
+    QWidget* header = v->findChild<QWidget*>("snap_scroll_view.header");
+    ASSERT_NE(header, nullptr);
+    const QImage shot = header->grab().toImage();
+    // The lowest row with dark ink in the title's column.
+    int lowest = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 16; x < shot.width() / 2; ++x)
+        if (qGray(shot.pixel(x, y)) < 128) lowest = y;
+    ASSERT_GE(lowest, 0);
+    EXPECT_LT(lowest, shot.height() - 1) << "ink reaches the header's edge: cut off";
+  }
+}

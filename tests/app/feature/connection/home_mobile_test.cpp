@@ -201,6 +201,23 @@ TEST(DraggableBottomSheetTest, OpensCollapsedWithoutACorrectionAndFollowsTheHead
   EXPECT_NEAR(w.sheet->size(), w.sheet->maxSize(), kNear);
 }
 
+// The language is switched on a page over Home: the collapsed sheet, hidden
+// meanwhile, takes the new header's height when Home shows again.
+TEST(DraggableBottomSheetTest, ALanguageSwitchWhileHiddenCorrectsTheSheetWhenShown) {
+  SheetWorld w(AppLocale::ru, 380, 860);
+  const double ruMin = w.sheet->minSize();
+  w.frame();
+  EXPECT_NEAR(w.sheet->size(), ruMin, kNear);
+  w.sheet->hide();
+  w.home.setLocale(AppLocale::en);
+  w.frame();
+  const double enMin = w.sheet->minSize();
+  ASSERT_LT(enMin, ruMin - 0.002) << "premise: the English header is shorter";
+  w.sheet->show();
+  w.frame();
+  EXPECT_NEAR(w.sheet->size(), enMin, kNear) << "not the Russian height";
+}
+
 TEST(DraggableBottomSheetTest, OnlyAChangeAbove0001OfTheHeightMovesTheSheet) {
   struct Case {
     int newHeight;

@@ -23,6 +23,7 @@
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/page/gold_info_card.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel.h"
+#include "feature/lucky_wheel/presentation/ui/page/lucky_wheel_appbar.h"
 #include "feature/lucky_wheel/presentation/ui/records/check_in_progress_widget.h"
 #include "feature/lucky_wheel/presentation/ui/records/custom_calendar.h"
 #include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
@@ -185,6 +186,83 @@ TEST_F(LuckyWheelPageTest, ADrawStopsOnTheFakesPrizeWithTheOverlayAndIdleOnTime)
   step(Milliseconds(1760));
   EXPECT_EQ(page->goldCard()->counter()->shownValue(), 50);
   EXPECT_EQ(state().totalLotteryBalance(), 1);
+}
+
+TEST_F(LuckyWheelPageTest, ADrawCarriesOnThroughResizesAcrossTheScaleStepsAndTheNarrowWidth) {
+  wheel({{"checkIns", {today}},
+         {"temp", 2},
+         {"coins", 30},
+         {"lotteryDelayMs", 400},
+         {"prizes", {{{"giftType", "COIN"}, {"coinAmount", 20}}}}});
+  openPage();
+  waitForCheckIn();
+  Wheel* const drawing = wheelView();
+  GoldInfoCard* const card = page->goldCard();
+  const double scale = drawing->scale();
+  const auto resize = [&](QSize size) {
+    window->resize(size);
+    page->setGeometry(window->rect());
+    settle();
+  };
+  pressDraw();
+  ASSERT_TRUE(drawing->isDrawing());
+  // Taller than 812 on a wide window: a larger scale while the request runs.
+  resize(QSize(1280, 1100));
+  EXPECT_GT(page->currentLayout().scale, scale);
+  EXPECT_EQ(page->wheel(), drawing) << "the running wheel is kept";
+  EXPECT_EQ(page->goldCard(), card);
+  EXPECT_DOUBLE_EQ(drawing->scale(), page->currentLayout().scale);
+  ASSERT_TRUE(pumpUntil([&] { return wheelState().reward.has_value(); }));
+  // Narrower than 600 while it comes to rest.
+  step(Milliseconds(2000));
+  resize(QSize(500, 800));
+  EXPECT_EQ(page->currentLayout().inset, 0);
+  EXPECT_EQ(page->wheel(), drawing);
+  EXPECT_TRUE(drawing->isSpinRunning());
+  step(Milliseconds(3000 + 600));
+  ASSERT_NE(find<GiftWinOverlay>(), nullptr) << "the prize is announced";
+  step(Milliseconds(1000));
+  EXPECT_EQ(wheelState(), WheelState::idle());
+  click(claim());
+  step(Milliseconds(1760));
+  EXPECT_EQ(card->counter()->shownValue(), 50);
+  EXPECT_FALSE(drawing->drawButton()->qeltParams().disabled) << "\"Draw now\" is usable again";
+  EXPECT_FALSE(drawing->isDrawing());
+}
+
+// The prize flies in right after its overlay closes and the page holds back
+// navigation meanwhile; a back tapped then is not lost: it goes back once,
+// when the flight has landed.
+TEST_F(LuckyWheelPageTest, ABackTappedWhileThePrizeFliesGoesBackWhenItLands) {
+  wheel({{"checkIns", {today}},
+         {"temp", 1},
+         {"coins", 30},
+         {"lotteryDelayMs", 100},
+         {"prizes", {{{"giftType", "COIN"}, {"coinAmount", 20}}}}});
+  int backs = 0;
+  LuckyWheelAppbarActions actions;
+  actions.onBack = [&] { ++backs; };
+  checkInsBefore = logs->count("CheckIn completed");
+  page = new LuckyWheel(*container, actions, window.get());
+  page->setGeometry(window->rect());
+  page->show();
+  settle();
+  waitForCheckIn();
+  pressDraw();
+  ASSERT_TRUE(pumpUntil([&] { return wheelState().reward.has_value(); }));
+  step(Milliseconds(5000 + 600));
+  ASSERT_NE(claim(), nullptr);
+  click(claim());
+  step(Milliseconds(32));
+  ASSERT_TRUE(state().isAnimating) << "premise: the flight holds the page";
+  click(page->appbar()->backButton());
+  step(Milliseconds(500));
+  EXPECT_EQ(backs, 0) << "not while the flight runs";
+  step(Milliseconds(1400));
+  EXPECT_FALSE(state().isAnimating);
+  EXPECT_EQ(backs, 1) << "the tap during the flight goes back once it landed";
+  step(Milliseconds(500));
+  EXPECT_EQ(backs, 1);
 }
 
 TEST_F(LuckyWheelPageTest, APawTapMakesItFiveTurnsIn1600Ms) {

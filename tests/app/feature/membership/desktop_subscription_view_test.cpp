@@ -194,6 +194,34 @@ TEST_F(DesktopSubscriptionViewTest, PlanActionSelectsThePlanAndOpensTheLandingPa
   EXPECT_EQ(container->read(stripeControllerProvider).membershipType, MembershipTypeName::proM3);
 }
 
+// A browser that opens neither the landing page nor the home page: the user
+// is told, once; a browser that opens says nothing.
+TEST_F(DesktopSubscriptionViewTest, APlanActionWhoseBrowserFailsShowsTheFailureToast) {
+  struct Case {
+    const char* name;
+    bool answer, throws;
+    std::vector<QString> toasts;
+  };
+  const Case cases[] = {
+      {"opened", true, false, {}},
+      {"refused", false, false, {"error: Unable to open the link. Visit our website to continue."}},
+      {"throws", true, true, {"error: Unable to open the link. Visit our website to continue."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    toasts.clear();
+    browser->opened.clear();
+    browser->answer = c.answer;
+    browser->throws = c.throws;
+    handleDesktopPlanAction(*container, Plans::findByType(MembershipTypeName::premiumY1));
+    ASSERT_TRUE(pumpUntil([&] { return !browser->opened.empty(); }));
+    pumpUntil([&] { return !toasts.empty(); }, 300);
+    EXPECT_EQ(toasts, c.toasts);
+  }
+  browser->answer = true;
+  browser->throws = false;
+}
+
 // The tunnel's opener pushes the sheet only onto a router a view keeps.
 TEST_F(DesktopSubscriptionViewTest, TheOpenerPushesTheSheetOntoTheLiveRouter) {
   container->read(purchaseSheetOpenerProvider)();

@@ -493,6 +493,36 @@ TEST_F(RailTest, LayersOpenBesideTheRailTakeFocusAndCloseByEscapeTapOrFlag) {
   EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"destination 4", "profile"}));
 }
 
+// On a white page both pop-ups stand apart from it: their edge is drawn,
+// not white on white.
+TEST_F(RailTest, ThePopoverAndTheProfileMenuShowTheirEdgeOnAWhitePage) {
+  signIn();
+  storeUser(2);
+  control({{"count", 2}});
+  openRail();
+  QPalette white = host->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  host->setPalette(white);
+  host->setAutoFillBackground(true);
+  for (const bool profile : {false, true}) {
+    SCOPED_TRACE(profile ? "profile menu" : "notification popover");
+    if (profile)
+      rail->handleProfilePressed();
+    else
+      rail->handleDestination(4);
+    ASSERT_NE(rail->layer(), nullptr);
+    wait(30);
+    const QImage shot = host->grab().toImage();
+    const QPoint at = layerPos();
+    // The middle of the layer's left and top edges.
+    const QRgb left = shot.pixel(at.x(), at.y() + rail->layer()->height() / 2);
+    const QRgb top = shot.pixel(at.x() + rail->layer()->width() / 2, at.y());
+    EXPECT_LT(qGray(left), 250) << "left edge white on white";
+    EXPECT_LT(qGray(top), 250) << "top edge white on white";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+}
+
 TEST_F(RailTest, LayersNeverGoAboveTheRailInALowWindowAndFollowTheNarrowRail) {
   signIn();
   storeUser(0);

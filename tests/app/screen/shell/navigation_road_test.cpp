@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include "core/router/app_routes.h"
 #include "core/router/deep_link_service.h"
 #include "feature/markdown_terms/about_page.h"
+#include "feature/user/presentation/account_dialog.h"
 #include "platform/os/deep_link_facility.h"
 #include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/sheet_route.h"
 #include "screen/app.h"
 #include "screen/page/profile_page.h"
 #include "screen/page/profile_pages.h"
@@ -295,6 +300,34 @@ TEST(NavigationRoad, EscapeAtTheWindowLeavesSheetsAndRefusingPagesAlone) {
   QTest::keyClick(road.app.get(), Qt::Key_Escape);
   road.settle();
   EXPECT_EQ(road.router().currentLocation(), "/Home");
+}
+
+// A link opened over a dialog or sheet that a page put on the window: the
+// link's page shows alone, as after a tab switch, so the next clicks land on
+// it; one busy with its request stays.
+TEST(NavigationRoad, ALinkClosesTheDialogsAndSheetsThePageUnderItOpened) {
+  Road road(1280);
+  road.go("/Profile");
+  QPointer<ui::ZorvaDialogRoute> dialog = openAccountDialog(
+      road.app.get(), [](ui::ZorvaDialogRoute*) { return new QLabel("Delete account?"); }, {});
+  QPointer<ui::ZorvaDialogRoute> sheet = openSheetRoute(
+      routeHostFor(road.app.get(), true), [](ui::ZorvaDialogRoute*) { return new QLabel("Sheet"); }, {});
+  road.settle();
+  ASSERT_TRUE(dialog && !dialog->isPopped());
+  road.deepLink("zorvavpn://open/Home");
+  EXPECT_EQ(road.router().currentLocation(), "/Home");
+  EXPECT_TRUE(!dialog || dialog->isPopped());
+  EXPECT_TRUE(!sheet || sheet->isPopped());
+  EXPECT_EQ(OverlayHost::root(road.app.get())->topRoute(), nullptr);
+
+  QPointer<ui::ZorvaDialogRoute> busy =
+      openAccountDialog(road.app.get(), [](ui::ZorvaDialogRoute*) { return new QLabel("Deleting"); }, {});
+  busy->setClosingBlocked(true);
+  road.deepLink("zorvavpn://open/About");
+  EXPECT_TRUE(busy && !busy->isPopped());
+  busy->setClosingBlocked(false);
+  busy->pop();
+  road.settle();
 }
 
 }  // namespace

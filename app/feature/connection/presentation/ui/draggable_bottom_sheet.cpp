@@ -123,10 +123,25 @@ void DraggableBottomSheet::syncCollapsedExtentWhenMinSizeChanges(double newMin) 
   const double current = size_;
   QPointer<DraggableBottomSheet> self(this);
   afterFrame([self, previous = *previous, current] {
-    if (!self || !self->isVisible() || !self->attached_) return;
+    if (!self || !self->attached_) return;
+    if (!self->isVisible()) {
+      // Kept for the next show; an earlier one measured from further back wins.
+      if (!self->deferredCorrection_) self->deferredCorrection_ = {previous, current};
+      return;
+    }
     const auto target = correctedSheetSize(previous, current, self->currentMinChildSize());
     if (target) self->jumpTo(*target);
   });
+}
+
+void DraggableBottomSheet::showEvent(QShowEvent* e) {
+  ConsumerWidget::showEvent(e);
+  if (!deferredCorrection_) return;
+  const auto [previous, current] = *deferredCorrection_;
+  deferredCorrection_.reset();
+  if (!attached_ || isAnimating()) return;
+  const auto target = correctedSheetSize(previous, current, currentMinChildSize());
+  if (target) jumpTo(*target);
 }
 
 void DraggableBottomSheet::collapseToCurrentMinExtent() {

@@ -75,6 +75,7 @@ class DraggableBottomSheet : public ConsumerWidget {
   const std::vector<NodeListTile*>& tiles() const { return tiles_; }
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void build() override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -111,6 +112,9 @@ class DraggableBottomSheet : public ConsumerWidget {
   int offset_ = 0;
   bool attached_ = false;
   std::optional<double> lastMinChildSize_;
+  // A correction that came while the sheet was hidden (the language page
+  // over Home): the minimum it was measured against and the size then.
+  std::optional<std::pair<double, double>> deferredCorrection_;
   int collapseRequestId_ = 0;
   Timer animation_;
   std::function<void()> animationDone_;

@@ -6,6 +6,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/lottie/lottie_animation.h"
+#include "component/scaffold/form_column.h"
 #include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
@@ -107,7 +108,7 @@ void OnboardingBottomSheet::build() {
 
 void OnboardingBottomSheet::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
-  content_->setGeometry(rect());
+  content_->setGeometry(formColumnRect(this, rect(), static_cast<int>(spacingOf(this).xl)));
   if (twinkle_) twinkle_->setGeometry(rect());
   if (welcome_) welcome_->setGeometry(rect());
   if (QeltWindowSizeClass::fromContext(this).useLargeScreenScale() != large_) requestBuild();

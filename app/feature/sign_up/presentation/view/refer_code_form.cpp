@@ -9,6 +9,7 @@
 #include "component/form/refer_code_form_field.h"
 #include "component/form/text_controller.h"
 #include "component/scaffold/cloud_cat_background.h"
+#include "component/scaffold/form_column.h"
 #include "component/scaffold/loading_overlay.h"
 #include "component/scaffold/qelt_app_bar.h"
 #include "component/scaffold/qelt_scaffold.h"
@@ -94,7 +95,7 @@ ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router,
 
   QeltScaffoldParams sp;
   sp.appBar = new QeltAppBar(ap, nullptr, clock);
-  sp.body = body;
+  sp.body = new FormColumn(body);
   sp.backgroundColor = Qt::transparent;
   overlay_ = new LoadingOverlay(false, new CloudCatBackground(new QeltScaffold(sp, nullptr, clock)), this);
   auto* outer = new QVBoxLayout(this);
@@ -128,10 +129,14 @@ void ReferCodeForm::build() {
 
   QeltButtonParams bp = continue_->qeltParams();
   bp.text = su.confirm();
-  bp.textStyle = text.title.withColor(colors.textInverse);
+  // The filled button's own colours: white on the accent, the disabled grey
+  // and tertiary text until the code is complete, so that it looks as
+  // unavailable as it is.
+  bp.textStyle = text.title;
   bp.isLoading = submitting_;
-  bp.disabled = !complete_ || submitting_;
-  bp.onPressed = [this] { handleSubmitReferCode(); };
+  bp.disabled = submitting_;
+  bp.onPressed =
+      complete_ ? std::function<void()>([this] { handleSubmitReferCode(); }) : std::function<void()>();
   continue_->setParams(bp);
   continue_->setAccessibleName(su.confirm());
   bp = skip_->qeltParams();

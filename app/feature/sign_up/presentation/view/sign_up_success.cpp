@@ -8,6 +8,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/lottie/lottie_animation.h"
+#include "component/scaffold/form_column.h"
 #include "component/text/app_text.h"
 #include "core/localization/translations_provider.h"
 #include "core/responsive/window_size_class.h"
@@ -136,7 +137,7 @@ void SignUpSuccess::build() {
 }
 
 void SignUpSuccess::placeLayers() {
-  content_->setGeometry(rect());
+  content_->setGeometry(formColumnRect(this, rect(), static_cast<int>(spacingOf(this).xl)));
   content_->layout()->activate();
   // Back to front: the success animation, the twinkle, the content.
   success_->lower();

@@ -42,6 +42,7 @@ class ZorvaRadio : public QWidget {
  public:
   explicit ZorvaRadio(ZorvaRadioParams params = {}, QWidget* parent = nullptr);
   void setParams(ZorvaRadioParams params);
+  const ZorvaRadioParams& params() const { return p_; }
   const ZorvaRadioIndicator& indicator() const { return indicator_; }
   ZorvaStates states() const { return interaction_->states(); }
   QSize sizeHint() const override;

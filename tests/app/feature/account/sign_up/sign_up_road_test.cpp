@@ -223,7 +223,7 @@ TEST_F(SignUpRoadTest, NewAddressGoesThroughTheInviteAndWelcomePages) {
       QTest::keyClicks(field, "BAD");
       QTest::keyClick(field, Qt::Key_Return);
       settle(100);
-      EXPECT_TRUE(invite->continueButton()->qeltParams().disabled);
+      EXPECT_FALSE(static_cast<bool>(invite->continueButton()->qeltParams().onPressed));
       EXPECT_EQ(countRequests("POST", "/api/v1/private/referral-codes/redemptions"), 0);
       QTest::keyClicks(field, " BAD");
       settle();

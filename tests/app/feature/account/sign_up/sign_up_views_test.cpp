@@ -456,12 +456,18 @@ TEST(ReferCodeFormTest, PrefillIsTrimmedAndCut) {
   const Case cases[] = {
       {"  ABCDEFGH ", "ABCDEF", true}, {"ABC123", "ABC123", true}, {"AB", "AB", false}, {"", "", false}};
   Mounted m({420, 860});
+  std::optional<QColor> completeLook, incompleteLook;
   for (const Case& c : cases) {
     ReferCodeForm form(*m.fixture.container, *m.app->router(), QString(c.given), true);
     EXPECT_EQ(form.codeController()->text(), c.shown) << c.given;
     EXPECT_EQ(form.isComplete(), c.complete) << c.given;
-    EXPECT_EQ(form.continueButton()->qeltParams().disabled, !c.complete) << c.given;
+    // An incomplete code leaves "Continue" without an action: it shows the
+    // disabled colours, not a normal button that does nothing.
+    EXPECT_EQ(static_cast<bool>(form.continueButton()->qeltParams().onPressed), c.complete) << c.given;
+    (c.complete ? completeLook : incompleteLook) = form.continueButton()->look().background;
   }
+  ASSERT_TRUE(completeLook && incompleteLook);
+  EXPECT_NE(*completeLook, *incompleteLook) << "the incomplete form's button looks enabled";
 }
 
 TEST(DesktopSignUpViewTest, CodeBoxesStartTheColumnAndStopAt335) {
@@ -626,10 +632,50 @@ TEST(OnboardingTest, CloseRecordsTheVisitAndPops) {
   EXPECT_EQ(m.app->router()->currentLocation(), "/Home");
 }
 
+// The pages with one form for every width keep it in a centred column as
+// wide as the desktop sign-up column on a desktop window, and use the whole
+// width below it.
+TEST(OneFormPagesTest, OnTheDesktopTheFormKeepsToACentredColumn) {
+  struct Case {
+    int width;
+    bool column;
+  };
+  for (const Case c : {Case{1280, true}, Case{1024, true}, Case{960, true}, Case{420, false}}) {
+    SCOPED_TRACE(c.width);
+    Mounted m({c.width, 800});
+    const auto check = [&](const char* name) {
+      QWidget* w = findView<QWidget>(m.app.get(), name);
+      ASSERT_NE(w, nullptr) << name;
+      const QRect r(w->mapTo(m.app.get(), QPoint(0, 0)), w->size());
+      if (c.column) {
+        EXPECT_LE(r.width(), 354) << name;
+        EXPECT_GE(r.width(), 300) << name;
+        EXPECT_NEAR(r.center().x(), c.width / 2, 2) << name;
+      } else {
+        EXPECT_GE(r.width(), c.width - 2 * 24) << name;
+      }
+    };
+    m.go("/ReferCode?is-new-user=true");
+    m.settle(100);
+    check("refer_code_form.continue");
+    check("refer_code_form.skip");
+    check("refer_code_form.field");
+    m.fixture.auth().set(true);
+    m.go("/SignUpSuccess?is-new-user=true");
+    m.settle(200);
+    check("sign_up_success.pro");
+    check("sign_up_success.home");
+    m.go("/Home");
+    m.app->router()->push("/OnboardingBottomSheet");
+    m.settle(200);
+    check("onboarding_bottom_sheet.explore");
+  }
+}
+
 TEST(SignUpViewsPng, EveryPageInBothLocales) {
   const std::pair<AppLocale, QString> locales[] = {{AppLocale::en, "en"}, {AppLocale::zhHans, "zh_hans"}};
   for (const auto& [locale, tag] : locales) {
-    for (QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+    for (QSize size : {QSize(1280, 800), QSize(1024, 720), QSize(420, 860)}) {
       const QString suffix = QString("%1_%2x%3").arg(tag).arg(size.width()).arg(size.height());
       Mounted m(size, locale, true);
       m.go("/SignUp");

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include "account_views_test.h"
 #include "components/button/zorva_button.h"
@@ -221,6 +222,52 @@ TEST_F(AccountDeletionDialogTest, OtherTextIsSentTrimmedAndOtherwiseEmptied) {
   ASSERT_TRUE(waitFor([&] { return closed; }));
   EXPECT_EQ(lastDeletion()["deletionReason"], "OTHER");
   EXPECT_EQ(lastDeletion()["deletionReasonText"], "too slow");
+}
+
+// The first click into the free text selects "other" and leaves the caret
+// in the field: the modal is not built again under the pointer.
+TEST_F(AccountDeletionDialogTest, TheFirstClickIntoTheFreeTextSelectsOtherAndKeepsTheCaret) {
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  QPointer<QPlainTextEdit> field = static_cast<QPlainTextEdit*>(part("reason_text"));
+  ASSERT_NE(field, nullptr);
+  click(field->viewport());
+  EXPECT_EQ(d->selectedReason(), Reason::other);
+  ASSERT_FALSE(field.isNull()) << "the field the user clicked is still the one shown";
+  EXPECT_EQ(QApplication::focusWidget(), field.data());
+  QTest::keyClicks(QApplication::focusWidget(), "slow");
+  settle();
+  EXPECT_EQ(d->reasonText(), "slow");
+  EXPECT_TRUE(enabled("next"));
+  // Another row moves the mark and empties the text, the field still there.
+  click(part("reason.POOR_CONNECTION_EXPERIENCE"));
+  EXPECT_EQ(d->selectedReason(), Reason::poorConnectionExperience);
+  ASSERT_FALSE(field.isNull());
+  EXPECT_EQ(field->toPlainText(), "");
+  EXPECT_EQ(part("reason.POOR_CONNECTION_EXPERIENCE")->property("selected").toBool(), true);
+  EXPECT_EQ(part("reason.OTHER")->property("selected").toBool(), false);
+}
+
+TEST_F(AccountDeletionDialogTest, TheLoadingStageShowsItsPictureAndTheVerifyingLabel) {
+  auto* d = open();
+  ASSERT_NE(d, nullptr);
+  click(part("skip"));
+  click(part("confirm_row"));
+  click(part("confirm"));
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  backend.script("DELETE", "/api/v1/private/users/me", 400, {{"code", "INVALID_VERIFICATION_CODE"}}, 1, 400);
+  typeCode("111111");
+  ASSERT_EQ(d->stage(), Stage::loading);
+  QWidget* picture = part("loading_picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->size(), QSize(88, 48));
+  auto* label = static_cast<QLabel*>(part("loading_label"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->text().startsWith("Verifying")) << label->text().toStdString();
+  EXPECT_GT(label->y(), picture->y() + picture->height() - 1) << "the label under the picture";
+  ASSERT_TRUE(waitFor([&] { return d->stage() == Stage::verification; }));
+  d->close();
+  settle();
 }
 
 class AccountDeletionPicturesTest : public AccountDeletionDialogTest, public ::testing::WithParamInterface<AppLocale> {

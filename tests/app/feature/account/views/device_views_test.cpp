@@ -196,6 +196,27 @@ class DeviceViewsTest : public AccountViewsTest {
   }
 };
 
+// The window's size class picks the form, not the page's own width: beside
+// the rail, a window from 960 to about 1063 wide leaves the page narrower.
+TEST_F(DeviceViewsTest, TheWindowsSizeClassPicksTheDesktopForm) {
+  signInWith(proUser(), threeDevices());
+  struct Case {
+    int width;
+    bool desktop;
+  };
+  for (const Case c :
+       {Case{1024, true}, Case{960, true}, Case{1063, true}, Case{959, false}, Case{1280, true}}) {
+    SCOPED_TRACE(c.width);
+    mount(QSize(c.width, 800));
+    router().go("/DeviceManagement");
+    ASSERT_TRUE(waitFor([&] { return desktopView() || compactPage(); }));
+    settle();
+    EXPECT_EQ(desktopView() != nullptr, c.desktop);
+    EXPECT_EQ(compactPage() != nullptr, !c.desktop);
+    if (c.width == 1024) grab("desktop_devices_1024x800", AppLocale::en);
+  }
+}
+
 // A pull past the top (the drag is damped there) refreshes the list; the indicator stays until the
 // refresh has ended, and a failed one keeps the rows. A short pull does nothing.
 TEST_F(DeviceViewsTest, DesktopPullRefreshesWithTheIndicatorUntilItEnds) {

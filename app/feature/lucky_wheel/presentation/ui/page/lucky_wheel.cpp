@@ -147,15 +147,18 @@ LuckyWheel::~LuckyWheel() {
   pageLog().debug(QStringLiteral("🔴 LuckyWheel disposed - Instance #%1").arg(instanceId_));
 }
 
-void LuckyWheel::rebuildBody() {
-  const auto& spacing = spacingOf(this);
-  const Layout l = layout_;
+void LuckyWheel::buildBody() {
   // Made inside the scroll view so that its children find the theme.
   auto* content = new QWidget(scroll_);
   content->setObjectName("lucky_wheel.content");
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 40, 0, 0);
   column->setSpacing(0);
+  const auto gap = [&] {
+    auto* item = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(item);
+    return item;
+  };
 
   // The card, with a cloud outside its top-left corner.
   auto* cardHolder = new QWidget(content);
@@ -166,20 +169,20 @@ void LuckyWheel::rebuildBody() {
   auto* cloud = new SvgImage(assets::svg::wheelCloudTop, QSizeF(60, 60), std::nullopt, content);
   cloud->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(cardHolder);
-  column->addSpacing(static_cast<int>(36 * l.gap));
+  gaps_[0] = gap();
   column->addWidget(new LotteryChanceButton(container(), content), 0, Qt::AlignLeft);
-  column->addSpacing(static_cast<int>(spacing.lg * l.gap));
-  wheel_ = new Wheel(container(), counterKey_, l.scale, content);
-  auto* wheelRow = new QHBoxLayout();
-  wheelRow->setContentsMargins(static_cast<int>(l.inset), 0, static_cast<int>(l.inset), 0);
-  wheelRow->addWidget(wheel_);
-  column->addLayout(wheelRow);
-  column->addSpacing(static_cast<int>(spacing.lg * l.gap));
-  auto* ruleRow = new QHBoxLayout();
-  ruleRow->setContentsMargins(static_cast<int>(l.inset), 0, static_cast<int>(l.inset), 0);
-  ruleRow->addWidget(new ActivityRuleButton(container(), content));
-  column->addLayout(ruleRow);
-  column->addSpacing(static_cast<int>(44 * l.gap));
+  gaps_[1] = gap();
+  wheel_ = new Wheel(container(), counterKey_, layout_.scale, content);
+  wheelRow_ = new QHBoxLayout();
+  wheelRow_->addWidget(wheel_);
+  column->addLayout(wheelRow_);
+  gaps_[2] = gap();
+  ruleRow_ = new QHBoxLayout();
+  ruleRow_->addWidget(new ActivityRuleButton(container(), content));
+  column->addLayout(ruleRow_);
+  gaps_[3] = gap();
+  column_ = column;
+  applyLayout();
   scroll_->setContent(content);
   // The cloud sits 10 left of and 30 above the card's corner, over the card.
   QTimer::singleShot(0, cloud, [cloud, cardHolder] {
@@ -191,12 +194,30 @@ void LuckyWheel::rebuildBody() {
   bodyBuilt_ = true;
 }
 
+// The body stays across a rescale: the wheel may be mid-draw and the card
+// mid-count, so only the scale, insets and gaps change.
+void LuckyWheel::applyLayout() {
+  const Layout& l = layout_;
+  const auto& spacing = spacingOf(this);
+  const int gaps[4] = {static_cast<int>(36 * l.gap), static_cast<int>(spacing.lg * l.gap),
+                       static_cast<int>(spacing.lg * l.gap), static_cast<int>(44 * l.gap)};
+  for (int i = 0; i < 4; ++i) gaps_[i]->changeSize(0, gaps[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
+  const int inset = static_cast<int>(l.inset);
+  wheelRow_->setContentsMargins(inset, 0, inset, 0);
+  ruleRow_->setContentsMargins(inset, 0, inset, 0);
+  wheel_->setScale(l.scale);
+  column_->invalidate();
+}
+
 void LuckyWheel::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
   const Layout next = layoutFor(QeltWindowSizeClass::fromContext(this).size);
-  if (!bodyBuilt_ || next.scale != layout_.scale || next.inset != layout_.inset) {
+  if (!bodyBuilt_) {
     layout_ = next;
-    rebuildBody();
+    buildBody();
+  } else if (next.scale != layout_.scale || next.inset != layout_.inset) {
+    layout_ = next;
+    applyLayout();
   }
 }
 
@@ -207,7 +228,7 @@ void LuckyWheel::build() {
   setProperty(kRefusesPopProperty, animating);
   if (!bodyBuilt_) {
     layout_ = layoutFor(QeltWindowSizeClass::fromContext(this).size);
-    rebuildBody();
+    buildBody();
   }
 }
 

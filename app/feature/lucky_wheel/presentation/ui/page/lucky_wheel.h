@@ -4,12 +4,17 @@
 // check-in shows the day's gift, flies the coins into the card and, from a
 // 7-day streak on, announces the streak rewards. While a spin or a flight
 // runs, back navigation and the page's buttons are refused.
+#include <array>
 #include <functional>
 
 #include "core/logger/logger.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel_appbar.h"
 #include "platform/state/consumer_widget.h"
+
+class QHBoxLayout;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace zorva {
 
@@ -49,7 +54,8 @@ class LuckyWheel : public ConsumerWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  void rebuildBody();
+  void buildBody();
+  void applyLayout();
 
   int instanceId_;
   bool checkInExecuted_ = false;
@@ -60,6 +66,10 @@ class LuckyWheel : public ConsumerWidget {
   ScrollView* scroll_ = nullptr;
   GoldInfoCard* gold_ = nullptr;
   Wheel* wheel_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  QHBoxLayout* wheelRow_ = nullptr;
+  QHBoxLayout* ruleRow_ = nullptr;
+  std::array<QSpacerItem*, 4> gaps_{};
   Timer streakTimer_;
 };
 

@@ -1,6 +1,8 @@
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel_appbar.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include "component/button/qelt_icon_button.h"
 #include "component/button/qelt_icon_text_button.h"
@@ -28,6 +30,8 @@ LuckyWheelAppbar::LuckyWheelAppbar(ProviderContainer& container, LuckyWheelAppba
   back_ = new QeltIconButton(bp, this);
   back_->setObjectName("lucky_wheel.back");
   back_->setAccessibleName(QStringLiteral("Back"));
+  // Installed after the button's own blocker, so it sees the taps it absorbs.
+  back_->installEventFilter(this);
   row->addWidget(back_);
   row->addStretch(1);
 
@@ -55,6 +59,14 @@ void LuckyWheelAppbar::build() {
   const auto value = watch(checkInControllerProvider);
   const CheckInState* s = value.valueOrNull();
   const bool animating = s && s->isAnimating;
+  animating_ = animating;
+  if (!animating && backPending_) {
+    backPending_ = false;
+    // After this round of builds, once the page takes back navigation again.
+    QTimer::singleShot(0, this, [this] {
+      if (!animating_ && actions_.onBack) actions_.onBack();
+    });
+  }
   auto bp = back_->params();
   bp.disabled = animating;
   back_->setParams(bp);
@@ -66,6 +78,14 @@ void LuckyWheelAppbar::build() {
   sp.disabled = animating;
   streak_->setParams(sp);
   streak_->setAccessibleName(sp.text);
+}
+
+bool LuckyWheelAppbar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == back_ && animating_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() == Qt::LeftButton && back_->rect().contains(e->position().toPoint())) backPending_ = true;
+  }
+  return ConsumerWidget::eventFilter(watched, event);
 }
 
 }  // namespace zorva

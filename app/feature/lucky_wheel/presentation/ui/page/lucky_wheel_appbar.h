@@ -2,7 +2,8 @@
 // The lucky wheel page's bar: back at the left; at the right the membership
 // centre button (where membership cards land) and the streak button with the
 // current streak, which opens the records page. All three are off while a
-// spin or a reward flight runs.
+// spin or a reward flight runs; a back tapped meanwhile (the prize flying in
+// right after its overlay closed) goes back once the flight has landed.
 #include <functional>
 
 #include "platform/state/consumer_widget.h"
@@ -28,9 +29,12 @@ class LuckyWheelAppbar : public ConsumerWidget {
 
  protected:
   void build() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   LuckyWheelAppbarActions actions_;
+  bool animating_ = false;
+  bool backPending_ = false;
   QeltIconButton* back_;
   QeltIconButton* membership_;
   QeltIconTextButton* streak_;

@@ -262,6 +262,17 @@ void Wheel::paintDiscArea(QPainter& p) {
   discPainter().paint(p, QPointF(cx, d / 2), angle_, litSegment());
 }
 
+void Wheel::setScale(double scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  bubble_->setText(bubble_->text(), scale_);
+  setMinimumHeight(preferredHeight());
+  updateGeometry();
+  layoutChildren();
+  area_->update();
+  front_->update();
+}
+
 void Wheel::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
   layoutChildren();

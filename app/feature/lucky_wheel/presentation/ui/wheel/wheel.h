@@ -36,6 +36,8 @@ class Wheel : public ConsumerWidget {
   ~Wheel() override;
 
   double scale() const { return scale_; }
+  // A new scale for a resized window; a running spin carries on.
+  void setScale(double scale);
   // The disc's turn in radians (clockwise), as drawn now.
   double angle() const { return angle_; }
   bool isSpinRunning() const;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -148,6 +149,13 @@ void DesktopNotificationPopover::paintEvent(QPaintEvent*) {
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), 16, 16);
   p.fillPath(path, colorsOf(this).white);
+  // The soft shadow alone hardly shows on a white page: a hairline edge in
+  // the border colour keeps the pop-up apart from what lies under it.
+  QPainterPath edge;
+  edge.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16 - 0.5, 16 - 0.5);
+  p.setPen(QPen(colorsOf(this).border, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(edge);
 }
 
 void DesktopNotificationPopover::build() {
