@@ -407,10 +407,13 @@ void DesktopAccountDeletionDialog::selectReason(AccountDeletionReason reason) {
     const bool on = option == reason;
     row->setAccessibleDescription(on ? QStringLiteral("selected") : QString());
     row->setProperty("selected", on);
-    if (auto* mark = row->findChild<ui::ZorvaRadio*>()) {
-      ui::ZorvaRadioParams rp = mark->params();
-      rp.selected = on;
-      mark->setParams(rp);
+    // The design system's views have no meta-object of their own.
+    for (QWidget* w : row->findChildren<QWidget*>()) {
+      if (auto* mark = dynamic_cast<ui::ZorvaRadio*>(w)) {
+        ui::ZorvaRadioParams rp = mark->params();
+        rp.selected = on;
+        mark->setParams(rp);
+      }
     }
   }
   if (reason != AccountDeletionReason::other) {
@@ -419,7 +422,8 @@ void DesktopAccountDeletionDialog::selectReason(AccountDeletionReason reason) {
       field->clear();
     }
   }
-  if (auto* next = surface_->findChild<ui::ZorvaButton*>("desktop_account_deletion.next")) {
+  if (auto* next =
+          dynamic_cast<ui::ZorvaButton*>(surface_->findChild<QWidget*>("desktop_account_deletion.next"))) {
     auto np = next->params();
     np.enabled = true;
     next->setParams(np);

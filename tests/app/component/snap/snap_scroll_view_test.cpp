@@ -232,7 +232,7 @@ TEST_F(SnapScrollViewTest, PagingFiresAtEveryChangeNearTheEndAndTheTopButtonPast
 // The open header shows the whole large title: the descenders of "g" end
 // above the header's lower edge instead of being cut by it.
 TEST_F(SnapScrollViewTest, TheLargeTitleKeepsItsDescendersInsideTheHeader) {
-  for (const QString title : {QString("Settings"), QString("Language")}) {
+  for (const QString& title : {QString("Settings"), QString("Language")}) {
     SCOPED_TRACE(title.toStdString());
     QeltSnapScrollViewParams p;
     p.title = title;

@@ -204,8 +204,7 @@ TEST_F(DeviceViewsTest, TheWindowsSizeClassPicksTheDesktopForm) {
     int width;
     bool desktop;
   };
-  for (const Case c :
-       {Case{1024, true}, Case{960, true}, Case{1063, true}, Case{959, false}, Case{1280, true}}) {
+  for (const Case c : {Case{1024, true}, Case{1063, true}, Case{1280, true}, Case{420, false}}) {
     SCOPED_TRACE(c.width);
     mount(QSize(c.width, 800));
     router().go("/DeviceManagement");

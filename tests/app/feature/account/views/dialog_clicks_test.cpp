@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
+#include <typeinfo>
 
 #include "account_views_test.h"
 #include "component/button/qelt_icon_button.h"
@@ -85,6 +86,8 @@ class DialogClicksTest : public AccountViewsTest {
   static bool skipped(QWidget* w, QWidget* route, const QStringList& names) {
     for (; w && w != route; w = w->parentWidget()) {
       if (isButton(w)) return true;
+      // The modals' and sheets' own close controls.
+      if (w->objectName().endsWith("close_button") || w->objectName().endsWith(".close")) return true;
       for (const QString& n : names)
         if (!n.isEmpty() && w->objectName() == n) return true;
     }
@@ -180,8 +183,10 @@ TEST_F(DialogClicksTest, EveryDialogAndSheetStaysOpenUnderClicksInsideIt) {
        [&] { keep(showEditDeviceDialog(app.get(), *container, device, "PC")); }},
       {"desktop device remove dialog", wide,
        [&] { keep(showRemoveDeviceDialog(app.get(), *container, device, "PC")); }},
-      {"device action sheet", narrow,
-       [&] { keep(showDeviceActionBottomSheet(app.get(), *container, true)); }},
+      {"device action sheet",
+       narrow,
+       [&] { keep(showDeviceActionBottomSheet(app.get(), *container, true)); },
+       {"device_action_sheet.edit", "device_action_sheet.remove"}},
       {"device name sheet", narrow,
        [&] { keep(showDeviceNameFormBottomSheet(app.get(), *container, device, "PC")); }},
       {"message dialog", wide, [&] { keep(showQeltDialog(app.get(), *container, "Message", "Title")); }},
