@@ -657,7 +657,8 @@ void Router::closeForeignRoutes() {
     const QList<QWidget*> routes = host->layers(OverlayTier::route);
     for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
       auto* route = dynamic_cast<ui::ZorvaDialogRoute*>(*it);
-      if (!route || route->isPopped() || route->closingBlocked()) continue;
+      // Busy ones and those that refuse to go (a mandatory update) stay.
+      if (!route || route->isPopped() || route->closingBlocked() || !mayPopRoute(route)) continue;
       const bool own = std::any_of(d_->root.begin(), d_->root.end(),
                                    [route](const Entry& e) { return e.overlay.data() == route; });
       if (!own) route->pop();

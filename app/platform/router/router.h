@@ -95,7 +95,8 @@ class Router : public QObject {
   // The view of the topmost sheet, dialog or page.
   QWidget* topRouteWidget() const;
   // Closes the sheets and dialogs that pages opened on the window without a
-  // location (their pages are about to go), except those busy with a request.
+  // location (their pages are about to go), except those busy with a request
+  // or refusing to be popped.
   void closeForeignRoutes();
   // Resolves the current location again (redirects included).
   void refresh();

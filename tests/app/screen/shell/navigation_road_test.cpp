@@ -328,6 +328,22 @@ TEST(NavigationRoad, ALinkClosesTheDialogsAndSheetsThePageUnderItOpened) {
   busy->setClosingBlocked(false);
   busy->pop();
   road.settle();
+
+  // One that refuses to go (a mandatory update) stays as well.
+  QPointer<ui::ZorvaDialogRoute> mandatory = openSheetRoute(routeHostFor(road.app.get(), true),
+                                                            [](ui::ZorvaDialogRoute*) {
+                                                              auto* page = new QLabel("Update required");
+                                                              page->setProperty(kRefusesPopProperty, true);
+                                                              return page;
+                                                            },
+                                                            {});
+  road.deepLink("zorvavpn://open/Home");
+  EXPECT_TRUE(mandatory && !mandatory->isPopped());
+  if (mandatory) {
+    mandatory->findChild<QLabel*>()->setProperty(kRefusesPopProperty, false);
+    mandatory->pop();
+  }
+  road.settle();
 }
 
 }  // namespace
