@@ -18,13 +18,17 @@ QImage AvatarPictureCache::decodeFile(const QString& file) {
   reader.setAutoTransform(true);
   const QSize full = reader.size();
   if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > kMaxPixels) return {};
-  const int shorter = std::min(full.width(), full.height());
-  if (shorter > kSide) {
-    const double k = double(kSide) / shorter;
-    reader.setScaledSize(
-        QSize(std::max(1, qRound(full.width() * k)), std::max(1, qRound(full.height() * k))));
-  }
+  if (const QSize decoded = decodedSize(full); decoded != full) reader.setScaledSize(decoded);
   return reader.read();
+}
+
+QSize AvatarPictureCache::decodedSize(const QSize& full) {
+  const int shorter = std::min(full.width(), full.height());
+  const int longer = std::max(full.width(), full.height());
+  if (shorter <= 0) return full;
+  const double k = std::min({1.0, double(kSide) / shorter, double(kLongSide) / longer});
+  if (k >= 1.0) return full;
+  return {std::max(1, qRound(full.width() * k)), std::max(1, qRound(full.height() * k))};
 }
 
 std::optional<QImage> AvatarPictureCache::cached(const QString& file) const {

@@ -24,6 +24,9 @@ class AvatarPictureCache {
   // The shorter side kept: the largest avatar (under 128 logical pixels)
   // at a device pixel ratio of 3.
   static constexpr int kSide = 384;
+  // The longer side kept: a picture of an extreme shape (300 x 100,000) is
+  // decoded small too, so it fits the cache and is decoded once.
+  static constexpr int kLongSide = 4 * kSide;
   // Runs on a worker thread; a null image when the file is no picture or
   // is refused.
   using Decode = std::function<QImage(const QString& file)>;
@@ -37,8 +40,10 @@ class AvatarPictureCache {
   QCoro::Task<QImage> picture(QString file);
 
   // Reads the header, refuses above kMaxPixels, decodes scaled so the shorter
-  // side is at most kSide. Blocking.
+  // side is at most kSide and the longer at most kLongSide. Blocking.
   static QImage decodeFile(const QString& file);
+  // The size a picture of `full` is decoded at.
+  static QSize decodedSize(const QSize& full);
 
  private:
   Decode decode_;

@@ -1,5 +1,6 @@
 #include "core/data/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva::json {
@@ -37,6 +38,55 @@ QString requireString(const Json& object, const char* key) {
 std::optional<QString> optString(const Json& object, const char* key) {
   if (!optional(object, key)) return std::nullopt;
   return requireString(object, key);
+}
+
+QString cutText(QString text, qsizetype limit) {
+  if (text.size() <= limit) return text;
+  qsizetype end = limit;
+  if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+  text.truncate(end);
+  return text;
+}
+
+namespace {
+
+// Cuts the UTF-8 bytes before converting, so that a huge text is never
+// converted whole: a UTF-16 unit takes at least one byte.
+QString cutString(const Json& object, const char* key, qsizetype limit) {
+  const auto& v = required(object, key);
+  if (!v.is_string()) fail(key, "not a text");
+  const auto& bytes = v.get_ref<const std::string&>();
+  const std::size_t prefix = std::min(bytes.size(), static_cast<std::size_t>(limit) * 3);
+  return cutText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(prefix)), limit);
+}
+
+}  // namespace
+
+QString asOneLine(QString text) {
+  qsizetype out = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) continue;
+    if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) continue;
+    const bool lineBreak =
+        c == '\n' || c == '\r' || c == 0x0085 || c == 0x2028 || c == 0x2029 || c == 0x000B || c == 0x000C;
+    text[out++] = lineBreak ? QChar(' ') : QChar(c);
+  }
+  text.truncate(out);
+  return text;
+}
+
+QString requireLineText(const Json& object, const char* key) {
+  return asOneLine(cutString(object, key, kLineTextLimit));
+}
+
+std::optional<QString> optLineText(const Json& object, const char* key) {
+  if (!optional(object, key)) return std::nullopt;
+  return requireLineText(object, key);
+}
+
+QString requireBodyText(const Json& object, const char* key, qsizetype limit) {
+  return cutString(object, key, limit);
 }
 
 bool requireBool(const Json& object, const char* key) {

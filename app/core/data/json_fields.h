@@ -30,6 +30,23 @@ const Json* optional(const Json& object, const char* key);
 
 QString requireString(const Json& object, const char* key);
 std::optional<QString> optString(const Json& object, const char* key);
+
+// Texts that are shown (names, titles, messages) are cut when a record is
+// read, so that no answer makes a view lay out megabytes: a text shown on
+// one line keeps its first kLineTextLimit UTF-16 units, a body of several
+// lines kBodyTextLimit. Never for identifiers, links, codes or digests.
+inline constexpr qsizetype kLineTextLimit = 4096;
+inline constexpr qsizetype kBodyTextLimit = 16384;
+// A one-line text also goes through asOneLine.
+QString requireLineText(const Json& object, const char* key);
+std::optional<QString> optLineText(const Json& object, const char* key);
+QString requireBodyText(const Json& object, const char* key, qsizetype limit = kBodyTextLimit);
+// The first `limit` units, never half of a surrogate pair.
+QString cutText(QString text, qsizetype limit);
+// Without the bidi embedding, override and isolate controls (U+202A-U+202E,
+// U+2066-U+2069), so that an outside name cannot show reversed or turn the
+// text around it, and with every line break as a blank.
+QString asOneLine(QString text);
 bool requireBool(const Json& object, const char* key);
 // Any JSON number, truncated toward zero.
 std::int64_t requireTruncatedInt(const Json& object, const char* key);

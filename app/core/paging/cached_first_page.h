@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -98,7 +101,7 @@ class CachedFirstPage {
   QCoro::Task<Page> furtherPage(int page, int size) {
     std::exception_ptr error;
     try {
-      co_return co_await derived().fetchPage(page, size);
+      co_return keptToSize(co_await derived().fetchPage(page, size), page, size);
     } catch (...) {
       error = std::current_exception();
     }
@@ -119,6 +122,20 @@ class CachedFirstPage {
  private:
   Derived& derived() { return static_cast<Derived&>(*this); }
 
+  // An answer never holds more records than were asked of it: a server
+  // that sends more would otherwise fill the table and the list with them.
+  Page keptToSize(Page answer, int page, int size) {
+    const auto asked = static_cast<std::size_t>(std::max(size, 0));
+    if (answer.first.size() > asked) {
+      derived().logger().warning(QStringLiteral("Page %1 answered %2 records for a page of %3; kept %3")
+                                     .arg(page)
+                                     .arg(answer.first.size())
+                                     .arg(size));
+      answer.first.erase(answer.first.begin() + static_cast<std::ptrdiff_t>(asked), answer.first.end());
+    }
+    return answer;
+  }
+
   // The one place an answer for page 1 is written: whatever must hold between
   // the fetch and the write is checked here.
   QCoro::Task<> fetchAndStoreFirstPage() {
@@ -126,7 +143,7 @@ class CachedFirstPage {
     Page page;
     std::exception_ptr error;
     try {
-      page = co_await derived().fetchPage(1, options_.firstPageSize);
+      page = keptToSize(co_await derived().fetchPage(1, options_.firstPageSize), 1, options_.firstPageSize);
     } catch (...) {
       error = std::current_exception();
     }

@@ -120,7 +120,8 @@ QCoro::Task<> DeepLinkService::handleDeepLink(QUrl link) {
             logger().debug("Deep link: open -> " + path);
             target = path;
           } else {
-            logger().warning("Deep link 'open' blocked for path: " + path);
+            // The path is outside text and this warning is sent with the logs.
+            logger().warning("Deep link 'open' blocked for a path outside the list");
           }
         } else if (host == "invite") {
           const QUrlQuery query(*normalized);
@@ -136,7 +137,7 @@ QCoro::Task<> DeepLinkService::handleDeepLink(QUrl link) {
             logger().debug("User already authenticated, ignoring invite deep link");
           }
         } else {
-          logger().warning("Unknown deep link host: " + host);
+          logger().warning("Unknown deep link host");
         }
         if (target) {
           logger().info("Navigating to: " + *target);

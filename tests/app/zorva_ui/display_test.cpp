@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 #include "components/display/zorva_avatar.h"
 #include "components/display/zorva_card.h"
 #include "components/display/zorva_empty_state.h"
 #include "components/display/zorva_list_item.h"
+#include "foundation/text/zorva_text.h"
 #include "zorva_ui_test_support.h"
 
 using namespace zorva::ui;
@@ -123,6 +127,37 @@ TEST_F(DisplayTest, ListItemSurfaceAlignmentAndTap) {
   p.trailing = new QLabel("Button");
   ZorvaListItem custom(p);
   EXPECT_EQ(custom.rowAlignment(), Qt::AlignTop);
+}
+
+// A text of two million letters without a blank, shown on one line: only
+// what fits is laid out, the rest ends in an ellipsis, and a row asked its
+// height again and again lays its text out once. Laying out the whole text
+// took minutes.
+TEST_F(DisplayTest, AHugeTextWithoutBlanksIsLaidOutOnlyUpToItsLineLimit) {
+  const QString huge(2'000'000, QChar('x'));
+  const ZorvaTextStyle style;
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(paragraphHeight(huge, style, 300, 1), style.lineHeight());
+  EXPECT_EQ(paragraphHeight(huge, style, 300, 2), 2 * style.lineHeight());
+  QImage image(300, 60, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  drawParagraph(painter, QRectF(0, 0, 300, 60), huge, style, Qt::black, Qt::AlignLeft, 2);
+  drawLine(painter, QRectF(0, 0, 300, 20), huge, style, Qt::black);
+  painter.end();
+  // Short texts and line breaks keep their lines.
+  EXPECT_EQ(paragraphHeight("one\ntwo\nthree", style, 300, 2), 2 * style.lineHeight());
+  EXPECT_EQ(paragraphHeight("one two", style, 300, 3), style.lineHeight());
+
+  ZorvaListItemParams p;
+  p.title = huge;
+  p.titleMaxLines = 1;
+  p.subtitle = huge;
+  p.subtitleMaxLines = 1;
+  auto* row = show(new ZorvaListItem(p), QSize(335, 80));
+  for (int i = 0; i < 200; ++i) row->heightForWidth(335 - i % 2);
+  EXPECT_GT(row->heightForWidth(335), 0);
+  EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST_F(DisplayTest, EmptyStateIsAtMostMaxWidthWide) {

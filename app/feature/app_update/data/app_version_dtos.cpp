@@ -42,7 +42,7 @@ ReleaseNotes strictReleaseNotes(const json::Json& object) {
     QStringList lines;
     for (const auto& item : it.value()) {
       if (!item.is_string()) json::fail("releaseNotes", "an entry holds a non-text item");
-      lines << QString::fromStdString(item.get<std::string>());
+      lines << json::cutText(QString::fromStdString(item.get<std::string>()), json::kBodyTextLimit);
     }
     out.emplace_back(QString::fromStdString(it.key()), lines);
   }
@@ -66,7 +66,7 @@ QString AppVersionsRequestDto::toString() const {
 AppVersionInfoDto AppVersionInfoDto::fromJson(const json::Json& j) {
   json::requireObject(j, "AppVersionInfoDto");
   AppVersionInfoDto d;
-  d.versionName = json::requireString(j, "versionName");
+  d.versionName = json::requireLineText(j, "versionName");
   d.versionCode = json::requireTruncatedInt(j, "versionCode");
   d.publishedAt = json::requireDateTime(j, "publishedAt");
   d.channel = json::requireString(j, "channel");

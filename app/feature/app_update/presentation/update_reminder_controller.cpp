@@ -171,7 +171,12 @@ QCoro::Task<> UpdateReminderController::check(bool manual, std::optional<UpdateC
     const auto result =
         co_await versions()->getAppVersions({versionCode, UpdateReminderUtils::requestChannelFor(channel)});
     if (result.isError()) {
-      if (manual) showToast(UpdateToast::checkFailed);
+      if (manual) {
+        showToast(UpdateToast::checkFailed);
+      } else {
+        // Nobody sees a background check fail: the log is its only trace.
+        logger().warning("Background update check failed: " + result.failureOrNull()->toString());
+      }
     } else {
       co_await reconcile(result.value(), channel, manual);
     }

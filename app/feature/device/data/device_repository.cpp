@@ -36,12 +36,14 @@ QCoro::Task<> DeviceRepositoryImpl::fetchAndInsert() {
 QCoro::Task<> DeviceRepositoryImpl::unbindDevice(std::int64_t appVersionCode, QString appVersionName,
                                                  std::int64_t bindingId, QString deviceIdentifier,
                                                  QString deviceModel, QString osVersion, QString tzid) {
+  const int session = session_.take();
   std::exception_ptr error;
   try {
     UnbindDeviceRequest request{deviceModel,    osVersion, appVersionCode,
                                 appVersionName, tzid,      deviceIdentifier};
     co_await api_->unbindDevice(bindingId, request);
-    dao_.deleteDevice(bindingId);
+    // The rows of the next account are not touched by the previous one's answer.
+    if (session_.isCurrent(session)) dao_.deleteDevice(bindingId);
   } catch (...) {
     error = std::current_exception();
   }
@@ -50,10 +52,11 @@ QCoro::Task<> DeviceRepositoryImpl::unbindDevice(std::int64_t appVersionCode, QS
 
 QCoro::Task<> DeviceRepositoryImpl::updateDeviceName(std::int64_t bindingId, QString name) {
   auto guard = co_await lock_.lock();
+  const int session = session_.take();
   std::exception_ptr error;
   try {
     co_await api_->updateDeviceName(bindingId, UpdateDeviceNameRequest{name});
-    dao_.updateDeviceName(bindingId, name);
+    if (session_.isCurrent(session)) dao_.updateDeviceName(bindingId, name);
   } catch (...) {
     error = std::current_exception();
   }

@@ -13,7 +13,7 @@ MembershipBalanceChangeDto MembershipBalanceChangeDto::fromJson(const json::Json
   json::requireObject(j, "membership balance change");
   MembershipBalanceChangeDto d;
   d.createdAt = json::requireDateTime(j, "createdAt");
-  d.durationDisplay = json::requireString(j, "durationDisplay");
+  d.durationDisplay = json::requireLineText(j, "durationDisplay");
   d.durationSeconds = json::requireTruncatedInt(j, "durationSeconds");
   d.id = json::requireTruncatedInt(j, "id");
   d.lineType = json::requireEnum<LineType>(j, "lineType");

@@ -27,12 +27,12 @@ UserDto UserDto::fromJson(const Json& j) {
   requireObject(j, "user");
   UserDto u;
   u.avatarPath = optString(j, "avatarPath");
-  u.banAdminName = optString(j, "banAdminName");
+  u.banAdminName = optLineText(j, "banAdminName");
   u.banReason = optEnum<BanReason>(j, "banReason");
   u.createdAt = requireDateTime(j, "createdAt");
   u.currMembershipLineType = optEnum<LineType>(j, "currMembershipLineType");
   u.dubLink = optString(j, "dubLink");
-  u.emailAddress = requireString(j, "emailAddress");
+  u.emailAddress = requireLineText(j, "emailAddress");
   u.emailVerifiedAt = optDateTime(j, "emailVerifiedAt");
   u.hasReceivedSignupGift = requireBool(j, "hasReceivedSignupGift");
   u.id = requireTruncatedInt(j, "id");
@@ -53,7 +53,7 @@ UserDto UserDto::fromJson(const Json& j) {
   u.standardStatus = requireEnum<MembershipStatus>(j, "standardStatus");
   u.status = requireEnum<Status>(j, "status");
   u.trafficBannedAt = optDateTime(j, "trafficBannedAt");
-  u.username = requireString(j, "username");
+  u.username = requireLineText(j, "username");
   return u;
 }
 

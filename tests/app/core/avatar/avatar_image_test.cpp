@@ -196,6 +196,9 @@ TEST(AvatarPictureTest, PicturesAreDecodedAtTheLargestAvatarSizeOrRefused) {
       {{1000, 500}, {768, 384}},
       {{64, 48}, {64, 48}},
       {{7000, 6000}, {}},  // 42 Mpx: refused from the header
+      // An extreme shape: the longer side is bounded too.
+      {{200, 20000}, {15, 1536}},
+      {{20000, 100}, {1536, 8}},
   };
   for (const Case& c : cases) {
     const QString file = bigPicture(dir.filePath(QString("p%1.png").arg(c.size.width())), c.size);

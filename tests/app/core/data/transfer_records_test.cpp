@@ -8,6 +8,7 @@
 #include "core/network/pow_challenge.h"
 #include "core/network/refresh_token_request.h"
 #include "feature/device/data/device_requests.h"
+#include "feature/device/data/list_devices_dto.h"
 #include "feature/sign_up/data/sign_up_records.h"
 #include "feature/transfer_code/data/transfer_code_records.h"
 #include "feature/user/data/user_requests.h"
@@ -171,6 +172,38 @@ TEST(TransferRecordsTest, SignUpRecordsPrintEveryFieldButTheCode) {
             "LogoutRequest(appVersionCode: 0, appVersionName: , deviceModel: , osType: windows, osVersion: , "
             "tzid: , deviceIdentifier: d)");
   EXPECT_EQ(BooleanResponseDto{true}.toString(), "BooleanResponseDto(result: true)");
+}
+
+// Outside texts are cut when a record is read; a one-line one also loses
+// its bidi controls and line breaks. Other fields are read whole.
+TEST(TransferRecordsTest, ShownTextsAreCutAndOneLineTextsFlattened) {
+  const std::string huge(1'000'000, 'x');
+  nlohmann::json device = {{"deviceIdentifier", std::string(5000, 'i')},
+                           {"deviceName",
+                            "\xE2\x80\xAE"
+                            "gpj.exe\r\nline two\xE2\x81\xA6x\xE2\x81\xA9"},
+                           {"deviceModel", huge},
+                           {"deviceStatus", "NORMAL"},
+                           {"deviceType", "DESKTOP"},
+                           {"id", 1},
+                           {"lastAccessedAt", "2024-03-02T10:00:00Z"},
+                           {"osType", "WINDOWS"}};
+  const auto d = ListDevicesDto::fromJson(device);
+  EXPECT_EQ(d.deviceName, QString("gpj.exe line twox"));
+  EXPECT_EQ(d.deviceModel->size(), json::kLineTextLimit);
+  EXPECT_EQ(d.deviceIdentifier.size(), 5000);
+
+  // A cut never leaves half of a surrogate pair; a body keeps its lines.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  EXPECT_EQ(json::cutText("ab" + emoji, 3), "ab");
+  EXPECT_EQ(json::cutText("ab" + emoji, 4), "ab" + emoji);
+  std::string pairs;
+  for (int i = 0; i < 10'000; ++i) pairs += "\xF0\x9F\x98\x80";
+  const QString body = json::requireBodyText({{"t", "one\ntwo" + pairs}}, "t");
+  EXPECT_TRUE(body.startsWith("one\ntwo"));
+  EXPECT_LE(body.size(), json::kBodyTextLimit);
+  EXPECT_FALSE(body.back().isHighSurrogate());
+  EXPECT_EQ(json::asOneLine(QString::fromUtf8("a\u2028b\u202Ac\u202Dd\u2069")), "a bcd");
 }
 
 }  // namespace

@@ -142,8 +142,12 @@ TEST(DeepLinkService, OneLinkAtATimeWithAHoldAfterNavigation) {
 
 class LinkLogs : public LogPrinter {
  public:
-  void onLog(const LogRecord& r) override { lines << r.message; }
+  void onLog(const LogRecord& r) override {
+    lines << r.message;
+    if (r.level >= LogLevel::warning) warnings << r.message;
+  }
   QStringList lines;
+  QStringList warnings;  // what leaves the machine with the logs
 };
 
 TEST(DeepLinkService, WarningsNameOnlyTheSchemeAndHostOfALink) {
@@ -155,14 +159,24 @@ TEST(DeepLinkService, WarningsNameOnlyTheSchemeAndHostOfALink) {
   rig.deliver("zorvavpn://open/Profile");
   rig.deliver("https://go.zorvavpn.com/i/SECRET2?email=a%40b.example");
   rig.advance(300);
+  // A path outside the list and an unknown host are not written out either.
+  rig.deliver("zorvavpn://open/SECRET3");
+  rig.advance(300);
+  rig.deliver("zorvavpn://secret4/Profile");
+  rig.advance(300);
   Logger::setPrinter(nullptr, LogLevel::all);
+  EXPECT_TRUE(logs->lines.contains("Deep link 'open' blocked for a path outside the list"))
+      << logs->lines.join('\n').toStdString();
+  EXPECT_TRUE(logs->lines.contains("Unknown deep link host")) << logs->lines.join('\n').toStdString();
   EXPECT_TRUE(logs->lines.contains("Ignoring unsupported deep link: https://elsewhere.example"))
       << logs->lines.join('\n').toStdString();
   EXPECT_TRUE(logs->lines.contains("Already handling a deep link, ignoring: https://go.zorvavpn.com"))
       << logs->lines.join('\n').toStdString();
-  for (const QString& line : logs->lines.filter("deep link"))
+  for (const QString& line : logs->lines.filter("deep link", Qt::CaseInsensitive))
     for (const char* secret : {"SECRET", "a@b", "a%40b", "pw", "frag"})
       EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+  for (const QString& line : logs->warnings)
+    EXPECT_FALSE(line.contains("secret", Qt::CaseInsensitive)) << line.toStdString();
 }
 
 TEST(DeepLinkService, AColdStartLinkWaitsForTheSignInState) {

@@ -103,6 +103,9 @@ TEST_F(UpdateReminderControllerTest, ChecksFailQuietlyUnlessManualAndTwoToastsRa
   backend.postControl("/__control/app_versions", {{"answer", {{"status", "SOMETHING"}}}});
   check(false);
   EXPECT_FALSE(state().toast);
+  // The background check's failure is a warning with the failure's text.
+  EXPECT_EQ(logs->count("Background update check failed: ", LogLevel::warning), 1);
+  EXPECT_EQ(logs->count("SOMETHING", LogLevel::warning), 1);
   check(true);
   check(true);
   EXPECT_EQ(state().toast, UpdateToast::checkFailed);

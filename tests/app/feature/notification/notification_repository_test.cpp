@@ -212,5 +212,23 @@ TEST_F(NotificationRepositoryTest, FurtherPagesAreNeverStored) {
   EXPECT_EQ(storedIds().size(), 50u);
 }
 
+// A server that answers more records than asked: the first page stores
+// and a further page hands on only the asked number.
+TEST_F(NotificationRepositoryTest, APageKeepsAtMostTheAskedNumberOfRecords) {
+  signIn();
+  control({{"count", 5000}, {"answerSize", 5000}});
+  ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
+  const auto ids = storedIds();
+  ASSERT_EQ(ids.size(), 50u);
+  EXPECT_EQ(ids.front(), 1);
+  EXPECT_EQ(ids.back(), 50);
+  EXPECT_EQ(logs->count("Page 1 answered 5000 records for a page of 50; kept 50", LogLevel::warning), 1);
+  const auto page2 = runTask(service()->loadPage(2));
+  ASSERT_TRUE(page2.isSuccess());
+  ASSERT_EQ(page2.value().first.size(), 25u);
+  EXPECT_EQ(page2.value().first.front().id, 26);
+  EXPECT_EQ(storedIds().size(), 50u);
+}
+
 }  // namespace
 }  // namespace zorva::test

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeZone>
 
 #include "component/empty/qelt_empty_state.h"
 #include "component/row/qelt_list_item_warp.h"
@@ -16,6 +17,7 @@
 #include "core/localization/locale_preferences.h"
 #include "core/router/route_page_registry.h"
 #include "core/theme/app_theme.h"
+#include "feature/notification/data/dao/notification_dao.h"
 #include "feature/notification/presentation/controller/notification_controller.h"
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "feature/notification/presentation/ui/desktop/desktop_notification_navigation_rail.h"
@@ -365,6 +367,39 @@ TEST_F(PopoverTest, NearTheEndOnePageLoadsWithItsProgressRowAndARowTapCloses) {
   runTask(popover->markAllAsRead());
   EXPECT_EQ(toasts.size(), shownBefore);
   ASSERT_TRUE(until([&] { return !popover->markAllLink()->isEnabledButton(); }));
+}
+
+// A long stored list (filled before answers were cut to the page asked)
+// builds its rows a step at a time as it is scrolled to its end.
+TEST_F(PopoverTest, ALongListBuildsOnlyTheRowsScrolledTo) {
+  signIn();
+  storeUser(0);
+  std::vector<NotificationModel> stored;
+  for (int i = 1; i <= 2000; ++i) {
+    NotificationModel m;
+    m.id = i;
+    m.userId = 42;
+    m.content = {"简", "Stored " + QString::number(i), "繁", "ru"};
+    m.notificationType = NotificationType::other;
+    m.priority = NotificationPriority::normal;
+    m.isRead = true;
+    m.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 - i * 60, QTimeZone::UTC);
+    m.updatedAt = m.createdAt;
+    stored.push_back(m);
+  }
+  NotificationDao(*database).saveNotifications(stored);
+  // The server is down: the stored rows stay.
+  control({{"failGet", 500}});
+  openPopover();
+  ASSERT_TRUE(until([&] { return popover->bodyCase() == "list"; }));
+  EXPECT_EQ(popover->builtRows(), DesktopNotificationPopover::kRowsPerStep);
+  EXPECT_NE(row(50), nullptr);
+  EXPECT_EQ(row(51), nullptr);
+  auto* bar = popover->list()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(until([&] { return popover->builtRows() == 2 * DesktopNotificationPopover::kRowsPerStep; }));
+  EXPECT_NE(row(100), nullptr);
+  EXPECT_EQ(row(101), nullptr);
 }
 
 class RailTest : public NotificationViewsTest {

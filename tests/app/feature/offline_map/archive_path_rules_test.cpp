@@ -35,8 +35,8 @@ TEST(ArchivePathRulesTest, EntryNamesAreNormalisedOrRefusedWithTheirMessage) {
       {"mapDark/tile. ", "Archive entry has a Windows-unsafe path segment: mapDark/tile. ", true},
       {"mapDark//0.webp", "Archive entry has a Windows-unsafe path segment: mapDark//0.webp", true},
       {"mapDark/./0.webp", "Archive entry has a Windows-unsafe path segment: mapDark/./0.webp", true},
-      {"mapDark/COM0/0.webp", "mapDark/COM0/0.webp", false},
-      {"mapDark/LPT0/0.webp", "mapDark/LPT0/0.webp", false},
+      {"mapDark/COM0/0.webp", "Archive entry has a Windows-unsafe path segment: mapDark/COM0/0.webp", true},
+      {"mapDark/lpt0.webp", "Archive entry has a Windows-unsafe path segment: mapDark/lpt0.webp", true},
       {"mapDark/COM10/0.webp", "mapDark/COM10/0.webp", false},
       {"C:/tiles/0.webp", "Archive entry is absolute: C:/tiles/0.webp", true},
       {"c:tiles", "Archive entry is absolute: c:tiles", true},
@@ -56,10 +56,10 @@ TEST(ArchivePathRulesTest, EntryNamesAreNormalisedOrRefusedWithTheirMessage) {
 }
 
 TEST(ArchivePathRulesTest, ReservedDeviceNamesFollowTheWindowsRules) {
-  for (const char* name :
-       {"CON", "prn", "Aux.webp", "NUL.tar.gz", "COM9", "lpt3", "CLOCK$", "CONIN$", "com1 "})
+  for (const char* name : {"CON", "prn", "Aux.webp", "NUL.tar.gz", "COM9", "lpt3", "CLOCK$", "CONIN$",
+                           "com1 ", "COM0", "LPT0.txt"})
     EXPECT_TRUE(isWindowsReservedName(QString::fromUtf8(name))) << name;
-  for (const char* name : {"COM0", "LPT0", "COM", "CONSOLE", "AUXX", "COM1A", "0", "x.CON"})
+  for (const char* name : {"COM", "CONSOLE", "AUXX", "COM1A", "0", "x.CON"})
     EXPECT_FALSE(isWindowsReservedName(QString::fromUtf8(name))) << name;
   EXPECT_TRUE(isWindowsReservedName(QString::fromUtf8("COM²")));
   EXPECT_TRUE(isWindowsReservedName(QString::fromUtf8("lpt³.webp")));

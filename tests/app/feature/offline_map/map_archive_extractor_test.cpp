@@ -76,10 +76,10 @@ TEST_F(MapArchiveExtractorTest, BackslashNamesUnpackAndMacMetadataIsSkipped) {
   const QString message =
       extract({ZipEntry::file("mapDark\\2\\1\\1.webp", "two-one-one"), ZipEntry::file("__MACOSX/mapDark/._1"),
                ZipEntry::file("mapDark/.DS_Store"), ZipEntry::file(".DS_Store"), ZipEntry::dir("mapDark/3/"),
-               ZipEntry::file("mapDark/COM0/0.webp")});
+               ZipEntry::file("mapDark/COM10/0.webp")});
   EXPECT_EQ(message, "");
   EXPECT_EQ(written(), QStringList({"mapDark", "mapDark/2", "mapDark/2/1", "mapDark/2/1/1.webp", "mapDark/3",
-                                    "mapDark/COM0", "mapDark/COM0/0.webp"}));
+                                    "mapDark/COM10", "mapDark/COM10/0.webp"}));
   QFile tile(QDir(staging()).filePath("mapDark/2/1/1.webp"));
   ASSERT_TRUE(tile.open(QIODevice::ReadOnly));
   EXPECT_EQ(tile.readAll(), "two-one-one");

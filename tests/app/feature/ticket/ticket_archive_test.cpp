@@ -210,5 +210,45 @@ TEST(LogLineScrubberTest, TakesSecretsOutOfLogLines) {
   for (const auto& c : cases) EXPECT_EQ(s.scrub(c.in), c.out) << c.in.toStdString();
 }
 
+// The keys and passwords of line configurations, other Authorization
+// schemes and share links that carry their credentials in the body.
+TEST(LogLineScrubberTest, TakesConfigurationSecretsOut) {
+  const LogLineScrubber s;
+  struct Case {
+    QString in;
+    QString secret;  // must be gone
+    QString out;
+  };
+  const std::vector<Case> cases{
+      {R"({"privateKey":"cHJpdmF0ZQ==","mtu":1420})", "cHJpdmF0ZQ",
+       R"({"privateKey":"[REDACTED]","mtu":1420})"},
+      {"private_key=cHJpdmF0ZQ== peer=1", "cHJpdmF0ZQ", "private_key=[REDACTED] peer=1"},
+      {"PrivateKey = cHJpdmF0ZQ+/== ", "cHJpdmF0ZQ", "PrivateKey = [REDACTED] "},
+      {R"("presharedKey": "c2hhcmVk")", "c2hhcmVk", R"("presharedKey": "[REDACTED]")"},
+      {"PresharedKey = c2hhcmVk Endpoint = 1.2.3.4:51820", "c2hhcmVk",
+       "PresharedKey = [REDACTED] Endpoint = 1.2.3.4:51820"},
+      {"wifi psk=open sesame", "sesame", "wifi psk=[REDACTED]"},
+      {"login pass=opensesame", "opensesame", "login pass=[REDACTED]"},
+      {"login pwd=opensesame", "opensesame", "login pwd=[REDACTED]"},
+      {"password: correct horse battery staple", "horse", "password: [REDACTED]"},
+      {"password=two words user=bob", "words", "password=[REDACTED] user=[REDACTED]"},
+      {R"({"password":"correct horse battery","method":"aes"})", "horse",
+       R"({"password":"[REDACTED]","method":"aes"})"},
+      {"link ss://YWVzLTI1Ni1nY206cGFzc0AxLjIuMy40OjgzODg=#home", "YWVzLTI1Ni1nY206", "link ss://[REDACTED]"},
+      {"link vmess://eyJ2IjoiMiIsImlkIjoic2VjcmV0In0= end", "eyJ2IjoiMiIs", "link vmess://[REDACTED] end"},
+      {"Authorization: Token x9y8z7", "x9y8z7", "Authorization: Token [REDACTED]"},
+      {"authorization=Digest username=\"bob\", response=\"6629fae4\"", "6629fae4",
+       "authorization=Digest [REDACTED]"},
+      {R"({"Authorization":"Token x9y8z7","id":3})", "x9y8z7", R"({"Authorization":"[REDACTED]","id":3})"},
+      // What is no secret stays.
+      {"passed 3 of 4, bypass=on", "", "passed 3 of 4, bypass=on"},
+  };
+  for (const auto& c : cases) {
+    const QString out = s.scrub(c.in);
+    if (!c.secret.isEmpty()) EXPECT_FALSE(out.contains(c.secret)) << c.in.toStdString();
+    EXPECT_EQ(out, c.out) << c.in.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zorva::test

@@ -324,6 +324,26 @@ TEST_F(TicketListTest, AFailedCreationPutsThePreviousListBackAndLogsByAttachment
   EXPECT_EQ(listState().valueOrNull()->size(), 4u);
 }
 
+// The list from before a failed creation belongs to the session it was
+// asked in: once another session began, it is not put back.
+TEST_F(TicketListTest, AFailedCreationOfAnEndedSessionPutsNoListBack) {
+  setTickets(threeTickets());
+  open({420, 860});
+  ASSERT_TRUE(settleUntil("list"));
+  auto controller = container->read(ticketControllerProvider.notifier());
+  backend.script("POST", "/api/v1/private/tickets", 500, {{"message", "boom"}});
+  Running<std::optional<Unit>> late(
+      controller->uploadTicket({"it drops", {}, IssueType::connection, std::nullopt}));
+  ASSERT_TRUE(listState().isLoading());
+  auto auth = container->read(authNotifierProvider.notifier());
+  auth->setUnauthenticated(std::nullopt);
+  auth->setAuthenticated();
+  ASSERT_TRUE(late.waitDone());
+  EXPECT_FALSE(late.state->value->has_value());
+  EXPECT_TRUE(listState().isLoading());
+  EXPECT_EQ(logs->count("upload ticket failed"), 1);
+}
+
 TEST_F(TicketListTest, AStreamErrorOutlivesTheRefreshUntilAPullRebuildsTheController) {
   setTickets({{"tickets", nlohmann::json::array({ticketJson(5, {ticketMessageJson(1)})})}});
   ASSERT_TRUE(runTask(container->read(ticketServiceProvider)->refresh()).isSuccess());

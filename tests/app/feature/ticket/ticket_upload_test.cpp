@@ -38,6 +38,8 @@ class TicketUploadTest : public TicketBackendTest {
       co_return AppDirectoriesData{base + "/assets", base, base + "/tmp", base + "/work"};
     };
     k.loadUserId = []() -> QCoro::Task<std::int64_t> { co_return 42; };
+    // The fake store's plans cut a small archive into parts of a few bytes.
+    k.minPartBytes = minPartBytes;
     k.archiveService = &kTestArchiveService;
     k.repository = repository ? repository : localStoreRepository();
     k.loadLogSnapshot = []() -> QCoro::Task<QStringList> {
@@ -53,6 +55,7 @@ class TicketUploadTest : public TicketBackendTest {
   nlohmann::json puts() { return tickets()["puts"]; }
 
   std::vector<TicketDiagnosticUploadProgress> progress;
+  std::int64_t minPartBytes = 5;
 };
 
 TEST_F(TicketUploadTest, PartsGoOutInTurnAtTheirOffsetsAndTheQuotedETagsComeBack) {
@@ -235,6 +238,43 @@ TEST_F(TicketUploadTest, UnsafeOrBrokenPartsFailBeforeAnyByteOrWithTheirTexts) {
   }
   // Neither the URL nor its signature reached the log.
   EXPECT_FALSE(logs->all().contains("sig-0f1e2d3c"));
+}
+
+// A part count is refused unless every part but the last can hold the
+// least a part holds, and above ten thousand parts.
+TEST(TicketUploadPartCountTest, TheCountFitsTheArchiveAndTheCap) {
+  constexpr std::int64_t MiB = 1024 * 1024;
+  struct Case {
+    std::int64_t count;
+    std::int64_t size;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1, 300, true},
+      {2, 300, false},
+      {0, 300, false},
+      {-1, 300, false},
+      {3, 10 * MiB, true},
+      {3, 10 * MiB - 1, false},
+      {10'000, 100'000 * MiB, true},
+      {10'001, 100'000 * MiB, false},
+      {10'000'000'000, 300, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TicketDiagnosticUploadServiceImpl::partCountFits(
+                  c.count, c.size, TicketDiagnosticUploadServiceImpl::kMinPartBytes),
+              c.fits)
+        << c.count << " parts of " << c.size;
+  }
+}
+
+TEST_F(TicketUploadTest, AnArchiveOfOnePartClaimedAsSeveralIsRefusedBeforeAnyByte) {
+  minPartBytes = TicketDiagnosticUploadServiceImpl::kMinPartBytes;
+  const auto result = upload();
+  EXPECT_TRUE(failureText(result).contains("Diagnostic upload part count 3 does not fit the archive size"))
+      << failureText(result).toStdString();
+  EXPECT_TRUE(puts().empty());
+  EXPECT_TRUE(filesLeft().isEmpty());
 }
 
 TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive) {

@@ -4,7 +4,9 @@
 //    a type the client does not know, "failGet" / "failPatch": an HTTP status
 //    for every list / mark answer, "emptyPatchBody": mark-one answers 200
 //    without a body, "delayMs": wait before every answer, "push": N
-//    {"event":"NOTIFICATION"} lines for the open event stream}.
+//    {"event":"NOTIFICATION"} lines for the open event stream, "answerSize":
+//    every page holds this many records whatever size was asked (0: as asked),
+//    "textLength": every content text is this many letters without a blank}.
 // Record i (from 1, newest first) has id i, created i minutes before
 // 2025-06-01T12:00Z; types cycle through "types"; ticket types carry
 // ticketId 40 + i. Every record starts unread. The answer is the current
@@ -55,11 +57,14 @@ nlohmann::json notificationRecord(const nlohmann::json& state, int i) {
   std::string type = types.empty() ? "OTHER" : types[static_cast<std::size_t>(i - 1) % types.size()];
   if (i == 1 && state.value("unknownType", false)) type = "SOMETHING_NEW";
   const std::string n = std::to_string(i);
-  nlohmann::json r = {{"content",
-                       {{"zhHans", "通知 " + n},
-                        {"en", "Notice " + n},
-                        {"zhHant", "通知 " + n + "（繁）"},
-                        {"ru", "Уведомление " + n}}},
+  nlohmann::json content = {{"zhHans", "通知 " + n},
+                            {"en", "Notice " + n},
+                            {"zhHant", "通知 " + n + "（繁）"},
+                            {"ru", "Уведомление " + n}};
+  if (const int length = state.value("textLength", 0); length > 0) {
+    for (auto& text : content) text = std::string(static_cast<std::size_t>(length), 'x');
+  }
+  nlohmann::json r = {{"content", std::move(content)},
                       {"createdAt", minutesBeforeNoon(i)},
                       {"id", i},
                       {"isRead", isRead(state, i)},
@@ -139,7 +144,10 @@ const RouteRegistrar kNotifications([](BackendServer& server) {
                     nlohmann::json content = nlohmann::json::array();
                     int unread = 0;
                     for (int i = 1; i <= total; ++i) unread += isRead(state, i) ? 0 : 1;
-                    for (int i = (page - 1) * size + 1; i <= std::min(total, page * size); ++i)
+                    const int answered =
+                        state.value("answerSize", 0) > 0 ? state.value("answerSize", 0) : size;
+                    for (int i = (page - 1) * size + 1; i <= std::min(total, (page - 1) * size + answered);
+                         ++i)
                       content.push_back(notificationRecord(state, i));
                     nlohmann::json answer = BackendServer::pageAnswer(std::move(content), page, size, total);
                     answer["unreadCount"] = unread;

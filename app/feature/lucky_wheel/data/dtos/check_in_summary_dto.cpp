@@ -52,7 +52,7 @@ QString CheckInSummaryDto::toString() const {
 CheckInSummaryDto CheckInSummaryDto::fromJson(const json::Json& j) {
   json::requireObject(j, "check-in summary");
   CheckInSummaryDto d;
-  d.beatPercent = json::requireString(j, "beatPercent");
+  d.beatPercent = json::requireLineText(j, "beatPercent");
   d.checkinPerformed = json::requireBool(j, "checkinPerformed");
   d.coinMembershipBalanceChangeId = json::optTruncatedInt(j, "coinMembershipBalanceChangeId");
   d.currentConsecutiveDays = json::requireTruncatedInt(j, "currentConsecutiveDays");

@@ -9,8 +9,10 @@ QString NotificationContentDto::toString() const {
 
 NotificationContentDto NotificationContentDto::fromJson(const json::Json& j) {
   json::requireObject(j, "notification content");
-  return {json::requireString(j, "zhHans"), json::requireString(j, "en"), json::requireString(j, "zhHant"),
-          json::requireString(j, "ru")};
+  // Shown on one line in the popover and wrapped in the list: cut like a
+  // line, line breaks kept.
+  const auto text = [&j](const char* key) { return json::requireBodyText(j, key, json::kLineTextLimit); };
+  return {text("zhHans"), text("en"), text("zhHant"), text("ru")};
 }
 
 json::OrderedJson NotificationContentDto::toJson() const {

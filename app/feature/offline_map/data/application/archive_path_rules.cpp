@@ -111,7 +111,8 @@ bool isWindowsReservedName(const QString& segment) {
   const QString head = stem.left(3);
   if (head != QLatin1String("COM") && head != QLatin1String("LPT")) return false;
   const char16_t d = stem[3].unicode();
-  return (d >= '1' && d <= '9') || d == 0x00B9 || d == 0x00B2 || d == 0x00B3;
+  // COM0 and LPT0 are reserved too on current Windows.
+  return (d >= '0' && d <= '9') || d == 0x00B9 || d == 0x00B2 || d == 0x00B3;
 }
 
 bool isWindowsUnsafeSegment(const QString& segment) {

@@ -38,7 +38,7 @@ bool isWithin(const QString& root, const QString& path);
 
 // Two characters or more, the second ":" and the first an ASCII letter.
 bool hasWindowsDrivePrefix(const QString& path);
-// CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, COM1-9 and LPT1-9 (also with
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, COM0-9 and LPT0-9 (also with
 // the superscript digits), judged on the part before the first ".".
 bool isWindowsReservedName(const QString& segment);
 bool isWindowsUnsafeSegment(const QString& segment);

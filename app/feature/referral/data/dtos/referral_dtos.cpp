@@ -14,7 +14,7 @@ ReferRewardDto ReferRewardDto::fromJson(const json::Json& j) {
   ReferRewardDto d;
   d.avatarPath = json::optString(j, "avatarPath");
   d.createdAt = json::requireDateTime(j, "createdAt");
-  d.referredEmail = json::requireString(j, "referredEmail");
+  d.referredEmail = json::requireLineText(j, "referredEmail");
   d.referredId = json::requireTruncatedInt(j, "referredId");
   d.referrerId = json::requireTruncatedInt(j, "referrerId");
   d.totalRewardMonths = json::requireTruncatedInt(j, "totalRewardMonths");

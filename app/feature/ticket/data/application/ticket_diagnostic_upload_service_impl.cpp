@@ -65,6 +65,14 @@ QCoro::Task<Result<TicketDiagnosticUploadResult>> TicketDiagnosticUploadServiceI
   co_return result;
 }
 
+bool TicketDiagnosticUploadServiceImpl::partCountFits(std::int64_t partCount, std::int64_t sizeBytes,
+                                                      std::int64_t minPartBytes) {
+  if (partCount < 1 || partCount > kMaxParts) return false;
+  const std::int64_t most =
+      std::max<std::int64_t>(sizeBytes, 0) / std::max<std::int64_t>(minPartBytes, 1) + 1;
+  return partCount <= most;
+}
+
 QCoro::Task<TicketDiagnosticUploadResult> TicketDiagnosticUploadServiceImpl::workflow(CancellationToken token,
                                                                                       ProgressHandler onProgress) {
   const auto report = [&onProgress](TicketDiagnosticUploadProgress p) {
@@ -98,10 +106,10 @@ QCoro::Task<TicketDiagnosticUploadResult> TicketDiagnosticUploadServiceImpl::wor
       log.debug(kDiagnose + " Server reports upload already completed: attachmentId=" + id);
       result = TicketDiagnosticUploadResult{session.attachmentId, archive.createdAt};
     } else {
-      // The loop runs as often as the server says: every part carries at
-      // least one byte, so a count beyond the archive's size is refused
-      // before the first request. No parts at all fail the byte check below.
-      if (session.partCount > std::max<std::int64_t>(size, 1)) {
+      // The loop runs as often as the server says: a count the archive
+      // cannot fill is refused before the first request. No parts at all
+      // fail the byte check below.
+      if (session.partCount > 0 && !partCountFits(session.partCount, size, c_.minPartBytes)) {
         failUpload("Diagnostic upload part count " + QString::number(session.partCount) +
                    " does not fit the archive size " + QString::number(size) + ".");
       }

@@ -25,7 +25,16 @@ class TicketDiagnosticUploadServiceImpl : public TicketDiagnosticUploadService,
     // Absent where the tunnel core keeps no log lines: the archive then packs the log folder.
     std::function<QCoro::Task<QStringList>()> loadLogSnapshot;
     Clock* clock = &Clock::system();
+    // Every part but the last carries at least this much.
+    std::int64_t minPartBytes = kMinPartBytes;
   };
+
+  static constexpr std::int64_t kMinPartBytes = 5 * 1024 * 1024;
+  static constexpr std::int64_t kMaxParts = 10'000;
+  // Whether an archive of `sizeBytes` can be sent in `partCount` parts: at
+  // least one, every part but the last of at least `minPartBytes`, and never
+  // more than kMaxParts.
+  static bool partCountFits(std::int64_t partCount, std::int64_t sizeBytes, std::int64_t minPartBytes);
 
   explicit TicketDiagnosticUploadServiceImpl(Collaborators c) : c_(std::move(c)) {}
 

@@ -41,7 +41,7 @@ QDateTime readTicketDate(const json::Json& object, const char* key) {
 TicketMessageDto TicketMessageDto::fromJson(const json::Json& j) {
   json::requireObject(j, "ticket message");
   TicketMessageDto d;
-  d.content = json::requireString(j, "content");
+  d.content = json::requireBodyText(j, "content");
   d.createdAt = readTicketDate(j, "createdAt");
   d.id = json::requireTruncatedInt(j, "id");
   if (const auto* images = json::optional(j, "images")) {

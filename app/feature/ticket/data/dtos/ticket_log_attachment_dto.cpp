@@ -143,9 +143,9 @@ json::OrderedJson TicketLogAttachmentUploadStatusDto::toJson() const {
 
 TicketLogAttachmentDto TicketLogAttachmentDto::fromJson(const json::Json& j) {
   json::requireObject(j, "ticket log attachment");
-  return {json::requireTruncatedInt(j, "id"),         json::requireString(j, "fileName"),
-          json::requireString(j, "contentType"),      json::requireTruncatedInt(j, "sizeBytes"),
-          json::requireString(j, "sha256"),           json::requireString(j, "downloadUrl"),
+  return {json::requireTruncatedInt(j, "id"),    json::requireLineText(j, "fileName"),
+          json::requireString(j, "contentType"), json::requireTruncatedInt(j, "sizeBytes"),
+          json::requireString(j, "sha256"),      json::requireString(j, "downloadUrl"),
           json::requireDateTime(j, "createdAt")};
 }
 

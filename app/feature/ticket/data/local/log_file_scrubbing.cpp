@@ -6,8 +6,9 @@
 namespace zorva {
 namespace {
 
-// "password : value" is the widest secret with blanks in it.
-constexpr int kCarriedWords = 3;
+// "password : value" is the widest secret with blanks in it: the key, the
+// separator and a value of several words.
+constexpr int kCarriedWords = LogLineScrubber::kPasswordWords + 2;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 

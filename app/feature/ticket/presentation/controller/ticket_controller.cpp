@@ -1,6 +1,7 @@
 #include "feature/ticket/presentation/controller/ticket_controller.h"
 
 #include "core/error/failure.h"
+#include "core/network/session_stamp.h"
 #include "feature/ticket/data/diagnose_log.h"
 #include "platform/stream/stream.h"
 
@@ -69,6 +70,8 @@ QCoro::Task<> TicketController::refresh() {
 
 QCoro::Task<std::optional<Unit>> TicketController::uploadTicket(CreateTicketRequest request) {
   const auto self = this->self<TicketController>();
+  const SessionStamp session = SessionStamp::of(ref().container());
+  const int askedIn = session.take();
   const AsyncValue<List> before = state();
   setLoadingKeepingData();
   auto service = ref().read(ticketServiceProvider);
@@ -81,8 +84,9 @@ QCoro::Task<std::optional<Unit>> TicketController::uploadTicket(CreateTicketRequ
   } else {
     logger().error("upload ticket failed", result.failureOrNull());
   }
-  // Nothing was stored, so no delivery would end the loading state.
-  if (mounted()) {
+  // Nothing was stored, so no delivery would end the loading state. The
+  // list from before belongs to its session: another one's is not put back.
+  if (mounted() && session.isCurrent(askedIn)) {
     const auto now = state();
     if (now.isLoading() && before.hasValue() && !before.isLoading()) setState(before);
   }

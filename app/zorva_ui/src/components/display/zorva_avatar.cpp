@@ -16,11 +16,19 @@ namespace {
 QImage decodeBounded(const QString& file) {
   constexpr qint64 kMaxPixels = 40'000'000;
   constexpr int kSide = 384;
+  // The longer side is bounded too, so a picture of an extreme shape is
+  // decoded small.
+  constexpr int kLongSide = 4 * kSide;
   QImageReader reader(file);
   const QSize full = reader.size();
-  if (!full.isValid() || qint64(full.width()) * full.height() > kMaxPixels) return {};
+  if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > kMaxPixels) return {};
   const int shorter = std::min(full.width(), full.height());
-  if (shorter > kSide) reader.setScaledSize(full * (double(kSide) / shorter));
+  const int longer = std::max(full.width(), full.height());
+  const double k = std::min({1.0, double(kSide) / shorter, double(kLongSide) / longer});
+  if (k < 1.0) {
+    reader.setScaledSize(
+        QSize(std::max(1, qRound(full.width() * k)), std::max(1, qRound(full.height() * k))));
+  }
   return reader.read();
 }
 

@@ -72,13 +72,16 @@ class ListItemRow : public QWidget {
     return tr ? tr->sizeHint().width() + item_->p_.trailingSpacing.value_or(t().trailingSpacing) : 0;
   }
   QWidget* trailing() const { return item_->p_.trailing ? item_->p_.trailing : chevron; }
+  double titleHeight(double textW) const {
+    return titleHeights_.height(item_->p_.title, titleStyle(), textW, item_->p_.titleMaxLines.value_or(0));
+  }
   double textHeight(double textW) const {
     const auto& p = item_->p_;
-    double h = paragraphHeight(p.title, titleStyle(), textW, p.titleMaxLines.value_or(0));
+    double h = titleHeight(textW);
     if (p.subtitle)
       h += p.subtitleSpacing.value_or(t().subtitleSpacing) +
-           paragraphHeight(*p.subtitle, p.subtitleStyle.value_or(t().subtitleStyle), textW,
-                           p.subtitleMaxLines.value_or(0));
+           subtitleHeights_.height(*p.subtitle, p.subtitleStyle.value_or(t().subtitleStyle), textW,
+                                   p.subtitleMaxLines.value_or(0));
     return h;
   }
   int heightFor(int w) const {
@@ -113,7 +116,7 @@ class ListItemRow : public QWidget {
     double contentH = std::max(th, trailing() ? double(trailing()->sizeHint().height()) : 0.0);
     double y = item_->rowAlignment() & Qt::AlignTop ? pad.top : pad.top + (contentH - th) / 2;
     auto ts = titleStyle();
-    double tH = paragraphHeight(p.title, ts, textW, p.titleMaxLines.value_or(0));
+    double tH = titleHeight(textW);
     drawParagraph(painter, QRectF(pad.left, y, textW, tH), p.title, ts, c.titleColor, Qt::AlignLeft,
                   p.titleMaxLines.value_or(0));
     if (p.subtitle) {
@@ -128,6 +131,8 @@ class ListItemRow : public QWidget {
 
  private:
   ZorvaListItem* item_;
+  ParagraphHeightCache titleHeights_;
+  ParagraphHeightCache subtitleHeights_;
 };
 
 ZorvaListItem::ZorvaListItem(ZorvaListItemParams params, QWidget* parent)

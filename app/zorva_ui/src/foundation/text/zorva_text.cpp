@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace zorva::ui {
@@ -14,6 +15,13 @@ QSizeF singleLineSize(const QString& text, const ZorvaTextStyle& style) {
   return {std::ceil(textWidth(text, style)), style.lineHeight()};
 }
 
+// How many UTF-16 units `lines` lines of `width` can show at most: a glyph is
+// at least half a unit wide. Text beyond it is never laid out, since Qt's
+// line breaking of a long text without blanks costs the square of its length.
+static qsizetype laidOutBudget(double width, int lines) {
+  return static_cast<qsizetype>(lines) * (2 * static_cast<qsizetype>(std::ceil(std::max(1.0, width))) + 64);
+}
+
 static double baselineIn(const QFontMetricsF& fm, double top, double lineHeight) {
   return top + (lineHeight - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
 }
@@ -22,7 +30,13 @@ void drawLine(QPainter& p, const QRectF& box, const QString& text, const ZorvaTe
               const QColor& color, Qt::Alignment align, bool elide) {
   QFont f = style.font();
   QFontMetricsF fm(f);
-  QString shown = elide ? fm.elidedText(text, Qt::ElideRight, box.width() + 0.5) : text;
+  QString shown = text;
+  if (elide) {
+    // Only what one line can show is measured.
+    const qsizetype budget = laidOutBudget(box.width(), 1);
+    shown = fm.elidedText(text.size() > budget ? text.left(budget) + QChar(0x2026) : text, Qt::ElideRight,
+                          box.width() + 0.5);
+  }
   double w = fm.horizontalAdvance(shown);
   double x = box.left();
   if (align & Qt::AlignHCenter)
@@ -56,18 +70,22 @@ void drawLineScaledDown(QPainter& p, const QRectF& box, const QString& text, con
 }
 
 namespace {
+
 struct Laid {
   QStringList lines;
 };
 Laid layoutLines(const QString& text, const QFont& f, double width, int maxLines) {
   Laid out;
-  QTextLayout layout(text, f);
+  const bool bounded = maxLines > 0 && text.size() > laidOutBudget(width, maxLines);
+  const QString laid = bounded ? text.left(laidOutBudget(width, maxLines)) : text;
+  QTextLayout layout(laid, f);
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(opt);
   layout.beginLayout();
   QList<QPair<int, int>> ranges;
-  for (;;) {
+  // One line past the limit tells whether lines were dropped.
+  while (maxLines <= 0 || ranges.size() <= maxLines) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(std::max(1.0, width));
@@ -75,12 +93,16 @@ Laid layoutLines(const QString& text, const QFont& f, double width, int maxLines
   }
   layout.endLayout();
   QFontMetricsF fm(f);
+  const bool dropped = maxLines > 0 && (ranges.size() > maxLines || bounded);
   for (int i = 0; i < ranges.size(); ++i) {
-    if (maxLines > 0 && i == maxLines - 1 && ranges.size() > maxLines) {
-      out.lines << fm.elidedText(text.mid(ranges[i].first).simplified(), Qt::ElideRight, width);
+    if (dropped && i == maxLines - 1) {
+      QString rest = laid.mid(ranges[i].first).simplified();
+      // Cut text goes on past what was laid out, so it always ends elided.
+      if (bounded && ranges.size() <= maxLines) rest += QChar(0x2026);
+      out.lines << fm.elidedText(rest, Qt::ElideRight, width);
       break;
     }
-    out.lines << text.mid(ranges[i].first, ranges[i].second).trimmed();
+    out.lines << laid.mid(ranges[i].first, ranges[i].second).trimmed();
   }
   if (out.lines.isEmpty()) out.lines << QString();
   return out;
@@ -89,6 +111,29 @@ Laid layoutLines(const QString& text, const QFont& f, double width, int maxLines
 
 double paragraphHeight(const QString& text, const ZorvaTextStyle& style, double width, int maxLines) {
   return layoutLines(text, style.font(), width, maxLines).lines.size() * style.lineHeight();
+}
+
+double ParagraphHeightCache::height(const QString& text, const ZorvaTextStyle& style, double width,
+                                    int maxLines) const {
+  const QFont font = style.font();
+  const QString fontKey = font.key();
+  const double lineHeight = style.lineHeight();
+  for (const auto& e : entries_) {
+    if (e.used && e.width == width && e.maxLines == maxLines && e.lineHeight == lineHeight &&
+        e.fontKey == fontKey &&
+        ((e.text.constData() == text.constData() && e.text.size() == text.size()) || e.text == text))
+      return e.height;
+  }
+  Entry& e = entries_[next_];
+  next_ = (next_ + 1) % static_cast<int>(entries_.size());
+  e = {true,
+       text,
+       fontKey,
+       lineHeight,
+       width,
+       maxLines,
+       layoutLines(text, font, width, maxLines).lines.size() * lineHeight};
+  return e.height;
 }
 
 void drawParagraph(QPainter& p, const QRectF& box, const QString& text, const ZorvaTextStyle& style,

@@ -3,6 +3,7 @@
 // is font size x height factor tall, the glyphs centred in it.
 #include <QPainter>
 #include <QString>
+#include <array>
 
 #include "foundation/theme/zorva_text_style.h"
 
@@ -24,5 +25,26 @@ void drawLineScaledDown(QPainter& p, const QRectF& box, const QString& text, con
 double paragraphHeight(const QString& text, const ZorvaTextStyle& style, double width, int maxLines = 0);
 void drawParagraph(QPainter& p, const QRectF& box, const QString& text, const ZorvaTextStyle& style,
                    const QColor& color, Qt::Alignment align = Qt::AlignLeft, int maxLines = 0);
+
+// paragraphHeight that remembers its last few answers by text, font, width
+// and line limit: a view asked its height for every size hint lays its text
+// out once per change.
+class ParagraphHeightCache {
+ public:
+  double height(const QString& text, const ZorvaTextStyle& style, double width, int maxLines = 0) const;
+
+ private:
+  struct Entry {
+    bool used = false;
+    QString text;
+    QString fontKey;
+    double lineHeight = 0;
+    double width = 0;
+    int maxLines = 0;
+    double height = 0;
+  };
+  mutable std::array<Entry, 4> entries_;
+  mutable int next_ = 0;
+};
 
 }  // namespace zorva::ui

@@ -1,5 +1,6 @@
 #include "../support/account_test.h"
 #include "core/util/external_links.h"
+#include "feature/device/data/device_repository.h"
 #include "feature/device/data/device_service.h"
 #include "feature/device/presentation/device_controller.h"
 #include "feature/transfer_code/data/transfer_code_service.h"
@@ -100,6 +101,44 @@ TEST_F(DeviceLayerTest, ControllerUnbindAndRename) {
   runTask(readFuture(*container, appInfoProvider));
   EXPECT_TRUE(failureText(runTask(controller->unbindOtherDevice(2))).startsWith("InfraFailure.unexpected"));
   sub.cancel();
+}
+
+QCoro::Task<bool> renameDevice(std::shared_ptr<DeviceRepository> r, std::int64_t id, QString name) {
+  co_await r->updateDeviceName(id, name);
+  co_return true;
+}
+
+QCoro::Task<bool> unbindDevice(std::shared_ptr<DeviceRepository> r, std::int64_t id) {
+  co_await r->unbindDevice(17, "1.0.0", id, "device-x", "Test PC", "10", "UTC");
+  co_return true;
+}
+
+// A rename or unbind answered after the session it was asked in ended
+// leaves the table as the next session has it.
+TEST_F(DeviceLayerTest, RenameAndUnbindOfAnEndedSessionWriteNothing) {
+  ASSERT_TRUE(runTask(service()->refresh()).isSuccess());
+  int revision = 1;
+  auto repository = std::make_shared<DeviceRepositoryImpl>(container->read(deviceApiProvider), database,
+                                                           SessionStamp([&revision] { return revision; }));
+  for (const std::string path : {"/api/v1/private/devices/3/name", "/api/v1/private/devices/1"}) {
+    backend.holdReplies(path);
+    const bool rename = path.ends_with("/name");
+    Running<bool> late(rename ? renameDevice(repository, 3, "Late") : unbindDevice(repository, 1));
+    ASSERT_TRUE(pumpUntil([&] { return countRequests(rename ? "PATCH" : "DELETE", path) == 1; })) << path;
+    ++revision;
+    backend.hold(path, false);
+    ASSERT_TRUE(late.waitDone()) << path;
+    EXPECT_EQ(storedIds(), (std::vector<std::int64_t>{3, 1, 2})) << path;
+  }
+  DeviceDao dao(*database);
+  auto sub = dao.watchDevices().listen([](const std::vector<DeviceModel>& l) {
+    for (const auto& d : l) EXPECT_NE(d.deviceName, std::optional<QString>("Late"));
+  });
+  sub.cancel();
+  // In the current session both are written.
+  ASSERT_TRUE(runTask(renameDevice(repository, 3, "Now")));
+  ASSERT_TRUE(runTask(unbindDevice(repository, 2)));
+  EXPECT_EQ(storedIds(), (std::vector<std::int64_t>{3, 1}));
 }
 
 class RefusingLauncher : public UrlLauncher {

@@ -226,7 +226,10 @@ void DesktopNotificationPopover::buildRows(const std::vector<NotificationModel>&
   QSet<QWidget*> shown;
   ProviderContainer* container = &this->container();
   QPointer<DesktopNotificationPopover> self(this);
-  for (const auto& n : items) {
+  itemCount_ = items.size();
+  const auto built = items.begin() + static_cast<std::ptrdiff_t>(std::min(rowBudget_, items.size()));
+  for (auto it = items.begin(); it != built; ++it) {
+    const NotificationModel& n = *it;
     const QString title = n.content.textFor(locale);
     const QString date = DateTimeFormatter::format(n.createdAt.toLocalTime(), locale);
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(n.id).arg(n.isRead).arg(title, date);
@@ -283,8 +286,18 @@ void DesktopNotificationPopover::onScrolled() {
   const QScrollBar* bar = scroll_->verticalScrollBar();
   const double distance = std::max(0, bar->maximum() - bar->value());
   if (distance >= kLoadMoreDistance) return;
+  if (rowBudget_ < itemCount_) {
+    // The rows already loaded come first, a page from the server after them.
+    rowBudget_ += kRowsPerStep;
+    requestBuild();
+    return;
+  }
   const auto paging = container().read(notificationPaginationControllerProvider);
-  if (paging.hasMore && !paging.isLoadingMore) loadMorePopoverDetached(&container());
+  if (paging.hasMore && !paging.isLoadingMore) {
+    // The page asked for is built when it arrives.
+    rowBudget_ = std::max(rowBudget_, itemCount_ + kRowsPerStep);
+    loadMorePopoverDetached(&container());
+  }
 }
 
 QCoro::Task<> DesktopNotificationPopover::markAllAsRead() {

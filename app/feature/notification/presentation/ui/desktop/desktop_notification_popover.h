@@ -5,6 +5,8 @@
 // marks it read, opens its location and closes the panel.
 #include <QHash>
 #include <QPointer>
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -32,12 +34,17 @@ class DesktopNotificationPopover : public ConsumerWidget {
   static constexpr int kWidth = 420;
   static constexpr int kHeight = 312;
   static constexpr double kLoadMoreDistance = 64;
+  // Rows are built this many at a time, the next ones when the list is
+  // scrolled near its end, so that a long list builds only what is reached.
+  static constexpr int kRowsPerStep = 50;
 
   DesktopNotificationPopover(ProviderContainer& container, DesktopNotificationPopoverParams params,
                              QWidget* parent = nullptr);
 
   // "loading", "empty" or "list".
   QString bodyCase() const { return bodyCase_; }
+  // How many rows are built now.
+  int builtRows() const { return static_cast<int>(std::min(rowBudget_, itemCount_)); }
   QScrollArea* list() const { return scroll_; }
   ui::ZorvaTextButton* markAllLink() const { return markAll_; }
   QCoro::Task<> markAllAsRead();
@@ -63,6 +70,8 @@ class DesktopNotificationPopover : public ConsumerWidget {
   QWidget* rows_;
   QPointer<QWidget> placeholder_;
   QHash<QString, QPointer<QWidget>> rowsByLook_;
+  std::size_t rowBudget_ = kRowsPerStep;
+  std::size_t itemCount_ = 0;
 };
 
 }  // namespace zorva

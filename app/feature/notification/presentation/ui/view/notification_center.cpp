@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstddef>
 
 #include "component/button/qelt_text_button.h"
 #include "component/empty/qelt_empty_state.h"
@@ -212,7 +214,10 @@ void NotificationCenter::buildBody(QWidget* body) {
   ProviderContainer* c = &container();
   QPointer<NotificationCenter> self(this);
   const QString language = DateTimeFormatter::defaultLanguage();
-  for (const auto& n : *items) {
+  itemCount_ = items->size();
+  const auto built = items->begin() + static_cast<std::ptrdiff_t>(std::min(rowBudget_, items->size()));
+  for (auto it = items->begin(); it != built; ++it) {
+    const NotificationModel& n = *it;
     const QString key =
         QStringLiteral("%1|%2|%3|%4|%5")
             .arg(n.id)
@@ -245,6 +250,14 @@ void NotificationCenter::buildBody(QWidget* body) {
 void NotificationCenter::loadMore() {
   const auto list = container().read(notificationControllerProvider);
   if (list.isLoading() && !list.hasValue()) return;
+  if (rowBudget_ < itemCount_) {
+    // The rows already loaded come first, a page from the server after them.
+    rowBudget_ += kRowsPerStep;
+    requestBuild();
+    return;
+  }
+  // The page asked for is built when it arrives.
+  rowBudget_ = itemCount_ + kRowsPerStep;
   loadMoreDetached(&container());
 }
 

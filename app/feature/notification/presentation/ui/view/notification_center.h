@@ -5,6 +5,7 @@
 // state with a way to support. A list being reloaded stays shown.
 #include <QHash>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -25,12 +26,17 @@ struct NotificationCenterActions {
 class NotificationCenter : public ConsumerWidget {
  public:
   static constexpr int kSkeletonRows = 10;
+  // Rows are built this many at a time, the next ones when the list nears
+  // its end, so that a long list builds only what is reached.
+  static constexpr int kRowsPerStep = 50;
 
   NotificationCenter(ProviderContainer& container, NotificationCenterActions actions,
                      QWidget* parent = nullptr);
 
   // "skeleton", "error", "empty" or "list".
   QString bodyCase() const { return bodyCase_; }
+  // How many rows are built now.
+  int builtRows() const { return static_cast<int>(rowBudget_ < itemCount_ ? rowBudget_ : itemCount_); }
   QeltSnapScrollView* scrollView() const { return scroll_; }
   QeltTextButton* markAllButton() const { return markAll_; }
   // The scroll view's paging callback.
@@ -52,6 +58,8 @@ class NotificationCenter : public ConsumerWidget {
   QPointer<QeltTextButton> markAll_;
   QPointer<QWidget> body_;
   QHash<QString, QPointer<QWidget>> rows_;
+  std::size_t rowBudget_ = kRowsPerStep;
+  std::size_t itemCount_ = 0;
   QPointer<QWidget> state_;
   QString stateKey_;
 };
