@@ -145,8 +145,10 @@ TEST_F(DisplayTest, AHugeTextWithoutBlanksIsLaidOutOnlyUpToItsLineLimit) {
   drawParagraph(painter, QRectF(0, 0, 300, 60), huge, style, Qt::black, Qt::AlignLeft, 2);
   drawLine(painter, QRectF(0, 0, 300, 20), huge, style, Qt::black);
   painter.end();
-  // Short texts and line breaks keep their lines.
-  EXPECT_EQ(paragraphHeight("one\ntwo\nthree", style, 300, 2), 2 * style.lineHeight());
+  // Texts with blanks still wrap at their words, up to the limit.
+  const QString words = QString("word ").repeated(200);
+  EXPECT_EQ(paragraphHeight(words, style, 300, 2), 2 * style.lineHeight());
+  EXPECT_GT(paragraphHeight(words, style, 300), 2 * style.lineHeight());
   EXPECT_EQ(paragraphHeight("one two", style, 300, 3), style.lineHeight());
 
   ZorvaListItemParams p;

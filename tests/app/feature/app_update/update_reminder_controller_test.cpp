@@ -105,7 +105,11 @@ TEST_F(UpdateReminderControllerTest, ChecksFailQuietlyUnlessManualAndTwoToastsRa
   EXPECT_FALSE(state().toast);
   // The background check's failure is a warning with the failure's text.
   EXPECT_EQ(logs->count("Background update check failed: ", LogLevel::warning), 1);
-  EXPECT_EQ(logs->count("SOMETHING", LogLevel::warning), 1);
+  for (const auto& r : logs->records) {
+    if (r.message.startsWith("Background update check failed: "))
+      EXPECT_GT(r.message.size(), QString("Background update check failed: ").size())
+          << r.message.toStdString();
+  }
   check(true);
   check(true);
   EXPECT_EQ(state().toast, UpdateToast::checkFailed);

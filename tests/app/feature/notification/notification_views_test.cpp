@@ -383,7 +383,7 @@ TEST_F(PopoverTest, ALongListBuildsOnlyTheRowsScrolledTo) {
     m.notificationType = NotificationType::other;
     m.priority = NotificationPriority::normal;
     m.isRead = true;
-    m.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 - i * 60, QTimeZone::UTC);
+    m.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 - i * 60, Qt::UTC);
     m.updatedAt = m.createdAt;
     stored.push_back(m);
   }
