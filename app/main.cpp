@@ -6,6 +6,7 @@
 #include "bootstrap/program_root_view.h"
 #include "core/app_info/build_settings.h"
 #include "core/logger/error_hooks.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/platform_animation_setting.h"
 
 namespace zorva {
@@ -41,7 +42,7 @@ void appMain(EngineHost& host) {
   // The desktop's "animations off" setting stands for reduced motion; its
   // reader starts a worker thread and a settings tool: after the first frame.
   host.afterFirstFrame([] { followPlatformAnimationSetting(QCoreApplication::instance()); });
-  start(&host, environmentFromString(BuildSettings::environment()));
+  startTask("main: start", start(&host, environmentFromString(BuildSettings::environment())));
 }
 
 void appShutdown(EngineHost& host) {

@@ -40,14 +40,21 @@ set(ZORVA_PCH_APP_LIBS
 
 set(_zorva_pch_dir ${CMAKE_BINARY_DIR}/pch)
 
-# zorva_add_pch(name HEADERS <h>... LIBS <lib>...): precompiles the headers
-# into ${CMAKE_BINARY_DIR}/pch/<name>.pch with the usage requirements of LIBS.
+# zorva_add_pch(name [PRELUDE file] HEADERS <h>... LIBS <lib>...): precompiles
+# the headers into ${CMAKE_BINARY_DIR}/pch/<name>.pch with the usage
+# requirements of LIBS; the PRELUDE file's text comes before them (copied in,
+# so that the header names no path of this clone).
 function(zorva_add_pch name)
   if(NOT ZORVA_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRELUDE" "HEADERS;LIBS" ${ARGN})
   set(content "// System headers precompiled for ZorvaVPN (${name}); written by cmake/ZorvaPch.cmake.\n#pragma once\n")
+  if(ARG_PRELUDE)
+    file(READ ${ARG_PRELUDE} prelude)
+    string(APPEND content "${prelude}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_PRELUDE})
+  endif()
   foreach(header IN LISTS ARG_HEADERS)
     string(APPEND content "#include ${header}\n")
   endforeach()

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "app_entry.h"
-#include "feature/offline_map/presentation/controller/map_theme_controller.h"
 #include "bootstrap/composition_root.h"
 #include "core/app_info/app_info.h"
 #include "core/auto_start/auto_start_notifier.h"
@@ -27,6 +26,7 @@
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/membership/presentation/membership_balance_change_sse_handler.h"
 #include "feature/notification/application/notification_sse_handler.h"
+#include "feature/offline_map/presentation/controller/map_theme_controller.h"
 #include "feature/ticket/data/application/ticket_sse_handler.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/core_status_provider.h"
@@ -34,6 +34,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/os/deep_link_facility.h"
 #include "platform/os/window_manager.h"
@@ -272,7 +273,7 @@ QCoro::Task<> Bootstrap::runSequence(EngineHost* hostPtr, Environment environmen
         Logger::bootstrap().warning("Failed to attach the window and tray listeners", LogError(std::current_exception()));
       }
     }
-    if (auth.isAuthenticated) syncBackendLocale(c);
+    if (auth.isAuthenticated) startTask("bootstrap: syncBackendLocale", syncBackendLocale(c));
     co_return;
   } catch (...) {
     failure = std::current_exception();

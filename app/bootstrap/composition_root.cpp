@@ -53,6 +53,7 @@
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
 #include "feature/user/presentation/desktop_review_dialog.h"
 #include "feature/user/presentation/user_pages.h"
+#include "platform/async/detached_task.h"
 #include "screen/document/legal_document_page.h"
 #include "screen/gallery/app_components_gallery.h"
 #include "screen/page/desktop_map_theme_section.h"
@@ -265,8 +266,13 @@ ProfileServices profileServices(Ref ref) {
   s.showDesktopAvatarEditDialog = [c](QString path, QWidget* context) {
     return showDesktopAvatarEditDialog(std::move(path), context, *c);
   };
-  s.showDesktopAccountDeletionDialog = [c](QWidget* context) { showDesktopAccountDeletionDialog(context, *c); };
-  s.showDesktopReviewDialog = [c](QWidget* context) { showDesktopReviewDialog(context, *c); };
+  s.showDesktopAccountDeletionDialog = [c](QWidget* context) {
+    startTask("composition_root: showDesktopAccountDeletionDialog",
+              showDesktopAccountDeletionDialog(context, *c));
+  };
+  s.showDesktopReviewDialog = [c](QWidget* context) {
+    startTask("composition_root: showDesktopReviewDialog", showDesktopReviewDialog(context, *c));
+  };
   // A manual check (dev builds ask the channel test sheet first); the
   // reminder shows the sheet or its own outcome toast.
   s.checkForUpdates = [c](QWidget* context) { return runManualUpdateCheck(context, c); };

@@ -16,6 +16,7 @@
 #include "core/theme/theme_preferences.h"
 #include "feature/notification/presentation/notification_receiver.h"
 #include "foundation/theme/zorva_style.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
 #include "platform/ui/provider_scope.h"
@@ -40,7 +41,7 @@ App::App(ProviderContainer& container, RootViewHosts hosts, QWidget* parent)
   // Clicks on local notifications open their page on this view's router.
   new NotificationReceiver(container, this, [this](const QString& location) {
     if (!router_) return false;
-    router_->push(location);
+    startTask("app: push", router_->push(location));
     return true;
   });
   qApp->installEventFilter(this);

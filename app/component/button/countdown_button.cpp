@@ -9,6 +9,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -63,7 +64,7 @@ void CountdownButton::handleResend() {
   if (counting_ || resending_ || !p_.onResend) return;
   resending_ = true;
   requestBuild();
-  runResend(QPointer<CountdownButton>(this), p_.onResend);
+  startTask("countdown_button: runResend", runResend(QPointer<CountdownButton>(this), p_.onResend));
 }
 
 QCoro::Task<> CountdownButton::runResend(QPointer<CountdownButton> self,

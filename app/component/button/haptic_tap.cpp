@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "core/haptic/haptic_service.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/provider_scope.h"
 
@@ -31,13 +32,13 @@ void HapticTap::play(ProviderContainer* c, HapticFeedbackType type) {
   }
   switch (type) {
     case HapticFeedbackType::lightImpact:
-      service->lightImpact();
+      startTask("haptic_tap: lightImpact", service->lightImpact());
       break;
     case HapticFeedbackType::mediumImpact:
-      service->mediumImpact();
+      startTask("haptic_tap: mediumImpact", service->mediumImpact());
       break;
     case HapticFeedbackType::heavyImpact:
-      service->heavyImpact();
+      startTask("haptic_tap: heavyImpact", service->heavyImpact());
       break;
   }
 }

@@ -18,6 +18,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -96,21 +97,23 @@ GalleryImagePage::GalleryImagePage(ProviderContainer& container, QString path, Q
 }
 
 void GalleryImagePage::start() {
-  loadInto(this, path_, [](GalleryImagePage* self, QImage image, bool failed) {
-    if (self->overlay_) {
-      self->overlay_->deleteLater();
-      self->overlay_->hide();
-      self->overlay_ = nullptr;
-    }
-    if (failed) {
-      self->state_ = GalleryImageSource::isNetworkPath(self->path_) ? State::failed : State::localFailed;
-      if (self->state_ == State::failed) self->showFailure();
-    } else {
-      self->image_ = std::move(image);
-      self->state_ = State::loaded;
-    }
-    self->update();
-  });
+  startTask("image_gallery_view: loadInto",
+            loadInto(this, path_, [](GalleryImagePage* self, QImage image, bool failed) {
+              if (self->overlay_) {
+                self->overlay_->deleteLater();
+                self->overlay_->hide();
+                self->overlay_ = nullptr;
+              }
+              if (failed) {
+                self->state_ =
+                    GalleryImageSource::isNetworkPath(self->path_) ? State::failed : State::localFailed;
+                if (self->state_ == State::failed) self->showFailure();
+              } else {
+                self->image_ = std::move(image);
+                self->state_ = State::loaded;
+              }
+              self->update();
+            }));
 }
 
 void GalleryImagePage::showFailure() {

@@ -7,6 +7,7 @@
 #include "core/logger/logger.h"
 #include "core/theme/theme_accessor.h"
 #include "core/util/uri_utils.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/url_launcher.h"
 
 namespace zorva {
@@ -45,7 +46,7 @@ void QeltMarkdown::launchUrl(const QString& target, std::shared_ptr<UrlLauncher>
     logger.warning("link target is not an address: " + url.errorString());
     return;
   }
-  launchParsed(url, std::move(launcher));
+  startTask("qelt_markdown: launchParsed", launchParsed(url, std::move(launcher)));
 }
 
 bool QeltMarkdown::hasHeightForWidth() const { return document_->hasHeightForWidth(); }

@@ -6,6 +6,7 @@
 
 #include "component/spinner/rotating_spinner.h"
 #include "core/logger/logger.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/scroll_view.h"
 
 namespace zorva {
@@ -47,7 +48,7 @@ void RefreshScrollView::onNotification(const ScrollNotification& n) {
 
 void RefreshScrollView::refresh() {
   if (refreshing_ || !onRefresh_) return;
-  runRefresh(QPointer<RefreshScrollView>(this), onRefresh_);
+  startTask("refresh_scroll_view: runRefresh", runRefresh(QPointer<RefreshScrollView>(this), onRefresh_));
 }
 
 QCoro::Task<> RefreshScrollView::runRefresh(QPointer<RefreshScrollView> view,

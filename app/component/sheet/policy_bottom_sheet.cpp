@@ -17,6 +17,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/util/utils.h"
 #include "gen/assets.gen.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -168,7 +169,7 @@ void showPolicyBottomSheet(QWidget* context, ProviderContainer& container, std::
 void showPolicyBottomSheet(QWidget* context, ProviderContainer& container, std::function<void()> onAgree) {
   ProviderContainer* c = &container;
   showPolicyBottomSheet(context, container, std::move(onAgree), [c](const QString& location) {
-    if (auto router = c->read(routerProvider)) router->push(location);
+    if (auto router = c->read(routerProvider)) startTask("policy_bottom_sheet: push", router->push(location));
   });
 }
 

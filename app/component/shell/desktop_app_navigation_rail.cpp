@@ -14,6 +14,7 @@
 #include "foundation/theme/zorva_navigation_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -156,7 +157,7 @@ void DesktopAppNavigationRail::build() {
   if (!picture && avatarPath && avatarPath != fetchedAvatar_) {
     // A picture not fetched or decoded yet: build again once it is.
     fetchedAvatar_ = avatarPath;
-    fetchAvatar(avatarPath);
+    startTask("desktop_app_navigation_rail: fetchAvatar", fetchAvatar(avatarPath));
   }
   const QString contentKey = QStringList{nav.connection(), nav.devices(), nav.membership(), nav.invitation(),
                                          nav.notification(), nav.profile(), avatar.value_or(QString()),

@@ -14,6 +14,7 @@
 #include "core/theme/theme_accessor.h"
 #include "foundation/text/zorva_text.h"
 #include "gen/assets.gen.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -310,7 +311,9 @@ void QeltSnapScrollView::triggerRefreshIfNeeded() {
   }
   const bool go = maxPull_ >= kRefreshTriggerPullDistance;
   maxPull_ = 0;
-  if (go) runRefresh(QPointer<QeltSnapScrollView>(this), p_.onRefresh);
+  if (go)
+    startTask("qelt_snap_scroll_view: runRefresh",
+              runRefresh(QPointer<QeltSnapScrollView>(this), p_.onRefresh));
 }
 
 QCoro::Task<> QeltSnapScrollView::runRefresh(QPointer<QeltSnapScrollView> view,

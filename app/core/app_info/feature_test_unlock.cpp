@@ -3,6 +3,7 @@
 #include "core/app_info/app_info.h"
 #include "core/app_info/feature_test_gate.h"
 #include "core/preferences/preferences.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -23,7 +24,8 @@ bool FeatureTestUnlockCounter::tap(ProviderContainer& container) {
   if (container.read(Preferences::featureTestPageUnlocked)) return false;
   if (++count_ < kThreshold) return false;
   count_ = 0;
-  container.read(Preferences::featureTestPageUnlocked.notifier())->update(true);  // not awaited
+  startTask("feature_test_unlock: read",
+            container.read(Preferences::featureTestPageUnlocked.notifier())->update(true));  // not awaited
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "components/display/zorva_avatar.h"
 #include "core/avatar/avatar_picture_cache.h"
 #include "core/directories/app_directories.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -199,24 +200,26 @@ void bindAvatarImage(ui::ZorvaAvatar* avatar, ProviderContainer& container,
   avatar->setParams(params);
   if (source.kind == AvatarImageSource::Kind::none || ready) return;
   const auto files = container.read(avatarImageCacheProvider);
-  [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c,
-     std::shared_ptr<AvatarPictureCache> d, AvatarImageSource from, quint64 gen) -> QCoro::Task<> {
-    std::optional<QString> file;
-    QImage picture;
-    try {
-      file = from.kind == AvatarImageSource::Kind::file ? std::optional<QString>(from.path)
-                                                        : co_await c->localFile(from.url);
-      if (file) picture = co_await d->picture(*file);
-    } catch (...) {
-      co_return;  // the empty figure stays
-    }
-    if (!view || !file || picture.isNull() || view->property("zorva_avatar_generation").toULongLong() != gen)
-      co_return;
-    ui::ZorvaAvatarParams p = view->params();
-    p.image = *file;
-    p.pixels = picture;
-    view->setParams(p);
-  }(QPointer<ui::ZorvaAvatar>(avatar), files, pictures, source, generation);
+  startTask("avatar_image: decode and bind",
+            [](QPointer<ui::ZorvaAvatar> view, std::shared_ptr<AvatarImageCache> c,
+               std::shared_ptr<AvatarPictureCache> d, AvatarImageSource from, quint64 gen) -> QCoro::Task<> {
+              std::optional<QString> file;
+              QImage picture;
+              try {
+                file = from.kind == AvatarImageSource::Kind::file ? std::optional<QString>(from.path)
+                                                                  : co_await c->localFile(from.url);
+                if (file) picture = co_await d->picture(*file);
+              } catch (...) {
+                co_return;  // the empty figure stays
+              }
+              if (!view || !file || picture.isNull() ||
+                  view->property("zorva_avatar_generation").toULongLong() != gen)
+                co_return;
+              ui::ZorvaAvatarParams p = view->params();
+              p.image = *file;
+              p.pixels = picture;
+              view->setParams(p);
+            }(QPointer<ui::ZorvaAvatar>(avatar), files, pictures, source, generation));
 }
 
 }  // namespace zorva

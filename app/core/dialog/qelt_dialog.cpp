@@ -13,6 +13,7 @@
 #include "foundation/icons/zorva_icons.h"
 #include "foundation/icons/zorva_spinner_icon.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/overlay_host.h"
@@ -26,7 +27,7 @@ constexpr int kDialogWidth = 300;
 std::function<void()> lightHaptic(ProviderContainer* container) {
   return [container] {
     try {
-      container->read(hapticServiceProvider.notifier())->lightImpact();
+      startTask("qelt_dialog: read", container->read(hapticServiceProvider.notifier())->lightImpact());
     } catch (...) {
       // Haptics are best effort; a missing preference store plays nothing.
     }

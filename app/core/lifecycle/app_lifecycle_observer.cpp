@@ -9,6 +9,7 @@
 #include "core/logger/logger_controller.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -62,7 +63,7 @@ void AppLifecycleObserver::onLifecycleChanged(AppLifecycleState state) {
   logger_.info("App lifecycle changed: " + enumName(state));
   if (state == AppLifecycleState::resumed) {
     ApkDownloadRetryGate::instance().setForeground(true);
-    onAppResumed();
+    startTask("app_lifecycle_observer: onAppResumed", onAppResumed());
   } else {
     ApkDownloadRetryGate::instance().setForeground(false);
   }

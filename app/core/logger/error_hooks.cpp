@@ -24,12 +24,4 @@ void installErrorHooks() {
   setPlatformErrorHook([](std::exception_ptr error) { Logger::logPlatformDispatcherError(error); });
 }
 
-QCoro::Task<> runGuarded(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    Logger::logPlatformDispatcherError(std::current_exception());
-  }
-}
-
 }  // namespace zorva

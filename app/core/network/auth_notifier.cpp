@@ -8,6 +8,7 @@
 #include "core/network/token_service.h"
 #include "core/toast/toasts.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -149,8 +150,8 @@ QCoro::Task<Result<Unit>> AuthSessionService::terminate(std::optional<LogoutReas
                              [this] { return clearTokenWithRetry(); });
   });
   if (terminated) {
-    logStopFailure(hooks.stopTunnel, logger());
-    ignoreResult(hooks.refreshNodes);
+    startTask("auth_notifier: logStopFailure", logStopFailure(hooks.stopTunnel, logger()));
+    startTask("auth_notifier: ignoreResult", ignoreResult(hooks.refreshNodes));
     if (recorded) co_return Error<Unit>(recorded);
     if (reason == LogoutReason::manual)
       ref_.read(authNotifierProvider.notifier())->showLogoutReasonToast(*reason);

@@ -10,6 +10,7 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/network/token_service.h"
 #include "core/util/uuid_v7.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -135,7 +136,7 @@ SseClient::~SseClient() { disconnect(); }
 
 void SseClient::start() {
   wasNetworkConnected_ = ref_.read(networkConnectedProvider);
-  if (canConnect()) connect();
+  if (canConnect()) startTask("sse_client: connect", connect());
   lifecycleContext_ = std::make_unique<QObject>();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     std::weak_ptr<SseClient> weak = weak_from_this();
@@ -365,7 +366,7 @@ void SseClient::scheduleReconnect() {
                      .arg(durationText(delay)));
   std::weak_ptr<SseClient> weak = weak_from_this();
   reconnectTimer_ = clock_->startTimer(delay, [weak] {
-    if (auto self = weak.lock()) self->connect();
+    if (auto self = weak.lock()) startTask("sse_client: connect", self->connect());
   });
 }
 
@@ -373,7 +374,7 @@ void SseClient::resetAndReconnect() {
   consecutiveFailures_ = 0;
   reconnectTimer_.cancel();
   if (isConnected_) disconnect();
-  connect();
+  startTask("sse_client: connect", connect());
 }
 
 void SseClient::disconnect() {

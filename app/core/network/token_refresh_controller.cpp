@@ -13,6 +13,7 @@
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_service.h"
 #include "core/util/uuid_v7.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -53,7 +54,8 @@ const Provider<bool> tokenRefreshedNodeRefreshBridgeProvider(
     "tokenRefreshedNodeRefreshBridgeProvider", [](Ref ref) {
       ref.listen(tokenRefreshedNotifierProvider, [ref](const auto&, const auto&) {
         if (ref.read(tokenRefreshedNodeRefreshGateProvider)->isPaused) return;
-        refreshNodesAfterTokenUpdate(ref.read(sessionTeardownHooksProvider).refreshNodes);
+        startTask("token_refresh_controller: refreshNodesAfterTokenUpdate",
+                  refreshNodesAfterTokenUpdate(ref.read(sessionTeardownHooksProvider).refreshNodes));
       });
       return true;
     });
@@ -110,7 +112,7 @@ void TokenRefreshController::startTimer() {
       Milliseconds(840'000),
       [this] {
         if (ref_.read(authNotifierProvider.notifier())->isSignedIn()) {
-          triggerCentralizedRefresh();
+          startTask("token_refresh_controller: triggerCentralizedRefresh", triggerCentralizedRefresh());
         } else {
           logger().debug("Token refresh timer skipped: lifecycle/auth not eligible");
         }

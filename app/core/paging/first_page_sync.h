@@ -10,6 +10,7 @@
 #include "core/error/failure.h"
 #include "core/error/result.h"
 #include "core/logger/logger.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -83,7 +84,7 @@ QCoro::Task<bool> openFirstPage(FirstPageSteps<Service, Page> steps, EnterRefres
   const auto cached = co_await steps.service->hasCachedData();
   if (steps.gone()) co_return false;
   if (cached.isSuccess() && cached.value()) {
-    refreshFirstPageBehind(std::move(steps));
+    startTask("first_page_sync: refreshFirstPageBehind", refreshFirstPageBehind(std::move(steps)));
     co_return true;
   }
   const auto refreshed = co_await steps.service->refresh();

@@ -6,6 +6,7 @@
 #include "core/router/app_routes.h"
 #include "core/router/deep_link_uri.h"
 #include "core/router/router_provider.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/deep_link_facility.h"
 
 namespace zorva {
@@ -38,7 +39,7 @@ QCoro::Task<Unit> DeepLinkService::build() {
         auto me = weak.lock();
         if (!me || !me->mounted()) return;
         me->logger().debug("Received deep link: scheme=" + link.scheme() + ", host=" + link.host());
-        me->handleDeepLink(link);
+        startTask("deep_link_service: handleDeepLink", me->handleDeepLink(link));
       },
       [weak](std::exception_ptr error) {
         if (auto me = weak.lock()) me->logger().error("Deep link stream error", LogError(error));
@@ -53,7 +54,7 @@ QCoro::Task<Unit> DeepLinkService::build() {
                [weak](const std::optional<AsyncValue<AuthState>>&, const AsyncValue<AuthState>& next) {
                  auto me = weak.lock();
                  if (!me || !me->mounted() || !isLoadedAuth(next)) return;
-                 me->retryPendingWhenIdle();
+                 startTask("deep_link_service: retryPendingWhenIdle", me->retryPendingWhenIdle());
                });
 
   const std::optional<QUrl> initial = co_await facility->initialLink();
@@ -62,7 +63,8 @@ QCoro::Task<Unit> DeepLinkService::build() {
     // After the next frame, so that the router and its first page exist.
     const QUrl link = *initial;
     initialTimer_ = clock().startTimer(Milliseconds(0), [weak, link] {
-      if (auto me = weak.lock(); me && me->mounted()) me->handleDeepLink(link);
+      if (auto me = weak.lock(); me && me->mounted())
+        startTask("deep_link_service: handleDeepLink", me->handleDeepLink(link));
     });
   }
   co_return Unit{};

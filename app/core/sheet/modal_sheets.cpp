@@ -6,6 +6,7 @@
 #include "core/localization/locale_settings.h"
 #include "core/sheet/type_selection_bottom_sheet.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/overlay_host.h"
 
 namespace zorva {
@@ -126,7 +127,7 @@ void showTypeSelectionBottomSheet(QWidget* context, std::function<void(const QSt
     co_await popped;
     if (closed) closed();
   };
-  watch(route->result(), std::move(onClosed));
+  startTask("modal_sheets: watch", watch(route->result(), std::move(onClosed)));
 }
 
 void showNodeListBottomSheet(QWidget* context, std::function<QWidget*(QWidget*, int)> content) {

@@ -9,6 +9,7 @@
 #include "components/selection/zorva_radio.h"
 #include "core/haptic/haptic_service.h"
 #include "core/theme/theme_accessor.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
@@ -26,7 +27,7 @@ void lightHaptic(const QWidget* context) {
   ProviderContainer* c = providerScopeOf(context);
   if (!c) return;
   try {
-    c->read(hapticServiceProvider.notifier())->lightImpact();
+    startTask("type_selection_bottom_sheet: read", c->read(hapticServiceProvider.notifier())->lightImpact());
   } catch (...) {
   }
 }

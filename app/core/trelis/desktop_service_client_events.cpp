@@ -3,6 +3,7 @@
 #include "core/trelis/client_ref.h"
 #include "core/trelis/trelis_error.h"
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva::trelis {
 
@@ -44,7 +45,7 @@ Completer<DesktopServiceEvent> nextEventOf(const std::shared_ptr<ClientRef>& ref
   if (ref->pendingEvent) return *ref->pendingEvent;
   Completer<DesktopServiceEvent> result;
   ref->pendingEvent = result;
-  runEventCall(ref, result);
+  startTask("desktop_service_client_events: runEventCall", runEventCall(ref, result));
   return result;
 }
 
@@ -98,7 +99,7 @@ class RevisionedSource : public ::zorva::detail::StreamSource<DesktopServiceEven
     }
     ref_->runningStream = state.get();
     std::weak_ptr<ClientRef> weakRef = ref_;
-    pump(state, std::move(ref_), filter_);
+    startTask("desktop_service_client_events: pump", pump(state, std::move(ref_), filter_));
     return Subscription([state, weakRef] {
       state->cancelled = true;
       state->inner.cancel();

@@ -5,6 +5,7 @@
 #include "core/util/external_links.h"
 #include "core/util/uri_utils.h"
 #include "feature/desktop/window_notifier.h"
+#include "platform/async/detached_task.h"
 #include "platform/channel/engine_channels.h"
 #include "platform/state/provider_container.h"
 
@@ -40,10 +41,10 @@ QCoro::Task<> quitFromMenu(ProviderContainer* c) {
 
 MenuHandler::MenuHandler(std::shared_ptr<channel::MethodChannelRegistry> channels, MenuActions actions)
     : channels_(std::move(channels)), actions_(std::make_shared<MenuActions>(std::move(actions))) {
-  channels_->setHandler(kMenuChannel,
-                        [this](const channel::MethodCall& call, std::shared_ptr<channel::MethodReply> reply) {
-                          answerMenuCall(this, call, std::move(reply));
-                        });
+  channels_->setHandler(
+      kMenuChannel, [this](const channel::MethodCall& call, std::shared_ptr<channel::MethodReply> reply) {
+        startTask("menu_handler: answerMenuCall", answerMenuCall(this, call, std::move(reply)));
+      });
 }
 
 MenuHandler::~MenuHandler() { channels_->setHandler(kMenuChannel, {}); }

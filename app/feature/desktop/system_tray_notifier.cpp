@@ -10,6 +10,7 @@
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -105,8 +106,11 @@ void SystemTrayNotifier::updateTrayMenu() {
   ref()
       .read(trayIconProvider)
       ->setContextMenu(trayMenuItems(
-          *translations, currentStatus(), on, [c] { openFromTray(c); }, [c] { handleTrayConnectClick(c); },
-          [c, on] { toggleAutoStart(c, on); }, [c] { quitFromTray(c); }));
+          *translations, currentStatus(), on,
+          [c] { startTask("system_tray_notifier: openFromTray", openFromTray(c)); },
+          [c] { startTask("system_tray_notifier: handleTrayConnectClick", handleTrayConnectClick(c)); },
+          [c, on] { startTask("system_tray_notifier: toggleAutoStart", toggleAutoStart(c, on)); },
+          [c] { startTask("system_tray_notifier: quitFromTray", quitFromTray(c)); }));
 }
 
 QCoro::Task<> handleTrayConnectClick(ProviderContainer* c) {
@@ -119,7 +123,8 @@ QCoro::Task<> handleTrayConnectClick(ProviderContainer* c) {
   const bool mounted = router && router->existingView();
   if (mounted && user.hasValue() && user.valueOrNull()->shouldBlockInteractions()) {
     co_await c->read(windowNotifierProvider.notifier())->open();
-    if (router->existingView()) router->push(PurchaseBottomSheetRoute().location());
+    if (router->existingView())
+      startTask("system_tray_notifier: push", router->push(PurchaseBottomSheetRoute().location()));
     co_return;
   }
   co_await c->read(connectionControllerProvider.notifier())->handleTrayClick();
@@ -132,7 +137,9 @@ TrayEventsListener::TrayEventsListener(ProviderContainer& container)
   tray_->addListener(this);
 }
 TrayEventsListener::~TrayEventsListener() { tray_->removeListener(this); }
-void TrayEventsListener::onTrayIconMouseDown() { openFromTray(container_); }
+void TrayEventsListener::onTrayIconMouseDown() {
+  startTask("system_tray_notifier: openFromTray", openFromTray(container_));
+}
 void TrayEventsListener::onTrayIconRightMouseDown() { tray_->popUpContextMenu(); }
 
 }  // namespace zorva

@@ -4,6 +4,7 @@
 #include "core/window/saved_window_bounds.h"
 #include "feature/desktop/system_tray_notifier.h"
 #include "feature/tunnel/data/singbox_service.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/tray_icon.h"
 #include "platform/state/provider_container.h"
 
@@ -105,6 +106,6 @@ void WindowEventsListener::onWindowResize() { notifier()->scheduleBoundsPersiste
 void WindowEventsListener::onWindowMaximize() { notifier()->cancelBoundsPersistence(); }
 void WindowEventsListener::onWindowEnterFullScreen() { notifier()->cancelBoundsPersistence(); }
 void WindowEventsListener::onWindowMinimize() { notifier()->cancelBoundsPersistence(); }
-void WindowEventsListener::onWindowClose() { notifier()->close(); }
+void WindowEventsListener::onWindowClose() { startTask("window_notifier: notifier", notifier()->close()); }
 
 }  // namespace zorva

@@ -5,6 +5,7 @@
 
 #include "core/logger/logger.h"
 #include "feature/desktop/window_notifier.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -23,7 +24,7 @@ WindowWrapper::WindowWrapper(ProviderContainer& container, QWidget* child, QWidg
   if (child) layout->addWidget(child);
   requestBuild();
   // After the first frame: the loop's next turn, once this view is laid out.
-  QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+  QTimer::singleShot(0, this, [this] { startTask("window_wrapper: afterFirstFrame", afterFirstFrame()); });
 }
 
 void WindowWrapper::build() { (void)watch(windowNotifierProvider); }

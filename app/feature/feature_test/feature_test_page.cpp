@@ -38,6 +38,7 @@
 #include "gallery/zorva_ui_gallery_page.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/ui/dialog_route.h"
 
@@ -233,28 +234,37 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
        }},
       {a.exportLeafProxyLog(), "share",
        [self] {
-         if (self) self->shareLeafLogs();
+         if (self) startTask("feature_test_page: shareLeafLogs", self->shareLeafLogs());
        }},
       {a.packageDiagnosticLogs(), "archive",
        [self] {
-         if (self) self->shareDiagnosticArchive();
+         if (self) startTask("feature_test_page: shareDiagnosticArchive", self->shareDiagnosticArchive());
        }},
       {a.signUpSuccess(), "gift",
        [r] {
          SignUpSuccessRoute route;
          route.isNewUser = true;
-         route.push(*r);
+         startTask("feature_test_page: push", route.push(*r));
        }},
-      {a.luckyWheelGuide(), "dice", [r] { LuckyWheelGuideRoute{}.push(*r); }},
+      {a.luckyWheelGuide(), "dice",
+       [r] {
+         startTask("feature_test_page: LuckyWheelGuideRoute{}.push(*r", LuckyWheelGuideRoute{}.push(*r));
+       }},
       {a.refreshNodeCache(), "refresh",
        [self] {
-         if (self) self->refreshNodeCache();
+         if (self) startTask("feature_test_page: refreshNodeCache", self->refreshNodeCache());
        }},
-      {a.tokenTest(), "token", [r] { TokenTestRoute{}.push(*r); }},
-      {a.notificationExample(), "bell", [r] { NotificationExampleRoute{}.push(*r); }},
+      {a.tokenTest(), "token",
+       [r] { startTask("feature_test_page: TokenTestRoute{}.push(*r)", TokenTestRoute{}.push(*r)); }},
+      {a.notificationExample(), "bell",
+       [r] {
+         startTask("feature_test_page: NotificationExampleRoute{}.pus", NotificationExampleRoute{}.push(*r));
+       }},
       {t->pages().about().checkUpdate(), "update",
        [self, c] {
-         if (self) simulateUpdateCheck(QPointer<QWidget>(self.data()), c);
+         if (self)
+           startTask("feature_test_page: simulateUpdateCheck",
+                     simulateUpdateCheck(QPointer<QWidget>(self.data()), c));
        }},
       {a.softUpdateSheet(), "update",
        [r, success] {
@@ -265,7 +275,7 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
          };
          cb.onRemindLater = success(QStringLiteral("Remind later clicked!"));
          cb.onIgnore = success(QStringLiteral("Ignore clicked!"));
-         r->push(QStringLiteral("/UpdateBottomSheet/0.1.1/false"), cb);
+         startTask("feature_test_page: push", r->push(QStringLiteral("/UpdateBottomSheet/0.1.1/false"), cb));
        }},
       {a.forceUpdateSheet(), "update",
        [r, success] {
@@ -274,12 +284,24 @@ std::vector<FeatureTestPage::Action> FeatureTestPage::actions() {
            r->pop();
            ok();
          };
-         r->push(QStringLiteral("/UpdateBottomSheet/1.0.0/true"), cb);
+         startTask("feature_test_page: push", r->push(QStringLiteral("/UpdateBottomSheet/1.0.0/true"), cb));
        }},
-      {a.quotaExceeded(), "block", [r] { QuotaExceededPageRoute{}.push(*r); }},
-      {a.apkDownload(), "download", [r] { UpdateDownloadTestRoute{}.push(*r); }},
-      {a.connectionRefresh(), "sync", [c] { c->read(connectionControllerProvider.notifier())->refresh(); }},
-      {a.errorDisplay(), "warning", [r] { ErrorDisplayTestRoute{}.push(*r); }},
+      {a.quotaExceeded(), "block",
+       [r] {
+         startTask("feature_test_page: QuotaExceededPageRoute{}.push(", QuotaExceededPageRoute{}.push(*r));
+       }},
+      {a.apkDownload(), "download",
+       [r] {
+         startTask("feature_test_page: UpdateDownloadTestRoute{}.push", UpdateDownloadTestRoute{}.push(*r));
+       }},
+      {a.connectionRefresh(), "sync",
+       [c] {
+         startTask("feature_test_page: read", c->read(connectionControllerProvider.notifier())->refresh());
+       }},
+      {a.errorDisplay(), "warning",
+       [r] {
+         startTask("feature_test_page: ErrorDisplayTestRoute{}.push(*", ErrorDisplayTestRoute{}.push(*r));
+       }},
   };
 }
 
@@ -303,9 +325,12 @@ void FeatureTestPage::build() {
   chipRow->setContentsMargins(0, 0, 0, 0);
   chipRow->setSpacing(8);
   for (auto level : enumValues<LeafLogLevel>()) {
-    auto* chip = new LevelChip(levelLabel(*t, level), level == stored, [self, level] {
-      if (self) self->setLeafLogLevel(level);
-    }, chips);
+    auto* chip = new LevelChip(
+        levelLabel(*t, level), level == stored,
+        [self, level] {
+          if (self) startTask("feature_test_page: setLeafLogLevel", self->setLeafLogLevel(level));
+        },
+        chips);
     chip->setObjectName("feature_test_level_" + enumName(level));
     chipRow->addWidget(chip);
   }

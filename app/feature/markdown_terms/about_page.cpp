@@ -13,6 +13,7 @@
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -76,15 +77,17 @@ void AboutPage::build() {
   column->addWidget(version);
   column->addSpacing(24);
   column->addWidget(aboutRow(
-      t->pages().about().termsOfService(), [r] { TermsOfServiceRoute{}.push(*r); }, "about_terms_row", taps,
-      body));
+      t->pages().about().termsOfService(),
+      [r] { startTask("about_page: TermsOfServiceRoute{}.push(*r)", TermsOfServiceRoute{}.push(*r)); },
+      "about_terms_row", taps, body));
   column->addWidget(aboutRow(
-      t->pages().about().privacyPolicy(), [r] { PrivacyPolicyRoute{}.push(*r); }, "about_privacy_row", taps,
-      body));
+      t->pages().about().privacyPolicy(),
+      [r] { startTask("about_page: PrivacyPolicyRoute{}.push(*r)", PrivacyPolicyRoute{}.push(*r)); },
+      "about_privacy_row", taps, body));
   column->addWidget(aboutRow(
       t->pages().about().checkUpdate(),
       [self] {
-        if (self) self->checkForUpdates();
+        if (self) startTask("about_page: checkForUpdates", self->checkForUpdates());
       },
       "about_check_update_row", taps, body));
   column->addStretch(1);

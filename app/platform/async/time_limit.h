@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 #include "platform/time/clock.h"
 
 namespace zorva {
@@ -47,7 +48,7 @@ template <typename T>
 QCoro::Task<T> withTimeLimit(QCoro::Task<T> work, Milliseconds limit,
                              Clock& clock = Clock::system()) {
   Completer<T> result;
-  detail::pumpInto<T>(std::move(work), result);
+  startTask("time_limit: detail::pumpInto<T>(std::move(", detail::pumpInto<T>(std::move(work), result));
   Timer timer = clock.startTimer(limit, [result, limit]() mutable {
     result.completeError(TimeLimitExceeded(limit));
   });

@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -67,7 +68,7 @@ class QtNetworkLinkMonitor : public NetworkLinkMonitor,
     if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
     std::weak_ptr<QtNetworkLinkMonitor> weak = weak_from_this();
     auto changed = [weak] {
-      if (auto self = weak.lock()) publish(self, true);
+      if (auto self = weak.lock()) startTask("network_links: publish", publish(self, true));
     };
     if (auto* info = QNetworkInformation::instance()) {
       QObject::connect(info, &QNetworkInformation::reachabilityChanged, &context_, changed);
@@ -75,7 +76,7 @@ class QtNetworkLinkMonitor : public NetworkLinkMonitor,
     }
     poll_.setInterval(5000);
     QObject::connect(&poll_, &QTimer::timeout, &context_, [weak] {
-      if (auto self = weak.lock()) publish(self, false);
+      if (auto self = weak.lock()) startTask("network_links: publish", publish(self, false));
     });
     poll_.start();
   }

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "platform/async/detached_task.h"
 #include "platform/router/pop_guard.h"
 #include "platform/router/route_matcher.h"
 #include "platform/ui/dialog_route.h"
@@ -531,7 +532,7 @@ void Router::pushRoot(const RouterState& state, std::any extra, bool error,
     if (e.options.barrierLabel) route->setAccessibleName(*e.options.barrierLabel);
     e.overlay = route;
     e.widget = page;
-    watchOverlay(QPointer<Router>(this), e.id, route->result());
+    startTask("router: watchOverlay", watchOverlay(QPointer<Router>(this), e.id, route->result()));
   } else {
     e.widget = buildPage(e.state, error);
     d_->view->pages->addWidget(e.widget);

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/async_value.h"
 #include "platform/state/notifier.h"
 #include "platform/state/provider_container.h"
@@ -39,8 +40,9 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
   // keepAlive (the notifier whose build this is) lives until the task ends,
   // even when the element is disposed before.
   void run(QCoro::Task<T> task, std::shared_ptr<const void> keepAlive = nullptr) {
-    pump(std::move(task), std::static_pointer_cast<AsyncElement>(this->shared_from_this()),
-         this->generation(), std::move(keepAlive));
+    startTask("async_providers: pump",
+              pump(std::move(task), std::static_pointer_cast<AsyncElement>(this->shared_from_this()),
+                   this->generation(), std::move(keepAlive)));
   }
 
  private:

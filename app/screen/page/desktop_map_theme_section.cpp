@@ -16,6 +16,7 @@
 #include "core/toast/toasts.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -106,9 +107,12 @@ void DesktopMapThemeSection::build() {
     QList<QWidget*> tiles;
     for (std::size_t i = 0; i < entries->size() && i < 4; ++i) {
       const auto entry = (*entries)[i];
-      tiles.append(makeAppearanceOption(entry.label, stored == entry.name, [self, entry] {
-        if (self) self->selectMapTheme(entry);
-      }, new MapThemePreview(entry.preview, nullptr), "desktop_map_theme_" + entry.name, this));
+      tiles.append(makeAppearanceOption(
+          entry.label, stored == entry.name,
+          [self, entry] {
+            if (self) startTask("desktop_map_theme_section: selectMapTheme", self->selectMapTheme(entry));
+          },
+          new MapThemePreview(entry.preview, nullptr), "desktop_map_theme_" + entry.name, this));
     }
     content = makeOptionRow(tiles);
   } else if (catalogue.hasError()) {

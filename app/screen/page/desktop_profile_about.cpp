@@ -10,6 +10,7 @@
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -54,10 +55,18 @@ void DesktopProfileAbout::build() {
   column->addSpacing(8);
 
   Router* r = router_;
-  column->addWidget(profileListRow(t->pages().about().termsOfService(), std::nullopt,
-                                   [r] { TermsOfServiceRoute{}.push(*r); }, "desktop_profile_terms_row", pane.body));
-  column->addWidget(profileListRow(t->pages().about().privacyPolicy(), std::nullopt,
-                                   [r] { PrivacyPolicyRoute{}.push(*r); }, "desktop_profile_privacy_row", pane.body));
+  column->addWidget(profileListRow(
+      t->pages().about().termsOfService(), std::nullopt,
+      [r] {
+        startTask("desktop_profile_about: TermsOfServiceRoute{}.push(*r)", TermsOfServiceRoute{}.push(*r));
+      },
+      "desktop_profile_terms_row", pane.body));
+  column->addWidget(profileListRow(
+      t->pages().about().privacyPolicy(), std::nullopt,
+      [r] {
+        startTask("desktop_profile_about: PrivacyPolicyRoute{}.push(*r)", PrivacyPolicyRoute{}.push(*r));
+      },
+      "desktop_profile_privacy_row", pane.body));
   ProviderContainer* c = &container();
   column->addWidget(profileListRow(t->pages().profile().menu().rate(), std::nullopt, [c, self] {
     if (self) c->read(profileServicesProvider).showDesktopReviewDialog(self);

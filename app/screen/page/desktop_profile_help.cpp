@@ -8,6 +8,7 @@
 #include "core/theme/theme_accessor.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -18,7 +19,7 @@ DesktopProfileHelp::DesktopProfileHelp(ProviderContainer& container, Router& rou
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   requestBuild();
-  loadFaq();
+  startTask("desktop_profile_help: loadFaq", loadFaq());
 }
 
 QCoro::Task<> DesktopProfileHelp::loadFaq() {
@@ -63,15 +64,18 @@ void DesktopProfileHelp::build() {
       column->addWidget(profileListRow(category.title, std::nullopt, [r, id] {
         DesktopFaqDetailRoute route;
         route.categoryId = id;
-        route.push(*r);
+        startTask("desktop_profile_help: push", route.push(*r));
       }, key.constData(), pane.body));
     }
   }
   column->addWidget(profileLabel(t->pages().desktopProfile().support(), sizedStyle(text.heading3, 20, 24), s.textPrimary));
-  column->addWidget(profileListRow(t->pages().desktopProfile().contactSupport(),
-                                   t->pages().desktopProfile().contactSupportDescription(),
-                                   [r] { DesktopContactCustomerServiceRoute{}.push(*r); },
-                                   "desktop_profile_contact_support_row", pane.body));
+  column->addWidget(profileListRow(
+      t->pages().desktopProfile().contactSupport(), t->pages().desktopProfile().contactSupportDescription(),
+      [r] {
+        startTask("desktop_profile_help: DesktopContactCustomerServiceR",
+                  DesktopContactCustomerServiceRoute{}.push(*r));
+      },
+      "desktop_profile_contact_support_row", pane.body));
   column->addStretch(1);
   if (content_) {
     content_->hide();

@@ -30,6 +30,7 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "screen/page/desktop_map_theme_section.h"
 
@@ -188,10 +189,13 @@ void DesktopProfileSettings::build() {
   if (splitAvailable) {
     Router* r = router_;
     auto* arrow = new SvgImage(assets::svg::rightArrow, QSizeF(20, 20), s.textPrimary);
-    column->addWidget(profileListRow(t->pages().desktopProfile().splitTunneling(),
-                                     t->pages().desktopProfile().splitTunnelingDescription(),
-                                     [r] { SplitTunnelingRoute{}.push(*r); }, "desktop_profile_split_tunneling_row",
-                                     pane.body, arrow));
+    column->addWidget(profileListRow(
+        t->pages().desktopProfile().splitTunneling(), t->pages().desktopProfile().splitTunnelingDescription(),
+        [r] {
+          startTask("desktop_profile_settings: SplitTunnelingRoute{}.push(*r)",
+                    SplitTunnelingRoute{}.push(*r));
+        },
+        "desktop_profile_split_tunneling_row", pane.body, arrow));
   }
 
   ui::ZorvaSelectorParams<AppLocale> sp;
@@ -201,7 +205,7 @@ void DesktopProfileSettings::build() {
   sp.width = 229;
   sp.semanticLabel = t->pages().profile().settings().preferences().items().languageSettings();
   sp.onChanged = [self](const AppLocale& l) {
-    if (self) self->saveLocale(l);
+    if (self) startTask("desktop_profile_settings: saveLocale", self->saveLocale(l));
   };
   auto* selector = new ui::ZorvaSelector<AppLocale>(sp);
   selector->setObjectName("desktop_profile_language_selector");
@@ -218,7 +222,7 @@ void DesktopProfileSettings::build() {
     icons.append(makeAppearanceOption(
         entry.label, iconTheme == appIconThemeValueFor(lt),
         [self, lt] {
-          if (self) self->selectAppIcon(lt);
+          if (self) startTask("desktop_profile_settings: selectAppIcon", self->selectAppIcon(lt));
         },
         new AppIconPreview(entry.image, nullptr), "desktop_app_icon_" + appIconThemeValueFor(lt), this));
   }
@@ -232,9 +236,10 @@ void DesktopProfileSettings::build() {
     sw.onChanged = [c](bool on) {
       auto notifier = c->read(autoStartNotifierProvider.notifier());
       if (on)
-        notifier->enable();  // not awaited; the switch follows the provider
+        startTask("desktop_profile_settings: enable",
+                  notifier->enable());  // not awaited; the switch follows the provider
       else
-        notifier->disable();
+        startTask("desktop_profile_settings: disable", notifier->disable());
     };
   }
   auto* toggle = new ui::ZorvaSwitch(sw);

@@ -35,6 +35,7 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/image_picker.h"
 #include "platform/router/router.h"
 #include "screen/page/desktop_profile_about.h"
@@ -269,14 +270,19 @@ void DesktopProfileAccountPane::build() {
     column->addWidget(
         profileLabel(t->pages().desktopProfile().accountInfo(), sizedStyle(text.heading3, 20, 24), s.textPrimary));
     QPointer<DesktopProfileAccountPane> self(this);
-    column->addWidget(new ProfileAvatar(container(), u->avatarPath, t->pages().desktopProfile().editAvatar(), [self] {
-      if (self) self->pickAvatar();
-    }, pane.body));
+    column->addWidget(new ProfileAvatar(
+        container(), u->avatarPath, t->pages().desktopProfile().editAvatar(),
+        [self] {
+          if (self) startTask("desktop_profile_view: pickAvatar", self->pickAvatar());
+        },
+        pane.body));
 
     ui::ZorvaTextButtonParams edit;
     edit.label = t->pages().profile().account().edit();
     Router* r = router_;
-    edit.onPressed = [r] { UserNameEditFormRoute{}.push(*r); };
+    edit.onPressed = [r] {
+      startTask("desktop_profile_view: UserNameEditFormRoute{}.push(*", UserNameEditFormRoute{}.push(*r));
+    };
     auto* editButton = new ui::ZorvaTextButton(edit);
     editButton->setObjectName("desktop_profile_username_edit");
     editButton->setAccessibleName(edit.label);

@@ -24,6 +24,7 @@
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/ui/dialog_route.h"
 #include "screen/page/desktop_profile_view.h"
@@ -87,7 +88,9 @@ class ProfileBell : public ConsumerWidget {
     QeltIconButtonParams ip;
     ip.child = IconSpec{assets::svg::ringing, QSizeF(20, 20), std::nullopt};
     Router* r = &router;
-    ip.onTap = [r] { NotificationCenterRoute{}.push(*r); };
+    ip.onTap = [r] {
+      startTask("profile_page: NotificationCenterRoute{}.push", NotificationCenterRoute{}.push(*r));
+    };
     button_ = new QeltIconButton(ip, this);
     button_->setObjectName("profile_notification_bell");
     button_->setGeometry(0, 0, 40, 40);
@@ -188,16 +191,18 @@ void showReviewDialog(QWidget* context, ProviderContainer& container, Router& ro
     column->addSpacing(20);
     QPointer<ui::ZorvaDialogRoute> guarded(route);
     const std::pair<QString, std::function<void()>> buttons[] = {
-        {t->pages().reviewDialog().satisfied(), [c, guarded] { rateThenClose(c, guarded); }},
+        {t->pages().reviewDialog().satisfied(),
+         [c, guarded] { startTask("profile_page: rateThenClose", rateThenClose(c, guarded)); }},
         {t->pages().reviewDialog().feedback(),
          [r, guarded, t] {
            if (guarded) guarded->pop();
            CreateTicketRoute ticket;
            ticket.initialType = t->pages().ticket().categories().feedback();
            ticket.referenceType = CreateTicketReferenceType::fromReview;
-           ticket.push(*r);
+           startTask("profile_page: push", ticket.push(*r));
          }},
-        {t->pages().reviewDialog().later(), [guarded] {
+        {t->pages().reviewDialog().later(),
+         [guarded] {
            if (guarded) guarded->pop();
          }},
     };
@@ -243,19 +248,27 @@ void SettingsList::build() {
   QPointer<SettingsList> self(this);
   const auto& m = t->pages().profile().menu();
   const MenuItem items[] = {
-      {m.privilege(), assets::svg::profilePrivilege, "profile_menu_privilege", [r] { PurchaseBottomSheetRoute{}.push(*r); }},
-      {m.invite(), assets::svg::profileInvite, "profile_menu_invite", [r] { InviteFriendsRoute{}.push(*r); }},
-      {m.setting(), assets::svg::profileSetting, "profile_menu_setting", [r] { ProfileSettingRoute{}.push(*r); }},
-      {m.help(), assets::svg::profileHelp, "profile_menu_help", [r] { HelperCenterRoute{}.push(*r); }},
+      {m.privilege(), assets::svg::profilePrivilege, "profile_menu_privilege",
+       [r] {
+         startTask("profile_page: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*r));
+       }},
+      {m.invite(), assets::svg::profileInvite, "profile_menu_invite",
+       [r] { startTask("profile_page: InviteFriendsRoute{}.push(*r)", InviteFriendsRoute{}.push(*r)); }},
+      {m.setting(), assets::svg::profileSetting, "profile_menu_setting",
+       [r] { startTask("profile_page: ProfileSettingRoute{}.push(*r)", ProfileSettingRoute{}.push(*r)); }},
+      {m.help(), assets::svg::profileHelp, "profile_menu_help",
+       [r] { startTask("profile_page: HelperCenterRoute{}.push(*r)", HelperCenterRoute{}.push(*r)); }},
       {m.rate(), assets::svg::profileReview, "profile_menu_rate",
        [self, c, r] {
          if (self) showReviewDialog(self, *c, *r);
        }},
-      {m.about(), assets::svg::profileAbout, "profile_menu_about", [r] { AboutRoute{}.push(*r); }},
+      {m.about(), assets::svg::profileAbout, "profile_menu_about",
+       [r] { startTask("profile_page: AboutRoute{}.push(*r)", AboutRoute{}.push(*r)); }},
       {m.logout(), assets::svg::profileSignout, "profile_menu_logout",
        [c, r] {
          const auto auth = c->read(authNotifierProvider);
-         if (auth.valueOrNull() && auth.valueOrNull()->isAuthenticated) LogoutBottomSheetRoute{}.push(*r);
+         if (auth.valueOrNull() && auth.valueOrNull()->isAuthenticated)
+           startTask("profile_page: LogoutBottomSheetRoute{}.push(", LogoutBottomSheetRoute{}.push(*r));
        }},
   };
   auto* next = new QWidget();
@@ -309,8 +322,12 @@ QWidget* ProfilePage::buildHeader(QWidget* parent) {
   column->addWidget(new UserInfoCard(container(), header));
   Router* r = router_;
   MembershipCardActions actions;
-  actions.onViewMore = [r] { MembershipCenterRoute{}.push(*r); };
-  actions.onGetNow = [r] { PurchaseBottomSheetRoute{}.push(*r); };
+  actions.onViewMore = [r] {
+    startTask("profile_page: MembershipCenterRoute{}.push(*", MembershipCenterRoute{}.push(*r));
+  };
+  actions.onGetNow = [r] {
+    startTask("profile_page: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*r));
+  };
   column->addWidget(new MembershipCard(container(), std::move(actions), header));
   return header;
 }

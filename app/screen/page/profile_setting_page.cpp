@@ -13,6 +13,7 @@
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -58,25 +59,33 @@ void ProfileSettingPage::build() {
     titles_ << title;
   };
   column->addWidget(new ProfileTapRow(
-      items.languageSettings(), chevron(), [r] { LanguageSettingsRoute{}.push(*r); },
+      items.languageSettings(), chevron(),
+      [r] {
+        startTask("profile_setting_page: LanguageSettingsRoute{}.push(*", LanguageSettingsRoute{}.push(*r));
+      },
       "profile_setting_language", taps, rows));
   titles_ << items.languageSettings();
   column->addWidget(new ProfileTapRow(
-      items.appearance(), chevron(), [r] { AppearanceRoute{}.push(*r); }, "profile_setting_appearance", taps,
-      rows));
+      items.appearance(), chevron(),
+      [r] { startTask("profile_setting_page: AppearanceRoute{}.push(*r)", AppearanceRoute{}.push(*r)); },
+      "profile_setting_appearance", taps, rows));
   titles_ << items.appearance();
   if (canVibrate.valueOrNull() && *canVibrate.valueOrNull()) {
-    addSwitch(items.vibration(), haptic, [c](bool on) {
-      c->read(hapticServiceProvider.notifier())->updatePreference(on);
-    }, "profile_setting_vibration");
+    addSwitch(
+        items.vibration(), haptic,
+        [c](bool on) {
+          startTask("profile_setting_page: read",
+                    c->read(hapticServiceProvider.notifier())->updatePreference(on));
+        },
+        "profile_setting_vibration");
   }
   const bool startValue = autoStart.hasValue() ? *autoStart.valueOrNull() : storedStartOnBoot;
   addSwitch(items.autoStart(), startValue, [c](bool on) {
     auto notifier = c->read(autoStartNotifierProvider.notifier());
     if (on)
-      notifier->enable();  // not awaited
+      startTask("profile_setting_page: enable", notifier->enable());  // not awaited
     else
-      notifier->disable();
+      startTask("profile_setting_page: disable", notifier->disable());
   }, "profile_setting_auto_start");
   column->addStretch(1);
 

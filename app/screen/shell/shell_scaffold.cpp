@@ -18,6 +18,7 @@
 #include "feature/user/presentation/desktop_logout_dialog.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -83,9 +84,13 @@ ShellServices ShellServices::fromContainer(ProviderContainer& c) {
     const UserModel* m = user.valueOrNull();
     return m ? static_cast<int>(m->notificationUnreadCount) : 0;
   };
-  s.pushSignUp = [container] { SignUpRoute{}.push(*container->read(routerProvider)); };
+  s.pushSignUp = [container] {
+    startTask("shell_scaffold: SignUpRoute{}.push(*container-",
+              SignUpRoute{}.push(*container->read(routerProvider)));
+  };
   s.pushNotificationCenter = [container] {
-    NotificationCenterRoute{}.push(*container->read(routerProvider));
+    startTask("shell_scaffold: NotificationCenterRoute{}.push",
+              NotificationCenterRoute{}.push(*container->read(routerProvider)));
   };
   s.goHome = [container] { container->read(routerProvider)->go(HomeRoute{}.location()); };
   s.showLogoutDialog = [](QWidget* context) { return showDesktopLogoutDialog(context); };
@@ -304,7 +309,9 @@ void ShellScaffold::openProfile() {
 }
 
 void ShellScaffold::openLogout() {
-  if (s_.showLogoutDialog) runLogout(QPointer<ShellScaffold>(this), s_.showLogoutDialog, s_.goHome);
+  if (s_.showLogoutDialog)
+    startTask("shell_scaffold: runLogout",
+              runLogout(QPointer<ShellScaffold>(this), s_.showLogoutDialog, s_.goHome));
 }
 
 QCoro::Task<> ShellScaffold::runLogout(QPointer<ShellScaffold> self,

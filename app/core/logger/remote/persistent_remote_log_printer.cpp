@@ -4,6 +4,7 @@
 
 #include "core/error/http_failure.h"
 #include "core/util/uuid_v7.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -57,7 +58,8 @@ ClientLogRequest PersistentRemoteLogPrinter::convertToLogRequest(const LogRecord
 void PersistentRemoteLogPrinter::onLog(const LogRecord& record) {
   if (shouldSkipReport(record.message) || priority(record.level) < priority(LogLevel::warning)) return;
   try {
-    repository_->saveLog(convertToLogRequest(record));  // not awaited
+    startTask("persistent_remote_log_printer: saveLog",
+              repository_->saveLog(convertToLogRequest(record)));  // not awaited
   } catch (...) {
     logger_.errorNoReport("Failed to save log", LogError(std::current_exception()));
   }
@@ -70,7 +72,8 @@ void PersistentRemoteLogPrinter::flushIfNeeded() {
 
 void PersistentRemoteLogPrinter::flushPendingLogs() {
   lastFlush_ = clock_->elapsed();
-  repository_->uploadPendingLogs(kBatchSize);  // not awaited
+  startTask("persistent_remote_log_printer: uploadPendingLogs",
+            repository_->uploadPendingLogs(kBatchSize));  // not awaited
 }
 
 void PersistentRemoteLogPrinter::startFlushTimer() {

@@ -28,6 +28,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -128,7 +129,8 @@ AppIconBottomSheet::AppIconBottomSheet(ProviderContainer& container, LineType li
   bp.text = inUse ? appIcon.inUse() : appIcon.changeNow();
   if (!inUse) {
     bp.onPressed = [this] {
-      runGuarded(change(QPointer<AppIconBottomSheet>(this), container_, lineType_, opener_));
+      startTask("app_icon_bottom_sheet: change",
+                change(QPointer<AppIconBottomSheet>(this), container_, lineType_, opener_));
     };
   }
   button_ = new QeltButton(bp, this);
@@ -172,7 +174,9 @@ QCoro::Task<> AppIconBottomSheet::change(QPointer<AppIconBottomSheet> self, Prov
   yield.start(0);
   co_await yield;
   if (!opener || !c->exists(routerProvider)) co_return;
-  if (auto router = c->read(routerProvider)) PurchaseBottomSheetRoute{}.push(*router);
+  if (auto router = c->read(routerProvider))
+    startTask("app_icon_bottom_sheet: PurchaseBottomSheetRoute{}.pus",
+              PurchaseBottomSheetRoute{}.push(*router));
 }
 
 void showAppIconUpgradeSheet(QWidget* context, ProviderContainer& container, LineType lineType, bool inUse) {

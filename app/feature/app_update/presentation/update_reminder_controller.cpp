@@ -7,6 +7,7 @@
 #include "core/util/external_links.h"
 #include "core/util/uri_utils.h"
 #include "feature/app_update/data/apk_package_files.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -39,7 +40,7 @@ UpdateReminderState UpdateReminderController::build() {
                      c->logger().error("Update connectivity handling failed", std::current_exception());
                    }
                  };
-                 run(me, containsWifi(*next.valueOrNull()));
+                 startTask("update_reminder_controller: run", run(me, containsWifi(*next.valueOrNull())));
                });
   return UpdateReminderState{};
 }
@@ -98,7 +99,7 @@ QCoro::Task<> UpdateReminderController::initialize() {
       }
       finished.complete();
     };
-    run(keep, done);
+    startTask("update_reminder_controller: run", run(keep, done));
   }
   co_await initialized_->wait();
 }
@@ -725,7 +726,7 @@ void UpdateReminderController::resumeDetached() {
       c->logger().error("Update reminder resume failed", std::current_exception());
     }
   };
-  run(self<UpdateReminderController>());
+  startTask("update_reminder_controller: run", run(self<UpdateReminderController>()));
 }
 
 void UpdateReminderController::primaryActionDetached() {
@@ -736,7 +737,7 @@ void UpdateReminderController::primaryActionDetached() {
       c->logger().error("Update primary action failed", std::current_exception());
     }
   };
-  run(self<UpdateReminderController>());
+  startTask("update_reminder_controller: run", run(self<UpdateReminderController>()));
 }
 
 const NotifierProvider<UpdateReminderController> updateReminderControllerProvider("updateReminderControllerProvider");

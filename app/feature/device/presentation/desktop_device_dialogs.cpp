@@ -19,6 +19,7 @@
 #include "feature/user/presentation/account_dialog.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/time/clock.h"
 
 namespace zorva {
@@ -63,8 +64,12 @@ DesktopRemoveDeviceDialog::DesktopRemoveDeviceDialog(ProviderContainer& containe
   text->setFont(textOf(this).body.font());
   cancel_ = dialogButton(dm.unbindConfirmModal().cancel(), false, [this] { close(); }, nullptr);
   cancel_->setObjectName("desktop_remove_device_dialog.cancel");
-  confirm_ = dialogButton(dm.unbindConfirmModal().confirm(), true,
-                          [this] { runRemove(QPointer<DesktopRemoveDeviceDialog>(this)); }, nullptr);
+  confirm_ = dialogButton(
+      dm.unbindConfirmModal().confirm(), true,
+      [this] {
+        startTask("desktop_device_dialogs: runRemove", runRemove(QPointer<DesktopRemoveDeviceDialog>(this)));
+      },
+      nullptr);
   confirm_->setObjectName("desktop_remove_device_dialog.confirm");
   ui::ZorvaModalParams mp;
   mp.title = t->pages().desktopDevices().removeDevice();
@@ -108,7 +113,7 @@ QCoro::Task<> DesktopRemoveDeviceDialog::runRemove(QPointer<DesktopRemoveDeviceD
   co_await sleepFor(Clock::system(), Milliseconds(0));
   if (!self) co_return;
   popDialogOf(self);
-  c->read(userControllerProvider.notifier())->refresh();
+  startTask("desktop_device_dialogs: read", c->read(userControllerProvider.notifier())->refresh());
   showSuccessToastNoContext(t->pages().deviceManagement().unbindToast());
 }
 
@@ -131,7 +136,9 @@ DesktopEditDeviceDialog::DesktopEditDeviceDialog(ProviderContainer& container, D
       sync();
     }
   };
-  ip.onSubmitted = [this](const QString&) { runSave(QPointer<DesktopEditDeviceDialog>(this)); };
+  ip.onSubmitted = [this](const QString&) {
+    startTask("desktop_device_dialogs: runSave", runSave(QPointer<DesktopEditDeviceDialog>(this)));
+  };
   input_ = new ui::ZorvaInput(ip);
   input_->setObjectName("desktop_edit_device_dialog.input");
   input_->lineEdit()->setValidator(new DeviceNameLimit(input_->lineEdit()));
@@ -139,7 +146,12 @@ DesktopEditDeviceDialog::DesktopEditDeviceDialog(ProviderContainer& container, D
   canSave_ = isValidDeviceName(displayName);
   cancel_ = dialogButton(dd.cancel(), false, [this] { close(); }, nullptr);
   cancel_->setObjectName("desktop_edit_device_dialog.cancel");
-  save_ = dialogButton(dd.save(), true, [this] { runSave(QPointer<DesktopEditDeviceDialog>(this)); }, nullptr);
+  save_ = dialogButton(
+      dd.save(), true,
+      [this] {
+        startTask("desktop_device_dialogs: runSave", runSave(QPointer<DesktopEditDeviceDialog>(this)));
+      },
+      nullptr);
   save_->setObjectName("desktop_edit_device_dialog.save");
   // Room for the label, the field and its clear button without scrolling.
   auto* field = new QWidget();

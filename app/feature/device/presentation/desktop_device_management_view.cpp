@@ -26,6 +26,7 @@
 #include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/provider_scope.h"
 
 namespace zorva {
@@ -342,9 +343,11 @@ QWidget* DesktopDeviceManagementView::buildError(const QString& text, bool userE
   ProviderContainer* c = &container();
   bp.onPressed = [c, userError] {
     if (userError)
-      c->read(userControllerProvider.notifier())->refresh();
+      startTask("desktop_device_management_view: read",
+                c->read(userControllerProvider.notifier())->refresh());
     else
-      c->read(deviceControllerProvider.notifier())->refresh();
+      startTask("desktop_device_management_view: read",
+                c->read(deviceControllerProvider.notifier())->refresh());
   };
   auto* refresh = new ui::ZorvaButton(bp);
   refresh->setObjectName("desktop_device_error.refresh");
@@ -461,12 +464,14 @@ void DesktopDeviceManagementView::toggleMenu(std::int64_t deviceId) {
       [self, device, name] {
         if (!self) return;
         self->closeMenu();
-        showEditDeviceDialog(self, self->container(), device, name);
+        startTask("desktop_device_management_view: showEditDeviceDialog",
+                  showEditDeviceDialog(self, self->container(), device, name));
       },
       [self, device, name] {
         if (!self) return;
         self->closeMenu();
-        showRemoveDeviceDialog(self, self->container(), device, name);
+        startTask("desktop_device_management_view: showRemoveDeviceDialog",
+                  showRemoveDeviceDialog(self, self->container(), device, name));
       },
       this);
   menu->onEscape = [self] {

@@ -4,6 +4,7 @@
 #include "core/error/app_failures.h"
 #include "core/error/service_error_handler.h"
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/time_zone.h"
 
 namespace zorva {
@@ -42,7 +43,7 @@ QCoro::Task<std::vector<DeviceModel>> DeviceController::build() {
     run->subscription.cancel();
     run->first.completeError(BuildSuperseded());
   });
-  refreshOnBuild(service, weak);
+  startTask("device_controller: refreshOnBuild", refreshOnBuild(service, weak));
   run->subscription =
       service->watchDevices().listen([run, weak](const Result<std::vector<DeviceModel>>& item) {
         if (!run->firstDelivered) {

@@ -30,6 +30,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/time/clock.h"
 #include "platform/ui/sheet_route.h"
 
@@ -185,9 +186,9 @@ void DeviceManagementPage::build() {
     rp.text = toolkitLabel(ToolkitLabel::refresh, t->meta().locale);
     rp.onPressed = [c, userError] {
       if (userError)
-        c->read(userControllerProvider.notifier())->refresh();
+        startTask("device_management_page: read", c->read(userControllerProvider.notifier())->refresh());
       else
-        c->read(deviceControllerProvider.notifier())->refresh();
+        startTask("device_management_page: read", c->read(deviceControllerProvider.notifier())->refresh());
     };
     auto* refresh = new QeltButton(rp);
     refresh->setObjectName("device_management_error.refresh");
@@ -309,10 +310,12 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
       if (!skeleton) {
         QPointer<DeviceManagementPage> self(this);
         cp.onTap = [self, id] {
-          if (self) self->showActions(id);
+          if (self) startTask("device_management_page: showActions", self->showActions(id));
         };
         auto haptics = container().read(hapticServiceProvider.notifier());
-        cp.onHapticFeedback = [haptics] { haptics->lightImpact(); };
+        cp.onHapticFeedback = [haptics] {
+          startTask("device_management_page: lightImpact", haptics->lightImpact());
+        };
       }
       cp.semanticLabel = row.displayName;
       auto* card = new ui::ZorvaCard(cp);
@@ -347,7 +350,7 @@ QCoro::Task<> DeviceManagementPage::runActions(QPointer<DeviceManagementPage> se
     showUnbindDialog(
         self, self->container(),
         [self, device] {
-          if (self) self->unbind(device);
+          if (self) startTask("device_management_page: unbind", self->unbind(device));
         },
         [] {}, row.displayName);
     co_return;
@@ -409,7 +412,7 @@ QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* co
         ui::ZorvaCardParams cp;
         cp.child = new AccountGlyph(AccountGlyphKind::close, 20, c.iconPrimary);
         cp.onTap = [route, haptics] {
-          haptics->lightImpact();
+          startTask("device_management_page: lightImpact", haptics->lightImpact());
           route->pop();
         };
         cp.semanticLabel = QStringLiteral("Close");
@@ -421,17 +424,17 @@ QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* co
         auto* edit =
             new SheetTile(AccountGlyphKind::edit, t->pages().deviceManagement().deviceName().editAction(),
                           c.textPrimary, [route, haptics] {
-                            haptics->lightImpact();
+                            startTask("device_management_page: lightImpact", haptics->lightImpact());
                             route->pop(static_cast<int>(DeviceAction::editName));
                           });
         edit->setObjectName("device_action_sheet.edit");
         col->addWidget(edit);
         if (offerRemove) {
-          auto* remove = new SheetTile(AccountGlyphKind::remove, t->pages().deviceManagement().unbind(),
-                                       c.red500, [route, haptics] {
-                                         haptics->lightImpact();
-                                         route->pop(static_cast<int>(DeviceAction::unbind));
-                                       });
+          auto* remove = new SheetTile(
+              AccountGlyphKind::remove, t->pages().deviceManagement().unbind(), c.red500, [route, haptics] {
+                startTask("device_management_page: lightImpact", haptics->lightImpact());
+                route->pop(static_cast<int>(DeviceAction::unbind));
+              });
           remove->setObjectName("device_action_sheet.remove");
           col->addWidget(remove);
         }
@@ -477,7 +480,9 @@ DeviceNameFormBottomSheet::DeviceNameFormBottomSheet(ProviderContainer& containe
   QeltButtonParams sp;
   sp.text = dn.save();
   sp.size = ButtonSize::large;
-  sp.onPressed = [this] { runSave(QPointer<DeviceNameFormBottomSheet>(this)); };
+  sp.onPressed = [this] {
+    startTask("device_management_page: runSave", runSave(QPointer<DeviceNameFormBottomSheet>(this)));
+  };
   save_ = new QeltButton(sp);
   save_->setObjectName("device_name_sheet.save");
   save_->setAccessibleName(sp.text);

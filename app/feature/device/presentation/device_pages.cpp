@@ -9,6 +9,7 @@
 #include "feature/device/presentation/desktop_device_management_view.h"
 #include "feature/device/presentation/device_management_page.h"
 #include "feature/user/presentation/user_controller.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -63,7 +64,9 @@ QWidget* devicePage(const PageContext& c, bool standAlone) {
   a.onBack = [r] {
     if (r->canPop()) r->pop();
   };
-  a.onUpgrade = [r] { PurchaseBottomSheetRoute{}.push(*r); };
+  a.onUpgrade = [r] {
+    startTask("device_pages: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*r));
+  };
   if (standAlone) a.onRemoved = [r, container] { return goHomeAndReload(r, container); };
   return new ResponsiveDevicePage(c.container, standAlone, std::move(a), c.desktopWidth);
 }

@@ -13,6 +13,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -29,7 +30,7 @@ ui::ZorvaTextButton* barButton(const QString& text, QColor color, std::function<
   p.label = text;
   p.onPressed = std::move(onPressed);
   auto haptics = container.read(hapticServiceProvider.notifier());
-  p.onHapticFeedback = [haptics] { haptics->lightImpact(); };
+  p.onHapticFeedback = [haptics] { startTask("device_unbind_dialog: lightImpact", haptics->lightImpact()); };
   p.textStyle = textOf(self).title.withColor(color);
   p.foregroundColor = color;
   p.hoverBackgroundColor = colorsOf(self).grey50;

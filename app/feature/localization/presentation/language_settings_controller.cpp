@@ -11,6 +11,7 @@
 #include "core/toast/toasts.h"
 #include "feature/user/data/user_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/async/time_limit.h"
 
 namespace zorva {
@@ -96,8 +97,10 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::applyLocale(AppLocale loca
   try {
     auto notifications = ref_->read(notificationServiceProvider);
     auto texts = buildTranslations(locale);
-    notifications->scheduleAppNotifications({texts->text("pages.luckyWheel.checkInNotification.title"),
-                                             texts->text("pages.luckyWheel.checkInNotification.body")});
+    startTask(
+        "language_settings_controller: scheduleAppNotifications",
+        notifications->scheduleAppNotifications({texts->text("pages.luckyWheel.checkInNotification.title"),
+                                                 texts->text("pages.luckyWheel.checkInNotification.body")}));
   } catch (const FeatureNotAvailable&) {
     logger().debug("check-in reminders are not available");
   }
@@ -138,7 +141,8 @@ QCoro::Task<Result<Unit>> LanguageSettingsController::handleSave() {
   next.isChangingLocale = false;
   setState(next);
   const int generation = ++syncGeneration_;
-  syncLanguageToBackendWithRetry(self, request, generation, revision);
+  startTask("language_settings_controller: syncLanguageToBackendWithRetry",
+            syncLanguageToBackendWithRetry(self, request, generation, revision));
   co_return Success(Unit{});
 }
 
@@ -164,7 +168,9 @@ QCoro::Task<> LanguageSettingsController::syncBackendLocale() {
 
   if (const auto pending = prefs->readPendingBackendSyncLocale()) {
     const int generation = ++syncGeneration_;
-    syncLanguageToBackendWithRetry(self, UpdateLanguageRequest{languageOf(*pending)}, generation, revision);
+    startTask("language_settings_controller: syncLanguageToBackendWithRetry",
+              syncLanguageToBackendWithRetry(self, UpdateLanguageRequest{languageOf(*pending)}, generation,
+                                             revision));
     co_return;
   }
   const int generation = ++syncGeneration_;
@@ -215,7 +221,8 @@ QCoro::Task<> LanguageSettingsController::syncLanguageToBackendWithRetry(
       *cleared = true;
       return waitFor(prefs->clearBackendSyncPending(locale));
     });
-    if (*cleared) refreshInBackground(service, revision);
+    if (*cleared)
+      startTask("language_settings_controller: refreshInBackground", refreshInBackground(service, revision));
     co_return;
   }
 }

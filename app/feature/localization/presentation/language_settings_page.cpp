@@ -20,6 +20,7 @@
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/ui/overlay_host.h"
 
@@ -108,7 +109,7 @@ void LanguageSettingsPage::build() {
   bp.disabled = !state.hasUnsavedChange();
   bp.textStyle = textOf(this).title.withColor(c.textInverse);
   bp.onPressed = [self] {
-    if (self) self->save();
+    if (self) startTask("language_settings_page: save", self->save());
   };
   auto* button = new QeltButton(bp, page);
   button->setObjectName("language_save");
@@ -151,7 +152,7 @@ void LanguageSettingsPage::handleBackIntent() {
   }
   if (confirmOpen_) return;
   confirmOpen_ = true;
-  confirmLeave();
+  startTask("language_settings_page: confirmLeave", confirmLeave());
 }
 
 QCoro::Task<> LanguageSettingsPage::confirmLeave() {
@@ -184,10 +185,11 @@ void LanguageSettingsPage::showLoadingDialog(const QString& message) {
   if (loadingShown_) return;
   loadingShown_ = true;
   QPointer<LanguageSettingsPage> self(this);
-  [](QPointer<LanguageSettingsPage> page, QString text) -> QCoro::Task<> {
-    co_await zorva::showLoadingDialog(page, page->container(), text);
-    if (page) page->loadingShown_ = false;
-  }(self, message);
+  startTask("language_settings_page: loading dialog",
+            [](QPointer<LanguageSettingsPage> page, QString text) -> QCoro::Task<> {
+              co_await zorva::showLoadingDialog(page, page->container(), text);
+              if (page) page->loadingShown_ = false;
+            }(self, message));
 }
 
 void LanguageSettingsPage::dismissLoadingDialog() {

@@ -7,6 +7,7 @@
 #include "core/error/app_failures.h"
 #include "core/error/service_error_handler.h"
 #include "core/network/auth_notifier.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -44,7 +45,7 @@ class SummarySource : public detail::StreamSource<CheckInModel> {
           auto p = weak.lock();
           if (!p || p->cancelled) return;
           p->queue.push_back(row);
-          repository->drainSummaries(p);
+          startTask("check_in_repository_impl: drainSummaries", repository->drainSummaries(p));
         },
         [weak](std::exception_ptr e) {
           auto p = weak.lock();

@@ -33,6 +33,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -348,7 +349,8 @@ void DesktopMembershipCenterView::onScrolled(double distanceToEnd) {
   // start a second load.
   pagination_.isLoadingMore = true;
   ++loadMoreRequests_;
-  container().read(membershipPaginationControllerProvider.notifier())->loadMore();
+  startTask("desktop_membership_center_view: container",
+            container().read(membershipPaginationControllerProvider.notifier())->loadMore());
 }
 
 void DesktopMembershipCenterView::showHistoryRows(const std::vector<MembershipBalanceChangeModel>& list,
@@ -418,7 +420,7 @@ void DesktopMembershipCenterView::showHistoryRows(const std::vector<MembershipBa
       tb.onPressed = [c, tx] {
         SubscriptionRecordRoute r;
         r.transactionId = tx;
-        r.push(*c->read(routerProvider));
+        startTask("desktop_membership_center_view: push", r.push(*c->read(routerProvider)));
       };
       invoice = new ui::ZorvaTextButton(tb, row);
       invoice->setObjectName("desktop_membership.invoice");
@@ -543,7 +545,10 @@ void DesktopMembershipCenterView::build() {
   col->addSpacing(28);
 
   ProviderContainer* c = &container();
-  auto pushPurchase = [c] { PurchaseBottomSheetRoute{}.push(*c->read(routerProvider)); };
+  auto pushPurchase = [c] {
+    startTask("desktop_membership_center_view: PurchaseBottomSheetRoute{}.pus",
+              PurchaseBottomSheetRoute{}.push(*c->read(routerProvider)));
+  };
   const auto subtle = colors.backgroundGrey;
 
   // Hero.
@@ -616,8 +621,9 @@ void DesktopMembershipCenterView::build() {
         auto* manage = dmcButton(
             tm.manage(), false, 88,
             [c, id, locale] {
-              TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
-                                                TransferCodeWebsiteTarget::membership);
+              startTask("desktop_membership_center_view: open",
+                        TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, id), locale, c,
+                                                          TransferCodeWebsiteTarget::membership));
             },
             colors, row);
         manage->setObjectName("desktop_membership.manage");

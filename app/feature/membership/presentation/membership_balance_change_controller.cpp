@@ -5,6 +5,7 @@
 #include "core/paging/first_page_sync.h"
 #include "core/toast/toasts.h"
 #include "feature/membership/presentation/membership_tab_filter.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -73,7 +74,7 @@ Stream<MembershipBalanceChangeController::List> MembershipBalanceChangeControlle
     forward(run);
     return run->out.stream();
   }
-  loadFirstPage(run);
+  startTask("membership_balance_change_controller: loadFirstPage", loadFirstPage(run));
   return run->out.stream();
 }
 

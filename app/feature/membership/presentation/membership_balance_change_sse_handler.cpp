@@ -4,6 +4,7 @@
 #include "feature/membership/data/membership_balance_change_service.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -34,7 +35,9 @@ MembershipBalanceChangeSseHandler::MembershipBalanceChangeSseHandler(Ref ref) : 
   auto sse = ref_.read(sseClientProvider);
   ProviderContainer* container = &ref_.container();
   events_ = sse->events().listen([container](const SseEvent& event) {
-    if (event.kind == SseEvent::Kind::membershipChanged) handleMembershipBalanceChangeEvent(container);
+    if (event.kind == SseEvent::Kind::membershipChanged)
+      startTask("membership_balance_change_sse_handler: handleMembershipBalanceChangeEvent",
+                handleMembershipBalanceChangeEvent(container));
   });
 }
 

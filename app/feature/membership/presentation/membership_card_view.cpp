@@ -16,6 +16,7 @@
 #include "core/util/external_links.h"
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -143,8 +144,9 @@ QRectF MembershipCardView::designBox() const {
 void MembershipCardView::openMembershipWebsite() {
   const auto t = container().read(translationsProvider);
   const AppLocale locale = t->meta().locale;
-  TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, p_.userId), locale, &container(),
-                                    TransferCodeWebsiteTarget::membership);
+  startTask("membership_card_view: open",
+            TransferCodeWebsiteLauncher::open(ExternalLinks().membership(locale, p_.userId), locale,
+                                              &container(), TransferCodeWebsiteTarget::membership));
 }
 
 void MembershipCardView::build() {
@@ -172,7 +174,11 @@ void MembershipCardView::build() {
   if (p_.showGetButton) {
     ProviderContainer* c = &container();
     std::function<void()> onGet = p_.onGet;
-    if (!onGet) onGet = [c] { PurchaseBottomSheetRoute{}.push(*c->read(routerProvider)); };
+    if (!onGet)
+      onGet = [c] {
+        startTask("membership_card_view: PurchaseBottomSheetRoute{}.pus",
+                  PurchaseBottomSheetRoute{}.push(*c->read(routerProvider)));
+      };
     get_ = new MembershipCardButton(m.getNow(), std::move(onGet), this);
     get_->show();
   }

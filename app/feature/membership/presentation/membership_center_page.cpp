@@ -28,6 +28,7 @@
 #include "feature/membership/presentation/membership_pagination_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -69,7 +70,10 @@ class McUserInfo : public ConsumerWidget {
       standard.status = u->standardStatus;
       standard.expiresAt = u->standardExpiresAt;
       // Built without "Get now"; the lucky wheel would be its way in.
-      standard.onGet = [c] { LuckyWheelRoute{}.push(*c->read(routerProvider)); };
+      standard.onGet = [c] {
+        startTask("membership_center_page: LuckyWheelRoute{}.push(*c->rea",
+                  LuckyWheelRoute{}.push(*c->read(routerProvider)));
+      };
       MembershipCardViewParams pro;
       pro.lineType = LineType::pro;
       pro.imagePath = QStringLiteral("assets/images/membership_card-pro.webp");
@@ -172,8 +176,9 @@ QWidget* inviteSection(ProviderContainer& c, QWidget* parent) {
   ui::ZorvaCardParams cp;
   ProviderContainer* pc = &c;
   cp.onTap = [pc] {
-    pc->read(hapticServiceProvider.notifier())->lightImpact();
-    InviteFriendsRoute{}.push(*pc->read(routerProvider));
+    startTask("membership_center_page: read", pc->read(hapticServiceProvider.notifier())->lightImpact());
+    startTask("membership_center_page: InviteFriendsRoute{}.push(*pc-",
+              InviteFriendsRoute{}.push(*pc->read(routerProvider)));
   };
   ui::ZorvaBoxDecoration d;
   d.color = ui::argb(0xFFFFF7EB);
@@ -315,7 +320,8 @@ void MembershipCenterPage::loadMore() {
   const auto history = container().read(membershipBalanceChangeControllerProvider);
   // The first page has not arrived: nothing to continue yet.
   if (history.isLoading() && !history.hasValue()) return;
-  container().read(membershipPaginationControllerProvider.notifier())->loadMore();
+  startTask("membership_center_page: container",
+            container().read(membershipPaginationControllerProvider.notifier())->loadMore());
 }
 
 }  // namespace zorva

@@ -15,6 +15,7 @@
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/provider_scope.h"
 
 namespace zorva {
@@ -116,7 +117,7 @@ MembershipHistoryItem::MembershipHistoryItem(const MembershipBalanceChangeModel&
       if (ProviderContainer* c = providerScopeOf(this)) {
         SubscriptionRecordRoute r;
         r.transactionId = tx;
-        r.push(*c->read(routerProvider));
+        startTask("membership_history_item: push", r.push(*c->read(routerProvider)));
       }
     };
     details_ = new QeltTextButton(dp, this);

@@ -16,6 +16,7 @@
 #include "feature/membership/presentation/stripe_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -188,7 +189,7 @@ void PlanCard::buildContent() {
   ProviderContainer* c = &container();
   p.onTap = [this, c] {
     // Feedback only for a change; the same plan is selected again anyway.
-    if (!selected_) c->read(hapticServiceProvider.notifier())->lightImpact();
+    if (!selected_) startTask("plan_card: read", c->read(hapticServiceProvider.notifier())->lightImpact());
     c->read(stripeControllerProvider.notifier())->select(plan_);
   };
   card_ = new ui::ZorvaCard(p, this);

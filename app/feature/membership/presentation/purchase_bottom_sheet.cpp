@@ -27,6 +27,7 @@
 #include "feature/transfer_code/presentation/transfer_code_website_launcher.h"
 #include "feature/user/data/user_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/scroll_view.h"
 
 namespace zorva {
@@ -92,7 +93,7 @@ QCoro::Task<> pbsOpenLanding(ProviderContainer* container) {
 void handleDesktopPlanAction(ProviderContainer& container, const std::optional<PlanData>& plan) {
   if (plan) container.read(stripeControllerProvider.notifier())->select(*plan);
   // Not awaited: the page stays usable while the browser opens.
-  pbsOpenLanding(&container);
+  startTask("purchase_bottom_sheet: open", pbsOpenLanding(&container));
 }
 
 QWidget* buildDesktopPurchasePage(ProviderContainer& container) {
@@ -361,11 +362,14 @@ void PurchaseBottomSheet::capabilityAction(PaymentCapability capability) {
           disable);
       return;
     }
-    case PurchaseAction::billingPortal: pbsOpenPortal(c); return;
+    case PurchaseAction::billingPortal:
+      startTask("purchase_bottom_sheet: pbsOpenPortal", pbsOpenPortal(c));
+      return;
     case PurchaseAction::blockedNotice: {
       const auto t = c->read(translationsProvider);
       const auto& b = t->pages().purchase().blocked();
-      showQeltDialog(this, *c, b.description(), b.title(), b.confirm());
+      startTask("purchase_bottom_sheet: showQeltDialog",
+                showQeltDialog(this, *c, b.description(), b.title(), b.confirm()));
       return;
     }
   }

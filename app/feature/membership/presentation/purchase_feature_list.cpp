@@ -13,6 +13,7 @@
 #include "core/theme/theme_accessor.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -81,7 +82,10 @@ void PurchaseFeatureList::build() {
   more.text = p.featureMore();
   more.textStyle = text.body.withColor(colors.textSecondary);
   ProviderContainer* c = &container();
-  more.onTap = [c] { PrivilegeDetailsBottomSheetRoute{}.push(*c->read(routerProvider)); };
+  more.onTap = [c] {
+    startTask("purchase_feature_list: PrivilegeDetailsBottomSheetRou",
+              PrivilegeDetailsBottomSheetRoute{}.push(*c->read(routerProvider)));
+  };
   auto* moreButton = new QeltTextButton(more, body_);
   moreButton->setObjectName("purchase.feature_list.more");
   moreButton->setAccessibleName(p.featureMore());

@@ -15,6 +15,7 @@
 #include "core/router/router_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/pop_guard.h"
 
 namespace zorva {
@@ -133,7 +134,7 @@ void QuotaExceededPage::build() {
     p.semanticLabel = title;
     p.onTap = [this, c, action = std::move(action)] {
       // The haptic plays at once; the action waits for the burst to end.
-      c->read(hapticServiceProvider.notifier())->lightImpact();
+      startTask("quota_exceeded_page: read", c->read(hapticServiceProvider.notifier())->lightImpact());
       debouncer_.call(action);
     };
     auto* cardWidget = new ui::ZorvaCard(p, holder);
@@ -149,7 +150,9 @@ void QuotaExceededPage::build() {
     return holder;
   };
 
-  auto push = [c](auto route) { return [c, route] { route.push(*c->read(routerProvider)); }; };
+  auto push = [c](auto route) {
+    return [c, route] { startTask("quota_exceeded_page: push", route.push(*c->read(routerProvider))); };
+  };
   QeltSnapScrollViewParams params;
   params.title = q.title();
   params.expandedHeight = 84;

@@ -1,6 +1,7 @@
 #include "feature/membership/presentation/quota_navigation_helper.h"
 
 #include "core/router/app_routes.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -21,7 +22,9 @@ bool QuotaNavigationHelper::isQuotaPageInStack(const Router& router) {
 bool QuotaNavigationHelper::checkAndHandleQuotaStatusSync(Router* router, const UserModel& user) {
   if (!router) return false;
   if (shouldShowQuotaExceededPage(user)) {
-    if (!isQuotaPageInStack(*router)) QuotaExceededPageRoute{}.push(*router);
+    if (!isQuotaPageInStack(*router))
+      startTask("quota_navigation_helper: QuotaExceededPageRoute{}.push(",
+                QuotaExceededPageRoute{}.push(*router));
     return true;
   }
   if (shouldBlockInteractions(user)) return true;
@@ -42,7 +45,9 @@ QCoro::Task<bool> QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWid
   }
   if (!context || !router) co_return false;
   if (shouldShowQuotaExceededPage(*user)) {
-    if (!isQuotaPageInStack(*router)) QuotaExceededPageRoute{}.push(*router);
+    if (!isQuotaPageInStack(*router))
+      startTask("quota_navigation_helper: QuotaExceededPageRoute{}.push(",
+                QuotaExceededPageRoute{}.push(*router));
     co_return true;
   }
   co_return shouldBlockInteractions(*user);
@@ -50,7 +55,9 @@ QCoro::Task<bool> QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWid
 
 bool QuotaNavigationHelper::checkAndBlockForPurchaseSync(Router* router, const std::optional<UserModel>& user) {
   if (!user || !shouldBlockInteractions(*user)) return false;
-  if (router) PurchaseBottomSheetRoute{}.push(*router);
+  if (router)
+    startTask("quota_navigation_helper: PurchaseBottomSheetRoute{}.pus",
+              PurchaseBottomSheetRoute{}.push(*router));
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/scroll_view.h"
 
 namespace zorva {
@@ -499,10 +500,14 @@ void StripeApiBottomSheet::buildOptions() {
     AppTextStyle link = small.withColor(colors.textPrimary);
     link.underline = true;
     ProviderContainer* c = &container();
-    auto* line = new InlineTextView({{st.disabledHint(), small, std::nullopt, {}},
-                                     {st.contactSupport(), link, link.withColor(colors.textSecondary),
-                                      [c] { ContactCustomerServiceRoute{}.push(*c->read(routerProvider)); }}},
-                                    hint);
+    auto* line =
+        new InlineTextView({{st.disabledHint(), small, std::nullopt, {}},
+                            {st.contactSupport(), link, link.withColor(colors.textSecondary),
+                             [c] {
+                               startTask("stripe_api_bottom_sheet: ContactCustomerServiceRoute{}.",
+                                         ContactCustomerServiceRoute{}.push(*c->read(routerProvider)));
+                             }}},
+                           hint);
     line->setObjectName("stripe_sheet.disabled_hint.text");
     hl->addWidget(line, 1);
     col->addWidget(hint);
@@ -562,7 +567,8 @@ void StripeApiBottomSheet::buildSummary() {
   const bool toggled = s->body && s->expanded != summaryExpanded_;
   s->expanded = summaryExpanded_;
   s->onBackgroundTap = [this] {
-    container().read(hapticServiceProvider.notifier())->lightImpact();
+    startTask("stripe_api_bottom_sheet: container",
+              container().read(hapticServiceProvider.notifier())->lightImpact());
     setSummaryExpanded(true);
   };
   // Out of the panel at once, deleted once the event that got here is done.
@@ -667,7 +673,7 @@ void StripeApiBottomSheet::buildSummary() {
   bp.throttleDuration = Milliseconds(500);
   bp.textStyle = text.title.withColor(colors.textInverse);
   bp.isLoading = loading_;
-  bp.onPressed = [this] { handlePayment(); };
+  bp.onPressed = [this] { startTask("stripe_api_bottom_sheet: handlePayment", handlePayment()); };
   pay_ = new QeltButton(bp, body, *clock_);
   pay_->setObjectName("stripe_sheet.confirm_and_pay");
   pay_->setAccessibleName(st.confirmAndPay());
@@ -679,19 +685,25 @@ void StripeApiBottomSheet::buildSummary() {
   const AppTextStyle pressed = link.withColor(QColor(0xFF7FA9F1));
   ProviderContainer* c = &container();
   const auto& modal = t->pages().signUp().modal().content();
-  auto* agreement =
-      new InlineTextView({{st.agreeTermsPrefix(), muted, std::nullopt, {}},
-                          animatedTextSpan(modal.at(1), link, pressed,
-                                           [c] { TermsOfServiceRoute{}.push(*c->read(routerProvider)); }),
-                          // Two links in a row would run together in languages that do not
-                          // bracket their titles.
-                          {QStringLiteral(" "), muted, std::nullopt, {}},
-                          animatedTextSpan(modal.at(3), link, pressed,
-                                           [c] { PrivacyPolicyRoute{}.push(*c->read(routerProvider)); }),
-                          {modal.at(2), muted, std::nullopt, {}},
-                          animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
-                                           [this, c] { showAutoRenewPolicyBottomSheet(this, *c); })},
-                         body);
+  auto* agreement = new InlineTextView(
+      {{st.agreeTermsPrefix(), muted, std::nullopt, {}},
+       animatedTextSpan(modal.at(1), link, pressed,
+                        [c] {
+                          startTask("stripe_api_bottom_sheet: TermsOfServiceRoute{}.push(*c-",
+                                    TermsOfServiceRoute{}.push(*c->read(routerProvider)));
+                        }),
+       // Two links in a row would run together in languages that do not
+       // bracket their titles.
+       {QStringLiteral(" "), muted, std::nullopt, {}},
+       animatedTextSpan(modal.at(3), link, pressed,
+                        [c] {
+                          startTask("stripe_api_bottom_sheet: PrivacyPolicyRoute{}.push(*c->",
+                                    PrivacyPolicyRoute{}.push(*c->read(routerProvider)));
+                        }),
+       {modal.at(2), muted, std::nullopt, {}},
+       animatedTextSpan(t->pages().purchase().tips().termsLink(), link, pressed,
+                        [this, c] { showAutoRenewPolicyBottomSheet(this, *c); })},
+      body);
   agreement->setObjectName("stripe_sheet.agreement");
   agreement->setAlignment(Qt::AlignHCenter);
   col->addWidget(agreement);

@@ -7,6 +7,7 @@
 #include "feature/membership/data/plans.h"
 #include "feature/membership/data/stripe_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -19,7 +20,8 @@ PlanData StripeController::build() {
 
 void StripeController::select(const PlanData& plan) {
   // The write runs synchronously up to its end; nothing here waits for it.
-  ref().read(Preferences::selectedPlanId.notifier())->update(plan.membershipType);
+  startTask("stripe_controller: ref",
+            ref().read(Preferences::selectedPlanId.notifier())->update(plan.membershipType));
 }
 
 QCoro::Task<bool> StripeController::createCheckoutSession(bool subscription) {

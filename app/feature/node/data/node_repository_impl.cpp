@@ -11,6 +11,7 @@
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
 #include "feature/tunnel/data/node_failure.h"
+#include "platform/async/detached_task.h"
 #include "platform/rest/rest_error.h"
 
 namespace zorva {
@@ -75,7 +76,9 @@ QCoro::Task<> NodeRepositoryImpl::waitForTokenRefreshIfNeeded() {
   co_await controller->refreshFuture();
 }
 
-void NodeRepositoryImpl::startPreload() { preloadServerConfigCache(shared_from_this()); }
+void NodeRepositoryImpl::startPreload() {
+  startTask("node_repository_impl: preloadServerConfigCache", preloadServerConfigCache(shared_from_this()));
+}
 
 QCoro::Task<> NodeRepositoryImpl::applyPreload(Self self,
                                                std::shared_ptr<const std::vector<ServerModel>> servers,
@@ -138,7 +141,8 @@ void NodeRepositoryImpl::refreshServerConfigInBackground() {
   const int revision = currentSessionRevision();
   std::weak_ptr<NodeRepositoryImpl> weak = weak_from_this();
   QTimer::singleShot(0, [weak, revision] {
-    if (auto self = weak.lock()) backgroundServerRefresh(self, revision);
+    if (auto self = weak.lock())
+      startTask("node_repository_impl: backgroundServerRefresh", backgroundServerRefresh(self, revision));
   });
 }
 
@@ -164,7 +168,7 @@ QCoro::Task<std::vector<NodeModel>> NodeRepositoryImpl::getNodeList() {
   try {
     std::vector<NodeModel> nodes = nodeDao_.getNodeModelsNow();
     if (!nodes.empty()) {
-      backgroundListRefresh(self);
+      startTask("node_repository_impl: backgroundListRefresh", backgroundListRefresh(self));
       co_return nodes;
     }
     co_await refreshWithLock();

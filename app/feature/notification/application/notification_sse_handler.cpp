@@ -4,6 +4,7 @@
 #include "core/network/sse_client.h"
 #include "core/notification/local_notification_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -13,7 +14,7 @@ NotificationSseHandler::NotificationSseHandler(ProviderContainer& container) {
   static const Logger log(QStringLiteral("NotificationSseHandler"));
   subscription_ = container.read(sseClientProvider)->events().listen([c](const SseEvent& event) {
     if (event.kind != SseEvent::Kind::notification) return;
-    handleNotificationEvent(c, &log);
+    startTask("notification_sse_handler: handleNotificationEvent", handleNotificationEvent(c, &log));
   });
 }
 

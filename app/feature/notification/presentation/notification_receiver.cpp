@@ -5,6 +5,7 @@
 #include "core/error/feature_not_available.h"
 #include "core/notification/local_notification_service.h"
 #include "core/router/outside_locations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -50,7 +51,8 @@ NotificationReceiver::NotificationReceiver(ProviderContainer& container, QObject
       receiverLog().error("notification tap failed", std::current_exception());
       return;
     }
-    handleNotificationTap(response, std::move(hooks));
+    startTask("notification_receiver: handleNotificationTap",
+              handleNotificationTap(response, std::move(hooks)));
   });
 }
 

@@ -7,6 +7,7 @@
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "feature/ticket/data/diagnose_log.h"
+#include "platform/async/detached_task.h"
 #include "platform/rest/rest_error.h"
 
 namespace zorva {
@@ -218,7 +219,7 @@ QCoro::Task<> TicketRepositoryImpl::replyByUser(std::int64_t ticketId, UserReply
       Logger::logPlatformDispatcherError(std::current_exception());
     }
   }
-  mergeAfterReply(self, ticketId);
+  startTask("ticket_repository_impl: mergeAfterReply", mergeAfterReply(self, ticketId));
 }
 
 QCoro::Task<> TicketRepositoryImpl::deleteMessage(std::int64_t messageId) {

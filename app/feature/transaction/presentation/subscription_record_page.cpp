@@ -18,6 +18,7 @@
 #include "feature/transaction/presentation/transaction_display.h"
 #include "feature/transaction/presentation/transaction_list_item.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -86,20 +87,20 @@ void SubscriptionRecordPage::build() {
   made.createdAt = QDateTime::currentDateTime();
   showForm("skeleton", &made);
   auto controller = container().read(transactionControllerProvider.notifier());
-  [](QPointer<SubscriptionRecordPage> self, std::shared_ptr<TransactionController> controller, std::int64_t id,
-     int lookup, ContainerHandle container) -> QCoro::Task<> {
-    const auto result = co_await controller->getTransactionById(id);
-    // A later build started its own lookup; or the container the page reads
-    // went while the answer was on its way.
-    if (!self || self->lookup_ != lookup || container.isGone()) co_return;
-    if (result.isError())
-      self->showForm("failed", nullptr);
-    else
-      {
-      const auto found = result.valueOrNull();
-      self->showForm("detail", &*found);
-    }
-  }(this, std::move(controller), transactionId_, lookup, container().handle());
+  startTask("subscription_record_page: lookup",
+            [](QPointer<SubscriptionRecordPage> self, std::shared_ptr<TransactionController> controller,
+               std::int64_t id, int lookup, ContainerHandle container) -> QCoro::Task<> {
+              const auto result = co_await controller->getTransactionById(id);
+              // A later build started its own lookup; or the container the page reads
+              // went while the answer was on its way.
+              if (!self || self->lookup_ != lookup || container.isGone()) co_return;
+              if (result.isError())
+                self->showForm("failed", nullptr);
+              else {
+                const auto found = result.valueOrNull();
+                self->showForm("detail", &*found);
+              }
+            }(this, std::move(controller), transactionId_, lookup, container().handle()));
 }
 
 void SubscriptionRecordPage::showForm(const QString& bodyCase, const TransactionModel* transaction) {

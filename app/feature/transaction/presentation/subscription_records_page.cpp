@@ -20,6 +20,7 @@
 #include "feature/transaction/presentation/transaction_list_item.h"
 #include "feature/transaction/presentation/transaction_pagination_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -72,7 +73,8 @@ void SubscriptionRecordsPage::loadMore() {
   const auto orders = container().read(transactionControllerProvider);
   // Nothing to page after before the first rows arrived.
   if (orders.isLoading() && !orders.hasValue()) return;
-  container().read(transactionPaginationControllerProvider.notifier())->loadMore();
+  startTask("subscription_records_page: container",
+            container().read(transactionPaginationControllerProvider.notifier())->loadMore());
 }
 
 void SubscriptionRecordsPage::build() {
@@ -101,9 +103,13 @@ void SubscriptionRecordsPage::build() {
       bodyCase_ = "empty";
       const auto& e = t->pages().membershipTransaction().empty();
       ProviderContainer* c = &container();
-      next = new QeltEmptyState({QStringLiteral("assets/animation/no_data.lottie"), e.title(), e.subtitle(),
-                                 e.button(), [c] { MembershipCenterRoute{}.push(*c->read(routerProvider)); }},
-                                nullptr, *clock_);
+      next = new QeltEmptyState(
+          {QStringLiteral("assets/animation/no_data.lottie"), e.title(), e.subtitle(), e.button(),
+           [c] {
+             startTask("subscription_records_page: MembershipCenterRoute{}.push(*",
+                       MembershipCenterRoute{}.push(*c->read(routerProvider)));
+           }},
+          nullptr, *clock_);
     } else {
       bodyCase_ = "list";
       next = buildContent(list, pagination.isLoadingMore, true);
@@ -140,7 +146,7 @@ QWidget* SubscriptionRecordsPage::buildContent(const std::vector<TransactionMode
       onTap = [c, id] {
         SubscriptionRecordRoute r;
         r.transactionId = id;
-        r.push(*c->read(routerProvider));
+        startTask("subscription_records_page: push", r.push(*c->read(routerProvider)));
       };
     column->addWidget(new TransactionListItem(*it, *t, std::move(onTap), content));
   }

@@ -1,6 +1,7 @@
 #include "feature/transaction/presentation/transaction_controller.h"
 
 #include "core/paging/first_page_sync.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -30,7 +31,7 @@ Stream<TransactionController::List> TransactionController::build() {
     forward(run);
   } else {
     firstPageRefreshed_ = true;
-    loadFirstPage(run);
+    startTask("transaction_controller: loadFirstPage", loadFirstPage(run));
   }
   return run->out.stream();
 }

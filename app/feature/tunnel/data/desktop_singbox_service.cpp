@@ -2,6 +2,7 @@
 
 #include "core/error/service_error_handler.h"
 #include "feature/tunnel/data/leaf_config_source.h"
+#include "platform/async/detached_task.h"
 #include "platform/async/microtask.h"
 
 namespace zorva {
@@ -269,14 +270,14 @@ void DesktopSingboxService::onPumpFailed(LeafServiceSession* key, std::exception
   statusSubject_.add(CoreStatus::disconnected);
   logger().warning("Leaf daemon event stream disconnected", LogError(error));
   emitAlert(ServiceAlertFailure::startServiceFailed(exceptionText(error)).clone());
-  closeClient(shared_from_this(), broken);
+  startTask("desktop_singbox_service: closeClient", closeClient(shared_from_this(), broken));
   scheduleReconnect();
 }
 
 void DesktopSingboxService::scheduleReconnect() {
   if (reconnecting_) return;
   reconnecting_ = true;
-  reconnectLoop(weak_from_this(), clock_);
+  startTask("desktop_singbox_service: reconnectLoop", reconnectLoop(weak_from_this(), clock_));
 }
 
 QCoro::Task<> DesktopSingboxService::reconnectLoop(std::weak_ptr<Self> weak, Clock* clock) {
@@ -357,7 +358,7 @@ class StateWatchSource : public detail::StreamSource<T> {
     // the subject's values follow once it has ended.
     scheduleMicrotask([watch, subject = subject_, prepare = prepare_, listener] {
       if (watch->cancelled) return;
-      run(watch, subject, prepare, listener);
+      startTask("desktop_singbox_service: run", run(watch, subject, prepare, listener));
     });
     return Subscription([watch] {
       watch->cancelled = true;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/directories/app_directories.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -110,7 +111,7 @@ SmartRulesetInstaller::Install SmartRulesetInstaller::startInstall(const QString
   Install install{Completer<>(), code, ++nextInstallId_};
   running_ = install;
   clearFailureFor(code);
-  runInstall(shared_from_this(), install);
+  startTask("smart_ruleset_installer: runInstall", runInstall(shared_from_this(), install));
   return install;
 }
 
@@ -256,7 +257,8 @@ QCoro::Task<SmartRulesetPreparationStatus> SmartRulesetInstaller::prepareWork(st
 }
 
 void SmartRulesetInstaller::warmUpForCountry(const QString& code) {
-  warmUpWork(shared_from_this(), normalizeCountryCode(code));
+  startTask("smart_ruleset_installer: warmUpWork",
+            warmUpWork(shared_from_this(), normalizeCountryCode(code)));
 }
 
 QCoro::Task<> SmartRulesetInstaller::warmUpWork(std::shared_ptr<Self> self, QString code) {

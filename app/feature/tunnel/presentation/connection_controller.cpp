@@ -20,8 +20,9 @@
 #include "feature/tunnel/presentation/map_controller.h"
 #include "feature/user/data/user_service.h"
 #include "gen/translations.h"
-#include "platform/os/window_manager.h"
+#include "platform/async/detached_task.h"
 #include "platform/async/time_limit.h"
+#include "platform/os/window_manager.h"
 
 namespace zorva {
 namespace {
@@ -119,14 +120,17 @@ QCoro::Task<ConnectionState> ConnectionController::build() {
 
   r.watch(authNotifierProvider);
   const AuthState auth = co_await readFuture(r.container(), authNotifierProvider);
-  if (auth.isAuthenticated) warmUpTokenCache(r.read(tokenRefreshControllerProvider), weak);
+  if (auth.isAuthenticated)
+    startTask("connection_controller: warmUpTokenCache",
+              warmUpTokenCache(r.read(tokenRefreshControllerProvider), weak));
 
   auto nodes = r.read(connectionNodeSourceProvider);
-  warmUpRulesetsAfterCountryUpdate(nodes, r.read(smartRulesetInstallerProvider),
-                                   r.read(leafRuntimePlatformProvider), weak, [weak, generation] {
-                                     auto s = weak.lock();
-                                     return s && s->buildGeneration_ == generation;
-                                   });
+  startTask("connection_controller: warmUpRulesetsAfterCountryUpdate",
+            warmUpRulesetsAfterCountryUpdate(nodes, r.read(smartRulesetInstallerProvider),
+                                             r.read(leafRuntimePlatformProvider), weak, [weak, generation] {
+                                               auto s = weak.lock();
+                                               return s && s->buildGeneration_ == generation;
+                                             }));
   auto nodeTask = initialActiveNode(nodes, weak);
   const CoreStatus first = co_await std::move(firstStatus);
   const NodeModel node = co_await std::move(nodeTask);
@@ -507,8 +511,9 @@ void ConnectionController::handleCoreStatusUpdate(CoreStatus status) {
   update(changes);
   if (globalModeSwitchEnded || switchEndedByDisconnection) schedulePendingCountryReload();
   if (shown == CoreStatus::connected && s->connectionStatus != CoreStatus::connected)
-    countConnection(ref().read(Preferences::connectionTimes.notifier()),
-                    ref().read(Preferences::connectionTimes));
+    startTask("connection_controller: countConnection",
+              countConnection(ref().read(Preferences::connectionTimes.notifier()),
+                              ref().read(Preferences::connectionTimes)));
 }
 
 void ConnectionController::resetAfterLogout() {
@@ -555,7 +560,8 @@ QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Se
     showErrorToastNoContext(ConnectivityFailure::noConnection().present(*ref().read(translationsProvider)));
     co_return;
   }
-  if (how.useHaptics) ref().read(hapticServiceProvider.notifier())->mediumImpact();
+  if (how.useHaptics)
+    startTask("connection_controller: ref", ref().read(hapticServiceProvider.notifier())->mediumImpact());
   auto sheet = ref().read(draggableSheetProvider.notifier());
   if (how.collapseSheet) sheet->collapse();
   const int previousId = ref().read(Preferences::activeNodeId);
@@ -789,7 +795,7 @@ void ConnectionController::schedulePendingCountryReload() {
   if (!pendingCountryCode_ || isDrainingCountryReload_ || currentCoreOperationId_ ||
       globalModeSwitchInFlight_)
     return;
-  drainPendingCountryReload();
+  startTask("connection_controller: drainPendingCountryReload", drainPendingCountryReload());
 }
 
 QCoro::Task<> ConnectionController::drainPendingCountryReload() {
@@ -843,7 +849,9 @@ const Provider<std::function<void()>> purchaseSheetOpenerProvider("purchaseSheet
   // existence here would push onto a navigator nobody sees.
   return std::function<void()>([c] {
     if (!c->exists(routerProvider)) return;
-    if (auto router = c->read(routerProvider)) PurchaseBottomSheetRoute{}.push(*router);
+    if (auto router = c->read(routerProvider))
+      startTask("connection_controller: PurchaseBottomSheetRoute{}.pus",
+                PurchaseBottomSheetRoute{}.push(*router));
   });
 });
 

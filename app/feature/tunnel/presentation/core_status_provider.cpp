@@ -2,6 +2,7 @@
 
 #include "core/haptic/haptic_service.h"
 #include "feature/tunnel/data/singbox_service.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -13,7 +14,7 @@ const StreamProvider<CoreStatus> coreStatusProvider(
       std::weak_ptr<HapticService> weakHaptic = haptic;
       return singbox->watchStatus().map([weakHaptic](const CoreStatus& status) {
         if (status == CoreStatus::connected) {
-          if (auto h = weakHaptic.lock()) h->heavyImpact();
+          if (auto h = weakHaptic.lock()) startTask("core_status_provider: heavyImpact", h->heavyImpact());
         }
         return status;
       });

@@ -22,6 +22,7 @@
 #include "feature/user/presentation/account_deletion_texts.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/sheet_route.h"
 
 namespace zorva {
@@ -225,7 +226,9 @@ AccountDeletionConfirmPage::AccountDeletionConfirmPage(
                     split->after.toHtmlEscaped());
       ProviderContainer* pc = &container_;
       connect(text, &QLabel::linkActivated, this, [pc](const QString&) {
-        if (auto router = pc->read(routerProvider)) PrivacyPolicyRoute{}.push(*router);
+        if (auto router = pc->read(routerProvider))
+          startTask("account_deletion_pages: PrivacyPolicyRoute{}.push(*rou",
+                    PrivacyPolicyRoute{}.push(*router));
       });
     }
     row->addWidget(text, 1);
@@ -243,7 +246,9 @@ AccountDeletionConfirmPage::AccountDeletionConfirmPage(
   QeltButtonParams sp;
   sp.text = cf.primaryButton();
   sp.size = ButtonSize::large;
-  sp.onPressed = [this] { runSubmit(QPointer<AccountDeletionConfirmPage>(this)); };
+  sp.onPressed = [this] {
+    startTask("account_deletion_pages: runSubmit", runSubmit(QPointer<AccountDeletionConfirmPage>(this)));
+  };
   submit_ = new QeltButton(sp);
   submit_->setObjectName("account_deletion_confirm.submit");
   bc->addWidget(submit_);
@@ -312,7 +317,7 @@ void AccountDeletionVerificationPage::build() {
   fp.email = email;
   QPointer<AccountDeletionVerificationPage> self(this);
   fp.onCompleted = [self](const QString& code) {
-    if (self) self->onPinCodeCompleted(code);
+    if (self) startTask("account_deletion_pages: onPinCodeCompleted", self->onPinCodeCompleted(code));
   };
   ProviderContainer* c = &container();
   fp.onResend = [c]() -> QCoro::Task<bool> {

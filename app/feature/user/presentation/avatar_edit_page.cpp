@@ -21,6 +21,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -82,8 +83,9 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
   tp.setColor(QPalette::WindowText, Qt::white);
   title->setPalette(tp);
   bar->addWidget(title, 1);
-  auto* save =
-      barText(av.done(), Qt::white, editorTap(clock, [this] { runCrop(QPointer<AvatarEditPage>(this)); }));
+  auto* save = barText(av.done(), Qt::white, editorTap(clock, [this] {
+                         startTask("avatar_edit_page: runCrop", runCrop(QPointer<AvatarEditPage>(this)));
+                       }));
   save->setObjectName("avatar_edit.save");
   bar->addWidget(save);
   auto* barBox = new QWidget();
@@ -117,7 +119,7 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
 
   allowed_ = avatarSourceAllowed(container, avatarPath);
   if (allowed_) {
-    editor_->load(avatarPath);
+    startTask("avatar_edit_page: load", editor_->load(avatarPath));
   } else {
     pageLog().warning(QStringLiteral("Refusing an avatar source outside the temporary directory"));
     editor_->loadBytes({});

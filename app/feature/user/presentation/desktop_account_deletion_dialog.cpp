@@ -28,6 +28,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -275,7 +276,9 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
       text->setObjectName("desktop_account_deletion.privacy_link");
       ProviderContainer* container = &container_;
       connect(text, &QLabel::linkActivated, this, [container](const QString&) {
-        if (auto router = container->read(routerProvider)) PrivacyPolicyRoute{}.push(*router);
+        if (auto router = container->read(routerProvider))
+          startTask("desktop_account_deletion_dialog: PrivacyPolicyRoute{}.push(*rou",
+                    PrivacyPolicyRoute{}.push(*router));
       });
     } else {
       text->setText(sentence);
@@ -298,7 +301,11 @@ QWidget* DesktopAccountDeletionDialog::buildConfirmation() {
   cancel->setObjectName("desktop_account_deletion.cancel");
   auto* confirm = stageButton(
       t->pages().dialog().common().confirm(), true,
-      [this] { runSend(QPointer<DesktopAccountDeletionDialog>(this)); }, 94);
+      [this] {
+        startTask("desktop_account_deletion_dialog: runSend",
+                  runSend(QPointer<DesktopAccountDeletionDialog>(this)));
+      },
+      94);
   confirm->setObjectName("desktop_account_deletion.confirm");
   auto p = confirm->params();
   p.enabled = confirmed_ && !sendingCode_;
@@ -338,7 +345,7 @@ QWidget* DesktopAccountDeletionDialog::buildVerification() {
   col->addWidget(desc);
   QPointer<DesktopAccountDeletionDialog> self(this);
   auto* pin = new ui::ZorvaPinCode(true, [self](const QString& code) {
-    if (self) self->verifyCode(code);
+    if (self) startTask("desktop_account_deletion_dialog: verifyCode", self->verifyCode(code));
   });
   pin->setObjectName("desktop_account_deletion.pin_code");
   pin->input()->field()->setAccessibleName(su.inputCodeToValidate());

@@ -21,6 +21,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -249,7 +250,9 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   actions->addStretch(1);
   auto* cancel = actionButton(av.cancel(), false, [this] { close(false); });
   cancel->setObjectName("desktop_avatar_editor_cancel");
-  save_ = actionButton(av.done(), true, [this] { runSave(QPointer<DesktopAvatarEditDialog>(this)); });
+  save_ = actionButton(av.done(), true, [this] {
+    startTask("desktop_avatar_edit_dialog: runSave", runSave(QPointer<DesktopAvatarEditDialog>(this)));
+  });
   save_->setObjectName("desktop_avatar_editor_save");
   actions->addWidget(cancel);
   actions->addWidget(save_);
@@ -262,7 +265,7 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   // The editors read only the picker's copy in the temporary folder.
   allowed_ = avatarSourceAllowed(container, imagePath);
   if (allowed_) {
-    editor_->load(imagePath);
+    startTask("desktop_avatar_edit_dialog: load", editor_->load(imagePath));
   } else {
     dialogLog().warning(QStringLiteral("Refusing an avatar source outside the temporary directory"));
     editor_->loadBytes({});

@@ -15,6 +15,7 @@
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/provider_scope.h"
 
@@ -120,7 +121,7 @@ void DesktopLogoutDialog::build() {
   fp.size = ButtonSize::large;
   fp.width = 90;
   fp.textStyle = textOf(this).title.withColor(c.textInverse);
-  fp.onPressed = [this] { logout(); };
+  fp.onPressed = [this] { startTask("desktop_logout_dialog: logout", logout()); };
   auto* confirm = new QeltButton(fp);
   confirm->setObjectName("desktop_logout.confirm");
   confirm->setAccessibleName(fp.text);

@@ -17,6 +17,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -54,7 +55,7 @@ LogoutBottomSheet::LogoutBottomSheet(ProviderContainer& container, LogoutSheetAc
   col->addWidget(description_);
   QeltButtonParams cp;
   cp.size = ButtonSize::large;
-  cp.onPressed = [this] { confirm(); };
+  cp.onPressed = [this] { startTask("logout_bottom_sheet: confirm", confirm()); };
   confirm_ = new QeltButton(cp);
   confirm_->setObjectName("logout_sheet.confirm");
   confirm_->setFocusPolicy(Qt::StrongFocus);

@@ -28,6 +28,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/os/image_picker.h"
 
 namespace zorva {
@@ -161,7 +162,8 @@ void UserCenterPage::build() {
       auto* camera =
           glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
             HapticTap::play(scope, HapticFeedbackType::lightImpact);
-            if (self) self->cameraTaps_.call([self] { self->pickImage(); });
+            if (self)
+              self->cameraTaps_.call([self] { startTask("user_center_page: pickImage", self->pickImage()); });
           });
       camera->setObjectName("user_center.camera");
       camera->setParent(avatarBox);

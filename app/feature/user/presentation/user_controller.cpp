@@ -7,6 +7,7 @@
 #include "core/toast/toasts.h"
 #include "feature/app_icon/app_icon_sync.h"
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -72,7 +73,7 @@ QCoro::Task<UserModel> UserController::build() {
     run->subscription.cancel();
     run->first.completeError(BuildSuperseded());
   });
-  start(run, &ref().container());
+  startTask("user_controller: start", start(run, &ref().container()));
   auto first = run->first;
   co_return co_await first.wait();
 }
@@ -95,7 +96,7 @@ QCoro::Task<> UserController::start(std::shared_ptr<Run> run, ProviderContainer*
       auto r = weak.lock();
       if (!r || !r->alive) return;
       r->queue.push_back(item);
-      drain(r);
+      startTask("user_controller: drain", drain(r));
     });
   } catch (...) {
     error = std::current_exception();

@@ -18,6 +18,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -147,7 +148,8 @@ void UserInfoCard::setLinkPressed(bool pressed) {
 
 void UserInfoCard::open() {
   HapticTap::play(&container(), HapticFeedbackType::lightImpact);
-  if (auto router = container().read(routerProvider)) UserCenterRoute{}.push(*router);
+  if (auto router = container().read(routerProvider))
+    startTask("user_info_card: UserCenterRoute{}.push(*router", UserCenterRoute{}.push(*router));
 }
 
 void UserInfoCard::mousePressEvent(QMouseEvent* e) {

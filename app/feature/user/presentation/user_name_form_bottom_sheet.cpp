@@ -15,6 +15,7 @@
 #include "core/toast/toasts.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/pop_guard.h"
 
 namespace zorva {
@@ -48,7 +49,9 @@ UserNameFormBottomSheet::UserNameFormBottomSheet(ProviderContainer& container, s
   QeltButtonParams sp;
   sp.text = un.save();
   sp.size = ButtonSize::large;
-  sp.onPressed = [this] { runSubmit(QPointer<UserNameFormBottomSheet>(this)); };
+  sp.onPressed = [this] {
+    startTask("user_name_form_bottom_sheet: runSubmit", runSubmit(QPointer<UserNameFormBottomSheet>(this)));
+  };
   save_ = new QeltButton(sp);
   save_->setObjectName("user_name_sheet.save");
   save_->setAccessibleName(sp.text);

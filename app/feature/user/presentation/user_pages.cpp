@@ -7,6 +7,7 @@
 #include "feature/user/presentation/logout_bottom_sheet.h"
 #include "feature/user/presentation/user_center_page.h"
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -24,17 +25,17 @@ void registerUserPages(RoutePageRegistry& registry) {
       registry, [](const AccountDeletionReasonRoute&, const PageContext& c) -> QWidget* {
         Router* r = &c.router;
         return new AccountDeletionReasonPage(c.container, [r](AccountDeletionFlowData flow) {
-          r->push(AccountDeletionConfirmRoute::kPath, std::any(flow));
+          startTask("user_pages: push", r->push(AccountDeletionConfirmRoute::kPath, std::any(flow)));
         });
       });
   registerPage<AccountDeletionConfirmRoute>(
       registry, [](const AccountDeletionConfirmRoute& route, const PageContext& c) -> QWidget* {
         Router* r = &c.router;
-        return new AccountDeletionConfirmPage(c.container, flowOf(route.extra),
-                                              [r](std::optional<AccountDeletionFlowData> flow) {
-                                                r->push(AccountDeletionVerificationRoute::kPath,
-                                                        flow ? std::any(*flow) : std::any());
-                                              });
+        return new AccountDeletionConfirmPage(
+            c.container, flowOf(route.extra), [r](std::optional<AccountDeletionFlowData> flow) {
+              startTask("user_pages: push", r->push(AccountDeletionVerificationRoute::kPath,
+                                                    flow ? std::any(*flow) : std::any()));
+            });
       });
   registerPage<AccountDeletionVerificationRoute>(
       registry, [](const AccountDeletionVerificationRoute& route, const PageContext& c) -> QWidget* {
@@ -57,13 +58,19 @@ void registerUserPages(RoutePageRegistry& registry) {
     a.onBack = [r] {
       if (r->canPop()) r->pop();
     };
-    a.onEditName = [r] { UserNameEditFormRoute{}.push(*r); };
-    a.onDeleteAccount = [r] { AccountDeletionReasonRoute{}.push(*r); };
-    a.onMembership = [r] { PurchaseBottomSheetRoute{}.push(*r); };
+    a.onEditName = [r] {
+      startTask("user_pages: UserNameEditFormRoute{}.push(*", UserNameEditFormRoute{}.push(*r));
+    };
+    a.onDeleteAccount = [r] {
+      startTask("user_pages: AccountDeletionReasonRoute{}.p", AccountDeletionReasonRoute{}.push(*r));
+    };
+    a.onMembership = [r] {
+      startTask("user_pages: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*r));
+    };
     a.onEditAvatar = [r](QString path) {
       AvatarEditRoute route;
       route.avatarPath = std::move(path);
-      route.push(*r);
+      startTask("user_pages: push", route.push(*r));
     };
     return new UserCenterPage(c.container, std::move(a));
   });

@@ -4,6 +4,7 @@
 #include "core/logger/error_hooks.h"
 #include "core/logger/logger.h"
 #include "core/logger/logger_controller.h"
+#include "platform/async/detached_task.h"
 #include "platform/async/microtask.h"
 #include "platform/async/platform_error.h"
 
@@ -95,6 +96,23 @@ TEST(LoggerTest, InstalledHooksLogWhatAMicrotaskThrows) {
   ASSERT_EQ(printer->records.size(), 1u);
   EXPECT_EQ(printer->records[0].loggerName, "app");
   EXPECT_EQ(printer->records[0].message, "PlatformDispatcherError: rebuild failed");
+  setPlatformErrorHook({});
+  Logger::setPrinter(nullptr, LogLevel::all);
+}
+
+TEST(LoggerTest, InstalledHooksLogAFailedStartedTaskOnceWithItsName) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  Logger::setPrinter(printer, LogLevel::all);
+  installErrorHooks();
+  startTask("profile refresh", []() -> QCoro::Task<> {
+    throw std::runtime_error("summary unreadable");
+    co_return;
+  }());
+  ASSERT_EQ(printer->records.size(), 1u);
+  EXPECT_EQ(printer->records[0].loggerName, "app");
+  EXPECT_EQ(printer->records[0].level, LogLevel::error);
+  EXPECT_EQ(printer->records[0].message,
+            "PlatformDispatcherError: Task profile refresh failed: summary unreadable");
   setPlatformErrorHook({});
   Logger::setPrinter(nullptr, LogLevel::all);
 }

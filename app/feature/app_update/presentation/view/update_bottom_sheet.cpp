@@ -14,6 +14,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/pop_guard.h"
 #include "platform/ui/sheet_route.h"
 
@@ -194,7 +195,7 @@ void UpdateBottomSheet::runAndClose(const std::function<QCoro::Task<bool>()>& ac
     ui::ZorvaDialogRoute* route = sheet->route_ ? sheet->route_.data() : ui::ZorvaDialogRoute::of(sheet);
     if (route) route->pop(QVariant(true));
   };
-  run(QPointer<UpdateBottomSheet>(this), action);
+  startTask("update_bottom_sheet: run", run(QPointer<UpdateBottomSheet>(this), action));
 }
 
 bool UpdateBottomSheet::eventFilter(QObject* watched, QEvent* e) {

@@ -10,6 +10,7 @@
 #include "feature/app_update/presentation/update_reminder_controller.h"
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -35,7 +36,8 @@ UpdateReminderPresentationHost::UpdateReminderPresentationHost(ProviderContainer
         c->logger().error("Update reminder start failed", std::current_exception());
       }
     };
-    run(self->container_->read(updateReminderControllerProvider.notifier()));
+    startTask("update_reminder_presentation_host: run",
+              run(self->container_->read(updateReminderControllerProvider.notifier())));
   });
 }
 
@@ -92,7 +94,7 @@ void UpdateReminderPresentationHost::showPendingSheet() {
     host->route_ = nullptr;
     host->showPendingSheet();
   };
-  watch(self, route_->result());
+  startTask("update_reminder_presentation_host: watch", watch(self, route_->result()));
 }
 
 void UpdateReminderPresentationHost::showToast(UpdateToast toast) {

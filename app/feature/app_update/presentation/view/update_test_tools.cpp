@@ -19,6 +19,7 @@
 #include "feature/app_update/presentation/update_reminder_state.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/sheet_route.h"
 
 namespace zorva {
@@ -266,7 +267,7 @@ NotificationExamplePage::NotificationExamplePage(ProviderContainer& container, Q
         Logger(QStringLiteral("NotificationExample")).error("notification example failed", std::current_exception());
       }
     };
-    run(std::move(work));
+    startTask("update_test_tools: run", run(std::move(work)));
   };
   body->addWidget(button(QStringLiteral("显示简单通知"), [weak, detached] {
     detached([weak]() -> QCoro::Task<> {

@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "feature/membership/presentation/quota_navigation_helper.h"
 #include "feature/user/presentation/user_controller.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
 
@@ -43,7 +44,7 @@ const Provider<std::shared_ptr<ConnectGate>> connectGateProvider(
 
 void handleUnauthorized(ProviderContainer& container) {
   auto router = container.read(routerProvider);
-  if (router) SignUpRoute{}.push(*router);
+  if (router) startTask("connect_gate: SignUpRoute{}.push(*router)", SignUpRoute{}.push(*router));
 }
 
 bool connectBlockedByQuota(ProviderContainer& container, QWidget* context) {

@@ -13,6 +13,7 @@
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -124,8 +125,12 @@ void ConnectionCard::build() {
 void ConnectionCard::act() {
   auto controller = container().read(connectionControllerProvider.notifier());
   switch (content_.action) {
-    case ConnectionHeaderAction::retry: controller->refresh(); return;
-    case ConnectionHeaderAction::disconnect: controller->handleConnectionButtonTap(); return;
+    case ConnectionHeaderAction::retry:
+      startTask("connection_card: refresh", controller->refresh());
+      return;
+    case ConnectionHeaderAction::disconnect:
+      startTask("connection_card: handleConnectionButtonTap", controller->handleConnectionButtonTap());
+      return;
     case ConnectionHeaderAction::connect: {
       const auto auth = container().read(authNotifierProvider);
       if (!auth.valueOrNull() || !auth.valueOrNull()->isAuthenticated) {
@@ -133,7 +138,7 @@ void ConnectionCard::act() {
         return;
       }
       if (connectBlockedByQuota(container(), this)) return;
-      controller->handleConnectionButtonTap();
+      startTask("connection_card: handleConnectionButtonTap", controller->handleConnectionButtonTap());
       return;
     }
     case ConnectionHeaderAction::loading: return;

@@ -25,6 +25,7 @@
 #include "foundation/theme/zorva_navigation_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -309,7 +310,8 @@ void DesktopServerPane::connectNode(const NodeModel& node) {
   }
   if (node.color == NodeStatusColor::grey) return;
   if (connectBlockedByQuota(container(), this)) return;
-  container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+  startTask("desktop_server_pane: container",
+            container().read(connectionControllerProvider.notifier())->handleNodeListTap(node));
 }
 
 }  // namespace zorva

@@ -20,6 +20,7 @@
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
 
@@ -41,7 +42,9 @@ DesktopSplitTunnelingReminder::DesktopSplitTunnelingReminder(ProviderContainer& 
   ap.textStyle = textOf(this).linkSmall.withColor(colorsOf(this).purple500);
   ap.onTap = [self] {
     if (!self) return;
-    if (auto router = self->container().read(routerProvider)) SplitTunnelingRoute{}.push(*router);
+    if (auto router = self->container().read(routerProvider))
+      startTask("desktop_split_tunneling_reminder: SplitTunnelingRoute{}.push(*ro",
+                SplitTunnelingRoute{}.push(*router));
   };
   action_ = new QeltTextButton(ap, this);
   action_->setObjectName(QStringLiteral("desktop_split_tunneling_reminder.action"));

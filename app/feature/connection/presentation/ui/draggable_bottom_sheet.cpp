@@ -21,6 +21,7 @@
 #include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -271,7 +272,9 @@ void DraggableBottomSheet::rebuildTiles(const std::vector<NodeModel>* nodes) {
             self->afterFrame([self] {
               if (self) self->setOffset(0);
             });
-            self->container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+            startTask(
+                "draggable_bottom_sheet: container",
+                self->container().read(connectionControllerProvider.notifier())->handleNodeListTap(node));
           },
           body_);
       tile->show();

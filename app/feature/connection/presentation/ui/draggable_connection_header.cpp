@@ -15,6 +15,7 @@
 #include "feature/tunnel/presentation/core_status_provider.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -116,17 +117,19 @@ void DraggableConnectionHeader::press() {
         return;
       }
       if (connectBlockedByQuota(container(), this)) return;
-      controller->handleConnectionButtonTap();
+      startTask("draggable_connection_header: handleConnectionButtonTap",
+                controller->handleConnectionButtonTap());
       return;
     }
     case ConnectionHeaderAction::disconnect:
       if (throughCore_)
-        controller->disconnectActiveCore();
+        startTask("draggable_connection_header: disconnectActiveCore", controller->disconnectActiveCore());
       else
-        controller->handleConnectionButtonTap();
+        startTask("draggable_connection_header: handleConnectionButtonTap",
+                  controller->handleConnectionButtonTap());
       return;
     case ConnectionHeaderAction::retry:
-      controller->refresh();
+      startTask("draggable_connection_header: refresh", controller->refresh());
       return;
     case ConnectionHeaderAction::loading:
       return;

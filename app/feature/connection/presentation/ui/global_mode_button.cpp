@@ -10,6 +10,7 @@
 #include "core/toast/toasts.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -61,7 +62,7 @@ void GlobalModeButton::build() {
   ProviderContainer* container = &this->container();
   p.onFeedback = [container] {
     try {
-      container->read(hapticServiceProvider.notifier())->lightImpact();
+      startTask("global_mode_button: read", container->read(hapticServiceProvider.notifier())->lightImpact());
     } catch (...) {
       // Haptics are best effort.
     }
@@ -70,7 +71,7 @@ void GlobalModeButton::build() {
   p.onChanged = [self](int index) {
     if (!self) return;
     self->throttler_.call([self, index] {
-      if (self) self->onModeTap(index == 1);
+      if (self) startTask("global_mode_button: onModeTap", self->onModeTap(index == 1));
     });
   };
   control_->setParams(std::move(p));

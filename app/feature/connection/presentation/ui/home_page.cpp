@@ -40,6 +40,7 @@
 #include "foundation/theme/zorva_curves.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
 #include "platform/router/router.h"
@@ -105,7 +106,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   unlock.icon = assets::svg::desktopUnlockBenefits;
   unlock.onPressed = [self] {
     if (!self) return;
-    if (auto router = self->container().read(routerProvider)) PurchaseBottomSheetRoute{}.push(*router);
+    if (auto router = self->container().read(routerProvider))
+      startTask("home_page: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*router));
   };
   unlock_ = new QeltButton(std::move(unlock), this);
   unlock_->setObjectName(QStringLiteral("desktop_unlock_benefits"));
@@ -115,7 +117,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   test.size = ButtonSize::mini;
   test.onPressed = [self] {
     if (!self) return;
-    if (auto router = self->container().read(routerProvider)) FeatureTestPageRoute{}.push(*router);
+    if (auto router = self->container().read(routerProvider))
+      startTask("home_page: FeatureTestPageRoute{}.push(*r", FeatureTestPageRoute{}.push(*router));
   };
   featureTest_ = new QeltButton(std::move(test), this);
   featureTest_->hide();
@@ -161,8 +164,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
     if (!self) return;
     auto& c = self->container();
     try {
-      c.read(Preferences::mapCenter.notifier())->update(center);
-      c.read(Preferences::mapZoom.notifier())->update(zoom);
+      startTask("home_page: read", c.read(Preferences::mapCenter.notifier())->update(center));
+      startTask("home_page: read", c.read(Preferences::mapZoom.notifier())->update(zoom));
     } catch (const std::exception&) {
       // No store (yet): the camera stays in memory only.
     }
@@ -213,7 +216,8 @@ void HomePage::showEvent(QShowEvent* e) {
   QPointer<HomePage> self(this);
   QTimer::singleShot(0, this, [self] {
     if (!self) return;
-    if (auto router = self->container().read(routerProvider)) OnboardingBottomSheetRoute{}.push(*router);
+    if (auto router = self->container().read(routerProvider))
+      startTask("home_page: OnboardingBottomSheetRoute{}.p", OnboardingBottomSheetRoute{}.push(*router));
   });
 }
 

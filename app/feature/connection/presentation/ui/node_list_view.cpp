@@ -11,6 +11,7 @@
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -65,7 +66,8 @@ void NodeListView::build() {
       auto* tile = new NodeListTile(container(), n, [self, c](const NodeModel& node) {
         // Close first: the switch runs on after the sheet has gone.
         if (self) popCurrentRoute(self);
-        c->read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+        startTask("node_list_view: read",
+                  c->read(connectionControllerProvider.notifier())->handleNodeListTap(node));
       });
       tile->setFixedHeight(NodeListTile::kHeight);
       rows->addWidget(tile);

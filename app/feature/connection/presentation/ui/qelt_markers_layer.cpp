@@ -21,6 +21,7 @@
 #include "foundation/theme/zorva_curves.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/map/map_view.h"
 
 namespace zorva {
@@ -133,7 +134,8 @@ void QeltMarkersLayer::tapMenuNode(const NodeModel& node) {
   }
   if (node.id != activeNodeId_.value_or(-1)) {
     if (connectBlockedByQuota(container(), this)) return;
-    container().read(connectionControllerProvider.notifier())->handleNodeListTap(node);
+    startTask("qelt_markers_layer: container",
+              container().read(connectionControllerProvider.notifier())->handleNodeListTap(node));
   }
   if (onExpanded_) onExpanded_(std::nullopt);
 }
@@ -577,7 +579,8 @@ void QeltMarkersLayer::connectGroup(int index) {
     toast(city ? "pages.home.connection.marker.cityAllBusy" : "pages.home.connection.marker.countryAllBusy");
     return;
   }
-  container().read(connectionControllerProvider.notifier())->handleMarkerLongPress(*best);
+  startTask("qelt_markers_layer: container",
+            container().read(connectionControllerProvider.notifier())->handleMarkerLongPress(*best));
 }
 
 }  // namespace zorva

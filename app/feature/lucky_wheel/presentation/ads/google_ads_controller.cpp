@@ -2,6 +2,7 @@
 
 #include "core/network/auth_notifier.h"
 #include "feature/user/presentation/user_controller.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -51,7 +52,7 @@ WatchAdsState GoogleAdsController::build() {
 }
 
 void GoogleAdsController::loadAndShowAd(WatchAdsErrorCallback onError, GoogleAdRewardCallback onReward) {
-  loadAndShow(std::move(onError), std::move(onReward));
+  startTask("google_ads_controller: loadAndShow", loadAndShow(std::move(onError), std::move(onReward)));
 }
 
 void GoogleAdsController::fail(const QString& errorText, WatchAdsError error,
@@ -135,7 +136,9 @@ QCoro::Task<bool> GoogleAdsController::ensureInitialized(WatchAdsErrorCallback o
   if (!initialization_) {
     Completer<bool> started;
     initialization_ = started;
-    startSdk(ref().read(ads::googleMobileAdsProvider), ref().read(googleAdsTestDeviceIdProvider), started);
+    startTask("google_ads_controller: startSdk",
+              startSdk(ref().read(ads::googleMobileAdsProvider), ref().read(googleAdsTestDeviceIdProvider),
+                       started));
   }
   auto initialization = *initialization_;
   std::exception_ptr error;

@@ -1,6 +1,7 @@
 #include "feature/lucky_wheel/presentation/ads/meta_ads_controller.h"
 
 #include "platform/ads/qelt_meta_audience_network/ad_rewarded_interstitial.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -32,7 +33,8 @@ WatchAdsState MetaAdsController::build() {
   std::weak_ptr<MetaAdsController> weak = this->self<MetaAdsController>();
   auto channels = ref().read(metaAdChannelsProvider);
   ref().onDispose([weak, channels] {
-    callWithoutWaiting(channels, true, &metaChannelLog());
+    startTask("meta_ads_controller: callWithoutWaiting",
+              callWithoutWaiting(channels, true, &metaChannelLog()));
     if (auto s = weak.lock()) {
       s->pendingReward_ = nullptr;
       s->pendingError_ = nullptr;
@@ -46,7 +48,8 @@ void MetaAdsController::loadAndShowAd(WatchAdsErrorCallback onError, std::functi
   pendingError_ = std::move(onError);
   if (state().isAdLoaded) {
     logger().debug("Showing preloaded Meta ad");
-    callWithoutWaiting(ref().read(metaAdChannelsProvider), false, &metaChannelLog());
+    startTask("meta_ads_controller: callWithoutWaiting",
+              callWithoutWaiting(ref().read(metaAdChannelsProvider), false, &metaChannelLog()));
   } else if (state().isLoading) {
     logger().debug("Ad is loading, will show when ready");
   } else {

@@ -2,6 +2,7 @@
 
 #include "core/notification/local_notification_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -31,7 +32,9 @@ void startSkippingTodayCheckInReminder(ProviderContainer& container, const Trans
   }
   // The logger belongs to a controller that may go before the call ends.
   static const Logger reminderLog(QStringLiteral("CheckInReminder"));
-  skipReminder(std::move(service), CheckInReminderTexts{texts.title(), texts.body()}, &reminderLog);
+  startTask(
+      "check_in_reminder_skip: skipReminder",
+      skipReminder(std::move(service), CheckInReminderTexts{texts.title(), texts.body()}, &reminderLog));
 }
 
 }  // namespace zorva

@@ -7,6 +7,7 @@
 #include "feature/lucky_wheel/presentation/ui/guide/lucky_wheel_guide.h"
 #include "feature/lucky_wheel/presentation/ui/page/lucky_wheel.h"
 #include "feature/lucky_wheel/presentation/ui/records/lottery_records.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -17,8 +18,12 @@ void registerLuckyWheelPages(RoutePageRegistry& registry) {
     a.onBack = [r] {
       if (r->canPop()) r->pop();
     };
-    a.onMembershipCentre = [r] { MembershipCenterRoute{}.push(*r); };
-    a.onRecords = [r] { LotteryRecordsRoute{}.push(*r); };
+    a.onMembershipCentre = [r] {
+      startTask("lucky_wheel_pages: MembershipCenterRoute{}.push(*", MembershipCenterRoute{}.push(*r));
+    };
+    a.onRecords = [r] {
+      startTask("lucky_wheel_pages: LotteryRecordsRoute{}.push(*r)", LotteryRecordsRoute{}.push(*r));
+    };
     return new LuckyWheel(c.container, std::move(a));
   });
   registerPage<LotteryRecordsRoute>(registry, [](const LotteryRecordsRoute&, const PageContext& c) -> QWidget* {
@@ -29,7 +34,9 @@ void registerLuckyWheelPages(RoutePageRegistry& registry) {
   });
   registerPage<LuckyWheelGuideRoute>(registry, [](const LuckyWheelGuideRoute&, const PageContext& c) -> QWidget* {
     Router* r = &c.router;
-    return new LuckyWheelGuide(c.container, [r] { LuckyWheelRoute{}.replace(*r); });
+    return new LuckyWheelGuide(c.container, [r] {
+      startTask("lucky_wheel_pages: LuckyWheelRoute{}.replace(*r)", LuckyWheelRoute{}.replace(*r));
+    });
   });
 }
 

@@ -11,6 +11,7 @@
 #include "core/toast/toasts.h"
 #include "feature/notification/presentation/controller/notification_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/state/provider_container.h"
 
@@ -37,14 +38,18 @@ QCoro::Task<> markReadDetached(ContainerHandle container, std::int64_t id, QPoin
 void activateNotification(ProviderContainer& container, const NotificationModel& notification,
                           QWidget* context, const NotificationPush& push) {
   QPointer<QWidget> alive(context);
-  if (!notification.isRead) markReadDetached(container.handle(), notification.id, alive);
+  if (!notification.isRead)
+    startTask("notification_activation: markReadDetached",
+              markReadDetached(container.handle(), notification.id, alive));
   const auto location = notification.getNavigationRoute();
   if (location && alive && push) push(*location);
 }
 
 NotificationPush routerPush(ProviderContainer& container) {
   ProviderContainer* c = &container;
-  return [c](const QString& location) { c->read(routerProvider)->push(location); };
+  return [c](const QString& location) {
+    startTask("notification_activation: read", c->read(routerProvider)->push(location));
+  };
 }
 
 }  // namespace zorva

@@ -9,6 +9,7 @@
 #include "core/error/app_failures.h"
 #include "core/error/http_exception_mapper.h"
 #include "feature/offline_map/data/application/archive_path_rules.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -50,7 +51,8 @@ QCoro::Task<QString> OfflineMapRepositoryImpl::downloadAndExtractMap(MapTheme th
   }
   auto done = std::make_shared<Completer<QString>>();
   pending_[theme] = done;
-  runOperation(shared_from_this(), theme, std::move(cancelToken), std::move(onProgress), done);
+  startTask("offline_map_repository_impl: runOperation",
+            runOperation(shared_from_this(), theme, std::move(cancelToken), std::move(onProgress), done));
   co_return co_await done->wait();
 }
 

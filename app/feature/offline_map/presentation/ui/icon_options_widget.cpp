@@ -17,6 +17,7 @@
 #include "feature/offline_map/presentation/ui/theme_picture.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -104,7 +105,7 @@ void IconOptionsWidget::build() {
 void IconOptionsWidget::tap() {
   if (selected_) return;
   ProviderContainer* c = &container();
-  c->read(hapticServiceProvider.notifier())->lightImpact();
+  startTask("icon_options_widget: read", c->read(hapticServiceProvider.notifier())->lightImpact());
   const LineType type = model_.lineType;
   if (type != LineType::standard) {
     const auto user = c->read(userControllerProvider);
@@ -118,7 +119,7 @@ void IconOptionsWidget::tap() {
       return;
     }
   }
-  changeAppIcon(QPointer<IconOptionsWidget>(this), c, type);
+  startTask("icon_options_widget: changeAppIcon", changeAppIcon(QPointer<IconOptionsWidget>(this), c, type));
 }
 
 QCoro::Task<> IconOptionsWidget::changeAppIcon(QPointer<IconOptionsWidget> self, ProviderContainer* c,

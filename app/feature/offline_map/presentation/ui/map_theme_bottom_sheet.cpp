@@ -22,6 +22,7 @@
 #include "feature/offline_map/presentation/ui/theme_preview.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -169,7 +170,7 @@ void MapThemeBottomSheet::build() {
   bp.onPressed = nullptr;
   if (state.enabled) {
     ProviderContainer* c = &container();
-    bp.onPressed = [c, theme] { selectTheme(c, theme); };
+    bp.onPressed = [c, theme] { startTask("map_theme_bottom_sheet: selectTheme", selectTheme(c, theme)); };
   }
   apply_->setParams(bp);
 }

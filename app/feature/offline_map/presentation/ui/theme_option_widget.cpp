@@ -12,6 +12,7 @@
 #include "feature/offline_map/presentation/ui/appearance_layout.h"
 #include "feature/offline_map/presentation/ui/map_theme_bottom_sheet.h"
 #include "feature/offline_map/presentation/ui/theme_picture.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -108,7 +109,9 @@ void ThemeOptionWidget::build() {
 }
 
 void ThemeOptionWidget::tap() {
-  if (!selected_) container().read(hapticServiceProvider.notifier())->lightImpact();
+  if (!selected_)
+    startTask("theme_option_widget: container",
+              container().read(hapticServiceProvider.notifier())->lightImpact());
   openMapThemeBottomSheet(this, container(), index_);
 }
 

@@ -11,6 +11,7 @@
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -59,11 +60,19 @@ TokenTestPage::TokenTestPage(ProviderContainer& container, QWidget* parent, Cloc
   };
   const Row rows[] = {
       {"仅过期 AccessToken", "token_test_page.expire_access",
-       [this, c, clk] { expireAccessToken(QPointer<TokenTestPage>(this), c, clk); }},
+       [this, c, clk] {
+         startTask("token_test_page: expireAccessToken",
+                   expireAccessToken(QPointer<TokenTestPage>(this), c, clk));
+       }},
       {"双 Token 均过期 (触发登出)", "token_test_page.expire_both",
-       [this, c, clk] { expireBothTokens(QPointer<TokenTestPage>(this), c, clk); }},
+       [this, c, clk] {
+         startTask("token_test_page: expireBothTokens",
+                   expireBothTokens(QPointer<TokenTestPage>(this), c, clk));
+       }},
       {"打印当前 Token", "token_test_page.print",
-       [this, c] { printTokens(QPointer<TokenTestPage>(this), c); }},
+       [this, c] {
+         startTask("token_test_page: printTokens", printTokens(QPointer<TokenTestPage>(this), c));
+       }},
   };
   int i = 0;
   for (const Row& row : rows) {

@@ -6,6 +6,7 @@
 #include "feature/referral/presentation/controller/referral_pagination_controller.h"
 #include "gen/translations.h"
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -159,7 +160,7 @@ QCoro::Task<bool> ReferralController::createSignupReferral(QString code) {
     if (ProviderContainer* c = container.get()) showFailureToast(result.failure(), *c->read(translationsProvider));
     co_return false;
   }
-  if (mounted()) refresh();
+  if (mounted()) startTask("referral_controller: refresh", refresh());
   co_return true;
 }
 

@@ -1,6 +1,7 @@
 #include "feature/referral/presentation/controller/referral_stats_controller.h"
 
 #include "platform/async/completer.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 namespace {
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<ReferralStatModel>> ReferralStatsController::build() {
   const auto cached = co_await service->hasStatsCachedData();
   if (run->gone) throw StatsBuildGone();
   if (cached.isSuccess() && cached.value()) {
-    refreshInBackground(self, service, run);
+    startTask("referral_stats_controller: refreshInBackground", refreshInBackground(self, service, run));
   } else {
     const auto fetched = co_await service->getStats();
     if (run->gone) throw StatsBuildGone();

@@ -8,6 +8,7 @@
 #include "core/toast/toasts.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
@@ -31,7 +32,8 @@ bool InviteLinkShare::isShareableLink(const QString& link) {
 void InviteLinkShare::start(QWidget* context, std::optional<QString> storedLink) {
   if (*running_) return;
   *running_ = true;
-  run(container_->handle(), QPointer<QWidget>(context), std::move(storedLink), running_);
+  startTask("invite_link_share: run",
+            run(container_->handle(), QPointer<QWidget>(context), std::move(storedLink), running_));
 }
 
 QCoro::Task<> InviteLinkShare::run(ContainerHandle container, QPointer<QWidget> context,

@@ -18,6 +18,7 @@
 #include "feature/referral/presentation/ui/component/invite_list_tile.h"
 #include "feature/referral/presentation/ui/referral_status.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -112,7 +113,8 @@ void InviteRecordPage::loadMore() {
   const auto records = container().read(referralControllerProvider);
   // Still loading the first time: no page is asked for yet.
   if (records.isLoading() && !records.hasValue()) return;
-  container().read(referralPaginationControllerProvider.notifier())->loadMore();
+  startTask("invite_record_page: container",
+            container().read(referralPaginationControllerProvider.notifier())->loadMore());
 }
 
 void InviteRecordPage::build() {
@@ -125,8 +127,9 @@ void InviteRecordPage::build() {
   if (records.hasError()) {
     bodyCase_ = "error";
     ProviderContainer* c = &container();
-    next = new QeltEmptyState(QeltEmptyState::noConnection(
-        [c] { c->read(referralControllerProvider.notifier())->refresh(); }));
+    next = new QeltEmptyState(QeltEmptyState::noConnection([c] {
+      startTask("invite_record_page: read", c->read(referralControllerProvider.notifier())->refresh());
+    }));
   } else if (const auto* list = records.valueOrNull()) {
     if (list->empty()) {
       bodyCase_ = "empty";

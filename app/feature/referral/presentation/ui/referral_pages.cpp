@@ -6,6 +6,7 @@
 #include "feature/referral/presentation/ui/desktop/invitation_navigation_rail.h"
 #include "feature/referral/presentation/ui/invite_friends_page.h"
 #include "feature/referral/presentation/ui/invite_record_page.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -30,7 +31,7 @@ std::function<void()> profileOf(Router& router) {
 
 std::function<void()> viewAllOf(Router& router) {
   Router* r = &router;
-  return [r] { InviteRecordRoute{}.push(*r); };
+  return [r] { startTask("referral_pages: InviteRecordRoute{}.push(*r)", InviteRecordRoute{}.push(*r)); };
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -38,7 +39,7 @@ OnboardingBottomSheet::OnboardingBottomSheet(ProviderContainer& container, Route
   QeltIconButtonParams cp;
   cp.child = IconSpec{assets::svg::close, {20, 20}, colors.iconInverse};
   cp.backgroundColor = Qt::transparent;
-  cp.onTap = [c, r] { leave(c, r, false); };
+  cp.onTap = [c, r] { startTask("onboarding_bottom_sheet: leave", leave(c, r, false)); };
   close_ = new QeltIconButton(cp, content_, clock);
   close_->setObjectName("onboarding_bottom_sheet.close");
   l->addWidget(close_, 0, Qt::AlignLeft);
@@ -55,7 +56,7 @@ OnboardingBottomSheet::OnboardingBottomSheet(ProviderContainer& container, Route
   bp.size = ButtonSize::large;
   bp.width = std::numeric_limits<double>::infinity();
   bp.textStyle = text.title.withColor(colors.textInverse);
-  bp.onPressed = [c, r] { leave(c, r, true); };
+  bp.onPressed = [c, r] { startTask("onboarding_bottom_sheet: leave", leave(c, r, true)); };
   explore_ = new QeltButton(bp, content_, clock);
   explore_->setObjectName("onboarding_bottom_sheet.explore");
   l->addWidget(explore_);
@@ -67,7 +68,7 @@ QCoro::Task<> OnboardingBottomSheet::leave(ProviderContainer* c, Router* router,
   // Written before the page goes, so a restart does not show it again.
   co_await c->read(Preferences::onboardingShown.notifier())->update(true);
   if (toSignUp)
-    SignUpRoute{}.replace(*router);
+    startTask("onboarding_bottom_sheet: SignUpRoute{}.replace(*router)", SignUpRoute{}.replace(*router));
   else
     router->pop();
 }

@@ -22,6 +22,7 @@
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -156,7 +157,7 @@ void ReferCodeForm::mousePressEvent(QMouseEvent* e) {
 void ReferCodeForm::openSuccess() {
   SignUpSuccessRoute r;
   r.isNewUser = isNewUser_;
-  r.replace(*router_);
+  startTask("refer_code_form: replace", r.replace(*router_));
 }
 
 void ReferCodeForm::handleSubmitReferCode() {
@@ -166,7 +167,8 @@ void ReferCodeForm::handleSubmitReferCode() {
   if (!valid) return;
   submitting_ = true;
   requestBuild();
-  submit(QPointer<ReferCodeForm>(this), &container(), code_->text().trimmed());
+  startTask("refer_code_form: submit",
+            submit(QPointer<ReferCodeForm>(this), &container(), code_->text().trimmed()));
 }
 
 QCoro::Task<> ReferCodeForm::submit(QPointer<ReferCodeForm> self, ProviderContainer* container,

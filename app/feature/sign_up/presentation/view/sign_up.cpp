@@ -31,6 +31,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/state/async_providers.h"
 
@@ -114,8 +115,8 @@ void SignUp::buildDesktop(const SignUpState& s) {
   p.onPinCodeCompleted = [this](const QString& code) { onPinCodeCompleted(code); };
   p.onClose = [this] { closeSignIn(); };
   p.onBackToEmail = [c] { controllerOf(*c)->showEmailStep(); };
-  p.openTerms = [r] { TermsOfServiceRoute{}.push(*r); };
-  p.openPrivacy = [r] { PrivacyPolicyRoute{}.push(*r); };
+  p.openTerms = [r] { startTask("sign_up: TermsOfServiceRoute{}.push(*r)", TermsOfServiceRoute{}.push(*r)); };
+  p.openPrivacy = [r] { startTask("sign_up: PrivacyPolicyRoute{}.push(*r)", PrivacyPolicyRoute{}.push(*r)); };
   if (!content_) {
     desktop_ = new DesktopSignUpView(container(), std::move(p), nullptr, *clock_);
     const QString message = container().read(translationsProvider)->pages().signUp().verifying();
@@ -285,17 +286,18 @@ void SignUp::handleSendEmail() {
   controllerOf(*c)->addFormData({{QStringLiteral("email"), email_->text().trimmed()}});
   if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
   if (usesDesktopLayout()) {
-    controllerOf(*c)->sendEmail();
+    startTask("sign_up: controllerOf", controllerOf(*c)->sendEmail());
     return;
   }
   // Every narrow send asks for agreement first; a cancelled sheet sends nothing.
-  c->read(policyAgreementSheetProvider)(this, *c, [c] { controllerOf(*c)->sendEmail(); });
+  c->read(policyAgreementSheetProvider)(
+      this, *c, [c] { startTask("sign_up: controllerOf", controllerOf(*c)->sendEmail()); });
 }
 
 void SignUp::onPinCodeCompleted(const QString& code) {
   auto controller = controllerOf(container());
   controller->addFormData({{QStringLiteral("pinCode"), code}});
-  controller->verifyEmail(referralCode_);
+  startTask("sign_up: verifyEmail", controller->verifyEmail(referralCode_));
 }
 
 void SignUp::closeSignIn() {
@@ -328,7 +330,7 @@ void SignUp::stateChanged(const SignUpState& next) {
     verifyingSheetOpen_ = true;
     LoadingBottomSheetRoute sheet;
     sheet.title = container().read(translationsProvider)->pages().signUp().verifying();
-    sheet.push(*router_);
+    startTask("sign_up: push", sheet.push(*router_));
   }
 }
 
@@ -336,9 +338,9 @@ void SignUp::afterVerification(bool isNewUser) {
   ProviderContainer* c = &container();
   Router* router = router_;
   // Post-login work runs on its own; none of it holds up the navigation.
-  c->read(languageSettingsControllerProvider)->syncBackendLocale();
+  startTask("sign_up: read", c->read(languageSettingsControllerProvider)->syncBackendLocale());
   c->invalidate(checkInHistoryControllerProvider);
-  refreshConnectionAfterLogin(c->handle());
+  startTask("sign_up: refreshConnectionAfterLogin", refreshConnectionAfterLogin(c->handle()));
   if (isNewUser) {
     if (referralCode_ && !referralCode_->isEmpty()) {
       SignUpSuccessRoute r;

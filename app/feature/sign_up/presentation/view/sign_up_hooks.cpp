@@ -15,6 +15,7 @@
 #include "feature/sign_up/presentation/view/wrapped_label.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -29,9 +30,10 @@ const Provider<PostLoginQuotaCheck> postLoginQuotaCheckProvider{
     "postLoginQuotaCheckProvider", [](Ref) -> PostLoginQuotaCheck {
       return [](QWidget* context, ProviderContainer& container) {
         // The result only tells whether the quota page took over; nothing follows it here.
-        QuotaNavigationHelper::handlePostLoginQuotaCheck(QPointer<QWidget>(context),
-                                                         container.read(routerProvider).get(),
-                                                         readFuture(container, userControllerProvider));
+        startTask("sign_up_hooks: handlePostLoginQuotaCheck",
+                  QuotaNavigationHelper::handlePostLoginQuotaCheck(
+                      QPointer<QWidget>(context), container.read(routerProvider).get(),
+                      readFuture(container, userControllerProvider)));
       };
     }};
 

@@ -19,6 +19,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -86,7 +87,9 @@ SignUpSuccess::SignUpSuccess(ProviderContainer& container, Router& router, bool 
   bp.size = ButtonSize::large;
   bp.width = std::numeric_limits<double>::infinity();
   bp.textStyle = text.title.withColor(colors.textInverse);
-  bp.onPressed = [r = router_] { PurchaseBottomSheetRoute{}.push(*r); };
+  bp.onPressed = [r = router_] {
+    startTask("sign_up_success: PurchaseBottomSheetRoute{}.pus", PurchaseBottomSheetRoute{}.push(*r));
+  };
   pro_ = new QeltButton(bp, content_, clock);
   pro_->setObjectName("sign_up_success.pro");
   l->addWidget(pro_);

@@ -23,6 +23,7 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -200,9 +201,12 @@ class RuleEditor : public QWidget {
       if (self && self->route_) self->route_->pop();
     }, true);
     mp.secondaryAction->setObjectName("split_rule_cancel");
-    save_ = modalButton(d.save(), [self] {
-      if (self) self->save();
-    }, false);
+    save_ = modalButton(
+        d.save(),
+        [self] {
+          if (self) startTask("split_tunneling_dialogs: save", self->save());
+        },
+        false);
     save_->setObjectName("split_rule_save");
     mp.primaryAction = save_;
     if (rule_) {
@@ -210,7 +214,7 @@ class RuleEditor : public QWidget {
       dp.label = d.deleteRule();
       dp.foregroundColor = QColor(0xFFD92D20);
       dp.onPressed = [self] {
-        if (self) self->deleteCurrentRule();
+        if (self) startTask("split_tunneling_dialogs: deleteCurrentRule", self->deleteCurrentRule());
       };
       auto* del = new ui::ZorvaTextButton(dp);
       del->setObjectName("split_rule_delete");
@@ -393,7 +397,7 @@ class ImportIdDialog : public InputDialog {
   }
 
  protected:
-  void onPrimary() override { continueImport(); }
+  void onPrimary() override { startTask("split_tunneling_dialogs: continueImport", continueImport()); }
 
  private:
   QCoro::Task<> continueImport() {
@@ -428,7 +432,7 @@ class RoutingCheckDialog : public InputDialog {
   bool hasResult() const { return result_.has_value(); }
 
  protected:
-  void onPrimary() override { check(); }
+  void onPrimary() override { startTask("split_tunneling_dialogs: check", check()); }
   void onTyped() override {
     if (result_) {
       result_.reset();
@@ -579,16 +583,17 @@ QCoro::Task<> showSplitRulesImportDialog(QWidget* context, ProviderContainer& co
     QPointer<ui::ZorvaButton> guarded(importButton);
     auto p = importButton->params();
     p.onPressed = [c, r, guarded, found] {
-      [](ProviderContainer* c, QPointer<ui::ZorvaDialogRoute> r, QPointer<ui::ZorvaButton> b,
-         SplitRuleImportPreview found) -> QCoro::Task<> {
-        if (b) setBusy(b, true);
-        const bool done = co_await controllerOf(c)->importRules(found);
-        if (done && r) {
-          r->pop();
-          co_return;
-        }
-        if (b) setBusy(b, false);
-      }(c, r, guarded, found);
+      startTask("split_tunneling_dialogs: import rules",
+                [](ProviderContainer* c, QPointer<ui::ZorvaDialogRoute> r, QPointer<ui::ZorvaButton> b,
+                   SplitRuleImportPreview found) -> QCoro::Task<> {
+                  if (b) setBusy(b, true);
+                  const bool done = co_await controllerOf(c)->importRules(found);
+                  if (done && r) {
+                    r->pop();
+                    co_return;
+                  }
+                  if (b) setBusy(b, false);
+                }(c, r, guarded, found));
     };
     p.enabled = true;
     importButton->setParams(p);

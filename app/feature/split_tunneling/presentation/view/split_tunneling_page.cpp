@@ -29,6 +29,7 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 
 namespace zorva {
@@ -252,7 +253,10 @@ QWidget* SplitTunnelingPage::buildOverview() {
   ui::ZorvaSwitchParams sw;
   sw.value = state->enabled;
   sw.semanticLabel = d.title();
-  sw.onChanged = [c](bool on) { c->read(splitTunnelingControllerProvider.notifier())->setEnabled(on); };
+  sw.onChanged = [c](bool on) {
+    startTask("split_tunneling_page: read",
+              c->read(splitTunnelingControllerProvider.notifier())->setEnabled(on));
+  };
   auto* toggle = new ui::ZorvaSwitch(sw);
   toggle->setObjectName("split_tunneling_switch");
   toggle->setAccessibleName(d.title());
@@ -280,10 +284,16 @@ QWidget* SplitTunnelingPage::buildOverview() {
     pane.column->addWidget(row);
   }
   pane.column->addWidget(profileLabel(d.tools(), sizedStyle(text.heading3, 20, 24), s.textPrimary));
-  pane.column->addWidget(profileListRow(d.checkRouting(), d.checkDescription(), {}, "split_tunneling_tool_row", pane.body,
-                                        secondaryButton(d.check(), [self, c] {
-                                          if (self) showSplitRoutingCheckDialog(self, *c);
-                                        }, "split_tunneling_check_button")));
+  pane.column->addWidget(profileListRow(d.checkRouting(), d.checkDescription(), {},
+                                        "split_tunneling_tool_row", pane.body,
+                                        secondaryButton(
+                                            d.check(),
+                                            [self, c] {
+                                              if (self)
+                                                startTask("split_tunneling_page: showSplitRoutingCheckDialog",
+                                                          showSplitRoutingCheckDialog(self, *c));
+                                            },
+                                            "split_tunneling_check_button")));
   pane.column->addStretch(1);
   return pane.scroll;
 }
@@ -308,9 +318,13 @@ QWidget* SplitTunnelingPage::buildRules() {
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  actionRow->addWidget(filledButton(d.addRule(), [self, c] {
-    if (self) showSplitRuleEditorDialog(self, *c);
-  }, "split_tunneling_add_rule"));
+  actionRow->addWidget(filledButton(
+      d.addRule(),
+      [self, c] {
+        if (self)
+          startTask("split_tunneling_page: showSplitRuleEditorDialog", showSplitRuleEditorDialog(self, *c));
+      },
+      "split_tunneling_add_rule"));
   ui::ZorvaIconButtonParams more;
   class Dots : public QWidget {
    public:
@@ -333,9 +347,13 @@ QWidget* SplitTunnelingPage::buildRules() {
     auto* menu = new QMenu(self);
     menu->setObjectName("split_tunneling_rules_menu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(d_import, self, [self, c] {
-      if (self) showSplitRulesImportDialog(self, *c);
-    })->setObjectName("split_menu_import");
+    menu->addAction(d_import, self,
+                    [self, c] {
+                      if (self)
+                        startTask("split_tunneling_page: showSplitRulesImportDialog",
+                                  showSplitRulesImportDialog(self, *c));
+                    })
+        ->setObjectName("split_menu_import");
     menu->addSeparator();
     menu->addAction(d_select, self, [self] {
       if (self) self->startSelection();
@@ -389,7 +407,8 @@ QWidget* SplitTunnelingPage::buildRules() {
     const auto& d = t->pages().desktopSplitTunneling();
     const SplitTunnelingRule r = value.valueOrNull()->rules[static_cast<std::size_t>(i)];
     auto open = [self, c, r] {
-      if (self) showSplitRuleEditorDialog(self, *c, r);
+      if (self)
+        startTask("split_tunneling_page: showSplitRuleEditorDialog", showSplitRuleEditorDialog(self, *c, r));
     };
     auto* row = new ManageRuleRow(r, *t, open, parent);
     ui::ZorvaIconButtonParams edit;
@@ -509,12 +528,22 @@ QWidget* SplitTunnelingPage::buildSelection() {
   auto* count = profileLabel(d.selectionCount(chosen, total), text.subtitle, s.textPrimary);
   count->setObjectName("split_selection_count");
   bl->addWidget(count, 1);
-  bl->addWidget(filledButton(d.deleteSelected(), [self] {
-    if (self) self->completeSelection(SelectionAction::remove);
-  }, "split_delete_selected", QColor(0xFFDB0C0B)));
-  bl->addWidget(filledButton(d.shareSelected(), [self] {
-    if (self) self->completeSelection(SelectionAction::share);
-  }, "split_share_selected"));
+  bl->addWidget(filledButton(
+      d.deleteSelected(),
+      [self] {
+        if (self)
+          startTask("split_tunneling_page: completeSelection",
+                    self->completeSelection(SelectionAction::remove));
+      },
+      "split_delete_selected", QColor(0xFFDB0C0B)));
+  bl->addWidget(filledButton(
+      d.shareSelected(),
+      [self] {
+        if (self)
+          startTask("split_tunneling_page: completeSelection",
+                    self->completeSelection(SelectionAction::share));
+      },
+      "split_share_selected"));
   column->addWidget(bar);
   return page;
 }

@@ -5,6 +5,7 @@
 #include "core/network/sse_client.h"
 #include "core/notification/local_notification_service.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -16,7 +17,7 @@ void TicketSseHandler::subscribe() {
     auto self = weak.lock();
     if (!self) return;
     // Each event its own notification; nothing waits for it.
-    handleTicketEvent(self, event);
+    startTask("ticket_sse_handler: handleTicketEvent", handleTicketEvent(self, event));
   });
 }
 

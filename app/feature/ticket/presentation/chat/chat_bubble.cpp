@@ -19,6 +19,7 @@
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -143,7 +144,7 @@ class MessageAvatar : public QWidget {
   MessageAvatar(std::optional<QString> url, QWidget* parent) : QWidget(parent) {
     setFixedSize(kSlot, kSlot);
     if (url && url->startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
-      load(QPointer(this), *url, int(kSlot * devicePixelRatioF()));
+      startTask("chat_bubble: load", load(QPointer(this), *url, int(kSlot * devicePixelRatioF())));
     } else {
       auto* empty = new ui::ZorvaAvatar({}, this);
       empty->setGeometry(rect());

@@ -43,6 +43,7 @@
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/state/async_providers.h"
 
 namespace zorva {
@@ -359,9 +360,10 @@ QWidget* ChatDetailPage::compactShell(const Translations& t, const QString& titl
   barRow->addWidget(iconButton(
       assets::svg::moreHorizontal, 20,
       [self] {
-        if (self) self->debouncer_.call([self] {
-          if (self) runTicketActions(self);
-        });
+        if (self)
+          self->debouncer_.call([self] {
+            if (self) startTask("chat_detail_page: runTicketActions", runTicketActions(self));
+          });
       },
       "chat_more_actions", t.pages().ticket().moreActions(), bar));
   column->addWidget(bar);
@@ -391,7 +393,7 @@ QWidget* ChatDetailPage::compactShell(const Translations& t, const QString& titl
   inputRow->addWidget(iconButton(
                           assets::svg::camera, 20,
                           [self] {
-                            if (self) runImagePick(self);
+                            if (self) startTask("chat_detail_page: runImagePick", runImagePick(self));
                           },
                           "chat_camera", t.pages().ticket().attachImage(), page, border),
                       0, Qt::AlignBottom);
@@ -434,9 +436,10 @@ QWidget* ChatDetailPage::desktopShell(const Translations& t, const QString& titl
   more.borderRadius = 22;
   more.showTooltip = true;
   more.onPressed = [self] {
-    if (self) self->debouncer_.call([self] {
-      if (self) runTicketActions(self);
-    });
+    if (self)
+      self->debouncer_.call([self] {
+        if (self) startTask("chat_detail_page: runTicketActions", runTicketActions(self));
+      });
   };
   auto* moreButton = new ui::ZorvaIconButton(more, titleRow);
   moreButton->setObjectName(QStringLiteral("desktop_ticket_chat_actions"));
@@ -464,9 +467,9 @@ QWidget* ChatDetailPage::desktopShell(const Translations& t, const QString& titl
     b->setAccessibleName(label);
     return b;
   };
-  row->addWidget(makeButton(assets::svg::desktopTicketAdd, t.pages().ticket().attachImage(), "desktop_ticket_attach",
-                            [self] {
-                              if (self) runImagePick(self);
+  row->addWidget(makeButton(assets::svg::desktopTicketAdd, t.pages().ticket().attachImage(),
+                            "desktop_ticket_attach", [self] {
+                              if (self) startTask("chat_detail_page: runImagePick", runImagePick(self));
                             }));
   row->addSpacing(12);
   desktopInput_ = new QLineEdit(composer);
@@ -537,14 +540,15 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
       self->debouncer_.call([self, copy] {
         if (!self) return;
         auto controller = self->container().read(ticketChatDetailControllerProvider(self->ticketId_).notifier());
-        controller->retryMessage(copy);
+        startTask("chat_detail_page: retryMessage", controller->retryMessage(copy));
       });
     };
     const QStringList images = p.images;
     p.onOpenImage = [self, images](int at) {
       if (!self) return;
       // Whole pictures for the gallery, not awaited.
-      TicketImageCache::precacheNetworkImages(images, std::nullopt);
+      startTask("chat_detail_page: precacheNetworkImages",
+                TicketImageCache::precacheNetworkImages(images, std::nullopt));
       if (self->actions_.openGallery) self->actions_.openGallery(images, at);
     };
     if (m.logAttachments && !m.logAttachments->empty()) {
@@ -600,13 +604,16 @@ void ChatDetailPage::fillList(const TicketModel& ticket, const Translations& t) 
       std::function<void()> retry;
       if (status == DiagnosticUploadPresentationStatus::failed)
         retry = [self] {
-          if (self) runDiagnosticUpload(self);
+          if (self) startTask("chat_detail_page: runDiagnosticUpload", runDiagnosticUpload(self));
         };
-      p.attachment = new DiagnosticUploadStatusCard(DiagnosticUploadCopy::from(*translations), status, state.progress,
-                                                    [self] {
-                                                      if (self) self->showCurrentDiagnosticMetadata();
-                                                    },
-                                                    retry);
+      p.attachment = new DiagnosticUploadStatusCard(
+          DiagnosticUploadCopy::from(*translations), status, state.progress,
+          [self] {
+            if (self)
+              startTask("chat_detail_page: showCurrentDiagnosticMetadata",
+                        self->showCurrentDiagnosticMetadata());
+          },
+          retry);
       auto* bubble = new ChatBubble(std::move(p), *translations);
       bubble->setObjectName(QStringLiteral("chat_diagnostic_upload"));
       return bubble;
@@ -625,7 +632,10 @@ void ChatDetailPage::preheat(const TicketModel& ticket) {
   if (urls.isEmpty()) return;
   const int width = int(std::lround(kBubbleImageUnits * devicePixelRatioF()));
   // After the frame, and only while the page is shown.
-  QTimer::singleShot(0, this, [urls, width] { TicketImageCache::precacheNetworkImages(urls, width); });
+  QTimer::singleShot(0, this, [urls, width] {
+    startTask("chat_detail_page: precacheNetworkImages",
+              TicketImageCache::precacheNetworkImages(urls, width));
+  });
 }
 
 void ChatDetailPage::handleSendMessage() {
@@ -633,7 +643,7 @@ void ChatDetailPage::handleSendMessage() {
   if (text.isEmpty()) return;
   setInputText(QString());
   auto controller = container().read(ticketChatDetailControllerProvider(ticketId_).notifier());
-  controller->replyByUser(text);
+  startTask("chat_detail_page: replyByUser", controller->replyByUser(text));
 }
 
 QCoro::Task<> ChatDetailPage::handleImagePick() { return runImagePick(QPointer(this)); }
@@ -727,7 +737,8 @@ void ChatDetailPage::showSavedDiagnosticMetadata(DiagnosticMetadata metadata) {
   QTimer::singleShot(0, this, [self, metadata] {
     if (!self) return;
     const auto t = self->container().read(translationsProvider);
-    showDiagnosticMetadataBottomSheet(self, DiagnosticMetadataCopy::from(*t), metadata);
+    startTask("chat_detail_page: showDiagnosticMetadataBottomSheet",
+              showDiagnosticMetadataBottomSheet(self, DiagnosticMetadataCopy::from(*t), metadata));
   });
 }
 

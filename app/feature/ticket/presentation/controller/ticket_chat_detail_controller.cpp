@@ -1,11 +1,11 @@
 #include "feature/ticket/presentation/controller/ticket_chat_detail_controller.h"
 
-
 #include "core/error/failure.h"
 #include "core/localization/translations_provider.h"
 #include "core/toast/toasts.h"
 #include "feature/ticket/data/diagnose_log.h"
 #include "feature/ticket/data/ticket_service.h"
+#include "platform/async/detached_task.h"
 #include "platform/stream/stream.h"
 
 namespace zorva {
@@ -33,7 +33,7 @@ Stream<TicketModel> TicketChatDetailController::build() {
   run->self = this->self<TicketChatDetailController>();
   run->service = r.read(ticketServiceProvider);
   r.onDispose([run] { run->table.cancel(); });
-  fetch(run);
+  startTask("ticket_chat_detail_controller: fetch", fetch(run));
   watch(run);
   return run->out.stream();
 }

@@ -3,6 +3,7 @@
 #include "core/error/failure.h"
 #include "core/network/session_stamp.h"
 #include "feature/ticket/data/diagnose_log.h"
+#include "platform/async/detached_task.h"
 #include "platform/stream/stream.h"
 
 namespace zorva {
@@ -23,7 +24,7 @@ Stream<TicketController::List> TicketController::build() {
   run->self = this->self<TicketController>();
   run->service = r.read(ticketServiceProvider);
   r.onDispose([run] { run->table.cancel(); });
-  start(run);
+  startTask("ticket_controller: start", start(run));
   return run->out.stream();
 }
 
@@ -32,7 +33,9 @@ QCoro::Task<> TicketController::start(std::shared_ptr<Run> run) {
   if (*run->superseded) co_return;
   if (cached.isSuccess() && cached.value()) {
     // The outcome reaches the state only through the table.
-    [](std::shared_ptr<TicketService> service) -> QCoro::Task<> { co_await service->refresh(); }(run->service);
+    startTask("ticket_controller: refresh", [](std::shared_ptr<TicketService> service) -> QCoro::Task<> {
+      co_await service->refresh();
+    }(run->service));
   } else {
     co_await run->service->refresh();
     if (*run->superseded) co_return;

@@ -7,6 +7,7 @@
 
 #include "component/spinner/rotating_spinner.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -65,7 +66,8 @@ void TicketImageThumbnail::start() {
       return;
     }
     showFallbackOr(Shows::spinner);
-    loadNetwork(QPointer(this), params_.source, width, generation);
+    startTask("ticket_image_thumbnail: loadNetwork",
+              loadNetwork(QPointer(this), params_.source, width, generation));
   } else if (params_.source.startsWith(QLatin1String("assets/"))) {
     // Bundled with the application: read from the resources in memory.
     image_ = QImage(QStringLiteral(":/") + params_.source);
@@ -74,7 +76,8 @@ void TicketImageThumbnail::start() {
   } else if (params_.allowLocalSource && !params_.source.isEmpty()) {
     shows_ = Shows::local;
     spinner_->hide();
-    loadLocal(QPointer(this), params_.source, width, generation, false);
+    startTask("ticket_image_thumbnail: loadLocal",
+              loadLocal(QPointer(this), params_.source, width, generation, false));
   } else {
     shows_ = Shows::failed;
     spinner_->hide();
@@ -86,7 +89,9 @@ void TicketImageThumbnail::showFallbackOr(Shows otherwise) {
   if (fallbackPath_) {
     shows_ = Shows::fallback;
     spinner_->hide();
-    if (fallback_.isNull()) loadLocal(QPointer(this), *fallbackPath_, cacheWidth(), generation_, true);
+    if (fallback_.isNull())
+      startTask("ticket_image_thumbnail: loadLocal",
+                loadLocal(QPointer(this), *fallbackPath_, cacheWidth(), generation_, true));
   } else {
     shows_ = otherwise;
     spinner_->setVisible(otherwise == Shows::spinner);

@@ -19,6 +19,7 @@
 #include "feature/ticket/presentation/image/ticket_attachment_picker.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -29,7 +30,7 @@ class TilePicture : public QWidget {
  public:
   explicit TilePicture(const QString& path) {
     setObjectName(QStringLiteral("ticket_upload_picture"));
-    load(QPointer(this), path);
+    startTask("ticket_image_uploader: load", load(QPointer(this), path));
   }
 
  protected:
@@ -110,7 +111,10 @@ void TicketImageUploader::build() {
     } else if (m.failed()) {
       tp.status = ui::ZorvaUploadPictureTileStatus::error;
       tp.caption = QFileInfo(m.localPath).fileName();
-      tp.onTap = [container, i] { container->read(imageUploadControllerProvider.notifier())->retryUpload(i); };
+      tp.onTap = [container, i] {
+        startTask("ticket_image_uploader: read",
+                  container->read(imageUploadControllerProvider.notifier())->retryUpload(i));
+      };
     } else {
       tp.status = ui::ZorvaUploadPictureTileStatus::normal;
       tp.image = new TilePicture(m.localPath);
@@ -131,7 +135,7 @@ void TicketImageUploader::build() {
   ProviderContainer* pc = &container();
   gp.onAddFeedback = [pc] { pc->read(hapticServiceProvider.notifier())->lightImpact(); };
   gp.onAdd = [self] {
-    if (self) runAdd(self);
+    if (self) startTask("ticket_image_uploader: runAdd", runAdd(self));
   };
   gp.maxItems = ImageUploadController::kMaxImages;
   auto* grid = new ui::ZorvaUploadPicture(gp, this);

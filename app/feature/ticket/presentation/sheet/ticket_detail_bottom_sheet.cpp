@@ -15,11 +15,12 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
+#include "feature/ticket/presentation/diagnostic/ticket_diagnostic_attachments_section.h"
 #include "feature/ticket/presentation/image/ticket_image_cache.h"
 #include "feature/ticket/presentation/image/ticket_image_thumbnail.h"
-#include "feature/ticket/presentation/diagnostic/ticket_diagnostic_attachments_section.h"
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -137,7 +138,8 @@ void TicketDetailBottomSheet::build() {
       auto gallery = params_.onOpenGallery;
       cp.onTap = [images, gallery, i] {
         // Warm the cache with the network entries; not awaited.
-        TicketImageCache::precacheNetworkImages(images, std::nullopt);
+        startTask("ticket_detail_bottom_sheet: precacheNetworkImages",
+                  TicketImageCache::precacheNetworkImages(images, std::nullopt));
         if (gallery) gallery(images, i);
       };
       cp.semanticLabel = texts.detail().image() + QStringLiteral(" %1").arg(i + 1);

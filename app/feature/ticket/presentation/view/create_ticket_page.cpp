@@ -31,6 +31,7 @@
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/router/pop_guard.h"
 
 namespace zorva {
@@ -237,7 +238,9 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   QeltButtonParams bp;
   bp.text = texts.submit();
   bp.textStyle = textOf(this).title.withColor(colorsOf(this).textInverse);
-  bp.onPressed = [this] { runSubmit(QPointer<CreateTicketPage>(this)); };
+  bp.onPressed = [this] {
+    startTask("create_ticket_page: runSubmit", runSubmit(QPointer<CreateTicketPage>(this)));
+  };
 
   if (desktopDialog_) {
     column->addStretch(1);
@@ -295,10 +298,16 @@ void CreateTicketPage::refreshDiagnostic() {
   p.onChanged = [this](bool v) { onDiagnosticSelectionChanged(v); };
   p.status = presentationStatusOf(upload.status);
   p.progress = upload.progress;
-  p.onViewDetails = [this] { showDiagnosticMetadata(QPointer<CreateTicketPage>(this)); };
+  p.onViewDetails = [this] {
+    startTask("create_ticket_page: showDiagnosticMetadata",
+              showDiagnosticMetadata(QPointer<CreateTicketPage>(this)));
+  };
   if (!submitting_) {
     ProviderContainer* c = &container();
-    p.onRetry = [c] { c->read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->start(); };
+    p.onRetry = [c] {
+      startTask("create_ticket_page: read",
+                c->read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier())->start());
+    };
   }
   const bool hadFocus = diagnosticSection_ && diagnosticSection_->hasFocus();
   if (diagnosticSection_) {
@@ -315,7 +324,7 @@ void CreateTicketPage::onDiagnosticSelectionChanged(bool selected) {
   uploadDiagnostics_ = selected;
   auto controller = container().read(ticketDiagnosticUploadControllerProvider(kDiagnosticScope).notifier());
   if (selected)
-    controller->start();
+    startTask("create_ticket_page: start", controller->start());
   else
     controller->clear();
   requestBuild();

@@ -15,6 +15,7 @@
 #include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
 #include "feature/ticket/presentation/view/contact_customer_service_page.h"
 #include "feature/ticket/presentation/view/create_ticket_page.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 #include "platform/ui/sheet_route.h"
 
@@ -31,17 +32,17 @@ ContactCustomerServiceActions ticketListActions(Router& router) {
   a.onCreate = [r] {
     CreateTicketRoute route;
     route.referenceType = CreateTicketReferenceType::fromNewTicket;
-    route.push(*r);
+    startTask("ticket_pages: push", route.push(*r));
   };
   a.onOpen = [r](std::int64_t id, bool desktop) {
     if (desktop) {
       DesktopChatDetailRoute route;
       route.ticketId = id;
-      route.push(*r);
+      startTask("ticket_pages: push", route.push(*r));
     } else {
       ChatDetailRoute route;
       route.ticketId = id;
-      route.push(*r);
+      startTask("ticket_pages: push", route.push(*r));
     }
   };
   a.onHelpCentre = [r] { DesktopHelperCenterRoute{}.go(*r); };
@@ -82,7 +83,7 @@ QWidget* createTicketPage(const CreateTicketRoute& route, const PageContext& c) 
   };
   a.onCreated = [r](CreateTicketReferenceType from) {
     if (from == CreateTicketReferenceType::fromReview)
-      ContactCustomerServiceRoute{}.replace(*r);
+      startTask("ticket_pages: ContactCustomerServiceRoute{}.", ContactCustomerServiceRoute{}.replace(*r));
     else if (r->canPop())
       r->pop();
   };
@@ -153,18 +154,20 @@ FaqActions faqActions(Router& router, bool desktop) {
     if (desktop) {
       DesktopFaqDetailRoute route;
       route.categoryId = id;
-      route.push(*r);
+      startTask("ticket_pages: push", route.push(*r));
     } else {
       CommonIssueDetailRoute route;
       route.id = id;
-      route.push(*r);
+      startTask("ticket_pages: push", route.push(*r));
     }
   };
-  a.onTicketList = [r] { ContactCustomerServiceRoute{}.push(*r); };
+  a.onTicketList = [r] {
+    startTask("ticket_pages: ContactCustomerServiceRoute{}.", ContactCustomerServiceRoute{}.push(*r));
+  };
   a.onContactSupport = [r] {
     CreateTicketRoute route;
     route.referenceType = CreateTicketReferenceType::fromNewTicket;
-    route.push(*r);
+    startTask("ticket_pages: push", route.push(*r));
   };
   a.onHelpCentre = [r] { DesktopHelperCenterRoute{}.go(*r); };
   return a;

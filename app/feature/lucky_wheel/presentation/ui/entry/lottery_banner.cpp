@@ -15,6 +15,7 @@
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_disc_painter.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -62,7 +63,8 @@ int LotteryBanner::heightForWidth(int width) const {
 }
 
 void LotteryBanner::open() {
-  if (auto router = container().read(routerProvider)) LuckyWheelRoute{}.push(*router);
+  if (auto router = container().read(routerProvider))
+    startTask("lottery_banner: LuckyWheelRoute{}.push(*router", LuckyWheelRoute{}.push(*router));
 }
 
 void LotteryBanner::mouseReleaseEvent(QMouseEvent* e) {

@@ -12,6 +12,7 @@
 #include "feature/lucky_wheel/presentation/ui/entry/mini_wheel.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -55,7 +56,8 @@ QSize LuckyWheelButton::sizeHint() const { return QSize(kButtonSize, kButtonSize
 bool LuckyWheelButton::isTurning() const { return clock_->state() == QAbstractAnimation::Running; }
 
 void LuckyWheelButton::open() {
-  if (auto router = container().read(routerProvider)) LuckyWheelRoute{}.push(*router);
+  if (auto router = container().read(routerProvider))
+    startTask("lucky_wheel_button: LuckyWheelRoute{}.push(*router", LuckyWheelRoute{}.push(*router));
 }
 
 void LuckyWheelButton::mouseReleaseEvent(QMouseEvent* e) {

@@ -15,6 +15,7 @@
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -62,7 +63,10 @@ LuckyWheelGuide::LuckyWheelGuide(ProviderContainer& container, std::function<voi
   cp.child = IconSpec{assets::svg::close, QSizeF(20, 20), QColor(Qt::white)};
   cp.backgroundColor = QColor(255, 255, 255, 50);
   cp.pressedColor = QColor(255, 255, 255, 90);
-  cp.onTap = [this] { closeWhenStateArrives(this, &this->container(), replace_); };
+  cp.onTap = [this] {
+    startTask("lucky_wheel_guide: closeWhenStateArrives",
+              closeWhenStateArrives(this, &this->container(), replace_));
+  };
   close_ = new QeltIconButton(cp, this);
   close_->setObjectName("lucky_wheel_guide.close");
   close_->setAccessibleName(QStringLiteral("Close"));

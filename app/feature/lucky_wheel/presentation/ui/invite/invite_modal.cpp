@@ -28,6 +28,7 @@
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -99,7 +100,7 @@ void InviteModal::resizeEvent(QResizeEvent* e) {
 void InviteModal::shareDubLink() {
   const auto user = container().read(userControllerProvider);
   if (!user.valueOrNull()) return;
-  shareLink(share_, &container(), user.valueOrNull()->dubLink);
+  startTask("invite_modal: shareLink", shareLink(share_, &container(), user.valueOrNull()->dubLink));
 }
 
 void InviteModal::build() {

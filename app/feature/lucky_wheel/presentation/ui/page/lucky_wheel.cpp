@@ -23,6 +23,7 @@
 #include "feature/lucky_wheel/presentation/ui/page/lottery_chance_button.h"
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel.h"
 #include "gen/assets.gen.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/scroll_view.h"
 
 namespace zorva {
@@ -68,7 +69,9 @@ QCoro::Task<> showTodayGift(QPointer<LuckyWheel> self, std::vector<LotteryReward
           if (!self) return;
           const auto value = c->read(checkInControllerProvider);
           const CheckInState* s = value.valueOrNull();
-          if (s && s->currentConsecutiveDays >= 7) showStreakRewards(self, s->continuousRewardCount(), clock);
+          if (s && s->currentConsecutiveDays >= 7)
+            startTask("lucky_wheel: showStreakRewards",
+                      showStreakRewards(self, s->continuousRewardCount(), clock));
         });
       },
       [c, controller, key] {
@@ -139,7 +142,9 @@ LuckyWheel::LuckyWheel(ProviderContainer& container, LuckyWheelAppbarActions act
   column->addWidget(scroll_, 1);
   // The page listens while it is open, so the controller and its corrections stay.
   listen(checkInControllerProvider, [](auto, auto) {});
-  QTimer::singleShot(0, this, [self = QPointer<LuckyWheel>(this)] { autoCheckIn(self); });
+  QTimer::singleShot(0, this, [self = QPointer<LuckyWheel>(this)] {
+    startTask("lucky_wheel: autoCheckIn", autoCheckIn(self));
+  });
   requestBuild();
 }
 

@@ -21,6 +21,7 @@
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -108,7 +109,7 @@ void AdditionLotteryChanceBottomSheet::loadAndShowWatchAd() {
 
 void AdditionLotteryChanceBottomSheet::handleWatchAdReward() {
   auto controller = container().read(checkInControllerProvider.notifier());
-  controller->watchVideo();
+  startTask("addition_lottery_chance_bottom_sheet: watchVideo", controller->watchVideo());
   const auto t = container().read(translationsProvider);
   showSuccessToast(t->pages().luckyWheel().tasks().watchAds().rewardMessage(), this, false);
 }

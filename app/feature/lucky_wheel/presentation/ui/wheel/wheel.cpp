@@ -29,6 +29,7 @@
 #include "feature/lucky_wheel/presentation/ui/wheel/wheel_segments.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -49,7 +50,7 @@ std::array<QString, 12> segmentLabels(const Translations& t) {
 QCoro::Task<> drawLottery(QPointer<Wheel> self, std::shared_ptr<CheckInController> controller,
                           std::shared_ptr<WheelController> wheel) {
   wheel->startSpin(std::nullopt);
-  self->startSpin(std::nullopt);
+  startTask("wheel: startSpin", self->startSpin(std::nullopt));
   const std::optional<LotteryRewardModel> prize = co_await controller->lottery();
   if (!prize) {
     if (self) self->stopAfterFailedDraw();
@@ -401,7 +402,8 @@ void Wheel::stopAfterFailedDraw() {
 void Wheel::finishDrawing(const LotteryRewardModel& prize) {
   isDrawing_ = false;
   requestBuild();
-  showGiftWin(this, prize, [this](const LotteryRewardModel& p) { handleGiftWinAccept(p); });
+  startTask("wheel: showGiftWin",
+            showGiftWin(this, prize, [this](const LotteryRewardModel& p) { handleGiftWinAccept(p); }));
 }
 
 void Wheel::onDrawTap() {
@@ -420,7 +422,7 @@ void Wheel::onDrawTap() {
   }
   isDrawing_ = true;
   requestBuild();
-  drawLottery(this, checkIn(), wheelController());
+  startTask("wheel: drawLottery", drawLottery(this, checkIn(), wheelController()));
 }
 
 void Wheel::showPawTip(const QString& text, bool shifted) {
@@ -435,11 +437,11 @@ void Wheel::showPawTip(const QString& text, bool shifted) {
 void Wheel::onPawTap() {
   if (!container().read(Preferences::isPawClicked)) {
     auto prefs = container().read(Preferences::isPawClicked.notifier());
-    prefs->update(true);
+    startTask("wheel: update", prefs->update(true));
   }
   if (wheelState_.isSpinning()) {
     playTail();
-    if (!isSlowSpin_) startSpin(wheelState_.reward, true);
+    if (!isSlowSpin_) startTask("wheel: startSpin", startSpin(wheelState_.reward, true));
     return;
   }
   const auto t = container().read(translationsProvider);
@@ -473,7 +475,7 @@ void Wheel::handleGiftWinAccept(const LotteryRewardModel& prize) {
           controller->endAnimation();
           if (!self) return;
           self->exchangeTimer_ = self->clock_->startTimer(Milliseconds(100), [self, exchanged, key] {
-            if (self && exchanged) showExchange(self, key);
+            if (self && exchanged) startTask("wheel: showExchange", showExchange(self, key));
           });
         },
         [c, controller, exchanged, key] {

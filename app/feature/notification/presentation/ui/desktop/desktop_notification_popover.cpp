@@ -24,6 +24,7 @@
 #include "feature/notification/presentation/controller/notification_controller.h"
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -180,7 +181,7 @@ void DesktopNotificationPopover::build() {
     lp.padding = ui::ZorvaInsets::symmetric(4, 2);
     lp.enabled =
         std::any_of(items->begin(), items->end(), [](const NotificationModel& n) { return !n.isRead; });
-    lp.onPressed = [this] { markAllAsRead(); };
+    lp.onPressed = [this] { startTask("desktop_notification_popover: markAllAsRead", markAllAsRead()); };
     markAll_->setParams(lp);
     markAll_->setAccessibleName(lp.label);
   }
@@ -296,7 +297,7 @@ void DesktopNotificationPopover::onScrolled() {
   if (paging.hasMore && !paging.isLoadingMore) {
     // The page asked for is built when it arrives.
     rowBudget_ = std::max(rowBudget_, itemCount_ + kRowsPerStep);
-    loadMorePopoverDetached(&container());
+    startTask("desktop_notification_popover: loadMorePopoverDetached", loadMorePopoverDetached(&container()));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "feature/notification/presentation/controller/notification_pagination_controller.h"
 #include "feature/notification/presentation/ui/view/component/notification_list_tile.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -127,7 +128,8 @@ void NotificationCenter::build() {
   mp.text = texts.markAllAsRead();
   mp.onTap = {};
   // Enabled only while something is unread.
-  if (anyUnread(list.valueOrNull())) mp.onTap = [this] { markAllAsRead(); };
+  if (anyUnread(list.valueOrNull()))
+    mp.onTap = [this] { startTask("notification_center: markAllAsRead", markAllAsRead()); };
   markAll_->setParams(mp);
   buildBody(body_);
 }
@@ -170,7 +172,10 @@ void NotificationCenter::buildBody(QWidget* body) {
     bodyCase_ = "error";
     ProviderContainer* c = &container();
     keepOrMake("error" + texts, [&] {
-      auto* state = new QeltEmptyState(QeltEmptyState::noConnection([c] { refreshList(c); }), body);
+      auto* state = new QeltEmptyState(QeltEmptyState::noConnection([c] {
+                                         startTask("notification_center: refreshList", refreshList(c));
+                                       }),
+                                       body);
       state->setObjectName("notification_center.error");
       return state;
     });
@@ -258,7 +263,7 @@ void NotificationCenter::loadMore() {
   }
   // The page asked for is built when it arrives.
   rowBudget_ = itemCount_ + kRowsPerStep;
-  loadMoreDetached(&container());
+  startTask("notification_center: loadMoreDetached", loadMoreDetached(&container()));
 }
 
 QCoro::Task<> NotificationCenter::markAllAsRead() { return runMarkAll(QPointer<NotificationCenter>(this)); }

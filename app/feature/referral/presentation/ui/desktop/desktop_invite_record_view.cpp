@@ -24,6 +24,7 @@
 #include "feature/referral/presentation/ui/referral_text.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/translations.h"
+#include "platform/async/detached_task.h"
 
 namespace zorva {
 
@@ -130,7 +131,8 @@ void DesktopInviteRecordView::resizeEvent(QResizeEvent* e) {
 void DesktopInviteRecordView::maybeLoadMore(double extentAfter) {
   if (extentAfter >= kLoadMoreExtent || !hasMore_ || isLoadingMore_) return;
   // The controller ignores calls while a page loads.
-  container().read(referralPaginationControllerProvider.notifier())->loadMore();
+  startTask("desktop_invite_record_view: container",
+            container().read(referralPaginationControllerProvider.notifier())->loadMore());
 }
 
 void DesktopInviteRecordView::build() { list_->setContent(buildBody()); }
@@ -193,7 +195,10 @@ QWidget* DesktopInviteRecordView::buildBody() {
     rp.label = t->pages().common().noConnection().refresh();
     rp.size = ui::ZorvaButtonSize::medium;
     ProviderContainer* cont = &container();
-    rp.onPressed = [cont] { cont->read(referralControllerProvider.notifier())->refresh(); };
+    rp.onPressed = [cont] {
+      startTask("desktop_invite_record_view: read",
+                cont->read(referralControllerProvider.notifier())->refresh());
+    };
     auto* retry = new ui::ZorvaButton(rp, box);
     retry->setObjectName("desktop_invitation_history.refresh_button");
     l->addWidget(retry, 0, Qt::AlignHCenter);
