@@ -1,8 +1,13 @@
 #include "backend_server.h"
 #include "worker_pool.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace fake_backend {
@@ -41,7 +46,8 @@ void BackendServer::installHandlers() {
 
 // Runs once the body has been read, so scripted answers record it too. The
 // routes' own control paths are neither recorded nor scripted.
-void BackendServer::serve(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
+void BackendServer::serve(const httplib::Request& req, httplib::Response& res, const Handler* handler,
+                          const std::string& route) {
   const bool control = req.path.rfind("/__control/", 0) == 0;
   if (control) {
     answer(req, res, handler);
@@ -51,12 +57,12 @@ void BackendServer::serve(const httplib::Request& req, httplib::Response& res, c
   // A held reply carries the state of its arrival: a later change (the next
   // account signing in) does not reach it.
   if (answersOnArrival(req.path)) {
-    if (!answerScripted(req, res)) answer(req, res, handler);
+    if (!answerScripted(req, res, route)) answer(req, res, handler);
     waitWhileHeld(req.path);
     return;
   }
   waitWhileHeld(req.path);
-  if (!answerScripted(req, res)) answer(req, res, handler);
+  if (!answerScripted(req, res, route)) answer(req, res, handler);
 }
 
 void BackendServer::answer(const httplib::Request& req, httplib::Response& res, const Handler* handler) {
@@ -97,11 +103,14 @@ void BackendServer::record(const httplib::Request& req) {
   requests_.push_back(std::move(r));
 }
 
-bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res) {
+bool BackendServer::answerScripted(const httplib::Request& req, httplib::Response& res,
+                                   const std::string& route) {
   ScriptedAnswer answer;
   {
     std::lock_guard lock(mutex_);
     auto it = scripts_.find(scriptKey(req.method, req.path));
+    if ((it == scripts_.end() || it->second.empty()) && !route.empty())
+      it = scripts_.find(scriptKey(req.method, "route:" + route));
     if (it == scripts_.end() || it->second.empty()) return false;
     // Its last use takes the answer rather than copying it: scripted bodies
     // may be many MiB.
@@ -115,10 +124,28 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
     }
   }
   if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+  if (answer.hangMs > 0) {
+    std::unique_lock lock(mutex_);
+    const int epoch = hangEpoch_;
+    heldChanged_.wait_for(lock, std::chrono::milliseconds(answer.hangMs),
+                          [&] { return stopping_ || hangEpoch_ != epoch; });
+  }
   res.status = answer.status;
   for (const auto& [k, v] : answer.headers) res.set_header(k, v);
   std::string type = "application/json";
   if (auto h = answer.headers.find("Content-Type"); h != answer.headers.end()) type = h->second;
+  if (answer.cutAfterBytes >= 0) {
+    // The whole length is announced; the provider fails after the cut, and
+    // the server then drops the connection.
+    auto body = std::make_shared<std::string>(std::move(answer.body));
+    const auto cut = static_cast<std::size_t>(answer.cutAfterBytes);
+    res.set_content_provider(body->size(), type,
+                             [body, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset >= cut) return false;
+                               return sink.write(body->data() + offset, std::min(cut, body->size()) - offset);
+                             });
+    return true;
+  }
   if (!answer.chunked) {
     res.set_content(answer.body, type.c_str());
     return true;
@@ -169,9 +196,15 @@ void BackendServer::installControlRoutes() {
   });
   // Tests script answers: {"method","path","status","body","headers","delayMs","times"};
   // "repeat": n sends the body n times over (large answers without a large script);
-  // "chunked": true sends it in chunks without a length.
+  // "chunked": true sends it in chunks without a length; "cutAfterBytes": n
+  // cuts the connection after n bytes of the body; "hangMs": n answers after
+  // n ms or the next reset. "route" instead of "path" names a route's
+  // pattern as /__control/routes lists it: the answer serves any path it
+  // matches.
   server_->Post("/__control/script", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
+    if (!j.is_discarded() && j.contains("route") && j["route"].is_string())
+      j["path"] = "route:" + j["route"].get<std::string>();
     if (j.is_discarded() || !j.contains("method") || !j.contains("path")) {
       sendJson(res, 400, {{"error", "method and path required"}});
       return;
@@ -194,6 +227,8 @@ void BackendServer::installControlRoutes() {
     a.delayMs = j.value("delayMs", 0);
     a.times = j.value("times", 1);
     a.chunked = j.value("chunked", false);
+    a.cutAfterBytes = j.value("cutAfterBytes", -1LL);
+    a.hangMs = j.value("hangMs", 0);
     std::lock_guard lock(mutex_);
     scripts_[scriptKey(j["method"], j["path"])].push_back(std::move(a));
     sendJson(res, 200, {{"ok", true}});
@@ -218,8 +253,26 @@ void BackendServer::installControlRoutes() {
       scripts_.clear();
       requests_.clear();
       held_.clear();
+      ++hangEpoch_;
     }
     heldChanged_.notify_all();
+    sendJson(res, 200, {{"ok", true}});
+  });
+  // Every feature route: [{"method","pattern"}] in the order added.
+  server_->Get("/__control/routes", [this](const httplib::Request&, httplib::Response& res) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [method, pattern] : routes_) out.push_back({{"method", method}, {"pattern", pattern}});
+    sendJson(res, 200, out);
+  });
+  // Connections are refused for {"ms": n}; the answer goes out first.
+  server_->Post("/__control/refuse", [this](const httplib::Request& req, httplib::Response& res) {
+    auto j = nlohmann::json::parse(req.body, nullptr, false);
+    const int ms = j.is_object() ? j.value("ms", 0) : 0;
+    if (ms <= 0) {
+      sendJson(res, 400, {{"error", "ms required"}});
+      return;
+    }
+    refuseFor(ms);
     sendJson(res, 200, {{"ok", true}});
   });
   server_->Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
@@ -228,8 +281,11 @@ void BackendServer::installControlRoutes() {
 }
 
 void BackendServer::addRoute(const std::string& method, const std::string& pattern, Handler handler) {
-  auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
-    serve(req, res, &handler);
+  const bool control = pattern.rfind("/__control/", 0) == 0;
+  if (!control) routes_.emplace_back(method, pattern);
+  auto wrapped = [this, handler, route = control ? std::string() : pattern](const httplib::Request& req,
+                                                                            httplib::Response& res) {
+    serve(req, res, &handler, route);
   };
   if (method == "GET")
     server_->Get(pattern, wrapped);
@@ -244,8 +300,9 @@ void BackendServer::addRoute(const std::string& method, const std::string& patte
 }
 
 void BackendServer::addMultipartPost(const std::string& pattern, MultipartHandler handler) {
-  server_->Post(pattern, [this, handler](const httplib::Request& req, httplib::Response& res,
-                                         const httplib::ContentReader& reader) {
+  routes_.emplace_back("POST", pattern);
+  server_->Post(pattern, [this, handler, pattern](const httplib::Request& req, httplib::Response& res,
+                                                  const httplib::ContentReader& reader) {
     httplib::Request copy = req;
     std::vector<std::string> order;
     if (req.is_multipart_form_data()) {
@@ -271,7 +328,7 @@ void BackendServer::addMultipartPost(const std::string& pattern, MultipartHandle
     }
     const Handler wrapped = [handler, order](const httplib::Request& r, httplib::Response& out,
                                              BackendServer& s) { handler(r, order, out, s); };
-    serve(copy, res, &wrapped);
+    serve(copy, res, &wrapped, pattern);
   });
 }
 
@@ -288,11 +345,50 @@ void BackendServer::installFallbackRoutes() {
 
 int BackendServer::bind(int port) {
   installFallbackRoutes();
-  if (port == 0) return server_->bind_to_any_port("127.0.0.1");
-  return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                    : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  return port_;
 }
 
-void BackendServer::run() { server_->listen_after_bind(); }
+void BackendServer::run() {
+  for (;;) {
+    server_->listen_after_bind();
+    std::unique_lock lock(mutex_);
+    if (stopping_ || !refusedUntil_) return;
+    heldChanged_.wait_until(lock, *refusedUntil_, [&] { return stopping_; });
+    refusedUntil_.reset();
+    if (stopping_) return;
+    lock.unlock();
+    // The old socket may linger a moment in the kernel.
+    while (!server_->bind_to_port("127.0.0.1", port_))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void BackendServer::refuseFor(int ms) {
+  {
+    std::lock_guard lock(mutex_);
+    if (refusedUntil_) return;
+    refusedUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    ++hangEpoch_;
+  }
+  heldChanged_.notify_all();
+  std::thread([this] {
+    // The control call's answer goes out before every connection is cut.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server_->stop();
+    endOpenConnections();
+  }).detach();
+}
+
+void BackendServer::endOpenConnections() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) ::shutdown(fd, SHUT_RDWR);
+  }
+}
 
 void BackendServer::stop() {
   {

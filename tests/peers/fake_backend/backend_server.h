@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,11 @@ struct ScriptedAnswer {
   int times = 1;
   // Sent with chunked transfer coding, without a Content-Length.
   bool chunked = false;
+  // The connection is cut after this many bytes of the body (which keeps
+  // announcing its whole length); -1: the whole body goes out.
+  long long cutAfterBytes = -1;
+  // No answer for this long; a reset or a stop ends the wait early.
+  int hangMs = 0;
 };
 
 class BackendServer;
@@ -62,8 +69,15 @@ class BackendServer {
   void addMultipartPost(const std::string& pattern, MultipartHandler handler);
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
+  // Serves until stop(); a refusal (refuseFor) closes the listening socket
+  // and every open connection, and listens again on the same port after it.
   void run();
   bool isRunning() const { return server_->is_running(); }
+  // New connections are refused for `ms` (open ones are cut); the state stays.
+  void refuseFor(int ms);
+  // Shuts down every socket of this process (idle keep-alive connections
+  // hold their worker until they are ended).
+  static void endOpenConnections();
   void stop();
 
   // Shared state of the routes (accounts, tokens ...), guarded by mutex().
@@ -78,9 +92,12 @@ class BackendServer {
  private:
   void installControlRoutes();
   void installFallbackRoutes();
-  void serve(const httplib::Request& req, httplib::Response& res, const Handler* handler);
+  // `route` is the pattern the request matched ("" for none): answers
+  // scripted for the route apply to every path it matches.
+  void serve(const httplib::Request& req, httplib::Response& res, const Handler* handler,
+             const std::string& route = {});
   void answer(const httplib::Request& req, httplib::Response& res, const Handler* handler);
-  bool answerScripted(const httplib::Request& req, httplib::Response& res);
+  bool answerScripted(const httplib::Request& req, httplib::Response& res, const std::string& route);
   // Blocks a request to a held path (after it was recorded) until released.
   void waitWhileHeld(const std::string& path);
   bool answersOnArrival(const std::string& path);
@@ -94,6 +111,13 @@ class BackendServer {
   // Held paths; true: the answer is made on arrival and sent on release.
   std::map<std::string, bool> held_;
   bool stopping_ = false;
+  // Bumped by a reset: hanging answers end.
+  int hangEpoch_ = 0;
+  int port_ = -1;
+  // Set while connections are refused: when to listen again.
+  std::optional<std::chrono::steady_clock::time_point> refusedUntil_;
+  // Every feature route as added: method and pattern.
+  std::vector<std::pair<std::string, std::string>> routes_;
   std::condition_variable heldChanged_;
   nlohmann::json data_ = nlohmann::json::object();
 };

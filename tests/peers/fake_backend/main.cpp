@@ -6,13 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include "backend_server.h"
 
@@ -23,17 +19,6 @@ namespace {
 std::atomic<bool> stopRequested{false};
 void onSignal(int) { stopRequested = true; }
 
-// A client's idle keep-alive connection holds its worker until the keep-alive
-// timeout, seconds after the stop: once the server stopped listening, every
-// socket left is such a connection and is ended.
-void endOpenConnections() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    const int fd = std::atoi(entry.path().filename().c_str());
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) ::shutdown(fd, SHUT_RDWR);
-  }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +48,7 @@ int main(int argc, char** argv) {
     while (!ended) {
       if (stopRequested && server.isRunning()) {
         server.stop();
-        endOpenConnections();
+        fake_backend::BackendServer::endOpenConnections();
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
