@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../feature/account/support/account_fixtures.h"
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
 #include "bootstrap/program_root_view.h"
@@ -278,6 +279,8 @@ class FailureMatrixTest : public ::testing::Test {
 
     void start() {
       if (!backend.start()) return;
+      // The account the client signs in to, as the start-up's calls expect it.
+      backend.control("POST", "/__control/account", nlohmann::json{{"summary", test::summaryJson()}}.dump());
       qputenv("HOME", home.path().toUtf8());
       qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
       qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());

@@ -112,7 +112,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("DELETE", "/api/v1/private/users/me",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     auto& a = accountState(s);
@@ -127,7 +127,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("PATCH", "/api/v1/private/users/me/profile/username",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["username"].is_string() ||
@@ -143,7 +143,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
   server.addRoute(
       "PATCH", "/api/v1/private/users/me/settings/language",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-        const auto body = bodyOf(req);
+        auto body = bodyOf(req);
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         static const std::vector<std::string> known = {"EN", "RU", "ZH_HANS", "ZH_HANT"};
@@ -192,7 +192,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("PATCH", "/api/v1/private/users/me/profile/avatar",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["imageAssetId"].is_number_integer()) {
@@ -215,7 +215,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("DELETE", R"(/api/v1/private/devices/(\d+))",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["deviceIdentifier"].is_string()) {
@@ -236,7 +236,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("PATCH", R"(/api/v1/private/devices/(\d+)/name)",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["deviceName"].is_string()) {
@@ -252,7 +252,7 @@ const RouteRegistrar kAccount([](BackendServer& server) {
 
   server.addRoute("POST", "/api/v1/private/auth/transfer-codes",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || body.value("osType", "") != "WINDOWS") {

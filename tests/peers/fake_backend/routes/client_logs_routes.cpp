@@ -7,7 +7,7 @@ namespace {
 const RouteRegistrar kClientLogs([](BackendServer& server) {
   server.addRoute("POST", "/api/v1/private/client-logs/batch",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = nlohmann::json::parse(req.body, nullptr, false);
+                    auto body = nlohmann::json::parse(req.body, nullptr, false);
                     if (!body.is_array()) {
                       BackendServer::sendJson(res, 400, {{"errorCode", "ILLEGAL_ARGUMENT"}});
                       return;

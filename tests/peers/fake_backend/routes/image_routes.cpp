@@ -22,7 +22,7 @@ const unsigned char kCheckerboardPng[] = {
 
 const RouteRegistrar kImages([](BackendServer& server) {
   server.addRoute("POST", "/__control/images", [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-    const auto body = nlohmann::json::parse(req.body, nullptr, false);
+    auto body = nlohmann::json::parse(req.body, nullptr, false);
     if (!body.is_object()) {
       BackendServer::sendJson(res, 400, {{"error", "object required"}});
       return;

@@ -82,7 +82,7 @@ nlohmann::json answerFor(const std::string& mode) {
 const RouteRegistrar kLines([](BackendServer& server) {
   server.addRoute("POST", "/__control/lines",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto j = nlohmann::json::parse(req.body, nullptr, false);
+                    auto j = nlohmann::json::parse(req.body, nullptr, false);
                     std::lock_guard lock(s.mutex());
                     if (j.is_object() && j.contains("mode") && j["mode"].is_string())
                       s.data()["linesMode"] = j["mode"];

@@ -68,7 +68,7 @@ nlohmann::json summary(const nlohmann::json& w, const std::string& tzid, bool pe
 
 // The zone of a POST body, or empty when it is missing.
 std::string bodyZone(const httplib::Request& req) {
-  const auto body = bodyOf(req);
+  auto body = bodyOf(req);
   if (!body.is_object() || !body["tzid"].is_string()) return {};
   return body["tzid"];
 }
@@ -100,7 +100,7 @@ std::string dayBefore(const std::string& day) {
 const RouteRegistrar kLuckyWheel([](BackendServer& server) {
   server.addRoute("POST", "/__control/lucky-wheel",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto j = bodyOf(req);
+                    auto j = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (j.is_object()) wheelState(s).update(j);
                     res.set_content(wheelState(s).dump(), "application/json");

@@ -126,7 +126,7 @@ const RouteRegistrar kMembership([](BackendServer& server) {
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     auto& m = membershipState(s);
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     if (!body.is_object() || !body["membershipTypeName"].is_string() ||
                         !body["subscription"].is_boolean()) {
                       BackendServer::sendJson(res, 400, {{"errorCode", "INVALID_MEMBERSHIP_TYPE"}});

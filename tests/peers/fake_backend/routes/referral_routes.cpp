@@ -78,7 +78,7 @@ int intParam(const httplib::Request& req, const char* key, int fallback) {
 const RouteRegistrar kReferrals([](BackendServer& server) {
   server.addRoute("POST", "/__control/referrals",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto j = bodyOf(req);
+                    auto j = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (j.is_object()) referralState(s).update(j);
                     res.set_content(referralState(s).dump(), "application/json");

@@ -72,7 +72,7 @@ const RouteRegistrar kSignUp([](BackendServer& server) {
 
   server.addRoute("POST", "/api/v1/public/auth/sessions/requests",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     auto& a = accountState(s);
                     if (!body.is_object() || !body["email"].is_string()) {
@@ -89,7 +89,7 @@ const RouteRegistrar kSignUp([](BackendServer& server) {
 
   server.addRoute("POST", "/api/v1/public/users",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     auto& a = accountState(s);
                     static const std::vector<std::string> languages = {"EN", "RU", "ZH_HANS", "ZH_HANT"};
@@ -112,7 +112,7 @@ const RouteRegistrar kSignUp([](BackendServer& server) {
   server.addRoute(
       "POST", "/api/v1/public/auth/sessions",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-        const auto body = bodyOf(req);
+        auto body = bodyOf(req);
         std::lock_guard lock(s.mutex());
         auto& a = accountState(s);
         if (!body.is_object() || !body["email"].is_string() || !body["verificationCode"].is_string()) {
@@ -157,7 +157,7 @@ const RouteRegistrar kSignUp([](BackendServer& server) {
   server.addRoute(
       "POST", "/api/v1/private/referral-codes/redemptions",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-        const auto body = bodyOf(req);
+        auto body = bodyOf(req);
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         if (!body.is_object() || !body["referredByCode"].is_string() || body["referredByCode"] == "BAD") {

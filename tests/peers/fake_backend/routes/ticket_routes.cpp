@@ -140,7 +140,7 @@ const RouteRegistrar kTickets([](BackendServer& server) {
 
   server.addRoute("POST", "/api/v1/private/tickets",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["content"].is_string() || !body["issueType"].is_string() ||
@@ -184,7 +184,7 @@ const RouteRegistrar kTickets([](BackendServer& server) {
 
   server.addRoute("POST", R"(/api/v1/private/tickets/(\d+)/replies)",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     auto& t = ticketState(s);
@@ -230,7 +230,7 @@ const RouteRegistrar kTickets([](BackendServer& server) {
 
   server.addRoute("POST", "/api/v1/private/ticket-log-attachments",
                   [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-                    const auto body = bodyOf(req);
+                    auto body = bodyOf(req);
                     std::lock_guard lock(s.mutex());
                     if (!requireAuthorized(req, res, s)) return;
                     if (!body.is_object() || !body["fileName"].is_string() || !body["sha256"].is_string() ||
@@ -260,7 +260,7 @@ const RouteRegistrar kTickets([](BackendServer& server) {
   server.addRoute(
       "POST", R"(/api/v1/private/ticket-log-attachments/(\d+)/parts)",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-        const auto body = bodyOf(req);
+        auto body = bodyOf(req);
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         auto& t = ticketState(s);
@@ -349,7 +349,7 @@ const RouteRegistrar kTickets([](BackendServer& server) {
   server.addRoute(
       "PATCH", R"(/api/v1/private/ticket-log-attachments/(\d+))",
       [](const httplib::Request& req, httplib::Response& res, BackendServer& s) {
-        const auto body = bodyOf(req);
+        auto body = bodyOf(req);
         std::lock_guard lock(s.mutex());
         if (!requireAuthorized(req, res, s)) return;
         auto& t = ticketState(s);
