@@ -6,6 +6,7 @@
 #include "core/error/service_error_handler.h"
 #include "core/error/unbound_hook.h"
 #include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/network/pow_challenge_interceptor.h"
 #include "core/network/session_teardown_hooks.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
@@ -48,6 +49,7 @@
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/data/user_model.h"
+#include "feature/user/data/user_repository.h"
 #include "feature/user/data/user_service.h"
 #include "feature/user/presentation/desktop_account_deletion_dialog.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
@@ -172,6 +174,18 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
   return r;
 }
 
+// A "USER_ID" challenge wants the signed-in user's id with its solution.
+QCoro::Task<int64_t> lookUpPowUserId(ContainerHandle c) {
+  auto repository = liveContainer(c).read(userRepositoryProvider);
+  const UserModel user = co_await repository->getUser();
+  co_return user.id;
+}
+
+PowUserIdLookup powUserIdLookup(Ref ref) {
+  const ContainerHandle c = ref.container().handle();
+  return [c] { return lookUpPowUserId(c); };
+}
+
 // The warm-up request belongs to the user service; a service out of reach
 // is a failed warm-up, not a thrown one.
 QCoro::Task<Result<std::optional<RefreshTokenResponse>>> warmUp(ContainerHandle c,
@@ -251,9 +265,13 @@ AppUpdateLifecycleHooks appUpdateLifecycleHooks(Ref ref) {
   ProviderContainer* c = &ref.container();
   AppUpdateLifecycleHooks h;
   h.onAppResumed = [c] { c->read(updateReminderControllerProvider.notifier())->resumeDetached(); };
+  // Only a controller that exists can have a download to pause: a window
+  // hidden before the update feature ran (or while the app closes) makes none.
   h.onAppBackgrounded = [c] {
-    c->read(updateReminderControllerProvider.notifier())->onAppBackgrounded();
-    c->read(apkDownloadControllerProvider.notifier())->onAppBackgrounded();
+    if (c->exists(updateReminderControllerProvider))
+      c->read(updateReminderControllerProvider.notifier())->onAppBackgrounded();
+    if (c->exists(apkDownloadControllerProvider))
+      c->read(apkDownloadControllerProvider.notifier())->onAppBackgrounded();
   };
   return h;
 }
@@ -325,6 +343,7 @@ std::vector<ProviderOverride> compositionRootOverrides() {
       appResumeRefreshesProvider.overrideWith(appResumeRefreshes),
       appIconSyncForUserProvider.overrideWith(appIconSyncForUser),
       cacheWarmupCallProvider.overrideWith(cacheWarmupCall),
+      powUserIdLookupProvider.overrideWith(powUserIdLookup),
       notificationTapHooksProvider.overrideWith(notificationTapHooks),
       appUpdateLifecycleHooksProvider.overrideWith(appUpdateLifecycleHooks),
       routePageRegistryProvider.overrideWith(routePageRegistry),

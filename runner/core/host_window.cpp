@@ -108,6 +108,9 @@ void HostWindow::afterFirstFrame(std::function<void()> then) {
 
 void HostWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The native window exists but is not on screen yet: the program file's
+  // icon now, the toolkit's own once decoded after the first frame.
+  if (!shownOnce_ && windowIcon().isNull()) applyProgramIcon(reinterpret_cast<void*>(winId()));
   applyWindowFrameTheme(reinterpret_cast<void*>(winId()));
   if (!shownOnce_) {
     shownOnce_ = true;

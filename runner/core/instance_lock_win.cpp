@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "instance_lock.h"
 #include "runner_names.h"
@@ -35,8 +36,27 @@ std::string handOffServerName() {
   return std::string(kSingleInstanceName) + "." + std::to_string(session);
 }
 
+namespace {
+
+// A top-level window with the program's title and of the toolkit's window
+// class family.
+BOOL CALLBACK matchProgramWindow(HWND candidate, LPARAM found) {
+  wchar_t name[256] = {};
+  const int length = GetClassNameW(candidate, name, 256);
+  if (length <= 0 || !isProgramWindowClass(std::wstring_view(name, static_cast<size_t>(length)))) return TRUE;
+  wchar_t title[64] = {};
+  const int titleLength = GetWindowTextW(candidate, title, 64);
+  if (titleLength < 0 || std::wstring_view(title, static_cast<size_t>(titleLength)) != kWindowTitleW)
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = candidate;
+  return FALSE;
+}
+
+}  // namespace
+
 void wakeRunningInstanceWindow() {
-  HWND window = FindWindowW(nullptr, kWindowTitleW);
+  HWND window = nullptr;
+  EnumWindows(matchProgramWindow, reinterpret_cast<LPARAM>(&window));
   if (window == nullptr) return;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);

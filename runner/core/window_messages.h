@@ -18,4 +18,9 @@ void bringToForeground(void* window);
 // Gives the window frame the user's light or dark app theme.
 void applyWindowFrameTheme(void* window);
 
+// Gives `window` (an HWND, not shown yet) the program file's default icon
+// group, so that its title bar and task bar button never show a generic
+// icon before the toolkit sets its own.
+void applyProgramIcon(void* window);
+
 }  // namespace zorva::runner

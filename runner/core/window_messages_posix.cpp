@@ -8,5 +8,6 @@ unsigned activateWindowMessage() { return 0; }
 NativeWindowEvent classifyNativeMessage(const void*) { return NativeWindowEvent::None; }
 void bringToForeground(void*) {}
 void applyWindowFrameTheme(void*) {}
+void applyProgramIcon(void*) {}
 
 }  // namespace zorva::runner

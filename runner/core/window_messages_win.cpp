@@ -13,6 +13,7 @@ namespace {
 const UINT gActivateWindowMessage = RegisterWindowMessageW(kActivateWindowMessageW);
 
 constexpr DWORD kUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+constexpr WORD kDefaultIconGroup = 101;
 
 }  // namespace
 
@@ -49,6 +50,21 @@ void applyWindowFrameTheme(void* window) {
   if (status != ERROR_SUCCESS) return;
   BOOL dark = light == 0 ? TRUE : FALSE;
   DwmSetWindowAttribute(hwnd, kUseImmersiveDarkMode, &dark, sizeof(dark));
+}
+
+void applyProgramIcon(void* window) {
+  HWND hwnd = static_cast<HWND>(window);
+  if (hwnd == nullptr) return;
+  // Shared icons of the system's sizes: the system keeps and frees them.
+  HINSTANCE program = GetModuleHandleW(nullptr);
+  const auto load = [program](int size) {
+    return static_cast<HICON>(
+        LoadImageW(program, MAKEINTRESOURCEW(kDefaultIconGroup), IMAGE_ICON, size, size, LR_SHARED));
+  };
+  if (HICON bigIcon = load(GetSystemMetrics(SM_CXICON)))
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+  if (HICON smallIcon = load(GetSystemMetrics(SM_CXSMICON)))
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 }
 
 }  // namespace zorva::runner

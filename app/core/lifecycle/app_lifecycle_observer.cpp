@@ -1,6 +1,8 @@
 #include "core/lifecycle/app_lifecycle_observer.h"
 
 #include <QGuiApplication>
+#include <QSet>
+#include <QWidget>
 
 #include "core/error/service_error_handler.h"
 #include "core/error/unbound_hook.h"
@@ -28,6 +30,38 @@ AppLifecycleState fromQt(Qt::ApplicationState s) {
   return AppLifecycleState::inactive;
 }
 
+// Qt's desktop platforms never report the application hidden: a main window
+// hidden (to the tray) or minimised is the hidden state. Dialogs, menus and
+// tool windows do not count; the return comes as the application's
+// activation. A minimise may also bring a hide: one step for both.
+class WindowHideWatcher : public QObject {
+ public:
+  explicit WindowHideWatcher(std::weak_ptr<AppLifecycleObserver> observer) : observer_(std::move(observer)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Hide && type != QEvent::Show && type != QEvent::WindowStateChange) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow() || window->windowType() != Qt::Window || window->parentWidget())
+      return false;
+    const bool minimised = window->windowState().testFlag(Qt::WindowMinimized);
+    if (type == QEvent::Show || (type == QEvent::WindowStateChange && !minimised)) {
+      away_.remove(window);
+      return false;
+    }
+    if (away_.contains(window)) return false;
+    away_.insert(window);
+    if (auto o = observer_.lock()) o->onLifecycleChanged(AppLifecycleState::hidden);
+    return false;
+  }
+
+ private:
+  std::weak_ptr<AppLifecycleObserver> observer_;
+  // Windows already reported away; a pointer only compared, never followed.
+  QSet<const QObject*> away_;
+};
+
 }  // namespace
 
 void AppResumeRefreshes::requireAllBound() const {
@@ -41,15 +75,18 @@ void AppResumeRefreshes::requireAllBound() const {
 const Provider<AppResumeRefreshes> appResumeRefreshesProvider(
     "appResumeRefreshesProvider", unboundHook<AppResumeRefreshes>("appResumeRefreshesProvider"));
 
-const Provider<AppUpdateLifecycleHooks> appUpdateLifecycleHooksProvider(
-    "appUpdateLifecycleHooksProvider", [](Ref) { return AppUpdateLifecycleHooks{}; });
+const Provider<AppUpdateLifecycleHooks> appUpdateLifecycleHooksProvider("appUpdateLifecycleHooksProvider",
+                                                                        [](Ref) {
+                                                                          return AppUpdateLifecycleHooks{};
+                                                                        });
 
 const Provider<std::shared_ptr<AppLifecycleObserver>> appLifecycleObserverProvider(
     "appLifecycleObserverProvider", [](Ref ref) {
       auto observer = std::make_shared<AppLifecycleObserver>(ref);
-      auto* context = new QObject();
+      std::weak_ptr<AppLifecycleObserver> weak = observer;
+      auto* context = new WindowHideWatcher(weak);
       if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        std::weak_ptr<AppLifecycleObserver> weak = observer;
+        app->installEventFilter(context);
         QObject::connect(app, &QGuiApplication::applicationStateChanged, context,
                          [weak](Qt::ApplicationState s) {
                            if (auto o = weak.lock()) o->onLifecycleChanged(fromQt(s));

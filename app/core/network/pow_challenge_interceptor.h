@@ -9,8 +9,8 @@
 
 namespace zorva {
 
-// Looks up the signed-in user's id for "USER_ID" challenges. Until the user
-// repository exists the lookup fails and the solution goes without an id.
+// Looks up the signed-in user's id for "USER_ID" challenges; start-up binds it
+// to the user repository. A failed lookup sends the solution without an id.
 using PowUserIdLookup = std::function<QCoro::Task<int64_t>()>;
 extern const Provider<PowUserIdLookup> powUserIdLookupProvider;
 

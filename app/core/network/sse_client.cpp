@@ -313,7 +313,7 @@ void SseClient::processLine(const QString& line) {
     const qlonglong ms = line.mid(6).trimmed().toLongLong(&ok);
     if (ok) {
       // Within the back-off's own range: a huge hint must not silence the stream for days.
-      retryDelay_ = std::clamp(Milliseconds(ms), kMinRetryDelay, kMaxDelay);
+      retryDelay_ = std::clamp(Milliseconds(ms), kMinRetryDelay, kMaxRetryDelay);
       logger().debug(QStringLiteral("SSE retry delay updated to: ") + durationText(retryDelay_));
     }
     return;

@@ -30,6 +30,9 @@ class SseClient : public std::enable_shared_from_this<SseClient>, public InfraLo
   static constexpr Milliseconds kMaxDelay{60'000};
   // A "retry:" below this is raised to it, so a bad value cannot make a reconnect loop.
   static constexpr Milliseconds kMinRetryDelay{1'000};
+  // The server's hint is honoured up to this, so a huge value cannot silence
+  // the stream for good.
+  static constexpr Milliseconds kMaxRetryDelay{3'600'000};
 
   SseClient(Ref ref, Clock* clock);
   ~SseClient();

@@ -14,15 +14,27 @@ using namespace zorva::runner;
 
 namespace {
 
+// The class the toolkit registers for its top-level windows (version 6.4.3).
+const wchar_t* toolkitWindowClass() {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Qt643QWindowIcon";
+    return RegisterClassW(&wc) != 0;
+  }();
+  return registered ? L"Qt643QWindowIcon" : L"STATIC";
+}
+
 // A top-level window titled "ZorvaVPN" on a thread of its own, which records
 // the activate messages it receives.
 class RunningInstanceWindow {
  public:
-  RunningInstanceWindow() {
-    thread_ = std::thread([this] {
+  explicit RunningInstanceWindow(const wchar_t* windowClass = toolkitWindowClass()) {
+    thread_ = std::thread([this, windowClass] {
       thread_id_ = GetCurrentThreadId();
-      hwnd_ = CreateWindowExW(0, L"STATIC", L"ZorvaVPN", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                              nullptr, nullptr, nullptr);
+      hwnd_ = CreateWindowExW(0, windowClass, L"ZorvaVPN", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
       created_ = true;
       MSG msg;
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -85,6 +97,19 @@ TEST(WindowMessagesTest, WakingPostsTheActivateMessageToTheRunningWindow) {
   for (int i = 0; i < 200 && running.activations() == 0; ++i) Sleep(5);
   EXPECT_EQ(running.activations(), 1);
   EXPECT_TRUE(running.paramsOk());
+}
+
+// A window of another class that only shares the title (a folder named like
+// the program, say) is no running instance: it is passed over.
+TEST(WindowMessagesTest, WakingMatchesTheWindowClassAsWellAsTheTitle) {
+  RunningInstanceWindow folder(L"STATIC");
+  RunningInstanceWindow running;
+  ASSERT_NE(folder.hwnd(), nullptr);
+  wakeRunningInstanceWindow();
+  for (int i = 0; i < 200 && running.activations() == 0; ++i) Sleep(5);
+  EXPECT_EQ(running.activations(), 1);
+  Sleep(50);
+  EXPECT_EQ(folder.activations(), 0);
 }
 
 TEST(WindowMessagesTest, WakingWithoutARunningWindowDoesNothing) {

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -91,7 +93,12 @@ class PageDto {
   }
   static int intOf(const nlohmann::json& v, const char* key) {
     if (!v.is_number()) throw std::invalid_argument(std::string("page: ") + key + " is not a number");
-    return static_cast<int>(v.get<double>());  // a fraction truncates toward zero
+    // A fraction truncates toward zero; a number no int holds (converting
+    // one would be undefined) is the wrong type.
+    const double d = std::trunc(v.get<double>());
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+      throw std::invalid_argument(std::string("page: ") + key + " is out of the int range");
+    return static_cast<int>(d);
   }
   static bool boolOf(const nlohmann::json& v, const char* key) {
     if (!v.is_boolean()) throw std::invalid_argument(std::string("page: ") + key + " is not a bool");

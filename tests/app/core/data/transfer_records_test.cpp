@@ -55,6 +55,25 @@ TEST(PageDtoTest, ReadsAndRejects) {
   missing.erase("hasNext");
   EXPECT_THROW(PageDto<Item>::fromJson(missing, reader), std::invalid_argument);
   EXPECT_THROW(PageDto<Item>::fromJson(page(nlohmann::json::array({1})), reader), std::invalid_argument);
+  // Counts beyond the int range are refused, required or optional; the
+  // range's own ends and fractions inside it read.
+  for (const auto& [key, value, reads] : std::vector<std::tuple<const char*, nlohmann::json, bool>>{
+           {"totalElements", 2147483648LL, false},
+           {"totalElements", -2147483649LL, false},
+           {"totalPages", 1e300, false},
+           {"unreadCount", 9223372036854775807LL, false},
+           {"number", 18446744073709551615ULL, false},
+           {"totalElements", 2147483647, true},
+           {"totalElements", -2147483648LL, true},
+           {"totalPages", 2147483647.9, true}}) {
+    auto j = page(nlohmann::json::array());
+    j[key] = value;
+    if (reads) {
+      EXPECT_NO_THROW(PageDto<Item>::fromJson(j, reader)) << key << " " << value.dump();
+    } else {
+      EXPECT_THROW(PageDto<Item>::fromJson(j, reader), std::invalid_argument) << key << " " << value.dump();
+    }
+  }
   EXPECT_TRUE(
       p.toString("Item").startsWith("PageDto<Item>(content: [Item(id: a), Item(id: b)], hasNext: true"));
 }

@@ -345,5 +345,33 @@ TEST_F(SessionFixture, ARefreshThatBringsTheSameTokenDoesNotReSend) {
   EXPECT_TRUE(auth()->isSignedIn());
 }
 
+// Every change of the refreshed-token count refreshes the nodes, except while
+// the node service has paused the bridge around its own refresh.
+TEST_F(SessionFixture, TheTokenRefreshedNodeRefreshWaitsWhileItsGateIsPaused) {
+  int refreshes = 0;
+  SessionTeardownHooks hooks = defaultHooks();
+  hooks.refreshNodes = [&refreshes]() -> QCoro::Task<Result<Unit>> {
+    ++refreshes;
+    co_return Success(Unit{});
+  };
+  ProviderContainer c({sessionTeardownHooksProvider.overrideWithValue(hooks)});
+  c.read(tokenRefreshedNodeRefreshBridgeProvider);
+  EXPECT_EQ(refreshes, 0) << "the current value is no change";
+  auto gate = c.read(tokenRefreshedNodeRefreshGateProvider);
+  const auto newToken = [&c] {
+    tokenRefreshedNotifierProvider.set(c, c.read(tokenRefreshedNotifierProvider) + 1);
+    settle();
+  };
+  newToken();
+  EXPECT_EQ(refreshes, 1);
+  gate->pauseBridgeRefreshes();
+  newToken();
+  newToken();
+  EXPECT_EQ(refreshes, 1);
+  gate->resumeBridgeRefreshes();
+  newToken();
+  EXPECT_EQ(refreshes, 2);
+}
+
 }  // namespace
 }  // namespace zorva::test

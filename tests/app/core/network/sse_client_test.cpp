@@ -108,14 +108,25 @@ class SseClientTest : public SessionFixture {
   }
 };
 
-// A server's retry hint counts only within the back-off's own range: a huge
-// value must not leave the client silent for days.
-TEST_F(SseClientTest, TheServersRetryHintIsClampedToTheBackOffRange) {
+// A server's retry hint is honoured beyond the back-off's own cap: 120 s
+// makes every wait 120 s.
+TEST_F(SseClientTest, TheServersRetryHintIsHonouredBeyondTheBackOffCap) {
+  signInForStream({{"lines", {"retry: 120000", "data: {\"event\":\"NOTIFICATION\"}"}}});
+  std::vector<SseEvent> got;
+  auto sub = sse()->events().listen([&](const SseEvent& e) { got.push_back(e); });
+  ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
+  EXPECT_EQ(sse()->retryDelay(), Milliseconds(120'000));
+  EXPECT_EQ(SseClient::backoffDelay(sse()->retryDelay(), 3), Milliseconds(120'000));
+}
+
+// Only a huge hint is cut, so that it cannot leave the client silent for days.
+TEST_F(SseClientTest, AHugeRetryHintIsCutToTheCeiling) {
   signInForStream({{"lines", {"retry: 86400000000", "data: {\"event\":\"NOTIFICATION\"}"}}});
   std::vector<SseEvent> got;
   auto sub = sse()->events().listen([&](const SseEvent& e) { got.push_back(e); });
   ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
-  EXPECT_EQ(sse()->retryDelay(), SseClient::kMaxDelay);
+  EXPECT_EQ(sse()->retryDelay(), SseClient::kMaxRetryDelay);
+  EXPECT_EQ(SseClient::kMaxRetryDelay, Milliseconds(3'600'000));
 }
 
 TEST_F(SseClientTest, DeliversEveryDataLineAsAnEvent) {

@@ -64,20 +64,55 @@ TEST(UriUtilsTest, TryLaunchNeverThrows) {
   Logger::setPrinter(nullptr, LogLevel::all);
 }
 
-TEST(PrivilegeItemsTest, SeventeenRowsWithHeadings) {
-  const auto items = getPrivilegeItems(*buildTranslations(AppLocale::en));
-  ASSERT_EQ(items.size(), 17u);
-  for (int i : {0, 6, 10, 14}) EXPECT_TRUE(items[i].isHeading()) << i;
-  EXPECT_EQ(items[0].title, "VPN");
-  EXPECT_FALSE(items[16].inPro);
-  EXPECT_TRUE(items[16].inPremium);
-  EXPECT_EQ(items[16].premiumText, std::nullopt);
-  EXPECT_EQ(items[9].proText, QString("4 (2 mobile, 2 desktop)"));
+// The whole table in English, and in every locale the same shape, the
+// headings and the texts the table fixes for each language.
+TEST(PrivilegeItemsTest, SeventeenRowsWithHeadingsInEveryLocale) {
+  using T = std::optional<QString>;
+  const std::vector<PrivilegeItem> english{
+      {"VPN", false, false, T(), T()},
+      {"Secure, stable VPN", true, true, T(), T()},
+      {"Global server network", true, true, T(), T()},
+      {"Tracker blocking", true, true, T(), T()},
+      {"Data", true, true, "Unlimited", "Unlimited"},
+      {"Network performance", true, true, "Standard", "Faster, more stable"},
+      {"Device security", false, false, T(), T()},
+      {"Real-time threat detection", true, true, T(), T()},
+      {"Anti-malware protection", true, true, T(), T()},
+      {"Device connections", true, true, "4 (2 mobile, 2 desktop)", "8"},
+      {"Privacy protection", false, false, T(), T()},
+      {"Data leak alerts", true, true, T(), T()},
+      {"Identity protection", true, true, T(), T()},
+      {"Strict no-log policy", true, true, T(), T()},
+      {"Exclusive services", false, false, T(), T()},
+      {"Dedicated support", true, true, T(), T()},
+      {"Tailored solutions", false, true, T(), T()},
+  };
+  EXPECT_EQ(getPrivilegeItems(*buildTranslations(AppLocale::en)), english);
+  const struct {
+    AppLocale locale;
+    QString premiumDevices;
+  } locales[] = {
+      {AppLocale::en, "8"}, {AppLocale::ru, "8"}, {AppLocale::zhHans, "8 台"}, {AppLocale::zhHant, "8 台"}};
+  for (const auto& l : locales) {
+    const auto items = getPrivilegeItems(*buildTranslations(l.locale));
+    ASSERT_EQ(items.size(), 17u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].isHeading(), english[i].isHeading()) << i;
+      EXPECT_EQ(items[i].inPro, english[i].inPro) << i;
+      EXPECT_EQ(items[i].inPremium, english[i].inPremium) << i;
+      EXPECT_EQ(items[i].proText.has_value(), english[i].proText.has_value()) << i;
+      EXPECT_EQ(items[i].premiumText.has_value(), english[i].premiumText.has_value()) << i;
+      EXPECT_FALSE(items[i].title.isEmpty()) << i;
+    }
+    EXPECT_EQ(items[0].title, "VPN");
+    EXPECT_EQ(items[9].premiumText, l.premiumDevices);
+  }
   const auto ru = getPrivilegeItems(*buildTranslations(AppLocale::ru));
   EXPECT_EQ(ru[4].title, "Трафик");
   EXPECT_EQ(ru[4].proText, QString("Безлимитный"));
   EXPECT_EQ(ru[4].premiumText, QString("Безлимитный"));
-  EXPECT_EQ(getPrivilegeItems(*buildTranslations(AppLocale::zhHans))[9].premiumText, QString("8 台"));
+  EXPECT_EQ(getPrivilegeItems(*buildTranslations(AppLocale::zhHans))[9].proText,
+            QString("4 台（2 移动 + 2 桌面）"));
 }
 
 }  // namespace
