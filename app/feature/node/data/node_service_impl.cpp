@@ -1,6 +1,5 @@
 #include "feature/node/data/node_service_impl.h"
 
-#include "core/database/app_database_provider.h"
 #include "core/error/service_error_handler.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
@@ -8,6 +7,7 @@
 #include "core/preferences/preferences.h"
 #include "feature/node/data/node_repository_impl.h"
 #include "feature/tunnel/data/node_failure.h"
+#include "feature/user/data/user_service.h"
 #include "platform/state/async_providers.h"
 
 namespace zorva {
@@ -158,29 +158,19 @@ Stream<Result<std::vector<NodeGroup>>> NodeServiceImpl::watchNodeCountryGroups()
 
 namespace {
 
-QCoro::Task<Result<std::optional<LineType>>> storedMembershipLineType(
-    std::shared_ptr<db::AppDatabase> database) {
-  std::exception_ptr failed;
-  std::optional<LineType> type;
-  try {
-    const auto users = database->select(db::usersTable(), db::SelectOptions().limitedTo(1));
-    if (!users.empty() && users.front().currMembershipLineType) {
-      const QString text = QString::fromStdString(*users.front().currMembershipLineType);
-      type = enumByName<LineType>(text);
-      if (!type) type = tryFromWire<LineType>(text);
-    }
-  } catch (...) {
-    failed = std::current_exception();
-  }
-  if (failed) co_return Error<std::optional<LineType>>(failureFromException(failed));
-  co_return Success(type);
+// Through the user service: a stored copy older than its freshness is
+// refreshed first, so a membership bought since is seen.
+QCoro::Task<Result<std::optional<LineType>>> currentMembershipLineType(std::shared_ptr<UserService> users) {
+  const Result<UserModel> user = co_await users->getUser();
+  if (user.isError()) co_return Error<std::optional<LineType>>(user.failureOrNull());
+  co_return Success(user.value().currMembershipLineType);
 }
 
 }  // namespace
 
 const Provider<MembershipLineTypeLookup> membershipLineTypeLookupProvider(
     "membershipLineTypeLookupProvider", [](Ref ref) -> MembershipLineTypeLookup {
-      return [ref] { return storedMembershipLineType(ref.read(db::appDatabaseProvider)); };
+      return [ref] { return currentMembershipLineType(ref.read(userServiceProvider)); };
     });
 
 const Provider<std::shared_ptr<NodeService>> nodeServiceProvider(

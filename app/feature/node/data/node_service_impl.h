@@ -40,9 +40,8 @@ class NodeServiceImpl : public NodeService,
   std::shared_ptr<NodeRepository> repository_;
 };
 
-// The line type of the signed-in user's current membership, none without one.
-// A minimal stand-in that reads the stored user row, until the account
-// feature's user service takes its place.
+// The line type of the signed-in user's current membership (the user
+// service's user), none without one.
 using MembershipLineTypeLookup = std::function<QCoro::Task<Result<std::optional<LineType>>>()>;
 extern const Provider<MembershipLineTypeLookup> membershipLineTypeLookupProvider;
 

@@ -6,6 +6,7 @@
 #include "core/toast/toasts.h"
 #include "feature/referral/data/referral_service.h"
 #include "feature/sign_up/data/sign_up_service.h"
+#include "platform/async/cancellation.h"
 
 namespace zorva {
 
@@ -89,16 +90,21 @@ QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode)
     if (!form.contains("email")) throw std::invalid_argument("the form holds no e-mail address");
     if (!form.contains("pinCode")) throw std::invalid_argument("the form holds no code");
     auto service = ref().read(signUpServiceProvider);
+    // Read before the wait: a navigation from outside the page may dispose
+    // this controller meanwhile, and the stored session must still open.
+    const ContainerHandle container = ref().container().handle();
+    const bool newUser = state().isNewUser;
     const auto result = co_await service->verifyEmail(form.value("email"), form.value("pinCode"));
-    if (!mounted()) co_return;
     if (result.isSuccess()) {
-      ref().read(authNotifierProvider.notifier())->setAuthenticated();
-      if (state().isNewUser && referralCode && !referralCode->isEmpty()) {
-        co_await redeemReferral(*referralCode);
-        if (!mounted()) co_return;
-      }
+      ProviderContainer* live = container.get();
+      if (!live) co_return;
+      live->read(authNotifierProvider.notifier())->setAuthenticated();
+      if (newUser && referralCode && !referralCode->isEmpty())
+        co_await redeemReferral(container, *referralCode);
+      if (!mounted()) co_return;
       update([](SignUpState& s) { s.isVerifySuccess = true; });
     } else {
+      if (!mounted()) co_return;
       update([](SignUpState& s) { s.isVerifySuccess = false; });
       fail("Verify email failed: ", result.failure());
     }
@@ -115,11 +121,13 @@ QCoro::Task<> SignUpController::verifyEmail(std::optional<QString> referralCode)
   update([](SignUpState& s) { s.isSubmittingPinCode = false; });
 }
 
-QCoro::Task<> SignUpController::redeemReferral(QString code) {
+QCoro::Task<> SignUpController::redeemReferral(ContainerHandle container, QString code) {
   const auto self = this->self();
   std::exception_ptr thrown;
   try {
-    auto referrals = ref().read(referralServiceProvider);
+    ProviderContainer* live = container.get();
+    if (!live) throw CancelledError();
+    auto referrals = live->read(referralServiceProvider);
     const auto result = co_await referrals->createSignupReferral(code);
     if (result.isSuccess()) {
       logger().debug("Signup referral sent successfully");

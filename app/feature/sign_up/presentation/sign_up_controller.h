@@ -7,6 +7,7 @@
 #include "core/error/result.h"
 #include "core/logger/logger.h"
 #include "feature/sign_up/presentation/sign_up_state.h"
+#include "platform/state/container_handle.h"
 #include "platform/state/notifier.h"
 
 namespace zorva {
@@ -34,7 +35,7 @@ class SignUpController : public Notifier<SignUpState>, public PresLogger<SignUpC
     setState(std::move(next));
   }
   void fail(const QString& message, const Failure& failure);
-  QCoro::Task<> redeemReferral(QString code);
+  QCoro::Task<> redeemReferral(ContainerHandle container, QString code);
 };
 
 extern const NotifierProvider<SignUpController> signUpControllerProvider;

@@ -1,3 +1,4 @@
+#include "../tunnel/scripted_user_service.h"
 #include "core/network/auth_notifier.h"
 #include "core/network/token_refresh_controller.h"
 #include "core/preferences/preferences.h"
@@ -140,6 +141,39 @@ TEST_F(NodeServiceTest, ARestrictedAnswerIsRetriedOnceForAMember) {
   fake->refreshes = 0;
   EXPECT_TRUE(runTask(service()->refresh(false)).isSuccess());
   EXPECT_EQ(fake->refreshes, 1) << "no retry when not asked";
+}
+
+// The member is the user service's user (a stored copy past its freshness is
+// refreshed there), not the stored row read directly.
+TEST_F(NodeServiceTest, TheMemberRetryAsksTheUserService) {
+  struct Case {
+    const char* what;
+    std::optional<LineType> line;
+    bool userFails;
+    int refreshes;
+  };
+  for (const Case c :
+       {Case{"member", LineType::premium, false, 2}, Case{"no membership", std::nullopt, false, 1},
+        Case{"no user", std::nullopt, true, 1}}) {
+    fake = std::make_shared<FakeNodeRepository>();
+    auto users = std::make_shared<ScriptedUserService>();
+    if (!c.userFails) {
+      UserModel user;
+      user.currMembershipLineType = c.line;
+      users->user = Success(user);
+    }
+    auto repository = fake;
+    makeContainer({nodeRepositoryProvider.overrideWith(
+                       [repository](Ref) -> std::shared_ptr<NodeRepository> { return repository; }),
+                   userServiceProvider.overrideWithValue(std::static_pointer_cast<UserService>(users))});
+    signInWithTokens();
+    backend.script("PATCH", "/api/v1/public/auth/sessions", 200, nlohmann::json::object(), 1, 0,
+                   {{"Authorization", "Bearer a2"}, {"Set-Cookie", "refresh_token=r2; Path=/; HttpOnly"}});
+    fake->restrictedAnswers = {true, true};
+    EXPECT_TRUE(runTask(service()->refresh()).isSuccess()) << c.what;
+    EXPECT_EQ(fake->refreshes, c.refreshes) << c.what;
+    EXPECT_EQ(users->getUserCalls, 1) << c.what;
+  }
 }
 
 TEST_F(NodeServiceTest, GroupStreamsFollowEveryChangeOfTheList) {

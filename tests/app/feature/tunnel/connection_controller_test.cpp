@@ -3,7 +3,9 @@
 
 #include "controller_fixture.h"
 #include "core/preferences/preferences.h"
+#include "feature/tunnel/data/leaf_runtime_platform.h"
 #include "feature/tunnel/presentation/map_controller.h"
+#include "platform/os/window_manager.h"
 #include "platform/time/fake_clock.h"
 #include "scripted_singbox.h"
 
@@ -27,18 +29,22 @@ class Camera : public MapCamera {
 
 class ConnectionControllerTest : public ::testing::Test {
  protected:
-  explicit ConnectionControllerTest(bool signedIn = true) : world(overrides(), signedIn) {
+  explicit ConnectionControllerTest(bool signedIn = true, std::vector<ProviderOverride> extra = {},
+                                    LinkList links = {LinkKind::ethernet})
+      : world(overrides(std::move(extra)), signedIn, std::move(links)) {
     world.nodes->active = Success(tokyo());
   }
-  std::vector<ProviderOverride> overrides() {
+  std::vector<ProviderOverride> overrides(std::vector<ProviderOverride> extra) {
     auto s = singbox;
     auto opened = purchaseOpened;
-    return {
+    std::vector<ProviderOverride> o{
         singboxServiceProvider.overrideWithValue(std::static_pointer_cast<SingboxService>(s)),
         connectionControllerProvider.overrideWith(
             [this] { return std::make_shared<ConnectionController>(fakeClock); }),
         purchaseSheetOpenerProvider.overrideWithValue(std::function<void()>([opened] { ++*opened; })),
     };
+    for (auto& e : extra) o.push_back(std::move(e));
+    return o;
   }
   // Starts an operation the way a view does: without waiting for it.
   void tap() {
@@ -223,6 +229,155 @@ TEST_F(ConnectionControllerTest, APlaceholderNodeAsksTheUserBeforeOfferingThePur
     EXPECT_EQ(world.recorder->toastTexts().contains(QStringLiteral("Syncing nodes…")), c.syncingToast) << c.name;
   }
   EXPECT_TRUE(singbox->calls.isEmpty());
+}
+
+// The desktop window as the tray's toggle asks it; asking may fail.
+class TrayWindow : public WindowManager {
+ public:
+  void show() override { events << "show"; }
+  void focus() override { events << "focus"; }
+  void hide() override {}
+  bool isVisible() const override {
+    if (fails) throw std::runtime_error("no window");
+    return visible;
+  }
+  bool isFocused() const override { return focused; }
+  bool isMaximized() const override { return false; }
+  bool isFullScreen() const override { return false; }
+  bool isMinimized() const override { return false; }
+  WindowBounds bounds() const override { return {10, 10, 1024, 720}; }
+  void setBounds(const WindowBounds&) override {}
+  void setResizable(bool) override {}
+  void setPreventClose(bool) override {}
+  bool isPreventClose() const override { return false; }
+  void prepareToShow() override {}
+  void destroy() override {}
+  std::vector<WorkArea> workAreas() const override { return {{0, 0, 1920, 1040}}; }
+  void addListener(WindowListener*) override {}
+  void removeListener(WindowListener*) override {}
+
+  bool visible = true, focused = true, fails = false;
+  QStringList events;
+};
+
+class TrayToggleTest : public ConnectionControllerTest {
+ protected:
+  TrayToggleTest()
+      : ConnectionControllerTest(
+            true, {windowManagerProvider.overrideWithValue(
+                      std::static_pointer_cast<WindowManager>(std::make_shared<TrayWindow>()))}) {}
+  std::shared_ptr<TrayWindow> window() {
+    return std::static_pointer_cast<TrayWindow>(world.container->read(windowManagerProvider));
+  }
+  QStringList debugLines() {
+    QStringList out;
+    for (const QString& line : world.recorder->lines)
+      if (line.startsWith("Window ") || line.startsWith("Failed to check window state")) out << line;
+    return out;
+  }
+};
+
+// The tray's toggle moves the camera only on a window the user can see: a
+// hidden window skips it, an unfocused one is opened and the move waits
+// 200 ms; a window that cannot be asked animates anyway. The connect itself
+// goes on in every case.
+TEST_F(TrayToggleTest, TheCameraMovesOnlyOnAShownWindow) {
+  struct Case {
+    const char* what;
+    bool visible, focused, fails;
+    QStringList events;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"hidden", false, false, false, {}, {"Window is hidden, skipping map animation"}},
+      {"unfocused",
+       true,
+       false,
+       false,
+       {"show", "focus"},
+       {"Window not focused, bringing to foreground for animation",
+        "Window is visible and focused, executing map animation"}},
+      {"focused", true, true, false, {}, {"Window is visible and focused, executing map animation"}},
+      {"unknown",
+       true,
+       true,
+       true,
+       {},
+       {"Failed to check window state: no window, executing animation anyway"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto camera = std::make_shared<Camera>();
+    world.container->read(mapControllerProvider.notifier())->attach(camera);
+    world.awaitBuilt();
+    auto w = window();
+    w->visible = c.visible;
+    w->focused = c.focused;
+    w->fails = c.fails;
+    w->events.clear();
+    world.recorder->lines.clear();
+    singbox->calls.clear();
+    auto t = world.controller()->handleTrayClick();
+    pending.push_back(std::make_unique<QCoro::Task<>>(std::move(t)));
+    test::settle();
+    if (c.focused || !c.visible) {
+      EXPECT_EQ(camera->zooms.size(), c.visible ? 1u : 0u);
+    } else {
+      EXPECT_TRUE(camera->zooms.empty()) << "not before 200 ms";
+      fakeClock.advance(Milliseconds(199));
+      test::settle();
+      EXPECT_TRUE(camera->zooms.empty());
+      fakeClock.advance(Milliseconds(1));
+      test::settle();
+      EXPECT_EQ(camera->zooms.size(), 1u);
+    }
+    EXPECT_EQ(w->events, c.events);
+    EXPECT_EQ(debugLines(), c.lines);
+    EXPECT_THAT(singbox->calls, ::testing::ElementsAre("start"));
+    // Back to disconnected for the next case.
+    singbox->releaseWaiting();
+    ASSERT_EQ(world.state().connectionStatus, CoreStatus::disconnected);
+  }
+}
+
+// Another VPN among the links: the desktop build tells the user it takes
+// over and connects; the Linux runtime refuses to start.
+class VpnConflictTest : public ConnectionControllerTest {
+ protected:
+  explicit VpnConflictTest(LeafRuntimePlatform platform)
+      : ConnectionControllerTest(true, {leafRuntimePlatformProvider.overrideWithValue(platform)},
+                                 {LinkKind::wifi, LinkKind::vpn}) {}
+};
+
+class WindowsVpnConflictTest : public VpnConflictTest {
+ protected:
+  WindowsVpnConflictTest() : VpnConflictTest(LeafRuntimePlatform::windows) {}
+};
+
+class LinuxVpnConflictTest : public VpnConflictTest {
+ protected:
+  LinuxVpnConflictTest() : VpnConflictTest(LeafRuntimePlatform::linux) {}
+};
+
+TEST_F(WindowsVpnConflictTest, AnotherVpnIsReplacedWithAnInfoToast) {
+  world.awaitBuilt();
+  tap();
+  ASSERT_EQ(world.recorder->toasts.size(), 1u);
+  EXPECT_EQ(world.recorder->toasts[0].first, ToastKind::info);
+  EXPECT_EQ(world.recorder->toasts[0].second, "Another VPN is active. ZorvaVPN will connect instead.");
+  EXPECT_TRUE(world.recorder->lines.contains("VPN conflict detected; continuing to replace active VPN"));
+  EXPECT_THAT(singbox->calls, ::testing::ElementsAre("start"));
+}
+
+TEST_F(LinuxVpnConflictTest, AnotherVpnBlocksTheStartWithAnErrorToast) {
+  world.awaitBuilt();
+  tap();
+  ASSERT_EQ(world.recorder->toasts.size(), 1u);
+  EXPECT_EQ(world.recorder->toasts[0].first, ToastKind::error);
+  EXPECT_EQ(world.recorder->toasts[0].second, "Disconnect the other VPN before connecting ZorvaVPN.");
+  EXPECT_TRUE(world.recorder->lines.contains("VPN conflict detected; Linux connection start was blocked"));
+  EXPECT_TRUE(singbox->calls.isEmpty());
+  EXPECT_EQ(world.state().connectionStatus, CoreStatus::disconnected);
 }
 
 }  // namespace

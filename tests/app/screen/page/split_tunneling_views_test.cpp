@@ -10,8 +10,10 @@
 #include "components/input/zorva_input.h"
 #include "core/router/app_routes.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
+#include "feature/split_tunneling/presentation/view/split_glyph.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_page.h"
+#include "foundation/theme/zorva_semantic_theme_data.h"
 #include "profile_test_harness.h"
 
 namespace zorva::test {
@@ -70,6 +72,9 @@ TEST(SplitTunnelingPage, OverviewRulesListAndSelectionFollowTheirState) {
   EXPECT_EQ(p.visibleNamed("split_manage_rule"), 10);
   EXPECT_EQ(p.label("split_rules_summary_text"), "10 / 100 rules added");
   EXPECT_EQ(p.label("split_rules_footer"), "10 records from the past 2 years");
+  // The footer's pager: one page, shown as "1" between two chevrons.
+  for (const char* part : {"split_pagination_previous", "split_pagination_page", "split_pagination_next"})
+    EXPECT_EQ(p.visibleNamed(part), 1) << part;
   p.h.grab("split_rules_1280x800_en");
   p.page()->startSelection();
   p.h.settle();
@@ -190,6 +195,8 @@ TEST(SplitTunnelingPage, SharingNeedsASelectionAndCopiesPlainText) {
   ASSERT_NE(p.shown("split_share_dialog"), nullptr);
   const QString id = p.label("split_share_id");
   EXPECT_FALSE(id.isEmpty());
+  ASSERT_NE(p.shown("split_share_icon"), nullptr);
+  EXPECT_EQ(p.h.find<SplitGlyph>("split_share_icon")->kind(), SplitGlyphKind::documentOutline);
   p.h.grab("split_share_1280x800_en");
   QApplication::clipboard()->clear();
   p.h.click(p.shown("split_share_copy"));
@@ -228,12 +235,21 @@ TEST(SplitTunnelingPage, RoutingCheckShowsTheVerdictAndTypingClearsIt) {
   ASSERT_NE(p.shown("split_routing_result"), nullptr);
   EXPECT_EQ(p.label("split_routing_verdict"), "Bypass VPN");
   EXPECT_EQ(p.label("split_routing_detail"), "Matched rule: *.paypal.com");
+  // The verdict's 20-point icon: a route fork in the success colour.
+  auto* icon = p.h.find<SplitGlyph>("split_routing_icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->kind(), SplitGlyphKind::routeFork);
+  EXPECT_EQ(icon->size(), QSize(20, 20));
+  EXPECT_EQ(icon->color(), ui::ZorvaSemanticThemeData::of(icon).success);
   EXPECT_EQ(p.h.find<ui::ZorvaButton>("split_dialog_secondary")->params().label, "Close");
   p.h.grab("split_routing_1280x800_en");
   // With the feature switched off: the tunnel, no rule.
   runTask(p.h.container().read(splitTunnelingControllerProvider.notifier())->setEnabled(false));
   p.h.click(p.shown("split_routing_check"));
   EXPECT_EQ(p.label("split_routing_verdict"), "Use VPN tunnel");
+  ASSERT_NE(p.h.find<SplitGlyph>("split_routing_icon"), nullptr);
+  EXPECT_EQ(p.h.find<SplitGlyph>("split_routing_icon")->kind(), SplitGlyphKind::shieldOutline);
+  p.h.grab("split_routing_vpn_1280x800_en");
   EXPECT_EQ(p.label("split_routing_detail"), "No bypass rule matched this destination.");
   p.type("split_routing_input", "x");
   EXPECT_EQ(p.shown("split_routing_result"), nullptr);

@@ -20,6 +20,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/referral/presentation/controller/referral_controller.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
+#include "feature/sign_up/presentation/view/white_footer.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
@@ -59,7 +60,8 @@ ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router,
   ap.backgroundColor = Qt::transparent;
   auto* body = new QWidget();
   auto* l = new QVBoxLayout(body);
-  l->setContentsMargins(0, 0, 0, 0);
+  const int side = static_cast<int>(spacing.xl);
+  l->setContentsMargins(side, 0, side, 0);
   l->setSpacing(0);
   l->addSpacing(static_cast<int>(spacing.xl));
   title_ = new AppText(QString(), text.heading2.withColor(colors.textPrimary), body);
@@ -81,22 +83,31 @@ ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router,
   });
   l->addWidget(field_);
   l->addStretch(1);
+  // The buttons sit on a white footer the width of the page, over the
+  // background's pictures.
+  auto* footer = new WhiteFooter();
+  footer->setObjectName("refer_code_form.footer");
   QeltButtonParams bp;
   bp.size = ButtonSize::large;
   bp.width = std::numeric_limits<double>::infinity();
-  continue_ = new QeltButton(bp, body, clock);
+  continue_ = new QeltButton(bp, footer, clock);
   continue_->setObjectName("refer_code_form.continue");
-  l->addWidget(continue_);
-  l->addSpacing(static_cast<int>(spacing.md));
+  footer->addRow(continue_);
   bp.type = ButtonType::outline;
-  skip_ = new QeltButton(bp, body, clock);
+  skip_ = new QeltButton(bp, footer, clock);
   skip_->setObjectName("refer_code_form.skip");
-  l->addWidget(skip_);
-  l->addSpacing(static_cast<int>(spacing.xl));
+  footer->addRow(skip_);
+  auto* page = new QWidget();
+  auto* pl = new QVBoxLayout(page);
+  pl->setContentsMargins(0, 0, 0, 0);
+  pl->setSpacing(0);
+  pl->addWidget(body, 1);
+  pl->addWidget(footer);
 
   QeltScaffoldParams sp;
   sp.appBar = new QeltAppBar(ap, nullptr, clock);
-  sp.body = new FormColumn(body);
+  sp.insets = ui::ZorvaInsets{};
+  sp.body = new FormColumn(page);
   sp.backgroundColor = Qt::transparent;
   overlay_ = new LoadingOverlay(false, new CloudCatBackground(new QeltScaffold(sp, nullptr, clock)), this);
   auto* outer = new QVBoxLayout(this);

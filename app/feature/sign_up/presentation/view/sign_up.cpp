@@ -21,12 +21,14 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
+#include "core/util/utils.h"
 #include "feature/localization/presentation/language_settings_controller.h"
 #include "feature/lucky_wheel/presentation/controller/check_in_history_controller.h"
 #include "feature/sign_up/presentation/sign_up_controller.h"
 #include "feature/sign_up/presentation/view/desktop_sign_up_view.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/sign_up/presentation/view/sign_up_hooks.h"
+#include "feature/sign_up/presentation/view/white_footer.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "feature/user/presentation/user_controller.h"
 #include "gen/assets.gen.h"
@@ -150,6 +152,9 @@ void SignUp::buildNarrow(const SignUpState& s) {
     bl->setContentsMargins(0, 0, 0, 0);
     QeltScaffoldParams sp;
     sp.appBar = bar;
+    // Edge to edge: the steps keep the side margins themselves, so that the
+    // e-mail step's white footer spans the page.
+    sp.insets = ui::ZorvaInsets{};
     sp.body = narrowBody_;
     sp.backgroundColor = Qt::transparent;
     auto* scaffold = new QeltScaffold(sp, nullptr, *clock_);
@@ -186,10 +191,15 @@ void SignUp::buildNarrowStep(const SignUpState& s) {
     next_ = nullptr;
     codeForm_ = nullptr;
     narrowStage_ = s.stage;
+    const int side = static_cast<int>(spacing.xl);
     if (emailStep) {
       narrowStep_ = new QWidget(narrowBody_);
-      auto* l = new QVBoxLayout(narrowStep_);
-      l->setContentsMargins(0, 0, 0, 0);
+      auto* page = new QVBoxLayout(narrowStep_);
+      page->setContentsMargins(0, 0, 0, 0);
+      page->setSpacing(0);
+      auto* form = new QWidget(narrowStep_);
+      auto* l = new QVBoxLayout(form);
+      l->setContentsMargins(side, 0, side, 0);
       l->setSpacing(0);
       l->addSpacing(static_cast<int>(spacing.xl));
       narrowTitle_ = new AppText(QString(), text.heading2.withColor(colors.textPrimary), narrowStep_);
@@ -212,20 +222,27 @@ void SignUp::buildNarrowStep(const SignUpState& s) {
       });
       l->addWidget(narrowEmail_);
       l->addStretch(1);
+      page->addWidget(form, 1);
+      auto* footer = new WhiteFooter(narrowStep_);
+      footer->setObjectName("sign_up.footer");
       QeltButtonParams np;
       np.size = ButtonSize::large;
       np.width = std::numeric_limits<double>::infinity();
-      next_ = new QeltButton(np, narrowStep_, *clock_);
+      next_ = new QeltButton(np, footer, *clock_);
       next_->setObjectName("sign_up.next");
-      l->addWidget(next_);
-      l->addSpacing(static_cast<int>(spacing.xl));
+      footer->addRow(next_);
+      page->addWidget(footer);
     } else {
+      narrowStep_ = new QWidget(narrowBody_);
+      auto* l = new QVBoxLayout(narrowStep_);
+      l->setContentsMargins(side, 0, side, static_cast<int>(getPaddingBottom(this)));
+      l->setSpacing(0);
       EmailValidateFormParams fp;
       fp.onCompleted = [this](const QString& code) { onPinCodeCompleted(code); };
       fp.email = s.signUpForm.value(QStringLiteral("email"));
-      codeForm_ = new EmailValidateForm(container(), std::move(fp), narrowBody_, *clock_);
+      codeForm_ = new EmailValidateForm(container(), std::move(fp), narrowStep_, *clock_);
       codeForm_->setObjectName("sign_up.code_form");
-      narrowStep_ = codeForm_;
+      l->addWidget(codeForm_);
     }
     narrowBody_->layout()->addWidget(narrowStep_);
     narrowStep_->show();

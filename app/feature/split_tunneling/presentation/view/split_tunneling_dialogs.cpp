@@ -19,6 +19,7 @@
 #include "core/localization/translations_provider.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
+#include "feature/split_tunneling/presentation/view/split_glyph.h"
 #include "foundation/theme/zorva_modal_theme_data.h"
 #include "foundation/theme/zorva_semantic_theme_data.h"
 #include "foundation/theme/zorva_theme.h"
@@ -471,10 +472,17 @@ class RoutingCheckDialog : public InputDialog {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     const bool bypass = result_->bypassesVpn;
-    auto* verdict = profileLabel(bypass ? d.routingBypass() : d.routingVpn(), sizedStyle(textOf(this).subtitle, 14, 18),
-                                 bypass ? s.success : s.textSecondary);
+    const QColor tone = bypass ? s.success : s.textSecondary;
+    auto* verdictLine = new QHBoxLayout();
+    verdictLine->setSpacing(8);
+    auto* icon = new SplitGlyph(bypass ? SplitGlyphKind::routeFork : SplitGlyphKind::shieldOutline, 20, tone);
+    icon->setObjectName("split_routing_icon");
+    verdictLine->addWidget(icon);
+    auto* verdict = profileLabel(bypass ? d.routingBypass() : d.routingVpn(),
+                                 sizedStyle(textOf(this).subtitle, 14, 18), tone);
     verdict->setObjectName("split_routing_verdict");
-    column->addWidget(verdict);
+    verdictLine->addWidget(verdict, 1);
+    column->addLayout(verdictLine);
     auto* detail = caption(result_->matchedRule ? d.matchedRule() + ": " + result_->matchedRule->displayDomain()
                                                 : d.defaultRoute(),
                            this);
@@ -619,6 +627,11 @@ QCoro::Task<> showSplitRulesShareDialog(QWidget* context, ProviderContainer& con
     auto* box = new SubtleBox();
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(16, 16, 16, 16);
+    line->setSpacing(10);
+    auto* icon = new SplitGlyph(SplitGlyphKind::documentOutline, 20,
+                                ui::ZorvaSemanticThemeData::of(route).textSecondary);
+    icon->setObjectName("split_share_icon");
+    line->addWidget(icon, 0, Qt::AlignTop);
     auto* idLabel = profileLabel(shared, textOf(route).body, ui::ZorvaSemanticThemeData::of(route).textPrimary);
     idLabel->setObjectName("split_share_id");
     idLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

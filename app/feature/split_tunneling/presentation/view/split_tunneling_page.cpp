@@ -23,6 +23,7 @@
 #include "core/toast/toasts.h"
 #include "feature/split_tunneling/presentation/split_tunneling_controller.h"
 #include "feature/split_tunneling/presentation/view/manage_rule_row.h"
+#include "feature/split_tunneling/presentation/view/pagination_footer.h"
 #include "feature/split_tunneling/presentation/view/split_rules_column.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "foundation/text/zorva_plain_tool_tip.h"
@@ -438,9 +439,7 @@ QWidget* SplitTunnelingPage::buildRules() {
   scroll->setWidget(table);
   rulesColumn->watch(scroll);
   column->addWidget(scroll, 1);
-  auto* footer = profileLabel(d.recordsSummary(count), text.caption, s.textTertiary);
-  footer->setObjectName("split_rules_footer");
-  column->addWidget(footer);
+  column->addWidget(new PaginationFooter(d.recordsSummary(count), "split_rules_footer"));
   return page;
 }
 
@@ -513,8 +512,7 @@ QWidget* SplitTunnelingPage::buildSelection() {
     line->addWidget(statusPill(rule.enabled, *t, this), 1, Qt::AlignLeft);
     tl->addWidget(row);
   }
-  auto* footer = profileLabel(d.recordsSummary(total), text.caption, s.textTertiary);
-  tl->addWidget(footer);
+  tl->addWidget(new PaginationFooter(d.recordsSummary(total), "split_selection_footer"));
   tl->addStretch(1);
   auto* scroll = new QScrollArea();
   scroll->setFrameShape(QFrame::NoFrame);

@@ -181,13 +181,15 @@ TEST_F(SignUpFlowTest, ARequestOutlivesTheDisposedController) {
     keep = container->listen(signUpControllerProvider, [](const auto&, const auto&) {});
   };
 
-  // Signing in, disposed while the code is checked: the service still stores
-  // the session, the gone controller changes nothing.
+  // Signing in, disposed while the code is checked (a link opened elsewhere):
+  // the service still stores the session and the app is signed in; the gone
+  // controller's state is not touched.
   enter("new@example.com");
   auto verify = controller()->verifyEmail();
   dropController();
   runTask(std::move(verify));
   EXPECT_EQ(UserDao(*database).getUserModel().emailAddress, "new@example.com");
+  EXPECT_TRUE(auth()->isSignedIn());
   EXPECT_EQ(logs->count("Verify email failed unexpectedly"), 0);
 
   // Signing out, disposed while the session is ended on the server.

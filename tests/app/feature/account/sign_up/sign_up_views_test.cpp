@@ -672,6 +672,41 @@ TEST(OneFormPagesTest, OnTheDesktopTheFormKeepsToACentredColumn) {
   }
 }
 
+// On a short narrow window the buttons sit on a white footer the width of
+// the page, at its foot: the background's pictures never show behind them.
+TEST(SignUpViewsPng, NarrowPagesHoldTheirButtonsOnAWhiteFooter) {
+  Mounted m({420, 560});
+  const struct {
+    const char* location;
+    const char* footer;
+    const char* png;
+  } pages[] = {{"/SignUp", "sign_up.footer", "sign_up_email_short_en_420x560"},
+               {"/ReferCode?is-new-user=true&referral-code=AB12CD", "refer_code_form.footer",
+                "invite_short_en_420x560"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.location);
+    m.go(page.location);
+    m.settle(100);
+    auto* footer = findView<QWidget>(m.app.get(), page.footer);
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->isVisible());
+    auto* background = footer->parentWidget();
+    while (background && background->objectName() != "cloud_cat_background")
+      background = background->parentWidget();
+    ASSERT_NE(background, nullptr);
+    const QRect box(footer->mapTo(background, QPoint(0, 0)), footer->size());
+    EXPECT_EQ(box.left(), 0);
+    EXPECT_EQ(box.width(), background->width());
+    EXPECT_EQ(box.bottom(), background->height() - 1);
+    const QImage shot = footer->grab().toImage();
+    // Its corners are plain white, whatever lies behind.
+    for (const QPoint at :
+         {QPoint(1, 1), QPoint(shot.width() - 2, 1), QPoint(shot.width() - 2, shot.height() - 2)})
+      EXPECT_EQ(shot.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+    m.grab(page.png);
+  }
+}
+
 TEST(SignUpViewsPng, EveryPageInBothLocales) {
   const std::pair<AppLocale, QString> locales[] = {{AppLocale::en, "en"}, {AppLocale::zhHans, "zh_hans"}};
   for (const auto& [locale, tag] : locales) {

@@ -2,6 +2,7 @@
 
 #include "../support/account_test.h"
 #include "core/error/app_failures.h"
+#include "core/network/http_client_provider.h"
 #include "feature/device/data/device_dao.h"
 #include "feature/user/data/user_repository.h"
 
@@ -84,6 +85,22 @@ TEST_F(UserRepositoryTest, GetUserWithoutRowOrWithFailedRefresh) {
   backend.script("GET", "/api/v1/private/users/me/summary", 500, {{"message", "down"}});
   EXPECT_EQ(runTask(repo->getUser()).username, "cached");
   EXPECT_EQ(logs->count("Failed to refresh, using cached data: "), 1);
+}
+
+// Start-up binds the challenge's user lookup to this repository: a "USER_ID"
+// solution carries the stored user's id.
+TEST_F(UserRepositoryTest, UserIdChallengeSolutionCarriesTheStoredUsersId) {
+  storeSnapshot();
+  backend.control("POST", "/__control/network",
+                  json{{"challenge", "c-1"}, {"difficulty", 4}, {"solutions", json::array()}}.dump());
+  backend.script("GET", "/api/v1/public/echo", 429,
+                 {{"challenge", "c-1"}, {"difficulty", 4}, {"challengeType", "USER_ID"}});
+  EXPECT_EQ(runTask(container->read(httpClientProvider)->get("/api/v1/public/echo")).statusCode, 200);
+  const json solution =
+      json::parse(lastRequest("POST", "/api/v1/public/challenges/solutions")["body"].get<std::string>());
+  EXPECT_EQ(solution.value("userId", json()), 42);
+  EXPECT_EQ(logs->count("failed to get user ID"), 0);
+  EXPECT_EQ(logs->count("got user ID: 42 (for USER_ID challenge type)"), 1);
 }
 
 TEST_F(UserRepositoryTest, StaleSessionsWriteNothing) {
