@@ -294,8 +294,9 @@ ProfileServices profileServices(Ref ref) {
   // A manual check (dev builds ask the channel test sheet first); the
   // reminder shows the sheet or its own outcome toast.
   s.checkForUpdates = [c](QWidget* context) { return runManualUpdateCheck(context, c); };
-  s.loadFaqCategories = [c]() -> QCoro::Task<std::vector<FaqCategoryEntry>> {
-    const FaqCategories categories = co_await readFuture(*c, faqProvider);
+  s.loadFaqCategories = [](Ref faqRef) -> QCoro::Task<std::vector<FaqCategoryEntry>> {
+    (void)faqRef.watch(faqProvider);
+    const FaqCategories categories = co_await readFuture(faqRef.container(), faqProvider);
     std::vector<FaqCategoryEntry> entries;
     for (const FaqCategory& category : categories) entries.push_back({category.id, category.title});
     co_return entries;

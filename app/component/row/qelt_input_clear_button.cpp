@@ -26,7 +26,7 @@ QeltInputClearButton::QeltInputClearButton(TextController* controller, std::func
     if (auto cb = onClear_) cb();
   };
   button_ = new QeltIconButton(p, this, clock);
-  button_->setAccessibleName("Clear");
+  button_->setAccessibleName(QStringLiteral("Clear input"));
   if (controller_) connect(controller_, &TextController::changed, this, [this] { sync(); });
   sync();
 }

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+#include "foundation/theme/zorva_curves.h"
+
 namespace zorva {
 
 TooltipAnimation::TooltipAnimation(Clock& clock, Milliseconds forward, Milliseconds reverse,
                                    std::function<void()> onFrame)
     : clock_(&clock), forward_(forward), reverse_(reverse), onFrame_(std::move(onFrame)) {}
 
-double TooltipAnimation::opacity() const {
-  return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(value_);
-}
+// The fade's ease-in-out and the scale's ease-out-back as the cubic Bézier
+// curves (0.42, 0, 0.58, 1) and (0.175, 0.885, 0.32, 1.275).
+double TooltipAnimation::opacity() const { return ui::easeInOut().valueForProgress(value_); }
 
 double TooltipAnimation::scale() const {
-  return 0.8 + 0.2 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(value_);
+  static const QEasingCurve easeOutBack = ui::cubicBezier(0.175, 0.885, 0.32, 1.275);
+  return 0.8 + 0.2 * easeOutBack.valueForProgress(value_);
 }
 
 void TooltipAnimation::forward() { run(1.0, forward_, {}); }

@@ -2,10 +2,23 @@
 
 #include <QLocale>
 
-#include "core/localization/locale_logger.h"
 #include "core/localization/locale_preference_store.h"
+#include "core/logger/logger.h"
 
 namespace zorva {
+
+namespace {
+
+// Through the app's logger, so these errors reach the console format and the
+// upload queue like every other.
+const Logger& localeLog() {
+  static const Logger log(QStringLiteral("LocalePreferences"));
+  return log;
+}
+
+const char* const kNotALocaleName = "not an interface locale name";
+
+}  // namespace
 
 const Provider<QList<PlatformLocale>> systemLocalesProvider{
     "systemLocalesProvider", [](Ref) {
@@ -23,8 +36,8 @@ AppLocale LocalePreferences::build() {
   const std::optional<QString> stored = store->readString(kLocalePreferenceKey);
   if (!stored) return deviceLocale();
   if (auto locale = appLocaleFromName(*stored)) return *locale;
-  localeLogger()->error("error reading persisted locale: [{}]: {}", stored->toStdString(),
-                        "not an interface locale name");
+  localeLog().error(QStringLiteral("error reading persisted locale: [") + *stored + QStringLiteral("]"),
+                    LogError(ErrorValue(kNotALocaleName)));
   return AppLocale::en;
 }
 
@@ -51,8 +64,8 @@ std::optional<AppLocale> LocalePreferences::readPendingBackendSyncLocale() const
   const std::optional<QString> stored = store->readString(kPendingBackendSyncLocaleKey);
   if (!stored) return std::nullopt;
   if (auto locale = appLocaleFromName(*stored)) return locale;
-  localeLogger()->error("error reading pending backend locale: [{}]: {}", stored->toStdString(),
-                        "not an interface locale name");
+  localeLog().error(QStringLiteral("error reading pending backend locale: [") + *stored + QStringLiteral("]"),
+                    LogError(ErrorValue(kNotALocaleName)));
   return std::nullopt;
 }
 

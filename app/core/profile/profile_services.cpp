@@ -30,7 +30,7 @@ QCoro::Task<> serviceNotAvailable(QWidget* context) {
   co_return;
 }
 
-QCoro::Task<std::vector<FaqCategoryEntry>> faqNotAvailable() {
+QCoro::Task<std::vector<FaqCategoryEntry>> faqNotAvailable(Ref) {
   throw FeatureNotAvailable("the FAQ");
   co_return {};
 }
@@ -47,5 +47,9 @@ const Provider<ProfileServices> profileServicesProvider("profileServicesProvider
   s.openReviewStoreListing = [](QWidget*) { return openReviewStoreListing(); };
   return s;
 });
+
+const FutureProvider<std::vector<FaqCategoryEntry>> profileFaqCategoriesProvider(
+    "profileFaqCategoriesProvider",
+    [](Ref ref) { return ref.watch(profileServicesProvider).loadFaqCategories(ref); });
 
 }  // namespace zorva

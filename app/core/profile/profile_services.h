@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/state/async_providers.h"
 #include "platform/state/provider.h"
 
 class QWidget;
@@ -30,7 +31,9 @@ struct ProfileServices {
   // A manual update check; the update reminder reports its outcome itself.
   std::function<QCoro::Task<>(QWidget* context)> checkForUpdates;
   // The FAQ categories of the current locale; throws when they cannot be had.
-  std::function<QCoro::Task<std::vector<FaqCategoryEntry>>()> loadFaqCategories;
+  // It watches its source through the reference, so the categories load again
+  // when that source is recreated (a language change).
+  std::function<QCoro::Task<std::vector<FaqCategoryEntry>>(Ref)> loadFaqCategories;
   // Opens the store or review listing of the channel.
   std::function<QCoro::Task<>(QWidget* context)> openReviewStoreListing;
 };
@@ -39,5 +42,7 @@ struct ProfileServices {
 void showServiceNotAvailableToast(QWidget* context);
 
 extern const Provider<ProfileServices> profileServicesProvider;
+// The FAQ categories the help pane lists, through the bound service.
+extern const FutureProvider<std::vector<FaqCategoryEntry>> profileFaqCategoriesProvider;
 
 }  // namespace zorva

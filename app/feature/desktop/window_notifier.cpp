@@ -6,11 +6,15 @@
 #include "feature/tunnel/data/singbox_service.h"
 #include "platform/async/detached_task.h"
 #include "platform/os/tray_icon.h"
+#include "platform/state/async_providers.h"
 #include "platform/state/provider_container.h"
 
 namespace zorva {
 
 QCoro::Task<Unit> WindowNotifier::build() {
+  // The saved bounds need the open store: wait for it (at start-up this build
+  // is the first to open it), and fail with it.
+  (void)co_await readFuture(ref().container(), sharedPreferencesProvider);
   auto window = ref().read(windowManagerProvider);
   const std::optional<WindowBounds> restored = restoredBounds(*window);
   ref().onDispose([self = std::weak_ptr<WindowNotifier>(this->self<WindowNotifier>())] {

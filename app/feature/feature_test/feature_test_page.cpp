@@ -179,6 +179,16 @@ QString levelLabel(const Translations& t, LeafLogLevel level) {
 
 QString errorText(std::exception_ptr e) { return ErrorValue(std::move(e)).text(); }
 
+QString thrownTypeName(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return demangledTypeName(typeid(x));
+  } catch (...) {
+  }
+  return QStringLiteral("unknown");
+}
+
 // The service's latest log lines, or none when it sends nothing within
 // `limit`: a quiet core must not leave the export waiting for ever.
 QCoro::Task<std::optional<QStringList>> latestLogLines(std::shared_ptr<SingboxService> service, int limitMs) {
@@ -484,7 +494,9 @@ QCoro::Task<> FeatureTestPage::shareDiagnosticArchive() {
     try {
       co_await archives.cleanup(*built);
     } catch (...) {
-      logger().warning("failed to clean up shared diagnostic archive: " + errorText(std::current_exception()));
+      // The type only: a file error's message can hold a local path.
+      logger().warning("failed to clean up shared diagnostic archive: " +
+                       thrownTypeName(std::current_exception()));
     }
   }
 }

@@ -19,27 +19,15 @@ DesktopProfileHelp::DesktopProfileHelp(ProviderContainer& container, Router& rou
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   requestBuild();
-  startTask("desktop_profile_help: loadFaq", loadFaq());
-}
-
-QCoro::Task<> DesktopProfileHelp::loadFaq() {
-  QPointer<DesktopProfileHelp> self(this);
-  auto load = container().read(profileServicesProvider).loadFaqCategories;
-  std::vector<FaqCategoryEntry> entries;
-  bool failed = false;
-  try {
-    entries = co_await load();
-  } catch (...) {
-    failed = true;
-  }
-  if (!self) co_return;
-  faqState_ = failed ? QStringLiteral("error") : QStringLiteral("data");
-  faq_ = std::move(entries);
-  requestBuild();
 }
 
 void DesktopProfileHelp::build() {
   const auto t = watch(translationsProvider);
+  // Follows the FAQ source: a language change recreates it and the rows load again.
+  const auto faq = watch(profileFaqCategoriesProvider);
+  faqState_ = faq.isLoading()  ? QStringLiteral("loading")
+              : faq.hasError() ? QStringLiteral("error")
+                               : QStringLiteral("data");
   const auto& s = ui::ZorvaSemanticThemeData::of(this);
   const auto& text = textOf(this);
   auto pane = makePaneColumn(nullptr, "desktop_profile_help_body");
@@ -57,8 +45,8 @@ void DesktopProfileHelp::build() {
     auto* skeleton = new SkeletonEffect(rows);
     skeleton->setObjectName("desktop_profile_faq_loading");
     column->addWidget(skeleton);
-  } else if (faqState_ == "data") {
-    for (const auto& category : faq_) {
+  } else if (const auto* categories = faq.hasError() ? nullptr : faq.valueOrNull()) {
+    for (const auto& category : *categories) {
       const auto id = category.id;
       const QByteArray key = "desktop_profile_faq_" + QByteArray::number(static_cast<qlonglong>(id));
       column->addWidget(profileListRow(category.title, std::nullopt, [r, id] {

@@ -22,11 +22,8 @@ class DesktopProfileHelp : public ConsumerWidget {
   void build() override;
 
  private:
-  QCoro::Task<> loadFaq();
-
   Router* router_;
   QString faqState_ = QStringLiteral("loading");
-  std::vector<FaqCategoryEntry> faq_;
   QPointer<QWidget> content_;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/async/detached_task.h"
 #include "platform/router/router.h"
 #include "platform/ui/dialog_route.h"
+#include "platform/ui/scroll_view.h"
 #include "screen/page/desktop_profile_view.h"
 
 namespace zorva {
@@ -345,11 +346,10 @@ QWidget* ProfilePage::buildNarrow() {
   ap.actions = {bell};
   column->addWidget(new QeltAppBar(ap, page));
 
-  auto* scroll = new QScrollArea(page);
+  // Always scrollable and bouncing, like the app's other lists.
+  auto* scroll = new ScrollView(page);
   scroll->setObjectName("profile_list");
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->engine().setPhysics(QeltBouncingScrollPhysics::overAlwaysScrollable());
   auto* body = new QWidget();
   auto* list = new QVBoxLayout(body);
   list->setContentsMargins(0, 0, 0, 40);
@@ -357,7 +357,7 @@ QWidget* ProfilePage::buildNarrow() {
   list->addWidget(buildHeader(body));
   list->addWidget(new SettingsList(container(), *router_, body));
   list->addStretch(1);
-  scroll->setWidget(body);
+  scroll->setContent(body);
   column->addWidget(scroll, 1);
   return page;
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/empty/qelt_empty_state.h"
@@ -303,7 +304,7 @@ QWidget* DeviceManagementPage::buildRows(const DeviceListLayout& layout, bool sk
                                : QString();
       lines->addWidget(line(t->pages().deviceManagement().bindTime(time), text.caption, c.textSecondary));
       h->addLayout(lines, 1);
-      if (!skeleton) h->addWidget(new AccountGlyph(AccountGlyphKind::arrowRight, 16, c.iconSecondary));
+      if (!skeleton) h->addWidget(new SvgImage(assets::svg::rightArrow, QSizeF(16, 16)));
       ui::ZorvaCardParams cp;
       cp.child = rw;
       const std::int64_t id = row.device.id;
@@ -410,7 +411,7 @@ QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* co
         auto* hh = new QHBoxLayout(header);
         hh->setContentsMargins(16, 0, 16, 0);
         ui::ZorvaCardParams cp;
-        cp.child = new AccountGlyph(AccountGlyphKind::close, 20, c.iconPrimary);
+        cp.child = new SvgImage(assets::svg::close, QSizeF(20, 20), c.iconPrimary);
         cp.onTap = [route, haptics] {
           startTask("device_management_page: lightImpact", haptics->lightImpact());
           route->pop();
@@ -444,6 +445,8 @@ QCoro::Task<std::optional<DeviceAction>> showDeviceActionBottomSheet(QWidget* co
   if (!value) co_return std::nullopt;
   co_return *value >= static_cast<int>(DeviceAction::unbind) ? DeviceAction::unbind : DeviceAction::editName;
 }
+
+constexpr int kDeviceNameSheetHeight = 394;
 
 DeviceNameFormBottomSheet::DeviceNameFormBottomSheet(ProviderContainer& container, DeviceModel device,
                                                      QString initialName, QWidget* parent)
@@ -499,6 +502,8 @@ DeviceNameFormBottomSheet::DeviceNameFormBottomSheet(ProviderContainer& containe
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QeltBottomSheetScaffold(body, false));
+  // A fixed height: the free space lies between the field and the buttons.
+  setFixedHeight(kDeviceNameSheetHeight);
   canSubmit_ = isValidDeviceName(initialName);
   sync();
 }

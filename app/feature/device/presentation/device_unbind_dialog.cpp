@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/button/zorva_text_button.h"
 #include "components/modal/zorva_dialog.h"
@@ -21,7 +22,10 @@ namespace zorva {
 namespace {
 
 constexpr int kMessageWidth = 311;
+constexpr int kSide = 24;
 constexpr int kBarHeight = 48;
+// The least room kept to the window's sides.
+constexpr int kWindowSide = 60;
 constexpr QRgb kUnbindBarrier = 0x4D000000;
 
 ui::ZorvaTextButton* barButton(const QString& text, QColor color, std::function<void()> onPressed,
@@ -71,12 +75,12 @@ DeviceUnbindDialog::DeviceUnbindDialog(ProviderContainer& container, std::functi
   message->setAlignment(Qt::AlignCenter);
   message->setWordWrap(true);
   message->setFont(textOf(this).body.font());
-  message->setFixedWidth(kMessageWidth);
+  message->setMaximumWidth(kMessageWidth);
   QPalette mp = message->palette();
   mp.setColor(QPalette::WindowText, c.textSecondary);
   message->setPalette(mp);
   auto* messageRow = new QHBoxLayout();
-  messageRow->setContentsMargins(24, 0, 24, 24);
+  messageRow->setContentsMargins(kSide, 0, kSide, kSide);
   messageRow->addWidget(message);
   col->addLayout(messageRow);
   auto* bar = new QHBoxLayout();
@@ -96,7 +100,14 @@ DeviceUnbindDialog::DeviceUnbindDialog(ProviderContainer& container, std::functi
   bar->addWidget(cancel, 1);
   bar->addWidget(confirm, 1);
   col->addLayout(bar);
-  setFixedWidth(kMessageWidth + 48);
+}
+
+QSize DeviceUnbindDialog::sizeHint() const {
+  int w = kMessageWidth + 2 * kSide;
+  // A narrow window narrows the dialog rather than its margins.
+  if (const QWidget* win = window(); win && win != this)
+    w = std::min(w, std::max(0, win->width() - 2 * kWindowSide));
+  return {w, heightForWidth(w)};
 }
 
 QString DeviceUnbindDialog::message() const {

@@ -18,6 +18,7 @@ class DeviceUnbindDialog : public QWidget {
   DeviceUnbindDialog(ProviderContainer& container, std::function<void()> onConfirm, std::function<void()> onCancel,
                      const QString& deviceName, QWidget* parent = nullptr);
   QString message() const;
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -40,6 +40,11 @@ LanguageSettingsPage::LanguageSettingsPage(ProviderContainer& container, std::fu
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   new EdgeBackGestureFilter(this, &gesture_);
+  // Each visit starts on the language in use: a choice left unsaved on an
+  // earlier visit was discarded with it.
+  if (const auto state = container.read(languageSettingsStateProvider);
+      state.hasUnsavedChange() && !state.isChangingLocale)
+    container.read(languageSettingsControllerProvider)->selectLocale(state.currentLocale);
   // The dialog follows the controller's "changing" flag.
   QPointer<LanguageSettingsPage> self(this);
   auto previous = std::make_shared<bool>(container.read(languageSettingsStateProvider).isChangingLocale);

@@ -1,18 +1,24 @@
 #include "feature/user/presentation/account_deletion_pages.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "component/button/qelt_button.h"
 #include "component/scaffold/qelt_bottom_sheet_scaffold.h"
 #include "component/scaffold/qelt_scaffold.h"
 #include "components/selection/zorva_checkbox.h"
-#include "components/selection/zorva_radio.h"
 #include "core/localization/translations_provider.h"
 #include "core/router/app_routes.h"
 #include "core/router/router_provider.h"
@@ -21,6 +27,7 @@
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 #include "feature/user/presentation/account_deletion_texts.h"
 #include "feature/user/presentation/user_controller.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
 #include "platform/ui/sheet_route.h"
@@ -30,6 +37,21 @@ namespace zorva {
 namespace {
 
 constexpr int kDeletionPageTextLimit = 300;
+constexpr int kReasonFieldMinLines = 3;
+constexpr int kReasonFieldMaxLines = 5;
+
+// The text up to its n-th user-perceived character (an emoji of several
+// code points counts once).
+QString leftCharacters(const QString& text, int n) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int end = 0;
+  for (int k = 0; k < n; ++k) {
+    const qsizetype next = finder.toNextBoundary();
+    if (next < 0) return text;
+    end = static_cast<int>(next);
+  }
+  return text.left(end);
+}
 
 QLabel* deletionPageText(const QString& text, const AppTextStyle& style, QColor color) {
   auto* l = new QLabel(text);
@@ -105,10 +127,17 @@ AccountDeletionReasonPage::AccountDeletionReasonPage(ProviderContainer& containe
   col->addWidget(deletionPageText(r.description(), textOf(this).body, c.textTertiary));
   field_ = new QPlainTextEdit();
   for (const auto& [reason, label] : offeredDeletionReasons(*t)) {
-    ui::ZorvaRadioParams rp;
-    rp.semanticLabel = label;
     const AccountDeletionReason value = reason;
-    auto* row = new DeletionPageRow(new ui::ZorvaRadio(rp), label, [this, value] { selectReason(value); }, this);
+    // The radio mark: the selected picture over the plain one, one shown.
+    auto* mark = new QWidget();
+    mark->setFixedSize(20, 20);
+    auto* off = new SvgImage(assets::svg::radio, QSizeF(20, 20), std::nullopt, mark);
+    off->setObjectName("account_deletion_reason.radio");
+    auto* on = new SvgImage(assets::svg::radioActive, QSizeF(20, 20), std::nullopt, mark);
+    on->setObjectName("account_deletion_reason.radio_active");
+    on->hide();
+    auto* row = new DeletionPageRow(
+        mark, label, [this, value] { selectReason(value); }, this);
     row->setObjectName("account_deletion_reason.row." + wireName(reason));
     row->setProperty("reason", static_cast<int>(reason));
     rows_ << row;
@@ -117,13 +146,16 @@ AccountDeletionReasonPage::AccountDeletionReasonPage(ProviderContainer& containe
   field_->setObjectName("account_deletion_reason.text");
   field_->setPlaceholderText(r.inputPlaceholder());
   field_->setAccessibleName(r.inputPlaceholder());
-  field_->setFixedHeight(QFontMetrics(field_->font()).lineSpacing() * 4 + 16);
   field_->setTabChangesFocus(true);
   field_->installEventFilter(this);
+  fitReasonField();
+  connect(field_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this] { fitReasonField(); });
   connect(field_, &QPlainTextEdit::textChanged, this, [this] {
-    if (field_->toPlainText().size() > kDeletionPageTextLimit) {
-      QString text = field_->toPlainText().left(kDeletionPageTextLimit);
-      field_->setPlainText(text);
+    const QString text = field_->toPlainText();
+    if (const QString kept = leftCharacters(text, kDeletionPageTextLimit); kept.size() < text.size()) {
+      const QSignalBlocker block(field_);
+      field_->setPlainText(kept);
       field_->moveCursor(QTextCursor::End);
     }
     if (selected_ != AccountDeletionReason::other) {
@@ -157,6 +189,22 @@ AccountDeletionReasonPage::AccountDeletionReasonPage(ProviderContainer& containe
   sync();
 }
 
+void AccountDeletionReasonPage::fitReasonField() {
+  // Three lines at first, growing with the text to five, then it scrolls.
+  const int lines =
+      static_cast<int>(std::ceil(field_->document()->documentLayout()->documentSize().height()));
+  const int shown = std::clamp(lines, kReasonFieldMinLines, kReasonFieldMaxLines);
+  const int chrome = static_cast<int>(2 * field_->document()->documentMargin()) + 2 * field_->frameWidth() +
+                     field_->contentsMargins().top() + field_->contentsMargins().bottom();
+  field_->setFixedHeight(QFontMetrics(field_->font()).lineSpacing() * shown + chrome);
+}
+
+void AccountDeletionReasonPage::mousePressEvent(QMouseEvent* e) {
+  // A press outside the free-text field takes the keyboard focus from it.
+  if (field_->hasFocus()) field_->clearFocus();
+  QWidget::mousePressEvent(e);
+}
+
 bool AccountDeletionReasonPage::eventFilter(QObject* o, QEvent* e) {
   // Focus on the field selects "other", keeping its text.
   if (o == field_ && e->type() == QEvent::FocusIn && selected_ != AccountDeletionReason::other) {
@@ -179,13 +227,8 @@ void AccountDeletionReasonPage::selectReason(AccountDeletionReason reason) {
 void AccountDeletionReasonPage::sync() {
   for (QWidget* row : rows_) {
     const bool on = selected_ && static_cast<int>(*selected_) == row->property("reason").toInt();
-    for (QWidget* w : row->findChildren<QWidget*>())
-      if (auto* radio = dynamic_cast<ui::ZorvaRadio*>(w)) {
-        ui::ZorvaRadioParams p;
-        p.selected = on;
-        p.semanticLabel = row->accessibleName();
-        radio->setParams(p);
-      }
+    if (auto* mark = row->findChild<QWidget*>("account_deletion_reason.radio_active")) mark->setVisible(on);
+    if (auto* mark = row->findChild<QWidget*>("account_deletion_reason.radio")) mark->setVisible(!on);
   }
   auto p = next_->qeltParams();
   p.disabled = !selected_;

@@ -37,9 +37,11 @@ class AccountDeletionReasonPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void sync();
+  void fitReasonField();
   std::function<void(AccountDeletionFlowData)> onNext_;
   std::optional<AccountDeletionReason> selected_;
   QPlainTextEdit* field_;

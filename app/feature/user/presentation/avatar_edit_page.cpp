@@ -20,6 +20,7 @@
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
+#include "foundation/theme/zorva_button_theme_data.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
 #include "platform/ui/dialog_route.h"
@@ -74,6 +75,15 @@ AvatarEditPage::AvatarEditPage(ProviderContainer& container, QString avatarPath,
                            if (actions_.onLeave) actions_.onLeave();
                          }));
   cancel->setObjectName("avatar_edit.cancel");
+  {
+    // As wide as its label plus 16 on each side, 60 at least.
+    auto cp = cancel->params();
+    auto pad = ui::ZorvaTextButtonThemeData::of(cancel).padding;
+    pad.left = pad.right = 16;
+    cp.padding = pad;
+    cancel->setParams(cp);
+    cancel->setFixedWidth(std::max(60, cancel->sizeHint().width()));
+  }
   bar->addWidget(cancel);
   auto* title = new QLabel(av.title());
   title->setTextFormat(Qt::PlainText);

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "component/asset/svg_image.h"
 #include "component/image/account_glyph.h"
 #include "components/button/zorva_button.h"
+#include "components/button/zorva_text_button.h"
 #include "components/modal/zorva_dialog.h"
 #include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
@@ -20,6 +22,7 @@
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
 
@@ -45,6 +48,11 @@ class GlyphButton : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
   }
+  // The same button drawing one of the application's SVG assets.
+  GlyphButton(SvgGenImage icon, int iconSize, QString label, std::function<void()> onPressed)
+      : GlyphButton(AccountGlyphKind::close, iconSize, std::move(label), std::move(onPressed)) {
+    svg_ = icon;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -57,8 +65,12 @@ class GlyphButton : public QWidget {
       p.drawRoundedRect(rect(), 18, 18);
     }
     const double inset = (width() - iconSize_) / 2.0;
-    AccountGlyph::paintGlyph(p, kind_, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                             isEnabled() ? c.iconPrimary : c.textDisabled);
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const QColor color = isEnabled() ? c.iconPrimary : c.textDisabled;
+    if (svg_)
+      paintSvg(p, box, *svg_, color);
+    else
+      AccountGlyph::paintGlyph(p, kind_, box, color);
   }
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -73,6 +85,7 @@ class GlyphButton : public QWidget {
 
  private:
   AccountGlyphKind kind_;
+  std::optional<SvgGenImage> svg_;
   int iconSize_;
   std::function<void()> onPressed_;
 };
@@ -179,9 +192,8 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   col->setSpacing(0);
 
   auto* header = new QHBoxLayout();
-  auto* closeButton =
-      new GlyphButton(AccountGlyphKind::close, 16, toolkitLabel(ToolkitLabel::close, t->meta().locale),
-                      [this] { close(false); });
+  auto* closeButton = new GlyphButton(
+      assets::svg::close, 16, toolkitLabel(ToolkitLabel::close, t->meta().locale), [this] { close(false); });
   closeButton->setObjectName("desktop_avatar_editor_close");
   header->addWidget(closeButton);
   auto* title = new QLabel(av.title());
@@ -232,12 +244,10 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   zg->addWidget(zoomIn);
   tools->addWidget(zoomGroup);
   tools->addStretch(1);
-  ui::ZorvaButtonParams rp;
+  ui::ZorvaTextButtonParams rp;
   rp.label = av.reset();
-  rp.variant = ui::ZorvaButtonVariant::outlined;
-  rp.size = ui::ZorvaButtonSize::mini;
   rp.onPressed = [this] { reset(); };
-  auto* resetButton = new ui::ZorvaButton(rp);
+  auto* resetButton = new ui::ZorvaTextButton(rp);
   resetButton->setObjectName("desktop_avatar_editor_reset");
   resetButton->setAccessibleName(rp.label);
   tools->addWidget(resetButton);
@@ -291,6 +301,10 @@ void DesktopAvatarEditDialog::sync() {
       auto p = b->params();
       p.enabled = !saving_;
       b->setParams(p);
+    } else if (auto* tb = dynamic_cast<ui::ZorvaTextButton*>(w)) {
+      auto p = tb->params();
+      p.enabled = !saving_;
+      tb->setParams(p);
     } else {
       w->setEnabled(!saving_);
     }

@@ -16,6 +16,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/user/presentation/membership_offer_paragraph.h"
 #include "feature/user/presentation/user_controller.h"
+#include "foundation/theme/zorva_button_theme_data.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -124,6 +125,13 @@ void MembershipCard::build() {
   row->addLayout(left, 1);
   ui::ZorvaTextButtonParams vp;
   vp.label = m.viewMore();
+  // An underlined link in the primary text colour.
+  {
+    auto link = ui::ZorvaTextButtonThemeData::of(this).textStyle;
+    link.underline = true;
+    vp.textStyle = link;
+  }
+  vp.foregroundColor = vp.hoverForegroundColor = c.textPrimary;
   vp.onPressed = [this] {
     if (actions_.onViewMore) viewMoreTaps_.call(actions_.onViewMore);
   };

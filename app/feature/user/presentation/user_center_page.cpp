@@ -11,10 +11,12 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "component/asset/svg_image.h"
 #include "component/badge/membership_tag.h"
 #include "component/button/haptic_tap.h"
-#include "component/image/account_glyph.h"
+#include "component/button/qelt_icon_button.h"
 #include "component/row/qelt_list_item_warp.h"
+#include "component/scaffold/qelt_app_bar.h"
 #include "component/skeleton/skeleton_effect.h"
 #include "components/button/zorva_text_button.h"
 #include "components/display/zorva_avatar.h"
@@ -27,6 +29,7 @@
 #include "feature/user/presentation/avatar_file.h"
 #include "feature/user/presentation/user_controller.h"
 #include "feature/user/presentation/user_views_clock.h"
+#include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
 #include "platform/os/image_picker.h"
@@ -69,9 +72,9 @@ QString copyInto(const QString& from, const QString& to) {
   return QFile::copy(from, to) ? QString() : QStringLiteral("copy failed");
 }
 
-QWidget* glyphButton(AccountGlyphKind kind, QColor color, const QString& label, std::function<void()> onTap) {
+QWidget* iconButton(QWidget* icon, const QString& label, std::function<void()> onTap) {
   ui::ZorvaCardParams cp;
-  cp.child = new AccountGlyph(kind, 20, color);
+  cp.child = icon;
   cp.onTap = std::move(onTap);
   cp.semanticLabel = label;
   auto* card = new ui::ZorvaCard(cp);
@@ -99,6 +102,20 @@ UserCenterPage::UserCenterPage(ProviderContainer& container, UserCenterActions a
   setPalette(pal);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  // The bar stays put while the content scrolls under it.
+  auto* back = QeltAppBar::backButton(this, *clock_);
+  auto bp = back->params();
+  bp.onTap = [this] {
+    if (actions_.onBack) actions_.onBack();
+  };
+  back->setParams(bp);
+  back->setObjectName("user_center.back");
+  QeltAppBarParams bar;
+  bar.leading = back;
+  auto* appBar = new QeltAppBar(bar, nullptr, *clock_);
+  appBar->setObjectName("user_center.app_bar");
+  column_->addWidget(appBar);
   requestBuild();
 }
 
@@ -116,12 +133,9 @@ void UserCenterPage::build() {
   auto* page = new QWidget();
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(16, 8, 16, 24);
-  auto* back =
-      glyphButton(AccountGlyphKind::arrowLeft, c.iconPrimary, QStringLiteral("Back"), actions_.onBack);
-  back->setObjectName("user_center.back");
-  col->addWidget(back, 0, Qt::AlignLeft);
   const UserModel* u = user.valueOrNull();
-  const bool loading = !u && !(user.hasError() && !user.isLoading());
+  // Retry is a refresh: the error stays until the new load ends.
+  const bool loading = !u && !user.hasError();
   if (!u && !loading) {
     bodyCase_ = "error";
     col->addStretch(1);
@@ -154,17 +168,17 @@ void UserCenterPage::build() {
     auto* avatar = new ui::ZorvaAvatar(ap, avatarBox);
     avatar->setObjectName("user_center.avatar");
     avatar->setGeometry(0, 0, 88, 88);
+    SkeletonEffect::markBlock(avatar);
     // Every avatar goes through the one source: https or the temporary folder.
     if (u) bindAvatarImage(avatar, container(), u->avatarPath);
     if (u) {
       QPointer<UserCenterPage> self(this);
       ProviderContainer* scope = &container();
-      auto* camera =
-          glyphButton(AccountGlyphKind::camera, c.iconPrimary, QStringLiteral("Camera"), [self, scope] {
-            HapticTap::play(scope, HapticFeedbackType::lightImpact);
-            if (self)
-              self->cameraTaps_.call([self] { startTask("user_center_page: pickImage", self->pickImage()); });
-          });
+      auto* camera = iconButton(new SvgImage(assets::svg::camera, QSizeF(20, 20)), QStringLiteral("Camera"),
+                                [self, scope] {
+                                  HapticTap::play(scope, HapticFeedbackType::lightImpact);
+                                  if (self) self->cameraTaps_.call([self] { startTask("user_center_page: pickImage", self->pickImage()); });
+                                });
       camera->setObjectName("user_center.camera");
       camera->setParent(avatarBox);
       camera->setGeometry(60, 60, 28, 28);
@@ -188,7 +202,12 @@ void UserCenterPage::build() {
       cc->addWidget(tagCard, 0, Qt::AlignHCenter);
     }
     cc->addSpacing(12);
-    cc->addWidget(textLabel(acc.title(), text.title, c.textPrimary));
+    // Titles, labels and the trailing buttons stay painted under the skeleton.
+    const auto kept = [](QWidget* w) {
+      SkeletonEffect::markExempt(w);
+      return w;
+    };
+    cc->addWidget(kept(textLabel(acc.title(), text.title, c.textPrimary)));
     const auto tile = [&](const QString& label, const QString& value, QWidget* trailing, const QString& key,
                           std::function<void()> onRowTap = {}) {
       auto* row = new QWidget();
@@ -197,13 +216,13 @@ void UserCenterPage::build() {
       h->setContentsMargins(0, 8, 0, 8);
       auto* v = new QVBoxLayout();
       v->setSpacing(6);
-      v->addWidget(textLabel(label, text.subtitle, c.textPrimary));
+      v->addWidget(kept(textLabel(label, text.subtitle, c.textPrimary)));
       auto* valueLabel = textLabel(value, text.body, c.textSecondary);
       valueLabel->setObjectName(key + ".value");
       valueLabel->setWordWrap(true);
       v->addWidget(valueLabel);
       h->addLayout(v, 1);
-      if (trailing) h->addWidget(trailing);
+      if (trailing) h->addWidget(kept(trailing));
       if (onRowTap) {
         // The whole row is the tap target.
         QeltListItemWarpParams wp;
@@ -233,11 +252,13 @@ void UserCenterPage::build() {
     edit->setObjectName("user_center.edit_name");
     tile(acc.username(), shown.username, edit, "user_center.username_row");
     ProviderContainer* scope = &container();
-    auto* eye = glyphButton(masked_ ? AccountGlyphKind::eyeClosed : AccountGlyphKind::eyeOpen, c.iconPrimary,
-                            acc.email(), [self, scope] {
-                              HapticTap::play(scope, HapticFeedbackType::lightImpact);
-                              if (self) self->eyeTaps_.call([self] { self->toggleMask(); });
-                            });
+    auto* eyeIcon =
+        new SvgImage(masked_ ? assets::svg::passwordInvisible : assets::svg::passwordVisible, QSizeF(20, 20));
+    eyeIcon->setObjectName("user_center.eye.icon");
+    auto* eye = iconButton(eyeIcon, acc.email(), [self, scope] {
+      HapticTap::play(scope, HapticFeedbackType::lightImpact);
+      if (self) self->eyeTaps_.call([self] { self->toggleMask(); });
+    });
     eye->setObjectName("user_center.eye");
     const QString email = shown.emailAddress;
     const bool maskable = email.indexOf('@') > 0;
@@ -245,8 +266,8 @@ void UserCenterPage::build() {
          "user_center.email_row");
     cc->addSpacing(12);
     const auto& sec = t->pages().profile().accountSecurity();
-    cc->addWidget(textLabel(sec.title(), text.title, c.textPrimary));
-    auto* arrow = new AccountGlyph(AccountGlyphKind::arrowRight, 20, c.iconSecondary);
+    cc->addWidget(kept(textLabel(sec.title(), text.title, c.textPrimary)));
+    auto* arrow = new SvgImage(assets::svg::arrowRight, QSizeF(20, 20));
     arrow->setObjectName("user_center.delete_account");
     tile(sec.deleteAccount().title(), sec.deleteAccount().description(), arrow, "user_center.delete_row",
          actions_.onDeleteAccount);

@@ -1,5 +1,6 @@
 #include "feature/user/presentation/user_name_form_bottom_sheet.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -29,7 +30,9 @@ UserNameFormBottomSheet::UserNameFormBottomSheet(ProviderContainer& container, s
   controller_ = new TextController(QString(), this);
   auto* body = new QWidget();
   auto* col = new QVBoxLayout(body);
-  col->setContentsMargins(16, 0, 16, 12);
+  // The scaffold keeps the sides; the body adds none of its own.
+  col->setContentsMargins(0, 0, 0, 12);
+  body->installEventFilter(this);
   col->setSpacing(16);
   auto* title = new QLabel(un.title());
   title->setTextFormat(Qt::PlainText);
@@ -62,6 +65,14 @@ UserNameFormBottomSheet::UserNameFormBottomSheet(ProviderContainer& container, s
   layout->addWidget(scaffold_);
   sync();
   requestBuild();
+}
+
+bool UserNameFormBottomSheet::eventFilter(QObject* o, QEvent* e) {
+  // A press in the body that no control took removes the keyboard focus.
+  if (e->type() == QEvent::MouseButtonPress) {
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
+  }
+  return ConsumerWidget::eventFilter(o, e);
 }
 
 void UserNameFormBottomSheet::build() {

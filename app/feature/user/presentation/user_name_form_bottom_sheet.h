@@ -29,6 +29,7 @@ class UserNameFormBottomSheet : public ConsumerWidget {
 
  protected:
   void build() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   static QCoro::Task<> runSubmit(QPointer<UserNameFormBottomSheet> self);

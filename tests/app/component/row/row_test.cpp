@@ -93,6 +93,7 @@ TEST_F(RowTest, ClearButtonFollowsTheFieldAndClearsBeforeItsCallback) {
   field->setText("a");
   EXPECT_TRUE(clear->isShown());
   EXPECT_EQ(clear->sizeHint().width(), clear->button()->sizeHint().width() + 12);
+  EXPECT_EQ(clear->button()->accessibleName(), "Clear input");
   field->setText("");
   EXPECT_FALSE(clear->isShown());
   field->setText("name@example.com");

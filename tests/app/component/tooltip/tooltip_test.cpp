@@ -2,14 +2,32 @@
 
 #include "component/tooltip/qelt_tooltip.h"
 #include "component/tooltip/qelt_tooltip_widget.h"
+#include "component/tooltip/tooltip_animation.h"
 #include "component/tooltip/tooltip_bubble.h"
 #include "component/tooltip/tooltip_geometry.h"
+#include "foundation/theme/zorva_curves.h"
+#include "platform/time/fake_clock.h"
 #include "platform/ui/overlay_host.h"
 #include "view_test_support.h"
 
 using namespace zorva;
 using namespace zorva::viewtest;
 using P = QeltTooltipPosition;
+
+TEST(TooltipAnimationTest, FadesOnTheEaseInOutBezierAndOvershootsOnTheEaseOutBackOne) {
+  FakeClock clock;
+  TooltipAnimation a(clock, Milliseconds(200), Milliseconds(150), [] {});
+  a.forward();
+  clock.advance(Milliseconds(50));
+  ASSERT_NEAR(a.value(), 0.25, 0.05);
+  EXPECT_NEAR(a.opacity(), ui::easeInOut().valueForProgress(a.value()), 1e-9);
+  EXPECT_GT(a.opacity(), 0.1) << "not the cubic's slow 4t^3 start";
+  clock.advance(Milliseconds(70));
+  EXPECT_GT(a.scale(), 1.0) << "past its end size before it settles";
+  clock.advance(Milliseconds(200));
+  EXPECT_NEAR(a.scale(), 1.0, 1e-9);
+  EXPECT_NEAR(a.opacity(), 1.0, 1e-9);
+}
 
 TEST(TooltipGeometryTest, SmartPlacementFallsBackInOrder) {
   const QSizeF bubble(120, 30);

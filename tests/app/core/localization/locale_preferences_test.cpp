@@ -1,15 +1,13 @@
 #include "core/localization/locale_preferences.h"
 
 #include <memory>
-#include <sstream>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 
-#include "core/localization/locale_logger.h"
-#include "core/preferences/shared_preferences_provider.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include "core/logger/logger.h"
+#include "core/preferences/shared_preferences_provider.h"
 #include "memory_preference_store.h"
 #include "run_task.h"
 
@@ -57,13 +55,19 @@ class LocalePreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store = std::make_shared<MemoryPreferenceStore>();
-    logged = std::make_shared<std::ostringstream>();
-    sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*logged);
-    localeLogger()->sinks().push_back(sink);
+    Logger::setPrinter(printer, LogLevel::all);
   }
-  void TearDown() override {
-    auto& sinks = localeLogger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+  void TearDown() override { Logger::setPrinter(nullptr, LogLevel::all); }
+  // The one error record of the locale logger with this message.
+  void expectLoggedError(const QString& message) {
+    int found = 0;
+    for (const LogRecord& r : printer->records) {
+      if (r.loggerName != "LocalePreferences" || r.message != message) continue;
+      ++found;
+      EXPECT_EQ(r.level, LogLevel::error);
+      EXPECT_EQ(r.error.text(), "not an interface locale name");
+    }
+    EXPECT_EQ(found, 1) << message.toStdString();
   }
 
   std::unique_ptr<ProviderContainer> container(std::initializer_list<const char*> device = {"en-US"}) {
@@ -76,8 +80,11 @@ class LocalePreferencesTest : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryPreferenceStore> store;
-  std::shared_ptr<std::ostringstream> logged;
-  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink;
+  struct Printer : LogPrinter {
+    void onLog(const LogRecord& r) override { records.push_back(r); }
+    std::vector<LogRecord> records;
+  };
+  std::shared_ptr<Printer> printer = std::make_shared<Printer>();
 };
 
 TEST_F(LocalePreferencesTest, StoredNameWinsOverTheDevice) {
@@ -95,8 +102,7 @@ TEST_F(LocalePreferencesTest, UnknownStoredNameFallsBackToEnglishAndIsLogged) {
   store->values[kLocalePreferenceKey] = "zh_Hans";
   auto c = container({"zh-CN"});
   EXPECT_EQ(c->read(localePreferencesProvider), AppLocale::en);
-  EXPECT_NE(logged->str().find("error reading persisted locale: [zh_Hans]"), std::string::npos)
-      << logged->str();
+  expectLoggedError("error reading persisted locale: [zh_Hans]");
   EXPECT_EQ(store->values[kLocalePreferenceKey], "zh_Hans");  // not rewritten
 }
 
@@ -140,7 +146,7 @@ TEST_F(LocalePreferencesTest, PendingMarkIsClearedOnlyForTheSameLocale) {
 
   store->values[kPendingBackendSyncLocaleKey] = "klingon";
   EXPECT_EQ(notifier->readPendingBackendSyncLocale(), std::nullopt);
-  EXPECT_NE(logged->str().find("error reading pending backend locale: [klingon]"), std::string::npos);
+  expectLoggedError("error reading pending backend locale: [klingon]");
   EXPECT_EQ(store->values[kPendingBackendSyncLocaleKey], "klingon");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "feature/connection/presentation/ui/home_layout.h"
 
 namespace zorva {
@@ -10,6 +12,7 @@ TEST(HomeLayoutTest, BodyWidthChoosesTheLayoutAndZoomTheMarkerLevel) {
   EXPECT_TRUE(isDesktopHomeBody(960));
   EXPECT_EQ(markerLevelForZoom(3.5), MarkerLevel::country);
   EXPECT_EQ(markerLevelForZoom(3.51), MarkerLevel::city);
+  EXPECT_EQ(markerLevelForZoom(std::numeric_limits<double>::quiet_NaN()), MarkerLevel::city);
 }
 
 TEST(HomeLayoutTest, MarkerPopInDelaysStopGrowingAt150) {

@@ -2,9 +2,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsDropShadowEffect>
 #include <QTest>
 
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "component/button/qelt_button.h"
@@ -38,6 +40,7 @@
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "feature/tunnel/presentation/home_state_holders.h"
+#include "feature/tunnel/presentation/node_list_providers.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
@@ -269,6 +272,23 @@ TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnec
   w.grab("home_desktop_connected_menu_1280x800_en");
 }
 
+TEST(HomePageTest, AnOpenMenuStaysThroughAReloadOfItsList) {
+  HomeWorld w;
+  w.page->markers()->tapGroup(0);  // US, two nodes
+  QPointer<DesktopLocationMenu> menu = w.page->markers()->locationMenu();
+  ASSERT_TRUE(menu);
+  // The list loads again and has not answered yet: it still holds the earlier groups.
+  w.nodes->countries = StreamController<Result<std::vector<NodeGroup>>>{StreamKind::latestValue};
+  w.world.container->invalidate(nodeCountryGroupProvider);
+  test::settle();
+  QTest::qWait(20);
+  ASSERT_TRUE(w.world.container->read(nodeCountryGroupProvider).isLoading());
+  EXPECT_EQ(w.page->markers()->markerCount(), 0) << "the markers draw nothing meanwhile";
+  EXPECT_EQ(w.page->markers()->locationMenu(), menu.data());
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+}
+
 TEST(HomePageTest, TapOpensTheMenuOnlyForGroupsOfTwoOrMoreInTheDesktopLayout) {
   HomeWorld w;
   w.page->markers()->tapGroup(0);  // US, two nodes
@@ -279,6 +299,9 @@ TEST(HomePageTest, TapOpensTheMenuOnlyForGroupsOfTwoOrMoreInTheDesktopLayout) {
   EXPECT_EQ(menu->objectName(), "desktop_location_menu_marker.US");
   EXPECT_EQ(menu->rowCount(), 2);
   EXPECT_EQ(menu->height(), 136);
+  auto* box = menu->findChild<QWidget*>("desktop_location_menu");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size(), QSize(250, 136));
   w.grab("home_desktop_menu_1280x800_en");
   w.page->markers()->tapGroup(0);
   EXPECT_FALSE(w.page->markers()->locationMenu());
@@ -422,6 +445,39 @@ TEST(HomePageTest, TheArrivingUserGetsOneQuotaCheck) {
   HomeWorld failed(true, AppLocale::en, {},
                    {userControllerProvider.overrideWith([] { return std::make_shared<FixedUserController>(std::nullopt); })});
   EXPECT_TRUE(failed.quota->statusChecks.empty());
+}
+
+// A user controller whose next load gives whatever user the test put in.
+class SwappableUser : public UserController {
+ public:
+  explicit SwappableUser(std::shared_ptr<UserModel> user) : user_(std::move(user)) {}
+  QCoro::Task<UserModel> build() override { co_return *user_; }
+
+ private:
+  std::shared_ptr<UserModel> user_;
+};
+
+TEST(HomePageTest, AnotherUserGetsItsOwnQuotaCheckAndTheSameUserNone) {
+  auto user = std::make_shared<UserModel>();
+  user->id = 42;
+  user->currentDeviceStatus = DeviceStatus::quotaExceeded;
+  HomeWorld w(
+      true, AppLocale::en, {},
+      {userControllerProvider.overrideWith([user] { return std::make_shared<SwappableUser>(user); })});
+  ASSERT_EQ(w.quota->statusChecks, std::vector<std::int64_t>{42});
+  const auto reload = [&] {
+    w.world.container->invalidate(userControllerProvider);
+    for (int i = 0; i < 5; ++i) {
+      test::settle();
+      QTest::qWait(5);
+    }
+  };
+  user->username = QStringLiteral("renamed");
+  reload();
+  EXPECT_EQ(w.quota->statusChecks, std::vector<std::int64_t>{42}) << "the same id is not a change of user";
+  user->id = 43;
+  reload();
+  EXPECT_EQ(w.quota->statusChecks, (std::vector<std::int64_t>{42, 43}));
 }
 
 // The welcome sheet opens over the first home frame of a signed-out first
@@ -603,10 +659,20 @@ TEST(HomeFeatureTestEntryTest, ShownOnlyWhenTheGateOpensAndTheEntryWasUnlocked) 
     EXPECT_EQ(entry->objectName(), "desktop_feature_test_entry_button");
     EXPECT_EQ(entry->accessibleName(), "Feature Test");
     EXPECT_EQ(entry->geometry().topLeft(), QPoint(274 + 24, 24));
+    auto* button = dynamic_cast<QeltButton*>(entry);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->qeltParams().size, ButtonSize::medium);
+    EXPECT_EQ(entry->height(), 36);
+    EXPECT_EQ(entry->graphicsEffect(), nullptr);
+    w.grab("home_desktop_feature_test_1280x800_en");
     w.page->resize(420, 860);
     test::settle();
     EXPECT_EQ(entry->objectName(), "feature_test_entry_button");
     EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(button->qeltParams().size, ButtonSize::mini);
+    EXPECT_EQ(entry->height(), entry->sizeHint().height()) << "its own height";
+    EXPECT_NE(dynamic_cast<QGraphicsDropShadowEffect*>(entry->graphicsEffect()), nullptr) << "a faint shadow";
+    w.grab("home_narrow_feature_test_420x860_en");
   }
 }
 

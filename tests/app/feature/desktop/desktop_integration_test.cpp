@@ -195,6 +195,22 @@ TEST_F(WindowNotifierTest, StartUpAppliesFittedBoundsOrNone) {
   }
 }
 
+TEST_F(WindowNotifierTest, TheStartUpBuildOpensTheStoreItselfAndRestores) {
+  saveWindowBounds(*PreferencesStore::open(dir->filePath("preferences.json")),
+                   WindowBounds{100, 80, 800, 600});
+  const QString file = dir->filePath("preferences.json");
+  container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+      preferencesFilePathProvider.overrideWith([file](Ref) { return file; }),
+      windowManagerProvider.overrideWithValue(window), windowClockProvider.overrideWithValue(&clock),
+      singboxServiceProvider.overrideWithValue(tunnel), engineChannelsProvider.overrideWithValue(channels),
+      trayIconProvider.overrideWithValue(tray),
+      coreStatusProvider.overrideWith([this](Ref) { return status.stream(); })});
+  // Nothing has opened the store yet.
+  startNotifier();
+  EXPECT_EQ(events, (QStringList{"resizable", "preventClose", "prepare", "setBounds"}));
+  EXPECT_EQ(window->current, (WindowBounds{100, 80, 800, 600}));
+}
+
 TEST_F(WindowNotifierTest, ADragBurstSavesOnce300msAfterItEndsAndAMaximiseCancels) {
   start();
   startNotifier();

@@ -8,6 +8,7 @@
 
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
+#include "component/spinner/rotating_spinner.h"
 #include "components/display/zorva_card.h"
 #include "core/preferences/preferences.h"
 #include "core/theme/app_theme.h"
@@ -26,6 +27,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "map_theme_fixture.h"
+#include "platform/time/fake_clock.h"
 
 namespace zorva::test {
 namespace {
@@ -417,6 +419,25 @@ TEST_F(AppearanceViewsTest, IconCardsFollowTheMembershipRule) {
   EXPECT_TRUE(page->iconCards()[0]->isSelected());
 }
 
+TEST_F(AppearanceViewsTest, AMemberWhoseRefreshFailedCanStillPickTheirIcon) {
+  user = UserModel{};
+  user->proStatus = MembershipStatus::active;
+  makeContainer();
+  icons->container = container.get();
+  runTask(readFuture(*container, userControllerProvider));
+  AppearancePage* page = openPage();
+  // Offline: the refresh fails and the value keeps the member it had.
+  user.reset();
+  container->invalidate(userControllerProvider);
+  ASSERT_TRUE(pumpUntil([&] { return container->read(userControllerProvider).hasError(); }));
+  ASSERT_NE(container->read(userControllerProvider).valueOrNull(), nullptr);
+  toasts.clear();
+  QTest::mouseClick(page->iconCards()[1]->card(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !toasts.empty(); }));
+  EXPECT_EQ(toasts.back(), "success: App icon updated");
+  EXPECT_EQ(icons->applied, std::vector<LineType>{LineType::pro});
+}
+
 TEST_F(AppearanceViewsTest, TheUpgradeSheetAppliesWhenTheMembershipArrivedMeanwhile) {
   user = UserModel{};
   user->premiumStatus = MembershipStatus::active;
@@ -483,6 +504,32 @@ TEST_F(AppearanceViewsTest, ACatalogueThatFailsShowsItsTextsOnThePageAndInTheShe
   ASSERT_NE(message, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return message->text() == "Error loading map themes"; }));
   EXPECT_TRUE(message->isVisible());
+}
+
+// A catalogue that fails once the clock has moved on by a second.
+QCoro::Task<std::vector<AppearanceMapModel>> slowCatalogue(FakeClock* clock) {
+  co_await sleepFor(*clock, Milliseconds(1000));
+  throw std::runtime_error("gave up");
+}
+
+TEST_F(AppearanceViewsTest, TheSheetShowsASpinnerWhileTheThemesLoad) {
+  FakeClock never;  // the catalogue waits on it until the test moves it
+  extraOverrides.push_back(
+      appearanceMapDataProvider.overrideWith([clock = &never](Ref) { return slowCatalogue(clock); }));
+  makeContainer();
+  icons->container = container.get();
+  QWidget* w = openWindow(QSize(420, 860), AppLocale::en);
+  openMapThemeBottomSheet(w, *container, 1);
+  ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr && sheet()->isVisible(); }));
+  auto* loading = sheet()->findChild<QWidget*>("map_theme_bottom_sheet.loading");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isVisible());
+  EXPECT_NE(loading->findChild<RotatingSpinner*>(), nullptr);
+  EXPECT_FALSE(sheet()->findChild<QLabel*>("map_theme_bottom_sheet.message")->isVisible());
+  // Let the load end before the clock goes.
+  never.advance(Milliseconds(1000));
+  EXPECT_TRUE(pumpUntil([&] { return !loading->isVisible(); }));
+  window.reset();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/sheet_route.h"
+#include "platform/ui/scroll_view.h"
 #include "ticket_test.h"
 
 namespace zorva::test {
@@ -120,6 +121,21 @@ TEST_F(TicketDetailSheetTest, TheChatsDetailsOpenInAFixedSheetUpToTheWindowLessT
   ASSERT_NE(sheet, nullptr);
   sheet->params().onClose();
   EXPECT_TRUE(route->isPopped());
+}
+
+TEST_F(TicketDetailSheetTest, AShortTicketStillScrollsAndSpringsBack) {
+  TicketDetailParams empty;
+  auto* sheet = open(empty, {420, 860});
+  auto* scroll = sheet->findChild<ScrollView*>("ticket_detail.scroll");
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_LT(scroll->contentHeight(), scroll->height()) << "the content fits";
+  ScrollEngine& engine = scroll->engine();
+  engine.beginDrag();
+  engine.updateDrag(120);
+  EXPECT_LT(engine.pixels(), 0) << "pulled past the top";
+  engine.endDrag(0);
+  EXPECT_TRUE(pumpUntil([&] { return !engine.isScrolling(); }, 3000));
+  EXPECT_DOUBLE_EQ(engine.pixels(), 0);
 }
 
 TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMetadata) {

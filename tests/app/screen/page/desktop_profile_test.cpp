@@ -290,5 +290,22 @@ TEST(DesktopProfile, HelpPaneListsTheFaqOrNothing) {
   EXPECT_EQ(h.router().currentLocation(), "/Profile/support");
 }
 
+TEST(DesktopProfile, HelpPaneFollowsTheFaqOfTheNewLanguage) {
+  ProfileHarness h(wide());
+  h.calls.faq = std::vector<FaqCategoryEntry>{{12, "Connection"}};
+  h.go("/Profile/help");
+  ASSERT_NE(h.find("desktop_profile_faq_12"), nullptr);
+  h.calls.faq = std::vector<FaqCategoryEntry>{{5, "Подключение"}};
+  runTask(h.container().read(localePreferencesProvider.notifier())->setLocale(AppLocale::ru));
+  h.settle();
+  auto* help = h.find<DesktopProfileHelp>("desktop_profile_help");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->faqState(), "data");
+  auto* row = h.find("desktop_profile_faq_5");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_EQ(h.find("desktop_profile_faq_12"), nullptr);
+}
+
 }  // namespace
 }  // namespace zorva::test

@@ -94,6 +94,12 @@ TEST(LanguageScreen, BackWithAnUnsavedChoiceAsksOnce) {
     EXPECT_EQ(s.dialogs(), 0);
     if (c.confirm) {
       EXPECT_EQ(s.h.router().currentLocation(), "/Profile");
+      // The discarded choice is gone on the next visit.
+      LanguageSettingsRoute{}.push(s.h.router());
+      s.h.settle();
+      EXPECT_EQ(s.selected(), AppLocale::en);
+      EXPECT_TRUE(s.h.find("language_row_en")->property("selected").toBool());
+      EXPECT_FALSE(s.saveEnabled());
     } else {
       EXPECT_EQ(s.h.router().currentLocation(), "/LanguageSettings");
       EXPECT_EQ(s.selected(), AppLocale::ru);

@@ -7,6 +7,7 @@
 #include "core/router/app_routes.h"
 #include "core/theme/theme_accessor.h"
 #include "gen/translations.h"
+#include "platform/ui/scroll_view.h"
 #include "profile_test_harness.h"
 #include "screen/page/desktop_profile_about.h"
 #include "screen/page/desktop_profile_view.h"
@@ -47,6 +48,23 @@ TEST(ProfilePages, MenuRowsKeepTheirOrderInEveryLocale) {
     }
     if (locale == AppLocale::zhHans) h.grab("profile_420x860_zh_hans");
   }
+}
+
+TEST(ProfilePages, TheNarrowListBouncesPastItsTopAndSpringsBack) {
+  HarnessSetup s;
+  s.size = QSize(420, 860);
+  s.user = sampleUser();
+  ProfileHarness h(std::move(s));
+  h.go("/Profile");
+  auto* list = h.find<ScrollView>("profile_list");
+  ASSERT_NE(list, nullptr);
+  ScrollEngine& engine = list->engine();
+  engine.beginDrag();
+  engine.updateDrag(120);
+  EXPECT_LT(engine.pixels(), 0) << "pulled past the top";
+  engine.endDrag(0);
+  EXPECT_TRUE(pumpUntil([&] { return !engine.isScrolling(); }, 3000));
+  EXPECT_DOUBLE_EQ(engine.pixels(), 0);
 }
 
 TEST(ProfilePages, NarrowHeaderIsTheBannerThenBothCardsInsetAtBothSides) {

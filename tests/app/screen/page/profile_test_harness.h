@@ -12,6 +12,7 @@
 #include "component/row/qelt_list_item_warp.h"
 #include "core/directories/app_directories.h"
 #include "core/error/app_failures.h"
+#include "core/localization/locale_preferences.h"
 #include "core/preferences/shared_preferences_provider.h"
 #include "core/profile/profile_services.h"
 #include "core/toast/toast_card.h"
@@ -278,7 +279,11 @@ class ProfileHarness {
     s.showDesktopReviewDialog = [c](QWidget*) { ++c->reviewDialogs; };
     s.checkForUpdates = [c](QWidget*) { return count(&c->updateChecks); };
     s.openReviewStoreListing = [c](QWidget*) { return count(&c->storeListings); };
-    s.loadFaqCategories = [c] { return faq(c); };
+    // Like the app's FAQ source, recreated by a language change.
+    s.loadFaqCategories = [c](Ref ref) {
+      (void)ref.watch(localePreferencesProvider);
+      return faq(c);
+    };
     return s;
   }
 

@@ -6,6 +6,8 @@
 #include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "gen/translations.h"
 #include "platform/async/completer.h"
+#include "platform/channel/app_icon_channel.h"
+#include "platform/channel/engine_channels.h"
 #include "profile_test_harness.h"
 #include "screen/page/desktop_map_theme_section.h"
 #include "screen/page/desktop_profile_settings.h"
@@ -258,6 +260,51 @@ TEST(SettingsPane, ALockedIconOpensItsUpgradeSheetAndKeepsTheIcon) {
     ASSERT_TRUE(pumpUntil([&] { return p.h.find("app_icon_bottom_sheet") != nullptr; }, 3000));
     EXPECT_TRUE(p.h.toasts().empty());
     EXPECT_EQ(p.h.container().read(Preferences::appIconTheme), before);
+  }
+}
+
+// Through the real service and the runner's channel: the choice is stored
+// only after the runner agrees, and either way a toast says how it went.
+TEST(SettingsPane, AnIconAppliedThroughTheRunnerToastsItsOutcome) {
+  struct Case {
+    const char* name;
+    LineType from, to;
+    bool refused;
+    ToastKind kind;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"standard", LineType::pro, LineType::standard, false, ToastKind::success, "Switched successfully"},
+      {"standard refused", LineType::pro, LineType::standard, true, ToastKind::error,
+       "Switch failed. Please try again."},
+      {"pro", LineType::standard, LineType::pro, false, ToastKind::success, "App icon updated"},
+      {"pro refused", LineType::standard, LineType::pro, true, ToastKind::error,
+       "Failed to update app icon. Please try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HarnessSetup s;
+    s.user = sampleUser();
+    s.user.proStatus = MembershipStatus::active;
+    ProfileHarness h(s);
+    runTask(h.container().read(Preferences::appIconTheme.notifier())->update(appIconThemeValueFor(c.from)));
+    QStringList asked;
+    h.container()
+        .read(engineChannelsProvider)
+        ->setHandler(channel::kAppIconChannel,
+                     [&](const channel::MethodCall& call, std::shared_ptr<channel::MethodReply> reply) {
+                       asked << call.arguments.toMap().value("iconName").toString();
+                       if (c.refused)
+                         reply->error("ICON_FAILED", "refused");
+                       else
+                         reply->success();
+                     });
+    h.go("/Profile/settings");
+    h.click(h.find(("desktop_app_icon_" + appIconThemeValueFor(c.to)).toUtf8().constData()));
+    ASSERT_TRUE(pumpUntil([&] { return !h.toasts().empty(); }, 3000));
+    EXPECT_EQ(h.toasts().back(), std::make_pair(c.kind, QString::fromUtf8(c.toast)));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(h.container().read(Preferences::appIconTheme), appIconThemeValueFor(c.refused ? c.from : c.to));
   }
 }
 

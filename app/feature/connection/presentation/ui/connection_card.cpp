@@ -157,10 +157,8 @@ void ConnectionCard::paintEvent(QPaintEvent*) {
   const auto& c = colorsOf(this);
   const auto& text = textOf(this);
   QPainterPath card;
-  card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  card.addRoundedRect(QRectF(rect()), 16, 16);
   p.fillPath(card, c.white);
-  p.setPen(QPen(c.border, 1));
-  p.drawPath(card);
   // One line each, cut with an ellipsis, between the illustration and the button.
   const int left = 20 + kIllustrationWidth + 16;
   const int right = button_->geometry().left() - 16;

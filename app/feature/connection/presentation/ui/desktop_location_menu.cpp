@@ -161,6 +161,8 @@ DesktopLocationMenu::DesktopLocationMenu(std::vector<NodeModel> nodes, std::func
     rows_.push_back(row);
   }
   setWidget(body);
+  // The marker holding the menu carries the marker's key; the box is the menu.
+  viewport()->setObjectName(QStringLiteral("desktop_location_menu"));
   // setWidget fills the body: the rounded card is drawn on the viewport.
   body->setAutoFillBackground(false);
   setWidgetResizable(true);
@@ -171,10 +173,9 @@ void DesktopLocationMenu::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
-  path.addRoundedRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius, kMenuRadius);
+  path.addRoundedRect(QRectF(viewport()->rect()), kMenuRadius, kMenuRadius);
+  // The surface and its soft shadow (drawn by the layer); no outline.
   p.fillPath(path, colorsOf(this).white);
-  p.setPen(QPen(colorsOf(this).border, 1));
-  p.drawPath(path);
 }
 
 QRect DesktopLocationMenu::shadowRect() const {

@@ -2,6 +2,7 @@
 // The home page's layout and marker rules, as plain functions.
 #include <QPointF>
 #include <QSizeF>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,10 @@ namespace zorva {
 constexpr double kDesktopHomeMinWidth = 960;
 inline bool isDesktopHomeBody(double width) { return width >= kDesktopHomeMinWidth; }
 
-
-inline MarkerLevel markerLevelForZoom(double zoom) { return zoom > 3.5 ? MarkerLevel::city : MarkerLevel::country; }
+// Cities above 3.5; a zoom that is not a number shows cities too.
+inline MarkerLevel markerLevelForZoom(double zoom) {
+  return std::isnan(zoom) || zoom > 3.5 ? MarkerLevel::city : MarkerLevel::country;
+}
 
 // Start of one marker's pop-in inside the 600 ms run.
 constexpr int kMarkerRunMs = 600;

@@ -1,5 +1,6 @@
 #include "feature/connection/presentation/ui/home_page.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -89,7 +90,7 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
-  logger().info(QStringLiteral("HomePage initState"));
+  logger().debug(QStringLiteral("HomePage initState"));
   map_ = new MapView(homeMapOptions(container), *cache_, this);
   markers_ = new QeltMarkersLayer(container, *map_);
   QPointer<HomePage> self(this);
@@ -317,6 +318,24 @@ void HomePage::layoutOverlay() {
   mobileMode_->setVisible(!desktop_);
   featureTest_->setObjectName(desktop_ ? QStringLiteral("desktop_feature_test_entry_button")
                                        : QStringLiteral("feature_test_entry_button"));
+  // Wide: the medium outlined button of the overlay's column; narrow: the
+  // mini one floating over the map on a faint shadow.
+  auto* test = static_cast<QeltButton*>(featureTest_);
+  if (const ButtonSize size = desktop_ ? ButtonSize::medium : ButtonSize::mini;
+      test->qeltParams().size != size) {
+    QeltButtonParams tp = test->qeltParams();
+    tp.size = size;
+    test->setParams(std::move(tp));
+  }
+  if (desktop_) {
+    featureTest_->setGraphicsEffect(nullptr);
+  } else if (!featureTest_->graphicsEffect()) {
+    auto* shadow = new QGraphicsDropShadowEffect(featureTest_);
+    shadow->setColor(QColor(0, 0, 0, 26));
+    shadow->setOffset(0, 2);
+    shadow->setBlurRadius(8);
+    featureTest_->setGraphicsEffect(shadow);
+  }
   reminder_->setVisible(desktop_ && reminder_->wanted());
   if (desktop_) {
     // The pane, a gap of 24, then the map area with its overlay.
@@ -348,7 +367,7 @@ void HomePage::layoutOverlay() {
     const QSize l = lucky_->sizeHint();
     lucky_->setGeometry(width() - 20 - l.width(), int(top) + 4 + m.height() + 16, l.width(), l.height());
     const QSize f = featureTest_->sizeHint();
-    featureTest_->setGeometry(20, int(top) + 52, f.width(), 36);
+    featureTest_->setGeometry(20, int(top) + 52, f.width(), f.height());
     // Its lowest 24 lie under the top of the collapsed sheet.
     const double collapsed = calculateConnectionSheetCollapsedHeight(this, container(), width());
     // Taller when its title wraps, growing upwards from the same bottom.

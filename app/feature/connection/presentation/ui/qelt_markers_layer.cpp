@@ -85,7 +85,7 @@ void QeltMarkersLayer::updateLocationMenu() {
   // so a country opened in the server list gets its menu over city markers.
   std::optional<NodeGroup> found;
   if (expanded_ && onExpanded_)
-    for (const NodeGroup& g : expanded_->city ? cityGroups_ : countryGroups_)
+    for (const NodeGroup& g : expanded_->city ? menuCityGroups_ : menuCountryGroups_)
       if (g.country() == expanded_->country && g.city() == expanded_->city && g.totalNode() > 1) {
         found = g;
         break;
@@ -205,8 +205,17 @@ void QeltMarkersLayer::build() {
   auto listOf = [](const auto& v) {
     return v.valueOrNull() && !v.isLoading() && !v.hasError() ? *v.valueOrNull() : std::vector<NodeGroup>{};
   };
-  countryGroups_ = listOf(watch(nodeCountryGroupProvider));
-  cityGroups_ = listOf(watch(nodeCityGroupProvider));
+  const auto countries = watch(nodeCountryGroupProvider);
+  const auto cities = watch(nodeCityGroupProvider);
+  countryGroups_ = listOf(countries);
+  cityGroups_ = listOf(cities);
+  // The open menu keeps a reloading list's earlier value: it stays open
+  // through a refresh.
+  auto menuListOf = [](const auto& v) {
+    return v.valueOrNull() ? *v.valueOrNull() : std::vector<NodeGroup>{};
+  };
+  menuCountryGroups_ = menuListOf(countries);
+  menuCityGroups_ = menuListOf(cities);
   rebuildMarkers(level == MarkerLevel::city ? cityGroups_ : countryGroups_, activeNodeId_);
   if (replay) {
     entry_.stop();

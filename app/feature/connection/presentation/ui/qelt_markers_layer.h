@@ -139,6 +139,8 @@ class QeltMarkersLayer : public ConsumerWidget {
   // The group whose menu is open, and the latest lists it comes from.
   std::optional<NodeGroup> menuGroup_;
   std::vector<NodeGroup> countryGroups_, cityGroups_;
+  // What the location menu looks its group up in.
+  std::vector<NodeGroup> menuCountryGroups_, menuCityGroups_;
 
   MarkerSprites sprites_;
   int hovered_ = -1;

@@ -110,11 +110,13 @@ void IconOptionsWidget::tap() {
   if (type != LineType::standard) {
     const auto user = c->read(userControllerProvider);
     const auto t = c->read(translationsProvider);
-    if (user.hasError() || !user.hasValue()) {
+    // A failed refresh still carries the user it had: that one decides.
+    const UserModel* current = user.valueOrNull();
+    if (!current) {
       showErrorToast(t->pages().membership().loadFailed(), this);
       return;
     }
-    if (!c->read(appIconServiceProvider)->canUseIcon(*user.valueOrNull(), type)) {
+    if (!c->read(appIconServiceProvider)->canUseIcon(*current, type)) {
       showAppIconUpgradeSheet(this, *c, type, false);
       return;
     }

@@ -7,6 +7,7 @@
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/scaffold/route_pop.h"
+#include "component/spinner/rotating_spinner.h"
 #include "core/app_info/app_info.h"
 #include "core/haptic/haptic_service.h"
 #include "core/localization/translations_provider.h"
@@ -90,6 +91,14 @@ MapThemeBottomSheet::MapThemeBottomSheet(ProviderContainer& container, int initi
   static_cast<QLabel*>(message_)->setAlignment(Qt::AlignCenter);
   message_->setMinimumHeight(200);
   column->addWidget(message_, 1);
+  // A circular progress indicator in the centre while the themes load.
+  loading_ = new QWidget(this);
+  loading_->setObjectName(QStringLiteral("map_theme_bottom_sheet.loading"));
+  loading_->setMinimumHeight(200);
+  auto* loadingColumn = new QVBoxLayout(loading_);
+  loadingColumn->addWidget(new RotatingSpinner(24, 24, std::nullopt, 2, true, loading_), 0, Qt::AlignCenter);
+  loading_->hide();
+  column->addWidget(loading_, 1);
   requestBuild();
 }
 
@@ -129,12 +138,14 @@ void MapThemeBottomSheet::build() {
   auto* label = static_cast<QLabel*>(message_);
   if (catalogue.hasError() || !catalogue.hasValue()) {
     body_->hide();
-    message_->show();
+    message_->setVisible(catalogue.hasError());
+    loading_->setVisible(!catalogue.hasError());
     // The fixed text, the same in every locale.
     label->setText(catalogue.hasError() ? QStringLiteral("Error loading map themes") : QString());
     return;
   }
   message_->hide();
+  loading_->hide();
   body_->show();
   const auto& models = *catalogue.valueOrNull();
   const bool tablet =

@@ -34,6 +34,7 @@ class MapThemeBottomSheet : public ConsumerWidget {
   bool completionRegistered_ = false;
   QWidget* body_ = nullptr;
   QWidget* message_ = nullptr;
+  QWidget* loading_ = nullptr;
   ThemePager* pager_ = nullptr;
   QeltButton* apply_ = nullptr;
   QeltIconButton* close_ = nullptr;

@@ -21,6 +21,7 @@
 #include "feature/ticket/presentation/model/ticket_diagnostic_message.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
+#include "platform/ui/scroll_view.h"
 
 namespace zorva {
 
@@ -171,15 +172,13 @@ void TicketDetailBottomSheet::build() {
   attachments->setObjectName(QStringLiteral("ticket_detail_attachments"));
   column->addWidget(attachments);
   column->addStretch(1);
-  auto* scroll = new QScrollArea();
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(body);
+  // Always scrollable and bouncing, like the other sheets' lists.
+  auto* scroll = new ScrollView();
+  scroll->setObjectName(QStringLiteral("ticket_detail.scroll"));
+  scroll->engine().setPhysics(QeltBouncingScrollPhysics::overAlwaysScrollable());
   // The sheet's own white shows through.
-  scroll->viewport()->setAutoFillBackground(false);
   body->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->setContent(body);
   if (content_) {
     content_->hide();
     content_->setParent(nullptr);

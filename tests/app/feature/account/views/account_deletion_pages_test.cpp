@@ -1,6 +1,9 @@
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "account_views_test.h"
+#include "component/asset/svg_image.h"
 #include "component/button/qelt_button.h"
 #include "components/pin_code/zorva_pin_code.h"
 #include "feature/sign_up/presentation/view/email_validate_form.h"
@@ -42,6 +45,17 @@ TEST_F(AccountDeletionPagesTest, ReasonConfirmCodeThenHomeWithTheSheetClosed) {
   auto* reason = findShown<AccountDeletionReasonPage>(app.get());
   EXPECT_TRUE(static_cast<QeltButton*>(named("account_deletion_reason.next"))->qeltParams().disabled);
   click(named("account_deletion_reason.row.POOR_CONNECTION_EXPERIENCE"));
+  // The selected row's mark is the active radio picture, the others the plain one.
+  for (const char* row :
+       {"account_deletion_reason.row.POOR_CONNECTION_EXPERIENCE", "account_deletion_reason.row.OTHER"}) {
+    const bool selected = QString(row).endsWith("POOR_CONNECTION_EXPERIENCE");
+    auto* active = named(row)->findChild<SvgImage*>("account_deletion_reason.radio_active");
+    auto* plain = named(row)->findChild<SvgImage*>("account_deletion_reason.radio");
+    ASSERT_TRUE(active && plain) << row;
+    EXPECT_EQ(QString(active->image().path), "assets/svg/radio--active.svg");
+    EXPECT_EQ(active->isVisible(), selected) << row;
+    EXPECT_EQ(plain->isVisible(), !selected) << row;
+  }
   reason->reasonField()->setFocus();
   settle();
   EXPECT_EQ(reason->selectedReason(), AccountDeletionReason::other) << "focusing the field selects other";
@@ -70,6 +84,40 @@ TEST_F(AccountDeletionPagesTest, ReasonConfirmCodeThenHomeWithTheSheetClosed) {
   EXPECT_TRUE(toastShown("Account deleted"));
   EXPECT_EQ(lastDeletion()["deletionReason"], "OTHER");
   EXPECT_EQ(lastDeletion()["deletionReasonText"], "slow nodes");
+}
+
+TEST_F(AccountDeletionPagesTest,
+       TheReasonFieldGrowsFromThreeToFiveLinesTakes300CharactersAndAPressBesideDropsIt) {
+  start();
+  auto* reason = findShown<AccountDeletionReasonPage>(app.get());
+  QPlainTextEdit* field = reason->reasonField();
+  const int line = QFontMetrics(field->font()).lineSpacing();
+  const int empty = field->height();
+  app->activateWindow();
+  field->setFocus();
+  ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+  for (int lines = 2; lines <= 7; ++lines) {
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(field->height(), empty + line * (std::clamp(lines, 3, 5) - 3)) << lines << " lines";
+  }
+  // Counted in characters as a user sees them: an emoji of two code units is one.
+  field->clear();
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  QString many;
+  for (int i = 0; i < 301; ++i) many += emoji;
+  field->setPlainText(many);
+  settle();
+  EXPECT_EQ(field->toPlainText(), many.left(600));
+  // A press on the page beside the field takes the focus away, and keeps the text.
+  field->setFocus();
+  ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+  QWidget* title = nullptr;
+  for (auto* l : reason->findChildren<QLabel*>())
+    if (l->isVisible() && !title) title = l;
+  click(title);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(field->toPlainText().size(), 600);
 }
 
 TEST_F(AccountDeletionPagesTest, SkipSendsPreferNotToSayWithoutText) {

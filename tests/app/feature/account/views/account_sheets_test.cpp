@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVariantAnimation>
 #include <functional>
 #include <set>
@@ -71,6 +73,29 @@ TEST_F(AccountSheetsTest, UserNameSheetOpenedBeforeTheUserLoadsFillsInLaterAndSe
                 lastRequest("PATCH", "/api/v1/private/users/me/profile/username")["body"].get<std::string>()),
             json({{"username", "  bob  "}}));
   EXPECT_TRUE(toastShown("Saved successfully"));
+}
+
+TEST_F(AccountSheetsTest, UserNameSheetKeepsTheScaffoldSidesAndAPressBesideTheControlsDropsTheFocus) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(420, 860));
+  router().push("/UserNameEditForm");
+  ASSERT_TRUE(waitFor([&] { return findShown<UserNameFormBottomSheet>(app.get()) != nullptr; }));
+  auto* sheet = findShown<UserNameFormBottomSheet>(app.get());
+  ASSERT_TRUE(waitFor([&] { return sheet->prefilled(); }));
+  // 20 in from the sheet's sides, like every other sheet.
+  EXPECT_EQ(sheet->field()->mapTo(sheet, QPoint(0, 0)).x(), 20);
+  EXPECT_EQ(sheet->width() - sheet->saveButton()->mapTo(sheet, QPoint(sheet->saveButton()->width(), 0)).x(),
+            20);
+  app->activateWindow();
+  auto* edit = nameEdit(sheet);
+  edit->setFocus();
+  ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+  // The free space between the field and Save.
+  QWidget* body = sheet->field()->parentWidget();
+  const QPoint gap(body->width() / 2, sheet->saveButton()->mapTo(body, QPoint(0, 0)).y() - 8);
+  click(body, gap);
+  EXPECT_FALSE(edit->hasFocus());
+  EXPECT_EQ(location(), "/UserNameEditForm");
 }
 
 TEST_F(AccountSheetsTest, LogoutSheetEnterClosesWithoutSigningOutAndConfirmSignsOutOnce) {
@@ -186,6 +211,19 @@ TEST_F(AccountSheetsTest, ReviewDialogLaterDoesNothingFeedbackOpensTheTicketPage
   click(findShown<QWidget>(app.get(), "desktop_review_dialog.feedback"));
   ASSERT_TRUE(waitFor([&] { return location().startsWith("/CreateTicket"); })) << location().toStdString();
   EXPECT_EQ(location(), "/CreateTicket?initial-type=Usage%20feedback&reference-type=from-review");
+}
+
+TEST_F(AccountSheetsTest, ReviewFeedbackInRussianPassesTheRussianCategory) {
+  setLocale(AppLocale::ru);
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto feedback = std::make_unique<QCoro::Task<>>(showDesktopReviewDialog(app.get(), *container));
+  settle();
+  click(findShown<QWidget>(app.get(), "desktop_review_dialog.feedback"));
+  ASSERT_TRUE(waitFor([&] { return location().startsWith("/CreateTicket"); })) << location().toStdString();
+  const QUrlQuery query(QUrl(location()).query());
+  EXPECT_EQ(query.queryItemValue("initial-type", QUrl::FullyDecoded),
+            QString::fromUtf8("Отзыв об использовании"));
 }
 
 class AccountSheetPicturesTest : public AccountSheetsTest, public ::testing::WithParamInterface<AppLocale> {};

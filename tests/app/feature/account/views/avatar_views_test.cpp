@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 
 #include "account_views_test.h"
+#include "components/button/zorva_button.h"
+#include "components/button/zorva_text_button.h"
 #include "core/data/multipart_body.h"
 #include "core/directories/app_directories.h"
 #include "core/profile/profile_services.h"
@@ -16,6 +18,7 @@
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
+#include "foundation/text/zorva_text.h"
 #include "platform/state/async_providers.h"
 
 namespace zorva::test {
@@ -151,6 +154,14 @@ TEST_F(AvatarViewsTest, DesktopSaveUploadsA512SquareJpegWhileTheLoopTurns) {
                  {{"avatarUrl", "https://img.example/1.png"}}, 1, 300);
   click(findShown<QWidget>(d, "desktop_avatar_editor_save"));
   ASSERT_TRUE(d->saving());
+  // Saving: Save shows its loading state and takes no second press, Reset neither.
+  auto* save = dynamic_cast<ui::ZorvaButton*>(findShown<QWidget>(d, "desktop_avatar_editor_save"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->params().loading);
+  EXPECT_FALSE(save->isEnabledButton());
+  auto* reset = dynamic_cast<ui::ZorvaTextButton*>(findShown<QWidget>(d, "desktop_avatar_editor_reset"));
+  ASSERT_NE(reset, nullptr) << "a text button";
+  EXPECT_FALSE(reset->isEnabledButton());
   // Saving: nothing closes it.
   key(topRoute(), Qt::Key_Escape);
   click(topRoute(), QPoint(4, 4));
@@ -308,6 +319,12 @@ TEST_P(AvatarPicturesTest, NarrowPage) {
     return p && p->editor()->loadState() == AvatarImageEditor::LoadState::loaded;
   }));
   grab("avatar_edit_420x860", locale);
+  // Cancel's area: its label's one-line width plus 32, 60 at least.
+  auto* cancel = findShown<ui::ZorvaTextButton>(app.get(), "avatar_edit.cancel");
+  ASSERT_NE(cancel, nullptr);
+  const int label = int(
+      ui::singleLineSize(cancel->params().label, ui::ZorvaTextButtonThemeData::of(cancel).textStyle).width());
+  EXPECT_NEAR(cancel->width(), std::max(60, label + 32), 1);
   // A narrow save leaves the page with the success toast.
   const QString before = location();
   runTask(findShown<AvatarEditPage>(app.get())->cropImage());

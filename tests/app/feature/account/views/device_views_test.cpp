@@ -426,6 +426,25 @@ TEST_F(DeviceViewsTest, CompactUnbindOnAFakeClockClosesTheSheetToastsAndGoesHome
   EXPECT_TRUE(waitFor([&] { return countRequests("GET", "/api/v1/private/users/me/summary") > summaries; }));
 }
 
+TEST_F(DeviceViewsTest, TheUnbindDialogKeepsSixtyFromTheSidesOfANarrowWindow) {
+  signInWith(proUser(), threeDevices());
+  mount(QSize(400, 760));
+  showUnbindDialog(app.get(), *container, {}, {}, "Office PC");
+  settle();
+  auto* dialog = findShown<DeviceUnbindDialog>(app.get());
+  ASSERT_NE(dialog, nullptr);
+  const QRect at(dialog->mapTo(app.get(), QPoint(0, 0)), dialog->size());
+  EXPECT_EQ(at.left(), 60);
+  EXPECT_EQ(app->width() - at.right() - 1, 60);
+  auto* message = findShown<QLabel>(dialog, "device_unbind_dialog.message");
+  EXPECT_EQ(message->width(), 400 - 120 - 48);
+  EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the whole text shows";
+  app->resize(1000, 760);
+  settle();
+  EXPECT_EQ(dialog->width(), 359);
+  EXPECT_EQ(message->width(), 311);
+}
+
 TEST_F(DeviceViewsTest, CompactCurrentDeviceHasNoRemoveTileAndTheRenameSheetGuardsWhileSaving) {
   signInWith(proUser(), threeDevices());
   openCompact("/DeviceManagement");
@@ -435,6 +454,7 @@ TEST_F(DeviceViewsTest, CompactCurrentDeviceHasNoRemoveTileAndTheRenameSheetGuar
   click(findShown<QWidget>(app.get(), "device_action_sheet.edit"));
   auto* sheet = findShown<DeviceNameFormBottomSheet>(app.get());
   ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->height(), 394);
   EXPECT_EQ(sheet->input()->text(), "Test PC");
   auto* edit = sheet->input()->lineEdit();
   edit->setFocus();
@@ -446,6 +466,10 @@ TEST_F(DeviceViewsTest, CompactCurrentDeviceHasNoRemoveTileAndTheRenameSheetGuar
   backend.script("PATCH", "/api/v1/private/devices/1/name", 200, json::object(), 1, 600);
   click(findShown<QWidget>(sheet, "device_name_sheet.save"));
   ASSERT_TRUE(sheet->saving());
+  auto* save = findShown<QeltButton>(sheet, "device_name_sheet.save");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->qeltParams().disabled) << "no second press while saving";
+  EXPECT_TRUE(save->qeltParams().isLoading);
   key(topRoute(), Qt::Key_Escape);
   click(topRoute(), QPoint(4, 4));
   click(findShown<QWidget>(sheet, "device_name_sheet.cancel"));

@@ -2,7 +2,9 @@
 #include "account_views_test.h"
 #include "component/button/haptic_tap.h"
 #include "component/button/qelt_text_button.h"
+#include "components/button/zorva_text_button.h"
 #include "core/haptic/haptic_service.h"
+#include "core/theme/theme_accessor.h"
 #include "feature/user/presentation/membership_offer_paragraph.h"
 #include "feature/user/presentation/user_controller.h"
 #include "platform/time/fake_clock.h"
@@ -72,6 +74,10 @@ TEST_F(MembershipCardTest, LinksAndPictures) {
     auto* c = show(proUser(), locale);
     click(findShown<QWidget>(c, "membership_card.get_now"));
     click(findShown<QWidget>(c, "membership_card.view_more"));
+    auto* more = findShown<ui::ZorvaTextButton>(c, "membership_card.view_more");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->params().textStyle.value_or(ui::ZorvaTextStyle{}).underline, std::optional<bool>(true));
+    EXPECT_EQ(more->foregroundFor({}), colorsOf(more).textPrimary) << "the primary text colour";
     grab("membership_card_420x860", locale);
   }
   EXPECT_EQ(getNow, 2);
