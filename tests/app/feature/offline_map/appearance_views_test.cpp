@@ -15,6 +15,7 @@
 #include "feature/app_icon/app_icon_service.h"
 #include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
 #include "feature/membership/presentation/stripe_controller.h"
+#include "feature/offline_map/presentation/controller/appearance_map_data.h"
 #include "feature/offline_map/presentation/controller/map_download_manager_controller.h"
 #include "feature/offline_map/presentation/ui/appearance_layout.h"
 #include "feature/offline_map/presentation/ui/appearance_page.h"

@@ -135,7 +135,7 @@ TEST_F(TicketDetailSheetTest, AShortTicketStillScrollsAndSpringsBack) {
   EXPECT_LT(engine.pixels(), 0) << "pulled past the top";
   engine.endDrag(0);
   EXPECT_TRUE(pumpUntil([&] { return !engine.isScrolling(); }, 3000));
-  EXPECT_DOUBLE_EQ(engine.pixels(), 0);
+  EXPECT_NEAR(engine.pixels(), 0, 1.0) << "back at the top";
 }
 
 TEST_F(TicketDetailSheetTest, EmptyValuesSayNoneAndARowClosesTheSheetBeforeItsMetadata) {

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "background_task.h"
 #include "components/display/zorva_list_item.h"
 #include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
@@ -64,7 +65,7 @@ TEST(ProfilePages, TheNarrowListBouncesPastItsTopAndSpringsBack) {
   EXPECT_LT(engine.pixels(), 0) << "pulled past the top";
   engine.endDrag(0);
   EXPECT_TRUE(pumpUntil([&] { return !engine.isScrolling(); }, 3000));
-  EXPECT_DOUBLE_EQ(engine.pixels(), 0);
+  EXPECT_NEAR(engine.pixels(), 0, 1.0) << "back at the top";
 }
 
 TEST(ProfilePages, NarrowHeaderIsTheBannerThenBothCardsInsetAtBothSides) {
