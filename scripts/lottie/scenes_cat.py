@@ -216,9 +216,12 @@ def referral_cat():
 
 def tail():
     op = 24
-    rest = [(26, 98), (52, 70), (46, 30), (70, 14)]
-    swing = [(26, 98), (66, 76), (84, 44), (98, 36)]
-    back = [(26, 98), (40, 66), (20, 34), (34, 12)]
+    # The wheel lays this box over the disc's lower right rim: the tail rises
+    # from behind the rim and stays in the corner beyond it in every frame,
+    # off the prize segments.
+    rest = [(44, 100), (74, 90), (90, 62), (98, 36)]
+    swing = [(44, 100), (80, 96), (98, 70), (100, 44)]
+    back = [(44, 100), (72, 84), (88, 56), (94, 30)]
     frames = [(0, rest), (8, swing), (16, back), (24, rest)]
     shapes = [(t, bezier(pts, closed=False, smooth=0.3)) for t, pts in frames]
     body = group([morph(shapes), stroke(cat.FUR, 16)], "tail")

@@ -21,12 +21,14 @@ def star(size, color):
     return [path(pts, smooth=0), fill(color)]
 
 
-def twinkles(w, h, count, seed, op, avoid=None):
-    """Stars spread over the page; each glows and shrinks on its own beat."""
+def twinkles(w, h, count, seed, op, avoid=None, band=None):
+    """Stars spread over the page (only between the heights of `band` when
+    given); each glows and shrinks on its own beat."""
     rng = random.Random(seed)
+    top, bottom = band or (12, h - 12)
     out = []
     while len(out) < count:
-        x, y = rng.uniform(12, w - 12), rng.uniform(12, h - 12)
+        x, y = rng.uniform(12, w - 12), rng.uniform(top, bottom)
         if avoid and avoid[0] < x < avoid[2] and avoid[1] < y < avoid[3]:
             continue
         size = rng.choice((5, 6, 8, 10, 12))
@@ -41,7 +43,10 @@ def twinkles(w, h, count, seed, op, avoid=None):
 def twinkle_star(tablet):
     w, h = (768, 1024) if tablet else (375, 812)
     op = 90
-    stars = twinkles(w, h, 34 if tablet else 22, 7 if tablet else 3, op)
+    # The pages lay their title and text over the top and their buttons over
+    # the bottom: the stars stay in the band between, around the artwork.
+    band = (380, 880) if tablet else (300, 700)
+    stars = twinkles(w, h, 34 if tablet else 22, 7 if tablet else 3, op, band=band)
     name = "twinkle_star-tablet" if tablet else "twinkle_star"
     return animation(name, w, h, op, [layer("stars", stars, op)])
 

@@ -1,5 +1,7 @@
 #include "feature/membership/presentation/desktop_membership_center_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -69,6 +71,42 @@ class DmcPanel : public QWidget {
   QColor fill_;
   double radius_;
   std::optional<QColor> rule_;
+};
+
+// The tile that holds a card's place before there is a membership: on the
+// surface colour, a blank card drawn in the subtle colour and the border
+// colour, so the tile reads as waiting for a card, not as a missing picture.
+class DmcEmptyCardTile : public QWidget {
+ public:
+  DmcEmptyCardTile(QColor surface, QColor subtle, QColor border, QWidget* parent = nullptr)
+      : QWidget(parent), surface_(surface), subtle_(subtle), border_(border) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), 16, 16);
+    p.fillPath(tile, surface_);
+    const double w = std::min(126.0, width() - 32.0), h = w * 0.64;
+    const QPointF c = QRectF(rect()).center();
+    // A second card peeks out behind the first.
+    const QRectF back(c.x() - w / 2 + 10, c.y() - h / 2 - 12, w, h);
+    const QRectF front(c.x() - w / 2, c.y() - h / 2 + 4, w, h);
+    p.setPen(QPen(border_, 1));
+    p.setBrush(surface_);
+    p.drawRoundedRect(back, 10, 10);
+    p.setBrush(subtle_);
+    p.drawRoundedRect(front, 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(border_);
+    p.drawRoundedRect(QRectF(front.left() + 14, front.top() + 16, 22, 16), 4, 4);
+    p.drawRoundedRect(QRectF(front.left() + 14, front.bottom() - 22, w * 0.46, 6), 3, 3);
+    p.drawRoundedRect(QRectF(front.left() + 14, front.bottom() - 12, w * 0.28, 4), 2, 2);
+  }
+
+ private:
+  QColor surface_, subtle_, border_;
 };
 
 // The card picture of a line, drawn from the line's colours.
@@ -570,7 +608,8 @@ void DesktopMembershipCenterView::build() {
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(24, 24, 24, 24);
         row->setSpacing(20);
-        auto* tile = new DmcPanel(colors.white, 16, std::nullopt, panel);
+        auto* tile = new DmcEmptyCardTile(colors.white, subtle, colors.border, panel);
+        tile->setObjectName("desktop_membership.card_tile");
         tile->setFixedWidth(174);
         row->addWidget(tile);
         auto* right = new QVBoxLayout();
