@@ -2,6 +2,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -146,26 +147,63 @@ TEST(ShippedAnimationTest, EachAnimationMovesAndIsMoreThanOneFlatShape) {
   }
 }
 
-// The first-run page lays its close button, title and description over the
-// top of the welcome scene (scaled to fit, so the canvas's top is at most the
-// page's top): the artwork leaves that band empty in every frame.
-TEST(ShippedAnimationTest, WelcomeSceneLeavesTheTitleBandEmpty) {
+// The first-run and welcome pages lay their close button, title and
+// description over the top of the scenes (scaled to fit, so the canvas's top
+// is at most the page's top) and the twinkle also lies under the buttons at
+// the bottom: the artwork leaves those bands empty in every frame.
+TEST(ShippedAnimationTest, PageScenesLeaveTheTextBandsEmpty) {
   ensureAppAssets();
-  for (const char* path : {"assets/animation/welcome.lottie", "assets/animation/welcome-tablet.lottie"}) {
-    SCOPED_TRACE(path);
-    auto comp = LottieCache::decode(path);
+  struct Case {
+    const char* path;
+    int topPercent;
+    int bottomPercent;
+  };
+  const Case cases[] = {
+      {"assets/animation/welcome.lottie", 24, 0},
+      {"assets/animation/welcome-tablet.lottie", 24, 0},
+      {"assets/animation/twinkle_star.lottie", 24, 12},
+      {"assets/animation/twinkle_star-tablet.lottie", 24, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto comp = LottieCache::decode(c.path);
     ASSERT_TRUE(comp);
     const QSize px = comp->size();
-    const int band = px.height() * 24 / 100;
+    const int top = px.height() * c.topPercent / 100;
+    const int bottom = px.height() - px.height() * c.bottomPercent / 100;
     int worst = 0;
     for (int k = 0; k < 12; ++k) {
       const QImage img =
           comp->render(k * (comp->frameCount() - 1) / 11, px).convertToFormat(QImage::Format_ARGB32);
-      for (int y = 0; y < band; ++y) {
+      for (int y = 0; y < img.height(); ++y) {
+        if (y >= top && y < bottom) continue;
         const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < img.width(); ++x) worst = std::max(worst, qAlpha(p[x]));
       }
     }
     EXPECT_LE(worst, 24);
   }
+}
+
+// The wheel lays the tail's 110-unit box with its bottom centre 115 right of
+// and 23 above the bottom centre of the 318-unit disc: the disc's centre is
+// then at (-60, -26) in the box. The tail stays off the prize segments (within
+// 150 of the centre) in every frame.
+TEST(ShippedAnimationTest, WheelTailStaysOffThePrizeSegments) {
+  ensureAppAssets();
+  auto comp = LottieCache::decode("assets/animation/tail.lottie");
+  ASSERT_TRUE(comp);
+  const QSize px = comp->size();
+  ASSERT_EQ(px, QSize(110, 110));
+  double nearest = 1e9;
+  for (int k = 0; k < 12; ++k) {
+    const QImage img =
+        comp->render(k * (comp->frameCount() - 1) / 11, px).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(p[x]) > 24) nearest = std::min(nearest, std::hypot(x + 0.5 + 60, y + 0.5 + 26));
+    }
+  }
+  EXPECT_GE(nearest, 150);
 }

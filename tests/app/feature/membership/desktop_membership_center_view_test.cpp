@@ -1,6 +1,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 
@@ -223,6 +226,16 @@ TEST_F(DesktopMembershipCenterViewTest, NoLineShowsPurchaseHeroWithoutBanner) {
   EXPECT_TRUE(view->findChild<QWidget*>("desktop_membership.no_membership"));
   EXPECT_FALSE(view->findChild<QWidget*>("desktop_membership.upgrade_banner"));
   EXPECT_EQ(textOfValue("desktop_membership.no_history"), "No records yet");
+  // The card's place is a drawn surface, not a flat white block that reads
+  // as a picture that failed to load.
+  auto* tile = view->findChild<QWidget*>("desktop_membership.card_tile");
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->width(), 174);
+  const QImage inner = tile->grab().toImage().copy(tile->rect().adjusted(20, 20, -20, -20));
+  QSet<QRgb> colours;
+  for (int y = 0; y < inner.height(); y += 2)
+    for (int x = 0; x < inner.width(); x += 2) colours.insert(inner.pixel(x, y));
+  EXPECT_GE(colours.size(), 3);
   for (auto locale : {std::pair{AppLocale::en, "en"}, std::pair{AppLocale::zhHans, "zh_hans"}}) {
     setLocale(locale.first);
     ASSERT_TRUE(pumpUntil([&] { return settled(); }));
