@@ -288,12 +288,11 @@ def lottery_prem_card():
 
 def purchase_banner_starts():
     w, h = 750, 800
-    # The banner draws this from well above its top edge, where the page
-    # above shows through: the sky keeps to the lower part.
-    sky = '<ellipse cx="375" cy="300" rx="420" ry="260" fill="url(#nebula)"/>'
-    sky += stars(1750, w, 480, 80, "#FFFFFF", 14)
-    sky += stars(17, w, 420, 12, YELLOW300, 12)
-    body = '<g transform="translate(0 300)">%s</g>' % sky
+    # Pulled past its top, the banner shows this picture's upper part: the
+    # sky fills the whole height.
+    body = '<ellipse cx="375" cy="260" rx="420" ry="300" fill="url(#nebula)"/>'
+    body += stars(1750, w, h * 0.75, 90, "#FFFFFF", 14, top_weight=1.3)
+    body += stars(17, w, h * 0.6, 12, YELLOW300, 12)
     defs = radial("nebula", [(0, PURPLE500, 0.55), (0.6, PURPLE600, 0.25), (1, PURPLE800, 0)])
     return svg(w, h, body, defs)
 
