@@ -133,7 +133,9 @@ void TicketImageUploader::build() {
   gp.addLabel = texts.upload();
   gp.addSemanticLabel = texts.uploadImage();
   ProviderContainer* pc = &container();
-  gp.onAddFeedback = [pc] { pc->read(hapticServiceProvider.notifier())->lightImpact(); };
+  gp.onAddFeedback = [pc] {
+    startTask("ticket_image_uploader: lightImpact", pc->read(hapticServiceProvider.notifier())->lightImpact());
+  };
   gp.onAdd = [self] {
     if (self) startTask("ticket_image_uploader: runAdd", runAdd(self));
   };
