@@ -13,7 +13,6 @@
 #include "core/localization/translations_provider.h"
 #include "fake_backend.h"
 #include "foundation/theme/zorva_theme.h"
-#include "manual_animation_clock.h"
 #include "run_task.h"
 #include "view_test_support.h"
 
@@ -140,24 +139,18 @@ TEST_F(ImageGalleryViewTest, ASwipePastHalfTheWidthTurnsThePage) {
 
 TEST_F(ImageGalleryViewTest, PagesSlideOver300MsAndAShortDragSpringsBack) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
-  test::ManualAnimationClock frames;
-  // Frame by frame until `done`, at most `ms` of animation time.
-  auto stepUntil = [&](const std::function<bool()>& done, int ms) {
-    for (int t = 0; t < ms && !done(); t += 16) frames.advanceBy(16);
-    return done();
-  };
   ImageGalleryView* v = open(3, 0);
   QPointer<GalleryImagePage> first = v->page();
   QTest::keyClick(v, Qt::Key_Right);
   EXPECT_TRUE(v->isSliding());
   EXPECT_EQ(v->currentIndex(), 0) << "the index follows only past half way";
-  frames.advanceBy(60);
+  QTest::qWait(60);
   EXPECT_LT(v->pageOffset(), 0);
   EXPECT_GT(v->pageOffset(), -210);
-  ASSERT_TRUE(stepUntil([&] { return v->currentIndex() == 1; }, 1000));
+  ASSERT_TRUE(waitFor([&] { return v->currentIndex() == 1; }, 1000));
   EXPECT_TRUE(v->isSliding() || v->pageOffset() == 0);
   EXPECT_EQ(title(v), "2/3");
-  ASSERT_TRUE(stepUntil([&] { return !v->isSliding(); }, 1000));
+  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
   EXPECT_EQ(v->pageOffset(), 0);
   EXPECT_TRUE(waitFor([&] { return first.isNull(); }, 500)) << "the page left behind goes";
   // A drag of a third springs back, in steps rather than at once.
@@ -168,10 +161,10 @@ TEST_F(ImageGalleryViewTest, PagesSlideOver300MsAndAShortDragSpringsBack) {
   EXPECT_EQ(v->pageOffset(), -140);
   QTest::mouseRelease(page, Qt::LeftButton, {}, at(160));
   EXPECT_TRUE(v->isSliding());
-  frames.advanceBy(50);
+  QTest::qWait(50);
   EXPECT_LT(v->pageOffset(), 0);
   EXPECT_GT(v->pageOffset(), -140);
-  ASSERT_TRUE(stepUntil([&] { return !v->isSliding(); }, 1000));
+  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
   EXPECT_EQ(v->pageOffset(), 0);
   EXPECT_EQ(v->currentIndex(), 1);
   delete v;
