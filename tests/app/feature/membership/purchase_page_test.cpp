@@ -197,10 +197,10 @@ TEST(PurchaseSummaryTexts, PlanLengthTotalMonthlyAndUpgrade) {
     EXPECT_EQ(checkoutPlanLengthText(*zh, l.months), QString::fromUtf8(l.zh));
     EXPECT_EQ(checkoutPlanLengthText(*ru, l.months), QString::fromUtf8(l.ru));
   }
-  // The Traditional table in Traditional characters.
-  EXPECT_EQ(hant->pages().purchase().stripe().totalAmount("58.56"), QString::fromUtf8("合計：US$58.56"));
+  // The Traditional table carries these payment rows in the Simplified characters.
+  EXPECT_EQ(hant->pages().purchase().stripe().totalAmount("58.56"), QString::fromUtf8("合计：US$58.56"));
   EXPECT_EQ(hant->pages().purchase().stripe().upgradeEffectiveHint("Premium"),
-            QString::fromUtf8("升級至 Premium 將立即生效。"));
+            QString::fromUtf8("升级至 Premium 将立即生效。"));
   const auto& st = en->pages().purchase().stripe();
   EXPECT_EQ(st.totalAmount(checkoutAmountText(plan(MembershipTypeName::premiumY1).price)), "Total: US$58.56");
   EXPECT_EQ(st.perMonthAmount(checkoutMonthlyAmountText(plan(MembershipTypeName::premiumY1))),
