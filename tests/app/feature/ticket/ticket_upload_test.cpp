@@ -322,6 +322,63 @@ TEST_F(TicketUploadTest, ACancelEndsTheUploadMidPutAndMidWaitAndLeavesNoArchive)
   EXPECT_TRUE(filesLeft().isEmpty());
 }
 
+// The dev environment, where the fake store's plain http is allowed.
+class DevAppInfo : public FixedAppInfo {
+ public:
+  QCoro::Task<AppInfoEntity> build() override {
+    AppInfoEntity e = co_await FixedAppInfo::build();
+    e.environment = Environment::dev;
+    co_return e;
+  }
+};
+
+class TicketUploadDisposalTest : public TicketUploadTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    return {appInfoProvider.overrideWith([] { return std::make_shared<DevAppInfo>(); })};
+  }
+};
+
+// The object-storage client goes with its provider: a part on its way ends
+// at once with the client's cancellation, also when the part is the last
+// thing still holding the repository and the upload service.
+TEST_F(TicketUploadDisposalTest, DisposingTheRepositoryEndsAPartOnItsWayAtOnce) {
+  struct Case {
+    const char* name;
+    int attachmentId;
+    bool dropService;
+    std::function<void(std::unique_ptr<ProviderContainer>&)> dispose;
+  };
+  const std::vector<Case> cases{
+      {"rebuilt", 7, false,
+       [](auto& c) {
+         c->invalidate(ticketLogAttachmentRepositoryProvider);
+         c->read(ticketLogAttachmentRepositoryProvider);
+       }},
+      {"container closed, nothing else holds them", 8, true, [](auto& c) { c.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The answer to the PUT would come long after any wait below.
+    setTickets({{"nextAttachmentId", c.attachmentId}, {"putDelayMs", 60000}});
+    auto service = uploader(container->read(ticketLogAttachmentRepositoryProvider));
+    Running<Result<TicketDiagnosticUploadResult>> running(service->upload({}, {}));
+    const std::string firstPart = "/__objectstore/" + std::to_string(c.attachmentId) + "/1";
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo("PUT", firstPart).empty(); }));
+    if (c.dropService) service.reset();
+    c.dispose(container);
+    ASSERT_TRUE(running.waitDone(10000));
+    ASSERT_TRUE(running.state->value.has_value());
+    ASSERT_TRUE(running.state->value->isError());
+    EXPECT_TRUE(
+        logs->diagnoseLines().contains("[Diagnose] Object storage upload for part 1 failed: type=cancel, "
+                                       "statusCode=null"))
+        << logs->diagnoseLines().join('\n').toStdString();
+    EXPECT_TRUE(filesLeft().isEmpty());
+    logs->records.clear();
+  }
+}
+
 long long peakRssKb() {
   QFile status("/proc/self/status");
   status.open(QIODevice::ReadOnly);

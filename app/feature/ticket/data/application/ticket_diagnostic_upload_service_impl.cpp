@@ -54,6 +54,7 @@ QCoro::Task<> waitUnlessCancelled(Clock* clock, Milliseconds delay, Cancellation
 
 QCoro::Task<Result<TicketDiagnosticUploadResult>> TicketDiagnosticUploadServiceImpl::upload(
     CancellationToken cancelToken, ProgressHandler onProgress) {
+  const auto self = weak_from_this().lock();
   logger().debug("[Diagnose] Upload workflow started");
   auto result = co_await ServiceErrorHandler::safeCall<TicketDiagnosticUploadResult>(
       [this, cancelToken, onProgress] { return workflow(cancelToken, onProgress); });

@@ -14,8 +14,12 @@
 
 namespace zorva {
 
-class TicketDiagnosticUploadServiceImpl : public TicketDiagnosticUploadService,
-                                          public InfraLogger<TicketDiagnosticUploadServiceImpl> {
+// An upload keeps the service alive until it ends: its last request may end
+// after every holder let the service go.
+class TicketDiagnosticUploadServiceImpl
+    : public TicketDiagnosticUploadService,
+      public InfraLogger<TicketDiagnosticUploadServiceImpl>,
+      public std::enable_shared_from_this<TicketDiagnosticUploadServiceImpl> {
  public:
   struct Collaborators {
     std::function<QCoro::Task<AppDirectoriesData>()> loadDirectories;
@@ -52,6 +56,5 @@ class TicketDiagnosticUploadServiceImpl : public TicketDiagnosticUploadService,
 
   Collaborators c_;
 };
-
 
 }  // namespace zorva

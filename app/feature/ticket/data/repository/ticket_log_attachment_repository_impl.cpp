@@ -77,6 +77,7 @@ void TicketLogAttachmentRepositoryImpl::fail(const QString& operation, std::exce
 
 QCoro::Task<TicketLogAttachmentUploadModel> TicketLogAttachmentRepositoryImpl::createUpload(
     TicketDiagnosticArchive archive, CancellationToken cancelToken) {
+  const auto self = weak_from_this().lock();
   logger().debug(kDiagnose + " Create upload request started: sizeBytes=" + QString::number(archive.sizeBytes));
   std::exception_ptr error;
   try {
@@ -96,6 +97,7 @@ QCoro::Task<TicketLogAttachmentUploadModel> TicketLogAttachmentRepositoryImpl::c
 
 QCoro::Task<TicketLogAttachmentPartUrlModel> TicketLogAttachmentRepositoryImpl::getPartUrl(
     std::int64_t attachmentId, std::int64_t partNumber, CancellationToken cancelToken) {
+  const auto self = weak_from_this().lock();
   const QString ids = "attachmentId=" + QString::number(attachmentId) + ", partNumber=" + QString::number(partNumber);
   logger().debug(kDiagnose + " Part URL request started: " + ids);
   std::exception_ptr error;
@@ -173,6 +175,7 @@ QStringList TicketLogAttachmentRepositoryImpl::etagValues(const QStringList& hea
 QCoro::Task<QString> TicketLogAttachmentRepositoryImpl::uploadPart(QString archivePath, CancellationToken cancelToken,
                                                                    std::int64_t offset, ChunkCallback onChunk,
                                                                    TicketLogAttachmentPartUrlModel part) {
+  const auto self = weak_from_this().lock();
   const QString n = QString::number(part.partNumber);
   const std::int64_t size = part.sizeBytes;
   const std::int64_t length = QFileInfo(archivePath).size();
@@ -223,6 +226,7 @@ QCoro::Task<QString> TicketLogAttachmentRepositoryImpl::uploadPart(QString archi
 
 QCoro::Task<TicketLogAttachmentUploadModel> TicketLogAttachmentRepositoryImpl::completeUpload(
     std::int64_t attachmentId, CancellationToken cancelToken, CompletedParts parts) {
+  const auto self = weak_from_this().lock();
   const QString id = QString::number(attachmentId);
   logger().debug(kDiagnose + " Complete upload request started: attachmentId=" + id +
                  ", partCount=" + QString::number(parts.size()));
@@ -251,6 +255,7 @@ QCoro::Task<TicketLogAttachmentUploadModel> TicketLogAttachmentRepositoryImpl::c
 
 QCoro::Task<TicketLogAttachmentUploadStatusModel> TicketLogAttachmentRepositoryImpl::getUploadStatus(
     std::int64_t attachmentId, CancellationToken cancelToken) {
+  const auto self = weak_from_this().lock();
   const QString id = QString::number(attachmentId);
   logger().debug(kDiagnose + " Upload status request started: attachmentId=" + id);
   std::exception_ptr error;
@@ -272,8 +277,11 @@ const Provider<std::shared_ptr<TicketLogAttachmentRepository>> ticketLogAttachme
     "ticketLogAttachmentRepositoryProvider", [](Ref ref) -> std::shared_ptr<TicketLogAttachmentRepository> {
       const AsyncValue<AppInfoEntity> info = ref.read(appInfoProvider);
       const bool dev = info.hasValue() && info.valueOrNull()->environment == Environment::dev;
-      return std::make_shared<TicketLogAttachmentRepositoryImpl>(
-          ref.read(ticketApiProvider), TicketLogAttachmentRepositoryImpl::makeObjectStorageClient(), dev);
+      auto objectStorage = TicketLogAttachmentRepositoryImpl::makeObjectStorageClient();
+      // A part still on its way ends with the provider, not after it.
+      ref.onDispose([objectStorage] { objectStorage->close(); });
+      return std::make_shared<TicketLogAttachmentRepositoryImpl>(ref.read(ticketApiProvider), objectStorage,
+                                                                 dev);
     });
 
 }  // namespace zorva

@@ -15,8 +15,12 @@ namespace zorva {
 // https (plain http only to this machine, in the dev environment), and only with signed headers that
 // cannot smuggle extra header lines and whose Content-Length is the part's
 // size. Neither the URL nor its query is ever logged.
-class TicketLogAttachmentRepositoryImpl : public TicketLogAttachmentRepository,
-                                          public InfraLogger<TicketLogAttachmentRepositoryImpl> {
+// Each call keeps the repository alive until it ends: a request in flight
+// may end after its provider and every caller let the repository go.
+class TicketLogAttachmentRepositoryImpl
+    : public TicketLogAttachmentRepository,
+      public InfraLogger<TicketLogAttachmentRepositoryImpl>,
+      public std::enable_shared_from_this<TicketLogAttachmentRepositoryImpl> {
  public:
   TicketLogAttachmentRepositoryImpl(std::shared_ptr<TicketApi> api,
                                     std::shared_ptr<rest::RestClient> objectStorage,
