@@ -31,6 +31,10 @@ nlohmann::json imageAnswer(std::vector<int> ids) {
   return {{"images", images}};
 }
 
+// A rebuild hands its old tiles to deleteLater, and a pump does not run
+// deferred deletes: without this a lookup may meet a tile already replaced.
+void dropReplacedTiles() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 class PickingPicker : public TicketAttachmentPicker {
  public:
   QCoro::Task<QStringList> pickImages(QWidget*, int limit) override {
@@ -168,6 +172,7 @@ TEST_F(TicketImagesTest, TilesAreNamedByPositionAndTheAddTileFollowsTheCount) {
   runTask(uploader->add());
   EXPECT_EQ(picker->calls.back(), "several:5");
   pumpUntil([] { return false; }, 60);
+  dropReplacedTiles();
   auto* third = uploader->findChild<QWidget*>("ticket_upload_tile_2");
   ASSERT_TRUE(third);
   EXPECT_EQ(third->accessibleName(), "Upload image 3");
@@ -180,6 +185,7 @@ TEST_F(TicketImagesTest, TilesAreNamedByPositionAndTheAddTileFollowsTheCount) {
   auto* grid = dynamic_cast<ui::ZorvaUploadPicture*>(uploader->grid());
   ASSERT_TRUE(grid);
   EXPECT_FALSE(grid->canAdd());
+  dropReplacedTiles();
   auto* failed = dynamic_cast<ui::ZorvaUploadPictureTile*>(uploader->findChild<QWidget*>("ticket_upload_tile_4"));
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->params().status, ui::ZorvaUploadPictureTileStatus::error);
@@ -250,6 +256,7 @@ TEST_F(TicketImagesTest, PicturesOfThePageAndTheDialogWithTiles) {
       page->resize(size);
       host->show();
       pumpUntil([] { return false; }, 120);
+      dropReplacedTiles();
       EXPECT_EQ(page->imageUploader()->findChildren<QWidget*>(QRegularExpression("^ticket_upload_tile_\\d$")).size(), 3);
       // The dialog's form scrolls inside the modal: show its image section.
       for (auto* area : page->findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
