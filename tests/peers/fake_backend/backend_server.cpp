@@ -20,6 +20,14 @@ std::vector<std::function<void(BackendServer&)>>& registry() {
 
 std::string scriptKey(const std::string& method, const std::string& path) { return method + " " + path; }
 
+// The HTTP library compresses "application/json" answers with brotli at its
+// highest quality when the client accepts it: seconds for a page of thousands
+// of records. Large answers go out plain (the library leaves a type with a
+// charset alone); ordinary ones stay compressed, as a real server sends them.
+const char* jsonType(std::size_t bodySize) {
+  return bodySize > 64 * 1024 ? "application/json; charset=utf-8" : "application/json";
+}
+
 }  // namespace
 
 RouteRegistrar::RouteRegistrar(std::function<void(BackendServer&)> install) {
@@ -85,7 +93,9 @@ nlohmann::json BackendServer::pageAnswer(nlohmann::json content, int page, int s
 
 void BackendServer::sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  std::string text = body.dump();
+  const char* type = jsonType(text.size());
+  res.set_content(std::move(text), type);
 }
 
 void BackendServer::record(const httplib::Request& req) {
@@ -132,7 +142,7 @@ bool BackendServer::answerScripted(const httplib::Request& req, httplib::Respons
   }
   res.status = answer.status;
   for (const auto& [k, v] : answer.headers) res.set_header(k, v);
-  std::string type = "application/json";
+  std::string type = jsonType(answer.body.size());
   if (auto h = answer.headers.find("Content-Type"); h != answer.headers.end()) type = h->second;
   if (answer.cutAfterBytes >= 0) {
     // The whole length is announced; the provider fails after the cut, and
