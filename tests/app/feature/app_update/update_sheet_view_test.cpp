@@ -16,6 +16,7 @@
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/async/platform_error.h"
 #include "platform/router/router.h"
 #include "platform/ui/sheet_route.h"
 #include "support/app_update_test.h"
@@ -137,6 +138,42 @@ TEST_F(UpdateSheetViewTest, EachRevisionShowsOnceOneSheetAtATimeAndTheNewestWait
   ASSERT_TRUE(sheet());
   EXPECT_FALSE(sheet()->remindButton());
   EXPECT_FALSE(sheet()->skipButton());
+}
+
+// A sheet that cannot open is reported once and blocks nothing: the next
+// prompt shows.
+TEST_F(UpdateSheetViewTest, ASheetThatFailsToOpenIsReportedAndTheNextPromptShows) {
+  openWindow(AppLocale::en);
+  std::vector<std::string> reported;
+  const PlatformErrorHook before = setPlatformErrorHook([&reported](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      reported.push_back(ex.what());
+    }
+  });
+  int opens = 0;
+  host->setSheetOpener([&opens](QWidget* context, ProviderContainer& c, UpdateSheetRequest request,
+                                UpdateBottomSheetActions actions) -> ui::ZorvaDialogRoute* {
+    if (++opens == 1) throw std::runtime_error("no room for the sheet");
+    return openUpdateBottomSheet(context, c, std::move(request), std::move(actions));
+  });
+  started();
+  answer("UPDATE_OPTIONAL", "SOFT_UNAUTHENTICATED");
+  runTask(controller()->check(true));
+  pump();
+  EXPECT_EQ(opens, 1);
+  EXPECT_FALSE(sheet());
+  EXPECT_FALSE(host->isSheetShowing());
+  EXPECT_EQ(reported, std::vector<std::string>{"no room for the sheet"});
+  answer("UPDATE_REQUIRED", nullptr, nlohmann::json::object(), 250);
+  runTask(controller()->check(true));
+  pump();
+  setPlatformErrorHook(before);
+  ASSERT_TRUE(sheet());
+  EXPECT_EQ(sheet()->request().type, UpdateSheetType::mandatory);
+  EXPECT_TRUE(host->isSheetShowing());
+  EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(UpdateSheetViewTest, EnterAndSpaceActAndTheButtonsCarryTheirNames) {

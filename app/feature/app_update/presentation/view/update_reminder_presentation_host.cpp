@@ -1,6 +1,7 @@
 #include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 
 #include <QTimer>
+#include <stdexcept>
 
 #include "components/modal/zorva_dialog.h"
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
+#include "platform/async/platform_error.h"
 
 namespace zorva {
 
@@ -85,7 +87,19 @@ void UpdateReminderPresentationHost::showPendingSheet() {
   };
   if (request.type != UpdateSheetType::mandatory) actions.remindLater = [weak, settle] { return settle(weak, true); };
   if (request.canIgnore()) actions.skip = [weak, settle] { return settle(weak, false); };
-  route_ = openUpdateBottomSheet(this, *container_, request, actions);
+  try {
+    route_ = open_(this, *container_, request, actions);
+    if (!route_) throw std::runtime_error("the update sheet did not open");
+  } catch (...) {
+    // A failed open must not block every later prompt: the next waiting one
+    // is tried, then the error is reported.
+    const std::exception_ptr error = std::current_exception();
+    showing_ = false;
+    route_ = nullptr;
+    showPendingSheet();
+    reportPlatformError(error);
+    return;
+  }
   QPointer<UpdateReminderPresentationHost> self(this);
   auto watch = [](QPointer<UpdateReminderPresentationHost> host, QFuture<QVariant> closed) -> QCoro::Task<> {
     co_await closed;

@@ -4,9 +4,11 @@
 // waiting prompt first; starts the reminder after the first frame.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "feature/app_update/presentation/update_reminder_state.h"
+#include "feature/app_update/presentation/view/update_bottom_sheet.h"
 #include "platform/stream/subscription.h"
 
 namespace zorva {
@@ -21,12 +23,17 @@ class UpdateReminderPresentationHost : public QWidget {
   Q_OBJECT
 
  public:
+  using SheetOpener = std::function<ui::ZorvaDialogRoute*(QWidget*, ProviderContainer&, UpdateSheetRequest,
+                                                          UpdateBottomSheetActions)>;
+
   UpdateReminderPresentationHost(ProviderContainer& container, QWidget* child, QWidget* parent = nullptr);
   ~UpdateReminderPresentationHost() override;
 
   bool isSheetShowing() const { return showing_; }
   ui::ZorvaDialogRoute* openSheet() const;
   const std::optional<UpdateSheetRequest>& pendingPrompt() const { return pending_; }
+  // How a sheet opens (openUpdateBottomSheet unless replaced).
+  void setSheetOpener(SheetOpener open) { open_ = std::move(open); }
 
  private:
   void onStateChanged(const UpdateReminderState& next);
@@ -34,6 +41,7 @@ class UpdateReminderPresentationHost : public QWidget {
   void showToast(UpdateToast toast);
 
   ProviderContainer* container_;
+  SheetOpener open_ = openUpdateBottomSheet;
   bool showing_ = false;
   int lastSheetRevision_ = 0;
   int lastToastRevision_ = 0;
