@@ -1,8 +1,12 @@
 // The update reminder against the fake backend: checks, the reconcile table,
 // snooze and dismissals, and the closed package gate of this desktop build.
-#include "core/localization/locale_settings.h"
+#include <QDir>
+#include <QFile>
+
 #include "core/lifecycle/app_lifecycle_observer.h"
+#include "core/localization/locale_settings.h"
 #include "feature/app_update/data/update_download_task_service.h"
+#include "feature/app_update/presentation/view/update_reminder_presentation_host.h"
 #include "feature/notification/presentation/notification_tap_hooks.h"
 #include "gen/translations.h"
 #include "support/app_update_test.h"
@@ -155,17 +159,58 @@ TEST_F(UpdateReminderControllerTest, RemindLaterPostsSoftOrSnoozesTwoDaysAndSkip
   EXPECT_FALSE(state().sheet);
 }
 
+// The deadline stored by an earlier run: a text that is no date is removed
+// and puts nothing off; a date still ahead does.
+TEST_F(UpdateReminderControllerTest, AStoredSnoozeTextThatIsNoDateIsRemovedAtStartAndSnoozesNothing) {
+  const QString ahead = clock.now().toUTC().addSecs(3600).toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
+  struct Case {
+    QString stored;
+    bool kept;
+    bool sheet;
+  };
+  for (const Case& c : {Case{"not a date", false, true}, Case{"", false, true}, Case{ahead, true, false}}) {
+    SCOPED_TRACE(c.stored.toStdString());
+    container.reset();
+    makeContainer();
+    ASSERT_TRUE(prefs()->setString(kUpdatePopupSnoozeUntilKey, c.stored));
+    answer("UPDATE_OPTIONAL", "SOFT_UNAUTHENTICATED");
+    runTask(controller()->initialize());
+    check(false);
+    EXPECT_EQ(prefs()->containsKey(kUpdatePopupSnoozeUntilKey), c.kept);
+    EXPECT_EQ(state().sheet.has_value(), c.sheet);
+  }
+}
+
+// A deadline that cannot be stored still puts the prompt off for this run.
+TEST_F(UpdateReminderControllerTest, ASnoozeThatCannotBeStoredStillHoldsForTheRun) {
+  answer("UPDATE_OPTIONAL", "SOFT_UNAUTHENTICATED");
+  check(true);
+  ASSERT_TRUE(state().sheet);
+  // A folder where the preferences file was: no change reaches the disk.
+  const QString file = prefs()->filePath();
+  ASSERT_TRUE(QFile::remove(file) || !QFile::exists(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  EXPECT_TRUE(runTask(controller()->remindLater()));
+  EXPECT_FALSE(state().sheet);
+  EXPECT_EQ(logs->count("Failed to persist update popup snooze deadline", LogLevel::warning), 1);
+  EXPECT_FALSE(prefs()->containsKey(kUpdatePopupSnoozeUntilKey));
+  check(false);
+  EXPECT_FALSE(state().sheet);
+}
+
 TEST_F(UpdateReminderControllerTest, ARefusedDismissalToastsCheckFailedAndTheSheetStays) {
   signIn();
   answer("UPDATE_OPTIONAL", "SOFT_AUTHENTICATED");
   check(true);
+  // The host that shows the reminder's toasts (it starts nothing before the loop runs).
+  UpdateReminderPresentationHost host(*container, nullptr);
   backend.postControl("/__control/app_versions", {{"failDismissal", 500}});
   EXPECT_FALSE(runTask(controller()->ignoreVersion()));
   EXPECT_FALSE(runTask(controller()->remindLater()));
   EXPECT_TRUE(state().sheet);
   EXPECT_EQ(state().toast, UpdateToast::checkFailed);
-  settle();
-  EXPECT_GE(std::count(toasts.begin(), toasts.end(), QString("Failed to check for updates. Please try again later.")), 0);
+  // Each refusal shows its own toast.
+  EXPECT_EQ(toasts, std::vector<QString>(2, "Failed to check for updates. Please try again later."));
   // A mandatory prompt can neither be put off nor skipped, and sends nothing.
   answer("UPDATE_REQUIRED");
   check(false);
