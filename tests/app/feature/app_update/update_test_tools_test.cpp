@@ -1,5 +1,6 @@
 // The developer tools: the channel sheet's choice, its refusal, the package
 // page that only says it is Android-only here, and pictures of all three.
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include "background_task.h"
 #include "component/button/qelt_button.h"
 #include "component/lottie/lottie_icon_animation.h"
+#include "component/scaffold/route_pop.h"
+#include "components/display/zorva_card.h"
+#include "components/display/zorva_list_item.h"
 #include "core/localization/locale_settings.h"
 #include "core/theme/app_theme.h"
 #include "feature/app_update/presentation/view/update_check_actions.h"
@@ -21,6 +25,13 @@
 
 namespace zorva::test {
 namespace {
+
+// The text and tooltip of a line edit's clear action, when they agree.
+QString clearActionText(QLineEdit* e) {
+  auto* clear = e->findChild<QAction*>("_q_qlineeditclearaction");
+  if (!clear) return "no clear action";
+  return clear->text() == clear->toolTip() ? clear->text() : "text and tooltip differ";
+}
 
 class UpdateTestToolsTest : public AppUpdateTest {
  protected:
@@ -41,9 +52,10 @@ class UpdateTestToolsTest : public AppUpdateTest {
     LocaleSettings::instance().setLocale(AppLocale::zhHans);
     AppUpdateTest::TearDown();
   }
+  // At 1280 wide and at least 800 high (a sheet shows whole, as its scroll area would).
   QString grab(QWidget* w, const QString& name) {
     w->setAutoFillBackground(true);
-    w->resize(1280, 800);
+    w->resize(1280, std::max(800, w->heightForWidth(1280)));
     w->show();
     pumpUntil([] { return false; }, 40);
     const QString dir = QCoreApplication::applicationDirPath() + "/../png/app_update";
@@ -72,8 +84,22 @@ TEST_F(UpdateTestToolsTest, TheChannelSheetClosesWithAValidCodeAndItsRowOnly) {
   EXPECT_TRUE(closed.empty());
   settle();
   EXPECT_GE(std::count(toasts.begin(), toasts.end(), QString("请输入有效的 versionCode")), 4);
+  // One tappable row a channel: its label, the channel line under it, an arrow.
+  const auto rows = sheet->findChildren<ui::ZorvaListItem*>("update_channel_test_row");
+  ASSERT_EQ(rows.size(), 9);
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString label = updateChannelTestRows()[i].label;
+    SCOPED_TRACE(label.toStdString());
+    EXPECT_EQ(rows[i]->accessibleName(), label);
+    EXPECT_EQ(rows[i]->accessibleDescription(),
+              label.endsWith("TestFlight") ? "App Info channel: beta" : "App Info channel: stable");
+    EXPECT_TRUE(rows[i]->card());
+    EXPECT_TRUE(rows[i]->findChild<QWidget*>("zorva_list_item.chevron"));
+  }
+  EXPECT_EQ(clearActionText(sheet->versionInput()), "Clear input");
   sheet->versionInput()->setText(" 120 ");
-  sheet->selectChannel(DistributionChannel::iosTestflight);
+  sheet->show();
+  QTest::mouseClick(rows[4]->card(), Qt::LeftButton);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0], (UpdateChannelTestSelection{DistributionChannel::iosTestflight, 120}));
   // The following manual check asks the beta channel with 120.
@@ -165,6 +191,18 @@ TEST_F(UpdateTestToolsTest, TheManualChecksAskTheChannelSheetWhereTheyShould) {
 TEST_F(UpdateTestToolsTest, ThePackagePageOnlySaysItIsAndroidOnlyAndPictures) {
   auto* downloads = new UpdateDownloadTestPage(*container, window.get());
   grab(downloads, "update_download_test_page_en_1280x800");
+  // The back arrow leaves the page; both inputs clear with a named action.
+  int pops = 0;
+  setRoutePopHandler([&](const QWidget*) { return ++pops, true; });
+  auto* back = downloads->findChild<QWidget*>("app_bar.back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->accessibleName(), "Back");
+  QTest::mouseClick(back, Qt::LeftButton);
+  setRoutePopHandler({});
+  EXPECT_EQ(pops, 1);
+  const auto edits = downloads->findChildren<QLineEdit*>();
+  ASSERT_EQ(edits.size(), 2);
+  for (auto* e : edits) EXPECT_EQ(clearActionText(e), "Clear input") << e->accessibleName().toStdString();
   for (const QString name : {"Download APK", "Clear APK cache"}) {
     auto* b = buttonNamed(downloads, name);
     ASSERT_TRUE(b) << name.toStdString();

@@ -1,5 +1,6 @@
 #include "feature/app_update/presentation/view/update_test_tools.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -12,6 +13,8 @@
 
 #include "component/button/qelt_button.h"
 #include "component/lottie/lottie_icon_animation.h"
+#include "component/scaffold/qelt_app_bar.h"
+#include "components/display/zorva_list_item.h"
 #include "core/localization/locale_settings.h"
 #include "core/notification/local_notification_service_impl.h"
 #include "core/sheet/modal_sheets.h"
@@ -59,24 +62,39 @@ QLineEdit* input(const QString& label, const QString& text, QWidget* parent, QVB
   into->addWidget(textLine(label, parent, 12, false, QColor(0x44, 0x41, 0x4C)));
   auto* e = new QLineEdit(text, parent);
   e->setClearButtonEnabled(true);
+  // Qt's clear action comes without a name: give it one to show and read.
+  if (auto* clear = e->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+    clear->setText(QStringLiteral("Clear input"));
+    clear->setToolTip(QStringLiteral("Clear input"));
+  }
   e->setAccessibleName(label);
   e->setMinimumHeight(40);
   into->addWidget(e);
   return e;
 }
 
-QWidget* page(QWidget* self, const QString& title, QVBoxLayout** body) {
+enum class Leading { none, back };
+
+QWidget* page(QWidget* self, const QString& title, QVBoxLayout** body, Leading leading = Leading::none) {
   self->setAutoFillBackground(true);
   QPalette pal = self->palette();
   pal.setColor(QPalette::Window, Qt::white);
   self->setPalette(pal);
   auto* outer = new QVBoxLayout(self);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* bar = textLine(title, self, 17, true);
-  bar->setAlignment(Qt::AlignCenter);
-  bar->setMinimumHeight(48);
-  bar->setObjectName("app_bar.title");
-  outer->addWidget(bar);
+  auto* titleLine = textLine(title, self, 17, true);
+  titleLine->setAlignment(Qt::AlignCenter);
+  titleLine->setMinimumHeight(48);
+  titleLine->setObjectName("app_bar.title");
+  if (leading == Leading::back) {
+    // The back arrow leaves the page.
+    QeltAppBarParams bar;
+    bar.title = titleLine;
+    bar.height = 48;
+    outer->addWidget(new QeltAppBar(bar, self));
+  } else {
+    outer->addWidget(titleLine);
+  }
   auto* scroll = new QScrollArea(self);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -132,11 +150,16 @@ UpdateChannelTestSheet::UpdateChannelTestSheet(std::int64_t initialVersionCode,
   for (const auto& row : updateChannelTestRows()) {
     const QString channelLine =
         "App Info channel: " + appVersionChannelWire(UpdateReminderUtils::requestChannelFor(row.channel));
-    auto* b = button(row.label + "  ›", [this, c = row.channel] { selectChannel(c); }, this, ButtonType::outline);
-    b->setToolTip(channelLine);
-    b->setAccessibleName(row.label);
-    layout->addWidget(b);
-    layout->addWidget(textLine(channelLine, this, 11, false, QColor(0x8A, 0x88, 0x92)));
+    ui::ZorvaListItemParams lp;
+    lp.title = row.label;
+    lp.subtitle = channelLine;
+    lp.semanticLabel = row.label;
+    lp.onTap = [this, c = row.channel] { selectChannel(c); };
+    auto* item = new ui::ZorvaListItem(std::move(lp), this);
+    item->setObjectName("update_channel_test_row");
+    item->setAccessibleName(row.label);
+    item->setAccessibleDescription(channelLine);
+    layout->addWidget(item);
   }
 }
 
@@ -183,7 +206,8 @@ UpdateDownloadTestPage::UpdateDownloadTestPage(ProviderContainer&, QWidget* pare
   setObjectName("update_download_test_page");
   QVBoxLayout* body = nullptr;
   QWidget* content =
-      page(this, LocaleSettings::instance().currentRoot().pages().featureTest().actions().apkDownload(), &body);
+      page(this, LocaleSettings::instance().currentRoot().pages().featureTest().actions().apkDownload(),
+           &body, Leading::back);
   body->addWidget(textLine("Channel: " + channelText(readDistributionChannel()), content));
   input(QStringLiteral("Version name"), QStringLiteral("0.3.17"), content, body);
   auto* url = input(QStringLiteral("APK download URL"), QString(), content, body);
