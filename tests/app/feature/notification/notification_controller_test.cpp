@@ -46,6 +46,25 @@ TEST_F(NotificationControllerTest, FirstOpenWithAnEmptyCacheWaitsForTheFetchAndT
   EXPECT_TRUE(controller()->hasUnread());
 }
 
+TEST_F(NotificationControllerTest, FirstOpenWithACacheShowsTheStoredRowsAtOnceAndTheRefreshReplacesThem) {
+  signIn();
+  control({{"count", 3}});
+  open();
+  ASSERT_EQ(listSize(), 3u);
+  // Closed and opened again while page 1 is held at the backend.
+  watch.cancel();
+  settle();
+  control({{"count", 5}});
+  backend.hold(kList);
+  open();
+  EXPECT_EQ(listSize(), 3u);
+  ASSERT_TRUE(pumpUntil([&] { return firstPageRequests() == 2; }));
+  EXPECT_EQ(listSize(), 3u);
+  backend.hold(kList, false);
+  EXPECT_TRUE(pumpUntil([&] { return listSize() == 5u; }));
+  EXPECT_EQ(firstPageRequests(), 2);
+}
+
 TEST_F(NotificationControllerTest, LoadMoreAsksPageThreeOnceAndNothingAfterTheEnd) {
   signIn();
   control({{"count", 80}, {"delayMs", 100}});
