@@ -16,6 +16,7 @@
 #include "feature/ticket/presentation/faq/faq_provider.h"
 #include "feature/ticket/presentation/faq/helper_center_page.h"
 #include "foundation/theme/zorva_theme.h"
+#include "platform/async/completer.h"
 #include "platform/ui/provider_scope.h"
 #include "ticket_test.h"
 
@@ -287,6 +288,37 @@ TEST_F(FaqPagesTest, DesktopNavigationSelectsByKeyboardAndKeepsAValidSelection) 
   ASSERT_TRUE(pumpUntil([&] { return page->faqCase() == "error"; }, 3000));
   EXPECT_EQ(page->errorText(), "FaqCategory with id=99 not found");
   EXPECT_EQ(page->findChild<QWidget*>("faq_error")->accessibleName(), page->errorText());
+}
+
+// The FAQ document held back: the pages stay on their skeletons.
+class FaqLoadingTest : public FaqPagesTest {
+ protected:
+  std::vector<ProviderOverride> extraOverrides() override {
+    auto gate = gate_;
+    return {faqProvider.overrideWith([gate](Ref) -> QCoro::Task<FaqCategories> {
+      co_await gate.wait();
+      co_return FaqCategories{};
+    })};
+  }
+  void TearDown() override {
+    gate_.complete();
+    FaqPagesTest::TearDown();
+  }
+  Completer<> gate_;
+};
+
+TEST_F(FaqLoadingTest, TheDesktopSkeletonShowsTheBreadcrumbShapeOfTheLoadedPage) {
+  auto* page = open<DesktopFaqDetailPage>({1280, 800}, 2);
+  ASSERT_TRUE(pumpUntil([&] { return page->faqCase() == "loading"; }, 3000));
+  settle();
+  auto* crumbs = page->findChild<QWidget*>("zorva_breadcrumb");
+  ASSERT_TRUE(crumbs);
+  ASSERT_TRUE(crumbs->findChild<QWidget*>("zorva_breadcrumb.item.0"));
+  ASSERT_TRUE(crumbs->findChild<QWidget*>("zorva_breadcrumb.item.1"));
+  EXPECT_EQ(crumbs->findChild<QWidget*>("zorva_breadcrumb.item.0")->accessibleName(), "Help & support");
+  EXPECT_EQ(crumbs->findChild<QWidget*>("zorva_breadcrumb.item.1")->accessibleName(), "FAQ category");
+  EXPECT_FALSE(crumbs->findChild<QWidget*>("zorva_breadcrumb.item.2"));
+  grab("faq_category_loading_1280x800_en");
 }
 
 }  // namespace

@@ -340,7 +340,10 @@ void DesktopFaqDetailPage::build() {
     faqCase_ = QStringLiteral("loading");
     auto* bones = new QWidget();
     auto* boneColumn = pageColumn(bones);
-    boneColumn->addWidget(faqLabel("Help & support / FAQ category", textOf(this).caption, s.textTertiary, bones));
+    // The loaded page's breadcrumb shape; the skeleton effect keeps it from taps.
+    ui::ZorvaBreadcrumbParams crumbs;
+    crumbs.items = {QStringLiteral("Help & support"), QStringLiteral("FAQ category")};
+    boneColumn->addWidget(new ui::ZorvaBreadcrumb(crumbs, bones));
     boneColumn->addSpacing(16);
     boneColumn->addWidget(faqLabel("FAQ category title", textOf(this).heading1, s.textPrimary, bones));
     boneColumn->addSpacing(20);
