@@ -218,6 +218,28 @@ TEST_F(InviteFriendsPageTest, PicturesAtTheTopAndPastTheBanner) {
 
 // ---- the banner mask
 
+// The side pictures keep inside the banner: one taller than the banner is
+// shrunk to its height, a small one keeps its size; both centred on the edge.
+TEST(ReferralBannerTest, SidePicturesAreContainedAtTheirEdges) {
+  struct Case {
+    QSizeF natural, banner;
+    bool left;
+    QRectF box;
+  };
+  const Case cases[] = {
+      {{160, 320}, {420, 258}, true, {0, 0, 129, 258}},
+      {{160, 320}, {420, 258}, false, {291, 0, 129, 258}},
+      {{160, 320}, {420, 400}, false, {260, 40, 160, 320}},
+      {{80, 100}, {420, 258}, true, {0, 79, 80, 100}},
+      {{600, 100}, {300, 258}, true, {0, 104, 300, 50}},
+  };
+  for (const auto& c : cases) {
+    const QRectF box = ReferralBanner::sidePictureBox(c.natural, c.banner, c.left);
+    EXPECT_EQ(box, c.box) << c.natural.width() << "x" << c.natural.height() << " in " << c.banner.width()
+                          << "x" << c.banner.height();
+  }
+}
+
 TEST(ReferralBannerMaskPainterTest, DimsAllButTheCircle) {
   const QSizeF size(420, 258);
   const QRectF circle = ReferralBannerMaskPainter::circle(size);

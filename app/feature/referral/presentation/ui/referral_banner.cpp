@@ -99,12 +99,20 @@ void ReferralBanner::paintEvent(QPaintEvent*) {
   paintAssetImage(p, sky, assets::images::referralBannerBg);
   paintAssetImage(p, pictureBox(assets::images::referralBannerCenter, h, w / 2, 0),
                   assets::images::referralBannerCenter);
-  const QSizeF left = assetSize(assets::images::referralBannerLeft);
-  const QSizeF right = assetSize(assets::images::referralBannerRight);
-  paintAssetImage(p, QRectF(0, (h - left.height()) / 2, left.width(), left.height()),
+  const QSizeF banner(w, h);
+  paintAssetImage(p, sidePictureBox(assetSize(assets::images::referralBannerLeft), banner, true),
                   assets::images::referralBannerLeft);
-  paintAssetImage(p, QRectF(w - right.width(), (h - right.height()) / 2, right.width(), right.height()),
+  paintAssetImage(p, sidePictureBox(assetSize(assets::images::referralBannerRight), banner, false),
                   assets::images::referralBannerRight);
+}
+
+QRectF ReferralBanner::sidePictureBox(QSizeF natural, QSizeF banner, bool leftEdge) {
+  if (natural.isEmpty() || banner.isEmpty()) return {};
+  const QSizeF drawn = natural.width() > banner.width() || natural.height() > banner.height()
+                           ? natural.scaled(banner, Qt::KeepAspectRatio)
+                           : natural;
+  const double x = leftEdge ? 0 : banner.width() - drawn.width();
+  return {x, (banner.height() - drawn.height()) / 2, drawn.width(), drawn.height()};
 }
 
 }  // namespace zorva

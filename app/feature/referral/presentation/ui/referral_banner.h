@@ -25,6 +25,9 @@ class ReferralBanner : public QWidget {
   ReferralBanner(double height, QWidget* parent = nullptr);
   LottieAnimation* cat() const { return cat_; }
   QSize sizeHint() const override;
+  // Where a side picture of that natural size goes in a banner of that size:
+  // at the left or right edge, vertically centred, shrunk to fit (never grown).
+  static QRectF sidePictureBox(QSizeF natural, QSizeF banner, bool leftEdge);
 
  protected:
   void paintEvent(QPaintEvent*) override;
