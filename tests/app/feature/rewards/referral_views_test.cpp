@@ -199,6 +199,26 @@ TEST_F(InviteFriendsPageTest, ShareLinkIsOffUntilTheUserIsKnown) {
   EXPECT_TRUE(code->copyButton()->isEnabledButton());
 }
 
+// Pulled past its top, the page shows the banner's sky above it, not the
+// plain colour behind.
+TEST_F(InviteFriendsPageTest, PulledPastTheTopTheSkyGoesOnAboveTheBanner) {
+  seed({{"count", 3}, {"totalCount", 3}, {"totalMonths", 4}});
+  open(QSize(420, 860));
+  ASSERT_TRUE(pumpUntil([&] { return page->scrollTriggersInstalled(); }));
+  page->scrollTo(-120);
+  auto* banner = page->findChild<QWidget*>("referral_banner");
+  ASSERT_TRUE(banner);
+  ASSERT_TRUE(pumpUntil([&] { return banner->mapTo(page, QPoint(0, 0)).y() >= 100; }));
+  const int top = banner->mapTo(page, QPoint(0, 0)).y();
+  const QImage picture = page->grab().toImage();
+  // Above the banner: the picture's colours, never one flat colour.
+  QSet<QRgb> colours;
+  for (int y = 4; y < top - 4; y += 8)
+    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+  grab("invite_pulled_en");
+}
+
 TEST_F(InviteFriendsPageTest, PicturesAtTheTopAndPastTheBanner) {
   seed({{"count", 3}, {"totalCount", 3}, {"totalMonths", 4}});
   setUser(userWith("ZORVA7", "https://zorva.link/REF42"));

@@ -126,6 +126,7 @@ InviteFriendsPage::InviteFriendsPage(ProviderContainer& container, InviteFriends
 InviteFriendsPage::~InviteFriendsPage() {
   *alive_ = false;
   triggers_.clear();
+  skyListener_.cancel();
 }
 
 void InviteFriendsPage::resizeEvent(QResizeEvent* e) {
@@ -141,6 +142,13 @@ void InviteFriendsPage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(QRect(0, 0, width(), height() / 2), kSplitTop);
   p.fillRect(QRect(0, height() / 2, width(), height() - height() / 2), Qt::white);
+  // Pulled past its top, the banner's sky goes on above it.
+  if (!banner_ || !banner_->isVisible()) return;
+  const QPoint at = banner_->mapTo(this, QPoint(0, 0));
+  if (at.y() <= 0) return;
+  p.setClipRect(QRect(0, 0, width(), at.y()));
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  ReferralBanner::paintSky(p, ReferralBanner::skyBox(banner_->width(), banner_->height()).translated(at));
 }
 
 void InviteFriendsPage::build() {
@@ -196,6 +204,11 @@ void InviteFriendsPage::buildMobile() {
   frame->setContentsMargins(0, 0, 0, 0);
   scroll_ = new ScrollView(mobile_, *clock_);
   scroll_->engine().setPhysics(QeltBouncingScrollPhysics::overAlwaysScrollable());
+  skyListener_ = scroll_->engine().addListener([this] {
+    const bool pulled = scroll_->engine().pixels() < 0;
+    if (pulled || skyShown_) update();
+    skyShown_ = pulled;
+  });
   frame->addWidget(scroll_);
 
   auto* block = new QWidget();
@@ -207,7 +220,8 @@ void InviteFriendsPage::buildMobile() {
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new ReferralBanner(bannerHeight_, block));
+  banner_ = new ReferralBanner(bannerHeight_, block);
+  column->addWidget(banner_);
   column->addSpacing(20);
   auto* inner = new QVBoxLayout();
   inner->setContentsMargins(16, 0, 16, 0);

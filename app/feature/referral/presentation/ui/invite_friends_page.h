@@ -20,6 +20,7 @@ namespace zorva {
 class InviteLinkShare;
 class QeltButton;
 class QeltIconButton;
+class ReferralBanner;
 class ScrollView;
 
 struct InviteFriendsActions {
@@ -91,6 +92,9 @@ class InviteFriendsPage : public ConsumerWidget, public PresLogger<InviteFriends
   QWidget* mobile_ = nullptr;
   ScrollView* scroll_ = nullptr;
   AppBar* appBar_ = nullptr;
+  ReferralBanner* banner_ = nullptr;
+  bool skyShown_ = false;
+  Subscription skyListener_;
   QeltIconButton* back_ = nullptr;
   QeltButton* share_ = nullptr;
   DesktopInviteFriendsView* desktopView_ = nullptr;

@@ -94,9 +94,7 @@ void ReferralBanner::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double w = width();
   const double h = height();
-  // Not clipped to the banner: the sky reaches above it into the overscroll.
-  const QRectF sky = pictureBox(assets::images::referralBannerBg, kSkyOverhang + h, w / 2, -kSkyOverhang);
-  paintAssetImage(p, sky, assets::images::referralBannerBg);
+  paintSky(p, skyBox(w, h));
   paintAssetImage(p, pictureBox(assets::images::referralBannerCenter, h, w / 2, 0),
                   assets::images::referralBannerCenter);
   const QSizeF banner(w, h);
@@ -104,6 +102,14 @@ void ReferralBanner::paintEvent(QPaintEvent*) {
                   assets::images::referralBannerLeft);
   paintAssetImage(p, sidePictureBox(assetSize(assets::images::referralBannerRight), banner, false),
                   assets::images::referralBannerRight);
+}
+
+QRectF ReferralBanner::skyBox(double w, double h) {
+  return pictureBox(assets::images::referralBannerBg, kSkyOverhang + h, w / 2, -kSkyOverhang);
+}
+
+void ReferralBanner::paintSky(QPainter& painter, const QRectF& box) {
+  paintAssetImage(painter, box, assets::images::referralBannerBg);
 }
 
 QRectF ReferralBanner::sidePictureBox(QSizeF natural, QSizeF banner, bool leftEdge) {

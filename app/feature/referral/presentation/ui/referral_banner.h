@@ -28,6 +28,10 @@ class ReferralBanner : public QWidget {
   // Where a side picture of that natural size goes in a banner of that size:
   // at the left or right edge, vertically centred, shrunk to fit (never grown).
   static QRectF sidePictureBox(QSizeF natural, QSizeF banner, bool leftEdge);
+  // The sky picture's place for a banner of width w and height h: it reaches
+  // above the banner's top, where the page behind draws that part.
+  static QRectF skyBox(double w, double h);
+  static void paintSky(QPainter& painter, const QRectF& box);
 
  protected:
   void paintEvent(QPaintEvent*) override;
