@@ -231,6 +231,16 @@ TEST_F(UpdateTestToolsTest, ThePackagePageOnlySaysItIsAndroidOnlyAndPictures) {
   buttonNamed(example, "检查通知权限")->qeltParams().onPressed();
   settle();
   EXPECT_EQ(std::count(toasts.begin(), toasts.end(), QString("通知权限已授予")), 1);
+  // Each pending request is logged under the one message, the request attached.
+  notes->pending = {{7, "Title", "Body", std::nullopt, {}}, {8, "Second", "Text", QString("p"), {}}};
+  buttonNamed(example, "获取pendding通知")->qeltParams().onPressed();
+  ASSERT_TRUE(pumpUntil([&] { return logs->count("pendding通知") == 2; }));
+  QStringList attached;
+  for (const auto& r : logs->records)
+    if (r.message == "pendding通知" && r.level == LogLevel::debug) attached << r.error.text();
+  EXPECT_EQ(attached,
+            QStringList({"PendingNotificationRequest(id: 7, title: Title, body: Body, payload: null)",
+                         "PendingNotificationRequest(id: 8, title: Second, body: Text, payload: p)"}));
 }
 
 TEST(UpdateReminderTexts, TheDownloadSectionHoldsThePackageServiceTexts) {

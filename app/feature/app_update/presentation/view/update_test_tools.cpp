@@ -328,8 +328,14 @@ NotificationExamplePage::NotificationExamplePage(ProviderContainer& container, Q
       auto s = weak.lock();
       if (!s) co_return;
       const auto pending = co_await s->getPendingNotifications();
-      for (const auto& request : pending)
-        Logger(QStringLiteral("NotificationExample")).debug(QStringLiteral("pendding通知 %1").arg(request.id));
+      for (const auto& request : pending) {
+        const QString text =
+            QStringLiteral("PendingNotificationRequest(id: %1, title: %2, body: %3, payload: %4)")
+                .arg(request.id)
+                .arg(request.title, request.body, request.payload.value_or(QStringLiteral("null")));
+        Logger(QStringLiteral("NotificationExample"))
+            .debug(QStringLiteral("pendding通知"), LogError(ErrorValue(QVariant(text))));
+      }
     });
   }, content, ButtonType::fulfill, QColor(0x2E, 0x7D, 0x32)));
   body->addStretch();

@@ -42,11 +42,15 @@ class RecordingUpdateNotifications : public QuietNotificationService {
     shown.push_back({id, title, p.filePath.value_or(QString())});
     co_return;
   }
+  QCoro::Task<std::vector<PendingNotificationRequest>> getPendingNotifications() override {
+    co_return pending;
+  }
   struct Shown {
     std::int64_t id;
     QString title;
     QString filePath;
   };
+  std::vector<PendingNotificationRequest> pending;
   std::vector<std::int64_t> cancelled;
   std::vector<Shown> shown;
 };
