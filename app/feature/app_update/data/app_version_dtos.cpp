@@ -175,11 +175,23 @@ json::OrderedJson AppVersionsResponseDto::toJson() const {
   return o;
 }
 
+QString AppDownloadAssetDto::toString() const {
+  return QStringLiteral("AppDownloadAssetDto(url: %1, versionCode: %2)").arg(url).arg(versionCode);
+}
+
+QString AppDownloadsDto::toString() const {
+  const auto text = [](const std::optional<AppDownloadAssetDto>& a) {
+    return a ? a->toString() : QStringLiteral("null");
+  };
+  return QStringLiteral("AppDownloadsDto(apk: %1, dmg: %2, exe: %3, linux: %4, router: %5)")
+      .arg(text(apk), text(dmg), text(exe), text(linux), text(router));
+}
+
 QString AppVersionsResponseDto::toString() const {
-  return QStringLiteral("AppVersionsResponseDto(latest: %1, lastSupportAppVersion: %2, downloads: %3, status: "
-                        "%4, popup: %5)")
-      .arg(latest.toString(), lastSupportAppVersion.toString(),
-           QString::fromStdString(downloads.toJson().dump()), enumName(status),
+  return QStringLiteral(
+             "AppVersionsResponseDto(latest: %1, lastSupportAppVersion: %2, downloads: %3, status: "
+             "%4, popup: %5)")
+      .arg(latest.toString(), lastSupportAppVersion.toString(), downloads.toString(), enumName(status),
            popup ? enumName(*popup) : QStringLiteral("null"));
 }
 

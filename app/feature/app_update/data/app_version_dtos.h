@@ -52,6 +52,7 @@ struct AppDownloadAssetDto {
   bool operator==(const AppDownloadAssetDto&) const = default;
   static AppDownloadAssetDto fromJson(const json::Json& j);
   json::OrderedJson toJson() const;
+  QString toString() const;
 };
 
 struct AppDownloadsDto {
@@ -59,6 +60,7 @@ struct AppDownloadsDto {
   bool operator==(const AppDownloadsDto&) const = default;
   static AppDownloadsDto fromJson(const json::Json& j);
   json::OrderedJson toJson() const;
+  QString toString() const;
 };
 
 struct AppVersionsResponseDto {

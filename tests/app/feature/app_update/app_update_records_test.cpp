@@ -49,6 +49,23 @@ TEST(AppVersionRecords, VersionAnswersDecodeOrFailWhole) {
   EXPECT_THROW(AppVersionsResponseDto::fromJsonText(""), std::invalid_argument);
 }
 
+// The text form logs show: the type, then each field by name, none as null.
+TEST(AppVersionRecords, TheDownloadsReadAsTheirFields) {
+  AppDownloadsDto d;
+  EXPECT_EQ(d.toString(), "AppDownloadsDto(apk: null, dmg: null, exe: null, linux: null, router: null)");
+  d.apk = AppDownloadAssetDto{"https://example.com/a.apk", 241};
+  d.router = AppDownloadAssetDto{"https://example.com/r.bin", 7};
+  EXPECT_EQ(
+      d.toString(),
+      "AppDownloadsDto(apk: AppDownloadAssetDto(url: https://example.com/a.apk, versionCode: 241), dmg: "
+      "null, "
+      "exe: null, linux: null, router: AppDownloadAssetDto(url: https://example.com/r.bin, versionCode: 7))");
+  AppVersionsResponseDto r;
+  r.downloads = d;
+  EXPECT_TRUE(r.toString().contains(", downloads: " + d.toString() + ", status: "))
+      << r.toString().toStdString();
+}
+
 TEST(AppVersionRecords, TheDismissalBodyIsExactlyTwoKeys) {
   const AppVersionDismissalRequest soft{DismissalType::soft, 240};
   const AppVersionDismissalRequest hard{DismissalType::hard, 7};
