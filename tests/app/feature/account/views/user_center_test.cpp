@@ -168,8 +168,7 @@ class UserCenterStatesTest : public AccountViewsTest {
   FakeClock gate, taps;
 };
 
-// Hangs waiting on its steered retry; to be mended before it runs again.
-TEST_F(UserCenterStatesTest, DISABLED_RetryKeepsTheErrorUntilTheNewLoadEnds) {
+TEST_F(UserCenterStatesTest, RetryKeepsTheErrorUntilTheNewLoadEnds) {
   auto* page = place();
   ASSERT_TRUE(waitFor([&] { return page->bodyCase() == "error"; })) << page->bodyCase().toStdString();
   const int before = builds;
@@ -177,7 +176,7 @@ TEST_F(UserCenterStatesTest, DISABLED_RetryKeepsTheErrorUntilTheNewLoadEnds) {
   ASSERT_TRUE(waitFor([&] { return builds > before; }));
   settle();
   EXPECT_EQ(page->bodyCase(), "error") << "the load is a refresh";
-  EXPECT_EQ(page->findChild<SkeletonEffect*>(), nullptr);
+  EXPECT_EQ(page->findChild<QWidget*>("user_center.skeleton"), nullptr);
   gate.advance(Milliseconds(1000));
   ASSERT_TRUE(waitFor([&] { return page->bodyCase() == "data"; })) << page->bodyCase().toStdString();
 }
