@@ -60,7 +60,7 @@ RouteDefinition in(ShellBranch branch, RouteDefinition d) {
 
 }  // namespace
 
-RouteTable appRouteTable() {
+RouteTable appRouteTable(std::function<QString()> dismissLabel) {
   const PageOptions instant = kind(PageKind::instant);
   const PageOptions page = kind(PageKind::page);
   const PageOptions fullScreen = kind(PageKind::fullScreenPage);
@@ -99,11 +99,12 @@ RouteTable appRouteTable() {
   RouteDefinition terms = route<TermsOfServiceRoute>("/TermsOfService", page);
   terms.pageOptions = dialogWhenWide(dialog(true), sheet(false, true));
   RouteDefinition createTicket = route<CreateTicketRoute>("/CreateTicket", page);
-  {
+  createTicket.pageOptions = [page, dismissLabel](const RouteContext& c, const RouterState&) {
+    if (!isDesktopWidth(c.windowWidth)) return page;
     PageOptions wide = dialog(false);
-    wide.barrierLabel = QStringLiteral("Dismiss");
-    createTicket.pageOptions = dialogWhenWide(wide, page);
-  }
+    wide.barrierLabel = dismissLabel ? dismissLabel() : QStringLiteral("Dismiss");
+    return wide;
+  };
 
   RouteTable t;
   t.shell = std::move(shell);

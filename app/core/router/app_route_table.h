@@ -9,7 +9,9 @@ namespace zorva {
 inline constexpr int kDesktopMinWidth = 960;
 inline bool isDesktopWidth(int logicalWidth) { return logicalWidth >= kDesktopMinWidth; }
 
-RouteTable appRouteTable();
+// `dismissLabel` names the backdrop of dialogs that keep it unnamed by default;
+// it is asked on every resolution, so it follows the interface language.
+RouteTable appRouteTable(std::function<QString()> dismissLabel = {});
 
 // Shell branch indices.
 enum ShellBranch { kHomeBranch = 0, kDevicesBranch = 1, kProfileBranch = 2, kMembershipBranch = 3, kInviteBranch = 4 };

@@ -3,11 +3,14 @@
 #include <QWidget>
 
 #include "core/app_info/app_info.h"
+#include "core/localization/toolkit_labels.h"
+#include "core/localization/translations_provider.h"
 #include "core/logger/logger.h"
 #include "core/network/auth_notifier.h"
 #include "core/router/app_route_table.h"
 #include "core/router/route_page_registry.h"
 #include "core/router/router_listenable.h"
+#include "gen/translations.h"
 
 namespace zorva {
 
@@ -38,7 +41,9 @@ std::shared_ptr<Router> makeRouter(Ref ref) {
 
   RouterConfig config;
   config.initialLocation = "/Home";
-  config.table = appRouteTable();
+  config.table = appRouteTable([container] {
+    return toolkitLabel(ToolkitLabel::dismiss, container->read(translationsProvider)->meta().locale);
+  });
   std::weak_ptr<RouterListenable> weakListenable = listenable;
   config.redirect = [weakListenable](const RouteContext& c, const RouterState& s) -> std::optional<QString> {
     auto l = weakListenable.lock();

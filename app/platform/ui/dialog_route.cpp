@@ -16,6 +16,7 @@ ui::ZorvaDialogRoute* openDialogRoute(OverlayHost* host, const RouteContentBuild
                                       const DialogRouteOptions& options) {
   if (!host) throw std::invalid_argument("a route needs an overlay host");
   auto* route = new ui::ZorvaDialogRoute(host->navigator(), options.barrierColor, options.barrierDismissible);
+  route->setInset(options.inset);
   host->insert(route);
   if (build) {
     if (QWidget* content = build(route)) route->setContent(content);

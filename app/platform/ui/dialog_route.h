@@ -25,6 +25,8 @@ struct DialogRouteOptions {
   QColor barrierColor = QColor::fromRgba(kDefaultBarrierColor);
   // The window's overlay; else the nearest navigator's.
   bool useRootNavigator = true;
+  // The least room between the content and the window's edges.
+  int inset = 24;
 };
 
 // Builds the content of a route; `route` is its dialog context (pop it to

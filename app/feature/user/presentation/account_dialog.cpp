@@ -59,6 +59,7 @@ ui::ZorvaDialogRoute* openAccountDialog(QWidget* context, const RouteContentBuil
   o.barrierDismissible = false;
   o.barrierColor = QColor::fromRgba(kAccountBarrierColor);
   o.useRootNavigator = true;
+  o.inset = options.inset;
   auto* route = openDialogRoute(routeHostFor(context, true), build, o);
   new AccountDialogGuard(route, std::move(options));
   return route;
@@ -67,17 +68,6 @@ ui::ZorvaDialogRoute* openAccountDialog(QWidget* context, const RouteContentBuil
 QCoro::Task<QVariant> showAccountDialog(QWidget* context, RouteContentBuilder build, AccountDialogOptions options) {
   QFuture<QVariant> popped = openAccountDialog(context, build, std::move(options))->result();
   co_return co_await routeResult(popped);
-}
-
-QString toolkitLabel(ToolkitLabel label, AppLocale locale) {
-  const bool zh = locale == AppLocale::zhHans, zht = locale == AppLocale::zhHant, ru = locale == AppLocale::ru;
-  switch (label) {
-    case ToolkitLabel::refresh: return zh ? "刷新" : zht ? "重新整理" : ru ? "Обновить" : "Refresh";
-    case ToolkitLabel::back: return zh || zht ? "返回" : ru ? "Назад" : "Back";
-    case ToolkitLabel::close: return zh ? "关闭" : zht ? "關閉" : ru ? "Закрыть" : "Close";
-    case ToolkitLabel::dismiss: return zh ? "关闭" : zht ? "關閉" : ru ? "Закрыть" : "Dismiss";
-  }
-  return {};
 }
 
 }  // namespace zorva

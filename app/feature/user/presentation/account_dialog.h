@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "i18n/app_locale.h"
+#include "core/localization/toolkit_labels.h"
 #include "platform/ui/dialog_route.h"
 
 namespace zorva {
@@ -21,6 +21,8 @@ struct AccountDialogOptions {
   bool escapeCloses = true;
   // While true, nothing but the dialog itself closes it.
   std::function<bool()> isBusy;
+  // The least room between the dialog and the window's edges.
+  int inset = 24;
 };
 
 ui::ZorvaDialogRoute* openAccountDialog(QWidget* context, const RouteContentBuilder& build,
@@ -28,10 +30,5 @@ ui::ZorvaDialogRoute* openAccountDialog(QWidget* context, const RouteContentBuil
 
 // Completes with the value the dialog was popped with (invalid when none).
 QCoro::Task<QVariant> showAccountDialog(QWidget* context, RouteContentBuilder build, AccountDialogOptions options);
-
-// The toolkit's own labels (refresh, back, close, dismiss) in the app's
-// language, which the app's tables lack.
-enum class ToolkitLabel { refresh, back, close, dismiss };
-QString toolkitLabel(ToolkitLabel label, AppLocale locale);
 
 }  // namespace zorva

@@ -39,7 +39,8 @@ const Logger& pageLog() {
 ui::ZorvaTextButton* barText(const QString& label, QColor color, std::function<void()> onPressed) {
   ui::ZorvaTextButtonParams p;
   p.label = label;
-  p.foregroundColor = color;
+  // The theme's hover and press colours are dark: on black the label keeps its colour.
+  p.foregroundColor = p.hoverForegroundColor = p.pressedForegroundColor = color;
   p.backgroundColor = p.hoverBackgroundColor = p.pressedBackgroundColor = QColor(Qt::transparent);
   p.onPressed = std::move(onPressed);
   auto* b = new ui::ZorvaTextButton(p);

@@ -184,7 +184,10 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
                                                  QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName("desktop_avatar_editor_surface");
-  setFixedSize(540, 560);
+  // 540 x 560 where the window has room; a shorter window takes height from
+  // the body, so the header and the actions stay whole.
+  setFixedWidth(540);
+  setMaximumHeight(560);
   const auto t = container.read(translationsProvider);
   const auto& av = t->pages().profile().avatar();
   auto* col = new QVBoxLayout(this);
@@ -217,7 +220,8 @@ DesktopAvatarEditDialog::DesktopAvatarEditDialog(ProviderContainer& container, Q
   preview->setObjectName("desktop_avatar_editor_preview");
   editor_->onLoadStateChanged = [preview](AvatarImageEditor::LoadState) { preview->update(); };
   auto* body = new QWidget();
-  body->setFixedHeight(388);
+  body->setMaximumHeight(388);
+  body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   auto* bodyCol = new QVBoxLayout(body);
   bodyCol->setContentsMargins(0, 24, 0, 24);
   bodyCol->addWidget(preview, 0, Qt::AlignHCenter);
@@ -383,6 +387,7 @@ QCoro::Task<std::optional<bool>> showDesktopAvatarEditDialog(QString imagePath, 
   auto holder = std::make_shared<QPointer<DesktopAvatarEditDialog>>();
   AccountDialogOptions o;
   o.barrierCloses = true;
+  o.inset = 20;
   o.isBusy = [holder] { return *holder && (*holder)->saving(); };
   const QVariant value = co_await showAccountDialog(
       context,

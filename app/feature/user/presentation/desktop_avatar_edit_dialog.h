@@ -30,6 +30,7 @@ class DesktopAvatarEditDialog : public QWidget {
   void reset();
   QCoro::Task<> save();
   void close(bool result);
+  QSize sizeHint() const override { return {540, 560}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -202,5 +202,35 @@ TEST(RouterPages, PageKindsFollowTheWidthWhereTheTableSaysSo) {
   }
 }
 
+// The backdrop's label is the one a screen reader announces: it follows the
+// interface language, also after a change while the router lives on.
+TEST(RouterPages, TheCreateTicketBackdropIsNamedInTheInterfaceLanguage) {
+  ShellSetup s;
+  s.signedIn = true;
+  ShellFixture f(s);
+  Router* const router = &f.router();
+  struct Case {
+    AppLocale locale;
+    QString label;
+  };
+  const Case cases[] = {
+      {AppLocale::ru, QStringLiteral("Закрыть")},
+      {AppLocale::zhHans, QStringLiteral("关闭")},
+      {AppLocale::zhHant, QStringLiteral("關閉")},
+      {AppLocale::en, QStringLiteral("Dismiss")},
+  };
+  for (const Case& c : cases) {
+    runTask(f.container->read(localePreferencesProvider.notifier())->setLocale(c.locale));
+    ShellFixture::settle();
+    ASSERT_EQ(&f.router(), router);
+    const RouterState st = router->resolve("/CreateTicket").state;
+    ASSERT_TRUE(st.matched());
+    EXPECT_EQ(st.matches.back()->optionsFor(RouteContext{1280}, st).barrierLabel, c.label)
+        << name(c.locale).toStdString();
+    EXPECT_EQ(st.matches.back()->optionsFor(RouteContext{800}, st).barrierLabel, std::nullopt)
+        << "a page has no backdrop";
+  }
+}
+
 }  // namespace
 }  // namespace zorva

@@ -203,6 +203,27 @@ TEST_F(DiagnosticExport, TheArchiveIsSharedThenAlwaysRemoved) {
   EXPECT_TRUE(world.recorder->toasts.empty());
 }
 
+// An archive that cannot be removed is reported by the error's type only: a
+// file error's message can hold a local path.
+TEST_F(DiagnosticExport, AnArchiveThatCannotBeRemovedIsReportedByTheErrorTypeOnly) {
+  connect();
+  share->whileSharing = [](const std::vector<ShareFile>& shared) {
+    for (const ShareFile& f : shared) {
+      QFile::remove(f.path);
+      QDir().mkpath(f.path + "/held");
+    }
+  };
+  PageHost host(*world.container);
+  test::runTask(host.page->shareDiagnosticArchive());
+  ASSERT_EQ(share->files.size(), 1u);
+  const QString path = share->files.front().front().path;
+  EXPECT_TRUE(
+      world.recorder->lines.contains("failed to clean up shared diagnostic archive: std::runtime_error"))
+      << world.recorder->lines.filter("clean up").join("|").toStdString();
+  for (const QString& line : world.recorder->lines) EXPECT_FALSE(line.contains(path)) << line.toStdString();
+  EXPECT_TRUE(world.recorder->toasts.empty()) << "the share itself went through";
+}
+
 // Not connected, the service sends no lines: the archive is still made
 // (from the log folder), shared and removed, after a short wait.
 TEST_F(DiagnosticExport, AQuietServiceStillGivesAnArchive) {

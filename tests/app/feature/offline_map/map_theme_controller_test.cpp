@@ -85,6 +85,7 @@ TEST_F(MapThemeControllerTest, TheDownloadManagerActsOnlyOnItsOwnTheme) {
   EXPECT_EQ(download()->progress, 0.5);
   const CancellationToken second = m->startDownload(MapTheme::mapIsland);
   EXPECT_TRUE(first.isCancelled());
+  EXPECT_EQ(first.reason(), "Starting new download");
   EXPECT_FALSE(second.isCancelled());
   EXPECT_EQ(download()->theme, MapTheme::mapIsland);
   m->releaseDownload(first);
@@ -92,9 +93,10 @@ TEST_F(MapThemeControllerTest, TheDownloadManagerActsOnlyOnItsOwnTheme) {
   m->completeDownload(MapTheme::mapIsland);
   EXPECT_EQ(completed, std::vector<MapTheme>{MapTheme::mapIsland});
   EXPECT_FALSE(seenAtCallback);
-  m->startDownload(MapTheme::mapDark);
+  const CancellationToken third = m->startDownload(MapTheme::mapDark);
   m->cancelDownload();
   EXPECT_FALSE(download());
+  EXPECT_EQ(third.reason(), "User canceled download");
 }
 
 TEST_F(MapThemeControllerTest, TheAssetThemeAndADownloadedThemeSwitchWithoutARequest) {

@@ -3,7 +3,7 @@
 namespace zorva {
 
 CancellationToken MapDownloadManagerController::startDownload(MapTheme theme) {
-  if (const auto held = state()) held->cancelToken->cancel();
+  if (const auto held = state()) held->cancelToken->cancel("Starting new download");
   auto source = std::make_shared<CancellationSource>();
   setState(MapDownloadState{theme, 0.0, source});
   return source->token();
@@ -31,7 +31,7 @@ void MapDownloadManagerController::failDownload(MapTheme theme) {
 void MapDownloadManagerController::cancelDownload() {
   const auto held = state();
   if (!held) return;
-  held->cancelToken->cancel();
+  held->cancelToken->cancel("User canceled download");
   setState(std::nullopt);
 }
 

@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
+#include <algorithm>
 #include <stdexcept>
 
 #include "components/common/zorva_round_action.h"
@@ -82,6 +83,11 @@ void ZorvaDialogRoute::setBarrierColor(QColor c) {
   update();
 }
 
+void ZorvaDialogRoute::setInset(int inset) {
+  inset_ = std::max(0, inset);
+  place();
+}
+
 bool ZorvaDialogRoute::barrierTap() {
   if (!dismissible_ || state_->done) return false;
   pop();
@@ -107,8 +113,8 @@ QFuture<QVariant> ZorvaDialogRoute::result() const { return state_->future; }
 
 void ZorvaDialogRoute::place() {
   if (!content_) return;
-  // 24 from every window edge at least; a smaller window squeezes the modal.
-  QRect room = rect().adjusted(24, 24, -24, -24);
+  // The inset from every window edge at least; a smaller window squeezes the modal.
+  QRect room = rect().adjusted(inset_, inset_, -inset_, -inset_);
   QSize s;
   if (modal_) {
     modal_->setRoom(room.size().expandedTo(QSize(0, 0)));

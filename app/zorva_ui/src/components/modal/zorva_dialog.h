@@ -36,6 +36,9 @@ class ZorvaDialogRoute : public QWidget {
   void setBarrierColor(QColor c);
   bool barrierDismissible() const { return dismissible_; }
   void setBarrierDismissible(bool on) { dismissible_ = on; }
+  // The least room kept between the content and every window edge.
+  int inset() const { return inset_; }
+  void setInset(int inset);
   // What a tap on the barrier (or Escape) does: pops without a result when
   // the barrier is dismissible, else nothing. Returns whether it popped.
   bool barrierTap();
@@ -66,6 +69,7 @@ class ZorvaDialogRoute : public QWidget {
   bool dismissible_;
   bool barrierPressed_ = false;
   bool closingBlocked_ = false;
+  int inset_ = 24;
   ZorvaModal* modal_ = nullptr;
   QWidget* content_ = nullptr;
   struct State;

@@ -141,6 +141,38 @@ TEST_F(AvatarViewsTest, DesktopSliderFollowsTheMappingWheelAndReset) {
   EXPECT_DOUBLE_EQ(d->editor()->cropState()->editDetails->rotationRadians, -M_PI / 2);
 }
 
+// The dialog keeps 20 from the window's edges; a short window takes height
+// from the picture's area, never from the header or the actions.
+TEST_F(AvatarViewsTest, TheDesktopDialogKeepsTwentyFromTheEdgesOfAShortWindow) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  auto* d = openDialog(picture("inset.png"));
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    QSize window;
+    QRect surface;
+  };
+  const Case cases[] = {
+      {QSize(1280, 800), QRect(370, 120, 540, 560)},
+      {QSize(1000, 600), QRect(230, 20, 540, 560)},
+      {QSize(1280, 560), QRect(370, 20, 540, 520)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
+    app->resize(c.window);
+    settle();
+    EXPECT_EQ(QRect(d->mapTo(app.get(), QPoint(0, 0)), d->size()), c.surface);
+    for (const char* name : {"desktop_avatar_editor_close", "desktop_avatar_editor_save",
+                             "desktop_avatar_editor_cancel", "desktop_avatar_editor_reset"}) {
+      auto* w = findShown<QWidget>(d, name);
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_TRUE(d->rect().contains(QRect(w->mapTo(d, QPoint(0, 0)), w->size()))) << name;
+    }
+    EXPECT_EQ(findShown<QWidget>(d, "desktop_avatar_editor_preview")->height(), 240);
+    if (c.window.height() == 560) grab("desktop_avatar_editor_1280x560", AppLocale::en);
+  }
+}
+
 TEST_F(AvatarViewsTest, DesktopSaveUploadsA512SquareJpegWhileTheLoopTurns) {
   signInWith(userJson(), json::array({deviceJson(1)}));
   mount(QSize(1280, 800));
@@ -325,6 +357,13 @@ TEST_P(AvatarPicturesTest, NarrowPage) {
   const int label = int(
       ui::singleLineSize(cancel->params().label, ui::ZorvaTextButtonThemeData::of(cancel).textStyle).width());
   EXPECT_NEAR(cancel->width(), std::max(60, label + 32), 1);
+  // On the black page the labels stay white under the pointer and while pressed.
+  for (const char* name : {"avatar_edit.cancel", "avatar_edit.save", "avatar_edit.reset"}) {
+    auto* b = findShown<ui::ZorvaTextButton>(app.get(), name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->foregroundFor({false, true, false}), QColor(Qt::white)) << name;
+    EXPECT_EQ(b->foregroundFor({false, false, true}), QColor(Qt::white)) << name;
+  }
   // A narrow save leaves the page with the success toast.
   const QString before = location();
   runTask(findShown<AvatarEditPage>(app.get())->cropImage());
