@@ -211,6 +211,8 @@ TEST_F(AccountSheetsTest, ReviewDialogLaterDoesNothingFeedbackOpensTheTicketPage
   click(findShown<QWidget>(app.get(), "desktop_review_dialog.feedback"));
   ASSERT_TRUE(waitFor([&] { return location().startsWith("/CreateTicket"); })) << location().toStdString();
   EXPECT_EQ(location(), "/CreateTicket?initial-type=Usage%20feedback&reference-type=from-review");
+  router().pop();
+  EXPECT_TRUE(waitFor([&] { return feedback->isReady(); }));
 }
 
 TEST_F(AccountSheetsTest, ReviewFeedbackInRussianPassesTheRussianCategory) {
@@ -224,6 +226,9 @@ TEST_F(AccountSheetsTest, ReviewFeedbackInRussianPassesTheRussianCategory) {
   const QUrlQuery query(QUrl(location()).query());
   EXPECT_EQ(query.queryItemValue("initial-type", QUrl::FullyDecoded),
             QString::fromUtf8("Отзыв об использовании"));
+  // The dialog's task waits for the ticket page; it ends before the window goes.
+  router().pop();
+  EXPECT_TRUE(waitFor([&] { return feedback->isReady(); }));
 }
 
 class AccountSheetPicturesTest : public AccountSheetsTest, public ::testing::WithParamInterface<AppLocale> {};
