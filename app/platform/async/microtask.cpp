@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <chrono>
 #include <deque>
 #include <exception>
 
@@ -10,6 +11,11 @@
 
 namespace zorva {
 namespace {
+
+// How long one drain from the event loop may run before it hands the loop
+// back: a chain of continuations (a sign-out's teardown, a batch of failed
+// requests) would otherwise hold input, painting and timers until it ends.
+constexpr std::chrono::milliseconds kDrainSlice{8};
 
 struct MicrotaskQueue {
   std::deque<std::function<void()>> tasks;
@@ -26,6 +32,36 @@ MicrotaskQueue& queue() {
   return q;
 }
 
+// One task's failure is that task's: the others still run, and the queue is
+// not left marked busy.
+void runFront(MicrotaskQueue& q) {
+  auto task = std::move(q.tasks.front());
+  q.tasks.pop_front();
+  try {
+    task();
+  } catch (...) {
+    reportPlatformError(std::current_exception());
+  }
+}
+
+void postDrain(MicrotaskQueue& q);
+
+// Runs tasks until the queue is empty or the slice is used up; the rest go
+// to a drain posted behind the events that waited meanwhile.
+void drainSlice() {
+  auto& q = queue();
+  const auto end = std::chrono::steady_clock::now() + kDrainSlice;
+  ++q.draining;
+  while (!q.tasks.empty()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      postDrain(q);
+      break;
+    }
+    runFront(q);
+  }
+  --q.draining;
+}
+
 void postDrain(MicrotaskQueue& q) {
   if (q.drainPosted) return;
   if (q.context == nullptr) {
@@ -37,7 +73,7 @@ void postDrain(MicrotaskQueue& q) {
       q.context,
       [] {
         queue().drainPosted = false;
-        drainMicrotasks();
+        drainSlice();
       },
       Qt::QueuedConnection);
 }
@@ -47,17 +83,7 @@ void postDrain(MicrotaskQueue& q) {
 void drainMicrotasks() {
   auto& q = queue();
   ++q.draining;
-  while (!q.tasks.empty()) {
-    auto task = std::move(q.tasks.front());
-    q.tasks.pop_front();
-    // One task's failure is that task's: the others still run, and the queue
-    // is not left marked busy.
-    try {
-      task();
-    } catch (...) {
-      reportPlatformError(std::current_exception());
-    }
-  }
+  while (!q.tasks.empty()) runFront(q);
   --q.draining;
 }
 

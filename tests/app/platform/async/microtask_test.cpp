@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +84,45 @@ TEST(MicrotaskTest, TasksQueuedInsideANestedEventLoopRunInsideIt) {
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(ran, (std::vector<std::string>{"queued before the modal opened", "queued by the modal task",
                                            "resumed 5", "queued by an event", "modal closed"}));
+}
+
+// A long chain of continuations, each queued by the one before (a sign-out's
+// teardown is one), hands the event loop back between slices: timers, input
+// and painting are not held until the whole chain has run.
+TEST(MicrotaskTest, ALongChainOfTasksLetsTheEventLoopInBetween) {
+  constexpr int kTasks = 60;
+  int ran = 0;
+  int ranAtFirstTick = -1;
+  QEventLoop loop;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (ranAtFirstTick < 0 && ran > 0) ranAtFirstTick = ran;
+  });
+  std::function<void()> step = [&] {
+    // A few milliseconds of work in each task.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    if (++ran < kTasks) {
+      scheduleMicrotask(step);
+    } else {
+      loop.quit();
+    }
+  };
+  scheduleMicrotask(step);
+  ticker.start();
+  loop.exec();
+  EXPECT_EQ(ran, kTasks);
+  EXPECT_GT(ranAtFirstTick, 0);
+  EXPECT_LT(ranAtFirstTick, kTasks / 2) << "the chain held the event loop";
+
+  // Draining by hand still runs the chain to its end.
+  ran = 0;
+  scheduleMicrotask(step);
+  drainMicrotasks();
+  EXPECT_EQ(ran, kTasks);
+  settle();
 }
 
 }  // namespace
