@@ -181,5 +181,30 @@ TEST(FakeBackendTest, StopsAtOnceWhileAClientKeepsItsConnectionOpen) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
 }
 
+// A refusal begins as soon as its own answer is out, not some time later: a
+// request right after it finds no server, and once the window has passed the
+// same port answers with the same state.
+TEST(FakeBackendTest, RefusesRightAfterItsAnswerAndThenServesTheSameState) {
+  FakeBackend backend;
+  ASSERT_TRUE(backend.start());
+  backend.script("GET", "/api/v1/public/ping", 503, nlohmann::json{{"errorCode", "KEPT"}});
+  const auto answer = backend.postControl("/__control/refuse", {{"ms", 1500}});
+  EXPECT_EQ(answer.value("ok", false), true);
+
+  httplib::Client client("127.0.0.1", backend.port());
+  client.set_connection_timeout(std::chrono::seconds(1));
+  const auto during = client.Get("/api/v1/public/ping");
+  EXPECT_FALSE(during) << "served while refusing";
+
+  auto after = client.Get("/api/v1/public/ping");
+  for (int attempt = 0; attempt < 100 && !after; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    after = client.Get("/api/v1/public/ping");
+  }
+  ASSERT_TRUE(after) << "the server did not come back";
+  EXPECT_EQ(after->status, 503);
+  EXPECT_EQ(nlohmann::json::parse(after->body)["errorCode"], "KEPT");
+}
+
 }  // namespace
 }  // namespace zorva::test

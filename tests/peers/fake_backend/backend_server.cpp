@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -49,6 +50,17 @@ void BackendServer::installHandlers() {
   // Every open event stream and every idle kept-alive connection holds a
   // worker; a client that reconnects often would use up the library's few.
   server_->new_task_queue = [] { return new WorkerPool(kWorkers); };
+  // The library calls its logger once an answer is written: a refusal asked
+  // for by a control call begins right after its answer went out.
+  server_->set_logger([this](const httplib::Request&, const httplib::Response&) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!cutPending_) return;
+      cutPending_ = false;
+    }
+    server_->stop();
+    endOpenConnections();
+  });
   installControlRoutes();
 }
 
@@ -369,9 +381,12 @@ void BackendServer::run() {
     refusedUntil_.reset();
     if (stopping_) return;
     lock.unlock();
-    // The old socket may linger a moment in the kernel.
-    while (!server_->bind_to_port("127.0.0.1", port_))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The listening socket was closed when the refusal began, and the
+    // library binds with SO_REUSEADDR: the port is free again.
+    if (!server_->bind_to_port("127.0.0.1", port_)) {
+      std::fprintf(stderr, "fake backend: port %d could not be bound again\n", port_);
+      return;
+    }
   }
 }
 
@@ -380,15 +395,10 @@ void BackendServer::refuseFor(int ms) {
     std::lock_guard lock(mutex_);
     if (refusedUntil_) return;
     refusedUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    cutPending_ = true;
     ++hangEpoch_;
   }
   heldChanged_.notify_all();
-  std::thread([this] {
-    // The control call's answer goes out before every connection is cut.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    server_->stop();
-    endOpenConnections();
-  }).detach();
 }
 
 void BackendServer::endOpenConnections() {

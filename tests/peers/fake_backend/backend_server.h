@@ -73,7 +73,8 @@ class BackendServer {
   // and every open connection, and listens again on the same port after it.
   void run();
   bool isRunning() const { return server_->is_running(); }
-  // New connections are refused for `ms` (open ones are cut); the state stays.
+  // New connections are refused for `ms` (open ones are cut) from the moment
+  // the answer of the request that asked for it is written; the state stays.
   void refuseFor(int ms);
   // Shuts down every socket of this process (idle keep-alive connections
   // hold their worker until they are ended).
@@ -116,6 +117,8 @@ class BackendServer {
   int port_ = -1;
   // Set while connections are refused: when to listen again.
   std::optional<std::chrono::steady_clock::time_point> refusedUntil_;
+  // A refusal waits for the answer being written to go out.
+  bool cutPending_ = false;
   // Every feature route as added: method and pattern.
   std::vector<std::pair<std::string, std::string>> routes_;
   std::condition_variable heldChanged_;
