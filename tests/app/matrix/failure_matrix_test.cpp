@@ -2,9 +2,12 @@
 // answer can fail: the client as start-up composes it (real HTTP client,
 // interceptors, database, event stream), signed in. The route list comes from
 // the backend, so a new route joins the table.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -23,6 +26,7 @@
 #include "app_entry.h"
 #include "bootstrap/bootstrap.h"
 #include "bootstrap/program_root_view.h"
+#include "core/database/app_database_provider.h"
 #include "core/error/app_failures.h"
 #include "core/error/result.h"
 #include "core/logger/error_hooks.h"
@@ -34,6 +38,10 @@
 #include "core/network/token_service.h"
 #include "core/secure_storage/secure_storage.h"
 #include "fake_backend.h"
+#include "feature/membership/data/membership_balance_change_repository.h"
+#include "feature/notification/data/repository/notification_repository.h"
+#include "feature/referral/data/referral_repository.h"
+#include "feature/transaction/data/transaction_repository.h"
 #include "feature/tunnel/data/singbox_service.h"
 #include "platform/async/detached_task.h"
 #include "platform/rest/rest_client.h"
@@ -208,6 +216,11 @@ std::vector<FailureClass> failureClasses() {
   c.push_back(statusClass("403", 403, R"({"errorCode":"FORBIDDEN","message":"forbidden"})"));
   c.push_back(statusClass("404", 404, R"({"message":"not found"})"));
   c.push_back(statusClass("429", 429, R"({"message":"slow down"})"));
+  // A proof-of-work challenge: solved off the UI thread, answered, the call
+  // sent again.
+  c.push_back({"429 challenge", [](test::FakeBackend& b, const MatrixRoute& r) {
+                 b.scriptRaw(scripted(r, 429, R"({"challenge":"matrix","difficulty":8})", {}, 1));
+               }});
   c.push_back(statusClass("500", 500, R"({"message":"internal"})"));
   c.push_back(statusClass("502", 502, "<html>bad gateway</html>"));
   c.push_back(statusClass("503 with body", 503, R"({"message":"maintenance"})"));
@@ -253,6 +266,33 @@ QCoro::Task<> callRoute(std::shared_ptr<rest::RestClient> client, MatrixRoute ro
   out->settled = true;
 }
 
+// A list refreshed through its repository, as the page showing it does.
+QCoro::Task<> refreshThrough(std::function<QCoro::Task<>()> refresh, std::shared_ptr<CallOutcome> out) {
+  try {
+    co_await refresh();
+  } catch (const std::exception& e) {
+    out->error = QString::fromUtf8(e.what()).left(200);
+  } catch (...) {
+    out->error = "failed";
+  }
+  out->settled = true;
+}
+
+QCoro::Task<> fetchBody(std::shared_ptr<rest::RestClient> client, QString path,
+                        std::shared_ptr<nlohmann::json> out, std::shared_ptr<CallOutcome> outcome) {
+  rest::RequestOptions o;
+  o.method = "GET";
+  o.path = std::move(path);
+  try {
+    const rest::RestResponse r = co_await client->fetch(std::move(o));
+    *out = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+    outcome->status = r.statusCode;
+  } catch (const std::exception& e) {
+    outcome->error = QString::fromUtf8(e.what());
+  }
+  outcome->settled = true;
+}
+
 struct MatrixRow {
   std::string route;
   std::string failure;
@@ -260,6 +300,13 @@ struct MatrixRow {
   qint64 gap = 0;
   qint64 busy = 0;
   std::string note;
+};
+
+// What a paged-list case is checked for beyond living, ending, keeping at
+// most the page asked for, losing nothing and recovering.
+struct PagedVerdicts {
+  bool uiBound = false;
+  bool noHugeStoredText = false;
 };
 
 class FailureMatrixTest : public ::testing::Test {
@@ -336,6 +383,13 @@ class FailureMatrixTest : public ::testing::Test {
     return true;
   }
 
+  // Lets the work the call left run out as the running program's event loop
+  // runs it, in slices (a hand drain would run it in one stretch and charge
+  // that stretch to the client).
+  static void turnEventLoop() {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
   // Signed in again with the pair the backend accepts, after a class that
   // ended the session.
   static void signInAgain() {
@@ -363,6 +417,8 @@ class FailureMatrixTest : public ::testing::Test {
     eventually([&] { return out->settled; }, limit);
     return out;
   }
+
+  static void runPagedLists(PagedVerdicts verdicts);
 
   static inline Suite* suite_ = nullptr;
 };
@@ -400,7 +456,7 @@ TEST_F(FailureMatrixTest, EveryRouteSurvivesEveryFailureAndRecovers) {
       QString note = QString("status %1 %2").arg(outcome->status).arg(outcome->error);
       std::vector<std::string> faults;
       if (!outcome->settled) faults.push_back("call did not end");
-      test::settle();
+      turnEventLoop();
       row.gap = watchdog.longestGap;
       row.busy = watchdog.longestBusy;
       if (row.busy > kUiBusyLimitMs) faults.push_back("UI thread busy too long");
@@ -559,6 +615,178 @@ TEST_F(FailureMatrixTest, TheEventStreamSurvivesEveryFailureOfItsOpening) {
     rows.push_back(row);
   }
   printTable(rows);
+}
+
+// The paged lists, refreshed through their repositories: an answer of 50,000
+// records for a page of 50, and a record with 1 MB in one of its texts (each
+// text in turn). The client lives, the UI thread is not held, the table keeps
+// at most the page asked for and no megabyte text, a broken answer leaves the
+// stored page as it was, and the next normal answer is stored again.
+struct PagedList {
+  std::string name;
+  std::string table;
+  std::string route;
+  QString path;
+  std::function<void(test::FakeBackend&)> seed;
+  std::function<QCoro::Task<>(ProviderContainer&)> refresh;
+};
+
+std::vector<PagedList> pagedLists() {
+  return {
+      {"notifications", "notifications", "/api/v1/private/notifications",
+       "/api/v1/private/notifications?page=1&size=50",
+       [](test::FakeBackend& b) {
+         b.postControl("/__control/notifications", {{"count", 3}});
+       },
+       [](ProviderContainer& c) { return c.read(notificationRepositoryProvider)->refresh(); }},
+      {"referral rewards", "referrals", "/api/v1/private/referrals/rewards",
+       "/api/v1/private/referrals/rewards?page=1&size=50",
+       [](test::FakeBackend& b) {
+         b.postControl("/__control/referrals", {{"count", 3}});
+       },
+       [](ProviderContainer& c) { return c.read(referralRepositoryProvider)->refresh(); }},
+      {"transactions", "transactions", "/api/v1/private/transactions",
+       "/api/v1/private/transactions?page=1&size=50",
+       [](test::FakeBackend& b) {
+         b.postControl("/__control/membership", {{"seedTransactions", 3}});
+       },
+       [](ProviderContainer& c) { return c.read(transactionRepositoryProvider)->refresh(); }},
+      {"balance changes", "membership_balance_changes", "/api/v1/private/membership-balance-changes",
+       "/api/v1/private/membership-balance-changes?page=1&size=50",
+       [](test::FakeBackend& b) {
+         b.postControl("/__control/membership", {{"seedBalanceChanges", 3}});
+       },
+       [](ProviderContainer& c) { return c.read(membershipBalanceChangeRepositoryProvider)->refresh(); }},
+  };
+}
+
+constexpr int kStoredTextLimit = 64 * 1024;
+
+TEST_F(FailureMatrixTest, PagedListsKeepThePageAskedForAndRecover) { runPagedLists({}); }
+
+// The answers are parsed (twice: to the generic value and to the records) on
+// the UI thread, whole, and ids and links are kept whole: 50,000 records or a
+// text of 1 MB hold the thread and a 1 MB link is stored. Enabled once the
+// parse runs off the UI thread and stops at the page asked for.
+TEST_F(FailureMatrixTest, DISABLED_PagedListAnswersDoNotHoldTheUiThreadNorStoreHugeTexts) {
+  runPagedLists({true, true});
+}
+
+void FailureMatrixTest::runPagedLists(PagedVerdicts verdicts) {
+  auto& b = s().backend;
+  SQLite::Database db(s().container->read(db::databaseFilePathProvider).toStdString(), SQLite::OPEN_READONLY);
+  auto count = [&db](const std::string& table) {
+    return db.execAndGet("SELECT count(*) FROM \"" + table + "\"").getInt();
+  };
+  auto longestText = [&db](const std::string& table) {
+    SQLite::Statement columns(db, "SELECT name FROM pragma_table_info(?)");
+    columns.bind(1, table);
+    std::vector<std::string> names;
+    while (columns.executeStep()) names.push_back(columns.getColumn(0).getString());
+    int longest = 0;
+    for (const auto& n : names)
+      longest = std::max(
+          longest,
+          db.execAndGet("SELECT coalesce(max(length(\"" + n + "\")), 0) FROM \"" + table + "\"").getInt());
+    return longest;
+  };
+  auto refresh = [](const PagedList& list) {
+    auto out = std::make_shared<CallOutcome>();
+    ProviderContainer* c = s().container.get();
+    startTask("failure matrix refresh", refreshThrough([c, &list] { return list.refresh(*c); }, out));
+    eventually([&] { return out->settled; }, 60s);
+    return out;
+  };
+  UiWatchdog watchdog;
+  std::vector<MatrixRow> rows;
+  int failed = 0;
+  for (const PagedList& list : pagedLists()) {
+    if (!signedIn()) signInAgain();
+    b.reset();
+    list.seed(b);
+    ASSERT_TRUE(refresh(list)->error.isEmpty()) << list.name;
+    ASSERT_EQ(count(list.table), 3) << list.name;
+    auto normal = std::make_shared<nlohmann::json>();
+    auto fetched = std::make_shared<CallOutcome>();
+    startTask("failure matrix fetch",
+              fetchBody(s().container->read(httpClientProvider), list.path, normal, fetched));
+    eventually([&] { return fetched->settled; }, 30s);
+    ASSERT_TRUE(normal->contains("content") && !(*normal)["content"].empty()) << list.name;
+
+    // A broken answer leaves the stored page as it was.
+    b.scriptRaw({{"method", "GET"},
+                 {"route", list.route},
+                 {"status", 200},
+                 {"body", "{\"content\": [1,"},
+                 {"times", 1}});
+    EXPECT_FALSE(refresh(list)->error.isEmpty()) << list.name;
+    EXPECT_EQ(count(list.table), 3) << list.name << ": a broken answer changed the stored page";
+
+    std::vector<std::pair<std::string, nlohmann::json>> answers;
+    {
+      nlohmann::json big = *normal;
+      const nlohmann::json record = big["content"][0];
+      big["content"] = nlohmann::json::array();
+      for (int i = 0; i < 50'000; ++i) {
+        nlohmann::json r = record;
+        if (r.contains("id")) r["id"] = 100'000 + i;
+        big["content"].push_back(std::move(r));
+      }
+      answers.emplace_back("50,000 records for 50", std::move(big));
+    }
+    for (const auto& [key, value] : (*normal)["content"][0].items()) {
+      if (!value.is_string()) continue;
+      nlohmann::json v = *normal;
+      v["content"][0][key] = std::string(1 << 20, 'x');
+      answers.emplace_back("1 MB in " + key, std::move(v));
+    }
+    for (const auto& [name, answer] : answers) {
+      if (!signedIn()) signInAgain();
+      b.reset();
+      b.scriptRaw({{"method", "GET"},
+                   {"route", list.route},
+                   {"status", 200},
+                   {"body", answer.dump()},
+                   {"headers", {{"Content-Type", "application/json"}}},
+                   {"times", 1}});
+      const int errorsBefore = s().errors->errors;
+      const size_t uncaughtBefore = s().errors->uncaught.size();
+      watchdog.reset();
+      const auto out = refresh(list);
+      turnEventLoop();
+      MatrixRow row{"GET " + list.route, name, "ok", watchdog.longestGap, watchdog.longestBusy, {}};
+      std::vector<std::string> faults;
+      const int stored = count(list.table);
+      const int longest = longestText(list.table);
+      if (!out->settled) faults.push_back("refresh did not end");
+      if (verdicts.uiBound && row.busy > kUiBusyLimitMs) faults.push_back("UI thread busy too long");
+      if (s().errors->uncaught.size() != uncaughtBefore)
+        faults.push_back("uncaught: " + s().errors->uncaught.back().toStdString());
+      if (!signedIn()) faults.push_back("signed out");
+      if (stored < 1 || stored > 50) faults.push_back("stored rows " + std::to_string(stored));
+      if (verdicts.noHugeStoredText && longest > kStoredTextLimit)
+        faults.push_back("stored text of " + std::to_string(longest));
+      // Recovery: the normal answer is stored again.
+      b.reset();
+      const auto again = refresh(list);
+      if (!again->error.isEmpty() || count(list.table) != 3)
+        faults.push_back("no recovery: " + again->error.toStdString());
+      if (!faults.empty()) {
+        ++failed;
+        row.verdict = "FAIL";
+        for (const auto& f : faults) row.note += f + "; ";
+      }
+      row.note += QString("stored %1, longest text %2, %3errors logged %4")
+                      .arg(stored)
+                      .arg(longest)
+                      .arg(out->error.isEmpty() ? QString() : "refused, ")
+                      .arg(s().errors->errors - errorsBefore)
+                      .toStdString();
+      rows.push_back(row);
+    }
+  }
+  printTable(rows);
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
