@@ -31,8 +31,11 @@ void ConsumerWidget::scheduleBuild() {
   if (buildScheduled_) return;
   buildScheduled_ = true;
   auto alive = alive_;
-  scheduleMicrotask([this, alive] {
-    if (*alive && buildScheduled_) requestBuild();
+  // A view its parent deletes later may outlive its container: a build due
+  // when the container went does not run against it.
+  ContainerHandle container = container_->handle();
+  scheduleMicrotask([this, alive, container] {
+    if (*alive && buildScheduled_ && !container.isGone()) requestBuild();
   });
 }
 

@@ -52,6 +52,18 @@ TEST(ConsumerWidgetTest, RebuildsOncePerTurnAndReleasesProvidersWhenDestroyed) {
   EXPECT_FALSE(c.exists(countProvider));
 }
 
+// A view that outlives its container (its parent deletes it later): a build
+// that was due when the container went does not run against it.
+TEST(ConsumerWidgetTest, ABuildDueWhenTheContainerGoesDoesNotRun) {
+  auto c = std::make_unique<ProviderContainer>();
+  auto* view = new CountView(*c);
+  countProvider.set(*c, 1);
+  c.reset();
+  settle();
+  EXPECT_EQ(view->builds, 1);
+  delete view;
+}
+
 std::optional<Completer<int>> loadReply;
 
 QCoro::Task<int> load() {
