@@ -15,6 +15,7 @@
 #include "core/router/router_listenable.h"
 #include "core/router/router_provider.h"
 #include "core/theme/app_theme.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/user/presentation/user_controller.h"
 #include "platform/async/completer.h"
 #include "platform/async/microtask.h"
@@ -129,10 +130,15 @@ class ShellFixture {
           auth_ = std::make_shared<ScriptedAuth>(setup_.signedIn);
           return auth_;
         }),
-        appInfoProvider.overrideWith(
-            [this] { return std::make_shared<FixedInfo>(setup_.channel, setup_.environment, setup_.appInfo); }),
-        routerSplitTunnelingAvailableProvider.overrideWith([this](Ref) { return setup_.splitTunnelingAvailable; }),
-        routerWindowWidthProvider.overrideWith([this](Ref) { return std::function<int()>([this] { return width; }); }),
+        appInfoProvider.overrideWith([this] {
+          return std::make_shared<FixedInfo>(setup_.channel, setup_.environment, setup_.appInfo);
+        }),
+        routerSplitTunnelingAvailableProvider.overrideWith(
+            [this](Ref) { return setup_.splitTunnelingAvailable; }),
+        // Offered as a dev build offers it, whatever environment the suites are built for.
+        splitTunnelingAvailableProvider.overrideWith([this](Ref) { return setup_.splitTunnelingAvailable; }),
+        routerWindowWidthProvider.overrideWith(
+            [this](Ref) { return std::function<int()>([this] { return width; }); }),
         localePreferenceStoreProvider.overrideWith(
             [this](Ref) { return std::static_pointer_cast<LocalePreferenceStore>(localeStore_); }),
         userControllerProvider.overrideWith([this] { return std::make_shared<FixedUser>(setup_.user); }),

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/app_info/app_info.h"
+#include "core/app_info/build_settings.h"
 #include "core/app_info/distribution_channel.h"
 #include "run_task.h"
 
@@ -52,6 +53,15 @@ TEST(DistributionChannelTest, ReadFallsBackByEnvironment) {
   EXPECT_EQ(readDistributionChannel("nope", "dev"), DistributionChannel::dev);
   EXPECT_TRUE(allowsFeatureTestPage(DistributionChannel::desktopOther));
   EXPECT_FALSE(allowsFeatureTestPage(DistributionChannel::macAppStore));
+}
+
+// The suites are built as a shipped client is: prod, so no developer
+// overrides and no in-memory split tunnelling.
+TEST(BuildSettingsTest, AShippedBuildIsProd) {
+  EXPECT_EQ(BuildSettings::environment(), "prod");
+  EXPECT_EQ(environmentFromString(BuildSettings::environment()), Environment::prod);
+  EXPECT_EQ(readDistributionChannel(), DistributionChannel::desktopOther);
+  EXPECT_FALSE(BuildConfig::enableSplitTunnelingMock());
 }
 
 TEST(AppInfoTest, BuildsFromPackageAndDevice) {
