@@ -30,8 +30,13 @@ class Notifier {
   asio::awaitable<void> wait(Clock::time_point deadline) {
     asio::steady_timer timer(ex_, deadline);
     waiters_.push_back(&timer);
+    // A cancelled caller's wait throws: the timer must leave the list then too.
+    struct Leave {
+      std::vector<asio::steady_timer*>& waiters;
+      asio::steady_timer* timer;
+      ~Leave() { waiters.erase(std::find(waiters.begin(), waiters.end(), timer)); }
+    } leave{waiters_, &timer};
     co_await timer.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
-    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &timer));
   }
   void notify_all() {
     for (auto* t : waiters_) t->cancel();

@@ -413,10 +413,17 @@ asio::awaitable<Outcome<ResponseResult>> send_request_on(std::shared_ptr<Session
 asio::awaitable<void> close_on(std::shared_ptr<SessionCore> core) {
   while (core->close_busy) co_await core->close_changed.wait(forever());
   core->close_busy = true;
+  // Also when the caller gives up the wait: the next close then waits for
+  // the supervisor itself.
+  struct Release {
+    SessionCore& core;
+    ~Release() {
+      core.close_busy = false;
+      core.close_changed.notify_all();
+    }
+  } release{*core};
   core->shutdown_session();
   while (!core->supervisor_done) co_await core->supervisor_changed.wait(forever());
-  core->close_busy = false;
-  core->close_changed.notify_all();
 }
 
 template <std::size_t Kind, class T>

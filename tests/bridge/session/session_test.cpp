@@ -7,9 +7,11 @@
 #include <future>
 #include <thread>
 
+#include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_future.hpp>
 
@@ -275,6 +277,33 @@ TEST_F(SessionTest, ConcurrentClosesBothFinish) {
   auto b = asio::co_spawn(strand_, s->close_session(), asio::use_future);
   a.get();
   b.get();
+  EXPECT_FALSE(s->is_open());
+}
+
+// A close whose caller gives up while it waits for the session's tasks to
+// end must not hold the close for ever: a later close still completes.
+TEST_F(SessionTest, ACloseAbandonedWhileWaitingLeavesTheNextCloseFree) {
+  service_.start();
+  auto s = connect();
+  ASSERT_TRUE(s);
+  session_.reset();  // closed here; a stuck close must fail the test, not hang its end
+  const bool abandoned = run([](std::shared_ptr<LeafServiceSession> s) -> asio::awaitable<bool> {
+    auto ex = co_await asio::this_coro::executor;
+    asio::cancellation_signal stop;
+    auto ended = std::make_shared<std::optional<bool>>();
+    asio::co_spawn(
+        ex, s->close_session(),
+        asio::bind_cancellation_slot(stop.slot(), [ended](std::exception_ptr e) { *ended = e != nullptr; }));
+    // One turn of the strand: the close has begun and waits.
+    co_await asio::post(ex, asio::use_awaitable);
+    stop.emit(asio::cancellation_type::terminal);
+    while (!*ended) co_await asio::post(ex, asio::use_awaitable);
+    co_return **ended;
+  }(s));
+  EXPECT_TRUE(abandoned) << "the close ended before its caller gave up";
+  auto next = asio::co_spawn(strand_, s->close_session(), asio::use_future);
+  ASSERT_EQ(next.wait_for(5s), std::future_status::ready) << "the next close waits for ever";
+  next.get();
   EXPECT_FALSE(s->is_open());
 }
 
