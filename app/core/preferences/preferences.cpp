@@ -47,7 +47,7 @@ const Preferences::TextEntry::Provider Preferences::userCountryCode =
     TextEntry::create("user_country_code", "cn");
 const Preferences::BoolEntry::Provider Preferences::globalMode = BoolEntry::create("global_mode", false);
 const Preferences::TextEntry::Provider Preferences::publicIp = TextEntry::create("public_ip", "");
-const Preferences::IntEntry::Provider Preferences::activeNodeId = IntEntry::create("active_node_id", 0);
+const Preferences::IdEntry::Provider Preferences::activeNodeId = IdEntry::create("active_node_id", 0);
 const Preferences::TextEntry::Provider Preferences::appIconTheme =
     TextEntry::create("app_icon_theme", "standard");
 const Preferences::PlanEntry::Provider Preferences::selectedPlanId =

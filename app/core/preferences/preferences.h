@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/model/enums.h"
 #include "core/model/leaf_log_level.h"
 #include "core/preferences/preferences_notifier.h"
@@ -13,6 +15,8 @@ struct Preferences {
   using TextEntry = PreferencesNotifier<QString>;
   using BoolEntry = PreferencesNotifier<bool>;
   using IntEntry = PreferencesNotifier<int>;
+  // Server ids are 64-bit.
+  using IdEntry = PreferencesNotifier<std::int64_t>;
   using DoubleEntry = PreferencesNotifier<double>;
   using PlanEntry = PreferencesNotifier<MembershipTypeName, QString>;
   using LatLngEntry = PreferencesNotifier<LatLng, QString>;
@@ -21,7 +25,7 @@ struct Preferences {
   static const TextEntry::Provider userCountryCode;
   static const BoolEntry::Provider globalMode;
   static const TextEntry::Provider publicIp;
-  static const IntEntry::Provider activeNodeId;
+  static const IdEntry::Provider activeNodeId;
   static const TextEntry::Provider appIconTheme;
   static const PlanEntry::Provider selectedPlanId;
   static const BoolEntry::Provider isPawClicked;

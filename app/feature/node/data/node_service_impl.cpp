@@ -41,7 +41,7 @@ QCoro::Task<NodeModel> NodeServiceImpl::activeNode(Self self) {
   const NodeModel node = *picked;
   if (node.id != activeId) {
     auto entry = self->ref_.read(Preferences::activeNodeId.notifier());
-    co_await entry->update(static_cast<int>(node.id));
+    co_await entry->update(node.id);
   }
   co_return node;
 }

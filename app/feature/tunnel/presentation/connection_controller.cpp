@@ -564,7 +564,7 @@ QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Se
     startTask("connection_controller: ref", ref().read(hapticServiceProvider.notifier())->mediumImpact());
   auto sheet = ref().read(draggableSheetProvider.notifier());
   if (how.collapseSheet) sheet->collapse();
-  const int previousId = ref().read(Preferences::activeNodeId);
+  const std::int64_t previousId = ref().read(Preferences::activeNodeId);
   update({.activeNode = node, .isNodeSwitching = isSwitch});
 
   std::exception_ptr persistError;
@@ -604,7 +604,7 @@ QCoro::Task<> ConnectionController::selectNode(NodeModel node, int operation, Se
 QCoro::Task<> ConnectionController::persistActiveNodeId(std::int64_t id) {
   auto self = shared_from_this();
   auto entry = ref().read(Preferences::activeNodeId.notifier());
-  co_await entry->update(static_cast<int>(id));
+  co_await entry->update(id);
   if (ref().read(Preferences::activeNodeId) != id)
     throw std::logic_error("Failed to persist active node " + std::to_string(id));
 }
@@ -641,7 +641,7 @@ QCoro::Task<std::shared_ptr<const Failure>> ConnectionController::reloadNode(int
 }
 
 QCoro::Task<> ConnectionController::rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous,
-                                                          int previousId, bool requireConnected) {
+                                                          std::int64_t previousId, bool requireConnected) {
   auto self = shared_from_this();
   auto stillApplies = [&] {
     const auto s = settled();

@@ -74,8 +74,8 @@ class ConnectionController : public AsyncNotifier<ConnectionState>,
   QCoro::Task<> selectNode(NodeModel node, int operation, Selection how);
   QCoro::Task<> persistActiveNodeId(std::int64_t id);
   QCoro::Task<std::shared_ptr<const Failure>> reloadNode(int operation);
-  QCoro::Task<> rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous, int previousId,
-                                      bool requireConnected);
+  QCoro::Task<> rollbackNodeSelection(NodeModel chosen, int operation, NodeModel previous,
+                                      std::int64_t previousId, bool requireConnected);
   void scheduleGlobalModeSwitchingCompletion();
   void handleUserCountryCodeChange(const std::optional<QString>& previous, const QString& next);
   void schedulePendingCountryReload();

@@ -57,8 +57,10 @@ class NodeServiceTest : public NodeBackendTest {
          })});
   }
   std::shared_ptr<NodeService> service() { return container->read(nodeServiceProvider); }
-  int activeId() { return container->read(Preferences::activeNodeId); }
-  void setActiveId(int id) { runTask(container->read(Preferences::activeNodeId.notifier())->update(id)); }
+  std::int64_t activeId() { return container->read(Preferences::activeNodeId); }
+  void setActiveId(std::int64_t id) {
+    runTask(container->read(Preferences::activeNodeId.notifier())->update(id));
+  }
   void signInWithTokens() {
     runTask(storage->write("accessToken", "a"));
     runTask(storage->write("refreshToken", "r"));
@@ -73,17 +75,20 @@ TEST_F(NodeServiceTest, TheActiveNodeIsTheStoredOneOrTheFirstConnectable) {
   struct Case {
     const char* what;
     std::vector<NodeModel> nodes;
-    int storedId;
+    std::int64_t storedId;
     std::optional<std::int64_t> picked;
     std::shared_ptr<const Failure> failure;
   };
   const auto g = NodeStatusColor::green;
   const auto y = NodeStatusColor::yellow;
   const auto grey = NodeStatusColor::grey;
+  const std::int64_t far = (std::int64_t{1} << 32) + 7;  // server ids are 64-bit
   const Case cases[] = {
       {"stored and usable", {sampleNode(3, y), sampleNode(7, g)}, 7, 7, nullptr},
       {"stored but busy", {sampleNode(7, grey), sampleNode(3, y), sampleNode(4, g)}, 7, 3, nullptr},
       {"nothing stored", {sampleNode(-1, g), sampleNode(5, g)}, 0, 5, nullptr},
+      {"stored beyond the int range", {sampleNode(7, g), sampleNode(far, y)}, far, far, nullptr},
+      {"first beyond the int range", {sampleNode(far, g)}, 0, far, nullptr},
       {"restricted only",
        {sampleNode(-1, g), sampleNode(-2, g)},
        0,

@@ -1,6 +1,8 @@
 // Choosing another server location and flipping global mode.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 
 #include "controller_fixture.h"
 #include "core/preferences/preferences.h"
@@ -48,7 +50,7 @@ class NodeSelectionTest : public ::testing::Test {
   static QCoro::Task<> drop(QCoro::Task<T> t) {
     co_await std::move(t);
   }
-  int storedId() { return world.container->read(Preferences::activeNodeId); }
+  std::int64_t storedId() { return world.container->read(Preferences::activeNodeId); }
 
   // Operations the test left waiting end while the container lives.
   ~NodeSelectionTest() override { singbox->releaseWaiting(); }
@@ -152,17 +154,32 @@ TEST_F(NodeSelectionTest, AGlobalModeReloadThatTimesOutRestoresTheOldMode) {
   EXPECT_THAT(world.recorder->toastTexts(), ElementsAre("Global mode switch failed. Please try again."));
 }
 
-TEST_F(NodeSelectionTest, AnIdTheStoreCannotHoldRollsBackWithAToastAndSendsNothing) {
+TEST_F(NodeSelectionTest, AnIdTheStoreRefusesRollsBackWithAToastAndSendsNothing) {
   connected();
-  NodeModel far = osaka();
-  far.id = (std::int64_t{1} << 32) + 1;  // reads back as 1
-  run(world.controller()->handleMarkerLongPress(far));
+  // The store's file can no longer be replaced, so the write is refused.
+  const QString file = world.dir.filePath("preferences.json");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkdir(file));
+  run(world.controller()->handleMarkerLongPress(osaka()));
   EXPECT_TRUE(singbox->calls.isEmpty());
   EXPECT_EQ(storedId(), 12);
   EXPECT_EQ(world.state().activeNode.id, 12);
   EXPECT_FALSE(world.state().isNodeSwitching);
   EXPECT_TRUE(world.recorder->lines.contains("Failed to persist selected node"));
   EXPECT_EQ(world.recorder->toastTexts().size(), 1);
+}
+
+// Server ids are 64-bit: one past the int range is stored whole and switched to.
+TEST_F(NodeSelectionTest, AnIdBeyondTheIntRangeIsStoredWholeAndSwitchedTo) {
+  connected();
+  NodeModel far = osaka();
+  far.id = (std::int64_t{1} << 32) + 1;
+  run(world.controller()->handleMarkerLongPress(far));
+  fakeClock.advance(Milliseconds(50));
+  EXPECT_EQ(storedId(), far.id);
+  EXPECT_THAT(singbox->calls, ElementsAre("switchNode"));
+  EXPECT_EQ(world.state().activeNode.id, far.id);
+  EXPECT_TRUE(world.recorder->toasts.empty());
 }
 
 TEST_F(NodeSelectionTest, CountryChangesReloadOnceWithTheNewestCodeWhenTheSlotFrees) {
