@@ -5,9 +5,13 @@
 
 namespace zorva::db {
 
-const Provider<QString> databaseFilePathProvider("databaseFilePathProvider", [](Ref) {
-  const QString folder = AppDirectories::getDatabaseDirectory();
+QString databaseFileIn(const QString& folder) {
+  if (folder.isEmpty()) return {};
   return QDir(folder).filePath(QString::fromUtf8(AppDatabase::fileName));
+}
+
+const Provider<QString> databaseFilePathProvider("databaseFilePathProvider", [](Ref) {
+  return databaseFileIn(AppDirectories::getDatabaseDirectory());
 });
 
 const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider("appDatabaseProvider", [](Ref ref) {

@@ -13,6 +13,10 @@ namespace zorva::db {
 // database directory joined with AppDatabase::fileName.
 extern const Provider<QString> databaseFilePathProvider;
 
+// The file in that folder; empty when no folder is known, never a path
+// relative to the working directory.
+QString databaseFileIn(const QString& folder);
+
 // The one database of the process, kept alive for the container's life.
 extern const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider;
 

@@ -155,6 +155,9 @@ SQLite::Database& Database::connection() {
   if (c.db) return *c.db;
   std::string movedTo;
   try {
+    // SQLite would take an empty name for a private temporary file: the
+    // data would be gone at exit.
+    if (c.path.empty()) throw std::runtime_error("the database folder could not be determined");
     if (detail::isFile(c.path)) {
       // The user's data: folders 0700, the file 0600 before SQLite opens it,
       // since SQLite gives its journal files the database file's mode.

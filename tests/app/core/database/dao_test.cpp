@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/database/app_database_provider.h"
@@ -148,6 +149,29 @@ TEST(AppDatabaseProvider, OneDatabaseOverTheProvidedPath) {
   EXPECT_EQ(db->userVersion(), 4);
   EXPECT_TRUE(QFileInfo::exists(path));
   EXPECT_EQ(appDatabaseProvider.name(), "appDatabaseProvider");
+}
+
+// No folder known: the first statement and every later one fail with the
+// same error, and no file lands in the working directory.
+TEST(AppDatabaseProvider, WithoutAFolderEveryStatementFailsAndNothingIsWritten) {
+  EXPECT_EQ(databaseFileIn("/data/zorva"), "/data/zorva/qelt_client.sqlite");
+  EXPECT_EQ(databaseFileIn(""), "");
+  QTemporaryDir cwd;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+  ProviderContainer container(
+      {databaseFilePathProvider.overrideWith([](Ref) { return databaseFileIn(""); })});
+  auto db = container.read(appDatabaseProvider);
+  for (int statement = 0; statement < 2; ++statement) {
+    try {
+      db->userVersion();
+      ADD_FAILURE() << "opened without a folder";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "the database folder could not be determined");
+    }
+  }
+  EXPECT_TRUE(QDir(cwd.path()).isEmpty());
+  QDir::setCurrent(before);
 }
 
 }  // namespace
