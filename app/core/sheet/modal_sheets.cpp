@@ -80,7 +80,9 @@ void showPolicyBottomSheet(QWidget* context, ProviderContainer&, std::function<v
 void showTicketDetailBottomSheet(QWidget* context, const SheetContentBuilder& detail) {
   SheetRoute* route = nullptr;
   route = openPresetSheet(SheetPreset::ticketDetail, context, [&](QWidget* c) {
-    // The frame: 0.7 of the height the sheet may take.
+    // The frame: 0.7 of the height the sheet may take. Only a scroll tied to
+    // the frame would drag it (within 0.1..0.9); the detail view scrolls on
+    // its own, so the frame keeps its height.
     auto* frame = new QWidget();
     frame->setObjectName("ticket_detail_frame");
     auto* layout = new QVBoxLayout(frame);

@@ -21,6 +21,7 @@
 #include "core/haptic/haptic_service.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/sheet/modal_sheets.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
 #include "feature/device/presentation/device_controller.h"
@@ -562,6 +563,8 @@ QCoro::Task<> showDeviceNameFormBottomSheet(QWidget* context, ProviderContainer&
   so.isScrollControlled = true;
   so.enableDrag = false;
   so.barrierColor = QColor::fromRgba(kSheetBarrier);
+  // Full height, yet clear of the window's top edge.
+  so.maxHeight = getDesktopModalMaxHeightConstraints(context).maxHeight;
   co_await showSheetRoute(
       context,
       [&container, device, initialName](ui::ZorvaDialogRoute*) {
