@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,10 @@ struct SingboxStats {
   qint64 downlinkTotal = 0;
 
   bool operator==(const SingboxStats&) const = default;
+  friend size_t qHash(const SingboxStats& s, size_t seed = 0) {
+    return qHashMulti(seed, s.connectionsIn, s.connectionsOut, s.uplink, s.downlink, s.uplinkTotal,
+                      s.downlinkTotal);
+  }
   nlohmann::ordered_json toJson() const {
     return {{"connectionsIn", connectionsIn},
             {"connectionsOut", connectionsOut},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -61,6 +62,15 @@ class PageDto {
            size == o.size && totalElements == o.totalElements && totalPages == o.totalPages &&
            unreadCount == o.unreadCount && empty == o.empty && first == o.first && last == o.last &&
            number == o.number && numberOfElements == o.numberOfElements;
+  }
+
+  // Over every field the equality compares: the items in order, then the rest.
+  friend size_t qHash(const PageDto& p, size_t seed = 0) {
+    auto opt = [](const auto& v) -> size_t { return v ? qHashMulti(1, *v) : 0; };
+    seed = qHashRange(p.content_.begin(), p.content_.end(), seed);
+    return qHashMulti(seed, p.hasNext, p.hasPrevious, p.page, p.size, p.totalElements, p.totalPages,
+                      opt(p.unreadCount), opt(p.empty), opt(p.first), opt(p.last), opt(p.number),
+                      opt(p.numberOfElements));
   }
 
   // "PageDto<Item>(content: [...], hasNext: ..., ...)"; items print with toString().

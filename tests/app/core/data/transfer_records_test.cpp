@@ -20,6 +20,7 @@ struct Item {
   QString id;
   bool operator==(const Item&) const = default;
   QString toString() const { return "Item(id: " + id + ")"; }
+  friend size_t qHash(const Item& i, size_t seed = 0) { return qHash(i.id, seed); }
   static Item fromJson(const nlohmann::json& j) {
     return {QString::fromStdString(j.at("id").get<std::string>())};
   }
@@ -76,6 +77,45 @@ TEST(PageDtoTest, ReadsAndRejects) {
   }
   EXPECT_TRUE(
       p.toString("Item").startsWith("PageDto<Item>(content: [Item(id: a), Item(id: b)], hasNext: true"));
+}
+
+// Equal records hash alike; a change of any one field (or of the items'
+// order) gives another hash, so the records can key a hashed set.
+TEST(TransferRecordsTest, HashesFollowEveryField) {
+  const auto reader = PageDto<Item>::objectReader(Item::fromJson);
+  const auto ab = nlohmann::json::array({{{"id", "a"}}, {{"id", "b"}}});
+  const auto base = PageDto<Item>::fromJson(page(ab), reader);
+  EXPECT_EQ(qHash(base), qHash(PageDto<Item>::fromJson(page(ab), reader)));
+  const auto ba = nlohmann::json::array({{{"id", "b"}}, {{"id", "a"}}});
+  std::vector<std::pair<const char*, PageDto<Item>>> pages{
+      {"items' order", PageDto<Item>::fromJson(page(ba), reader)}};
+  const std::pair<const char*, nlohmann::json> changes[] = {
+      {"hasNext", false},    {"hasPrevious", true}, {"page", 3},        {"size", 26},
+      {"totalElements", 31}, {"totalPages", 3},     {"unreadCount", 0}, {"empty", false},
+      {"first", false},      {"last", false},       {"number", 0},      {"numberOfElements", 0}};
+  for (const auto& [key, value] : changes) {
+    auto j = page(ab);
+    j[key] = value;
+    pages.push_back({key, PageDto<Item>::fromJson(j, reader)});
+  }
+  for (const auto& [what, other] : pages) {
+    ASSERT_FALSE(other == base) << what;
+    EXPECT_NE(qHash(other), qHash(base)) << what;
+  }
+
+  EXPECT_EQ(qHash(PaginationRequest::nextPage(2)), qHash(PaginationRequest{2, 25}));
+  for (const PaginationRequest& r : {PaginationRequest{3, 25}, PaginationRequest{2, 50}})
+    EXPECT_NE(qHash(r), qHash(PaginationRequest::nextPage(2))) << r.toString().toStdString();
+
+  const SingboxStats stats{1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(qHash(stats), qHash(SingboxStats{1, 2, 3, 4, 5, 6}));
+  for (qint64 SingboxStats::*field :
+       {&SingboxStats::connectionsIn, &SingboxStats::connectionsOut, &SingboxStats::uplink,
+        &SingboxStats::downlink, &SingboxStats::uplinkTotal, &SingboxStats::downlinkTotal}) {
+    SingboxStats other = stats;
+    other.*field += 10;
+    EXPECT_NE(qHash(other), qHash(stats)) << other.toString().toStdString();
+  }
 }
 
 TEST(TransferRecordsTest, JsonForms) {
