@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "core/localization/translations_provider.h"
 #include "core/preferences/preferences.h"
 #include "feature/tunnel/data/leaf_runtime_platform.h"
+#include "feature/tunnel/presentation/home_state_holders.h"
 #include "feature/tunnel/presentation/map_controller.h"
 #include "platform/os/window_manager.h"
 #include "platform/time/fake_clock.h"
@@ -182,6 +184,87 @@ TEST_F(ConnectionControllerTest, ARebuildLeavesOneAlertSubscription) {
   test::settle();
   EXPECT_THAT(world.recorder->toastTexts(),
               ::testing::ElementsAre("Failed to start connection. Please try again."));
+}
+
+// Without a state (its build failed) the header's stop goes to the tunnel
+// blindly: the sheet collapses meanwhile and comes back, the outcome shows as
+// a toast, and a stop that outlived the session changes nothing.
+TEST_F(ConnectionControllerTest, AStopWithoutAStateReportsItsOutcomeAndRestoresTheSheet) {
+  world.nodes->active = Error<NodeModel>(InfraFailure::unexpected("no nodes").clone());
+  // The home view keeps the sheet's state while it shows.
+  Subscription sheet = world.container->listen(draggableSheetProvider, [](auto, auto) {});
+  test::settle();
+  ASSERT_TRUE(world.container->read(connectionControllerProvider).hasError());
+  const auto t = world.container->read(translationsProvider);
+  const auto refused = InfraFailure::unexpected("refused");
+  enum class End { answer, timeOut, signOut };
+  struct Case {
+    const char* name;
+    End end;
+    Result<Unit> answer;
+    QStringList toasts;
+    QString line;  // a warning that starts so; empty: none
+    bool sheetBack;
+  };
+  const QString unavailable = "stop failed while connection state is unavailable";
+  for (const Case& c : {
+           Case{"stopped", End::answer, Success(Unit{}), {}, {}, true},
+           Case{"refused",
+                End::answer,
+                Error<Unit>(refused.clone()),
+                {refused.present(*t)},
+                unavailable + ": ",
+                true},
+           Case{"no answer in 8 s",
+                End::timeOut,
+                Success(Unit{}),
+                {"Connection failed. Please try again."},
+                unavailable,
+                true},
+           Case{"signed out meanwhile", End::signOut, Error<Unit>(refused.clone()), {}, {}, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    world.recorder->toasts.clear();
+    world.recorder->lines.clear();
+    singbox->calls.clear();
+    auto task = world.controller()->disconnectActiveCore();
+    test::settle();
+    EXPECT_THAT(singbox->calls, ::testing::ElementsAre("stop"));
+    EXPECT_TRUE(world.container->read(draggableSheetProvider).shouldCollapse);
+    switch (c.end) {
+      case End::answer:
+        singbox->answer(c.answer);
+        break;
+      case End::timeOut:
+        fakeClock.advance(Milliseconds(7999));
+        test::settle();
+        EXPECT_TRUE(world.recorder->toasts.empty());
+        fakeClock.advance(Milliseconds(1));
+        break;
+      case End::signOut:
+        world.container->read(authNotifierProvider.notifier())->setUnauthenticated(std::nullopt);
+        test::settle();
+        singbox->answer(c.answer);
+        break;
+    }
+    test::settle();
+    EXPECT_TRUE(task.isReady());
+    EXPECT_EQ(world.recorder->toastTexts(), c.toasts);
+    const bool logged = std::any_of(world.recorder->lines.begin(), world.recorder->lines.end(),
+                                    [&](const QString& l) { return l.startsWith(unavailable); });
+    EXPECT_EQ(logged, !c.line.isEmpty());
+    if (!c.line.isEmpty()) {
+      EXPECT_TRUE(std::any_of(world.recorder->lines.begin(), world.recorder->lines.end(),
+                              [&](const QString& l) { return l.startsWith(c.line); }));
+    }
+    EXPECT_EQ(world.container->read(draggableSheetProvider).shouldCollapse, !c.sheetBack);
+    // The stop that timed out answers late: nothing more happens.
+    if (c.end == End::timeOut) {
+      singbox->answer(Success(Unit{}));
+      test::settle();
+      EXPECT_EQ(world.recorder->toastTexts(), c.toasts);
+    }
+  }
 }
 
 class SignedOutControllerTest : public ConnectionControllerTest {
