@@ -197,12 +197,33 @@ void Router::ensureView() {
 }
 
 QWidget* Router::view() {
+  const bool viewLost = d_->started && !d_->view;
   ensureView();
   if (!d_->started) {
     d_->started = true;
     go(config_.initialLocation);
+  } else if (viewLost) {
+    rebuildAtCurrentLocation();
   }
   return d_->view;
+}
+
+void Router::rebuildAtCurrentLocation() {
+  // The last view went with the window that held it, and every page, the
+  // shell and its branch stacks with it: build the location again.
+  const QString location = currentLocation();
+  for (auto& e : d_->root)
+    if (e.result) e.result->complete(QVariant());
+  d_->root.clear();
+  if (d_->shell)
+    for (auto& b : d_->shell->branches())
+      for (auto& e : b.pages)
+        if (e.result) e.result->complete(QVariant());
+  d_->shell.reset();
+  d_->shellHost = nullptr;
+  d_->widthClass = -1;
+  log("view built again on " + location);
+  go(location.isEmpty() ? config_.initialLocation : location);
 }
 
 QWidget* Router::existingView() const { return d_->view; }

@@ -70,7 +70,7 @@ class Router : public QObject {
   const RouterConfig& config() const { return config_; }
   // The root navigator's view; the caller places it (it is deleted with the
   // router unless it has been given a parent). Shows the initial location on
-  // first call.
+  // first call; once the view was deleted, a new one shows the current location.
   QWidget* view();
   // The view when it exists, without starting the router.
   QWidget* existingView() const;
@@ -127,6 +127,8 @@ class Router : public QObject {
   void fillBranch(const RouterState& state, std::any extra, bool pushing, bool replacing,
                   std::shared_ptr<Completer<QVariant>> result);
   void ensureView();
+  // A new view after the last one was deleted shows the router's location.
+  void rebuildAtCurrentLocation();
   void ensureShellBuilt();
   // The root stack becomes the shell alone, on the page's own branch (or the
   // first), ready for the page to go on top; empty when no branch may show.

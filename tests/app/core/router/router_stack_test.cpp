@@ -104,6 +104,40 @@ TEST(RouterStacks, AKeptBranchPageOfTheOtherWidthLeavesTheBranch) {
   EXPECT_EQ(f.router().currentLocation(), "/Profile");
 }
 
+// The window holding the router's view was closed and a new one built over
+// the same router: the new view shows the page the router is at, with the
+// shell below it, at either width.
+TEST(RouterStacks, AViewBuiltAgainShowsThePageTheRouterIsAt) {
+  struct Case {
+    int width;
+    QString location;
+    QStringList root;
+    QString afterBack;  // empty: nothing to pop
+  };
+  const Case cases[] = {
+      {1280, "/DeviceManagement", {"$shell"}, ""},
+      {1280, "/Profile/about", {"$shell"}, "/Profile"},
+      {1280, "/NotificationCenter", {"$shell", "NotificationCenter"}, "/Home"},
+      {800, "/About", {"$shell", "About"}, "/Profile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location.toStdString() + " at " + std::to_string(c.width));
+    ShellFixture f(stackSetup());
+    showRouterAt(f, c.width);
+    ASSERT_EQ(f.goTo(c.location), c.location);
+    const QString page = "page:" + f.router().currentState().name();
+    delete f.router().view();
+    showRouterAt(f, c.width);
+    EXPECT_EQ(f.router().currentLocation(), c.location);
+    EXPECT_EQ(f.router().rootPageNames(), c.root);
+    QWidget* shown = f.router().view()->findChild<QWidget*>(page);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(f.router().pop(), !c.afterBack.isEmpty());
+    if (!c.afterBack.isEmpty()) EXPECT_EQ(f.router().currentLocation(), c.afterBack);
+  }
+}
+
 TEST(RouterWidth, CrossingTheDesktopWidthResolvesTheCurrentLocationBothWays) {
   struct Case {
     int from;

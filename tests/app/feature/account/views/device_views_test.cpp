@@ -198,18 +198,19 @@ class DeviceViewsTest : public AccountViewsTest {
 
 // The window's size class picks the form, not the page's own width: beside
 // the rail, a window from 960 to about 1063 wide leaves the page narrower.
-// Finds no form after a re-mount at some widths; to be mended before it runs again.
-TEST_F(DeviceViewsTest, DISABLED_TheWindowsSizeClassPicksTheDesktopForm) {
+// Each width is a new window over the same router, already at the page.
+TEST_F(DeviceViewsTest, TheWindowsSizeClassPicksTheDesktopForm) {
   signInWith(proUser(), threeDevices());
   struct Case {
     int width;
     bool desktop;
   };
-  for (const Case c : {Case{1024, true}, Case{1280, true}, Case{420, false}}) {
+  for (const Case c : {Case{1024, true}, Case{1063, true}, Case{959, false}, Case{960, true},
+                       Case{1280, true}, Case{420, false}}) {
     SCOPED_TRACE(c.width);
     mount(QSize(c.width, 800));
     router().go("/DeviceManagement");
-    ASSERT_TRUE(waitFor([&] { return desktopView() || compactPage(); }));
+    ASSERT_TRUE(waitFor([&] { return desktopView() || compactPage(); })) << shownNames();
     settle();
     EXPECT_EQ(desktopView() != nullptr, c.desktop);
     EXPECT_EQ(compactPage() != nullptr, !c.desktop);
