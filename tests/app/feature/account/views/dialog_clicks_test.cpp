@@ -11,17 +11,31 @@
 #include "account_views_test.h"
 #include "component/button/qelt_icon_button.h"
 #include "component/button/qelt_icon_text_button.h"
+#include "component/sheet/auto_renew_policy_bottom_sheet.h"
+#include "component/sheet/policy_bottom_sheet.h"
 #include "components/button/zorva_button.h"
 #include "components/button/zorva_icon_button.h"
 #include "components/button/zorva_text_button.h"
 #include "core/dialog/qelt_dialog.h"
 #include "core/directories/app_directories.h"
+#include "core/share/desktop_share_sheet.h"
+#include "core/sheet/modal_sheets.h"
+#include "feature/app_icon/presentation/app_icon_bottom_sheet.h"
+#include "feature/app_update/presentation/view/update_test_tools.h"
 #include "feature/device/presentation/desktop_device_dialogs.h"
 #include "feature/device/presentation/device_management_page.h"
+#include "feature/lucky_wheel/presentation/ui/invite/invite_modal.h"
+#include "feature/lucky_wheel/presentation/ui/page/activity_rule_button.h"
+#include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
+#include "feature/offline_map/presentation/ui/map_theme_bottom_sheet.h"
+#include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
+#include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
+#include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
 #include "feature/user/presentation/desktop_account_deletion_dialog.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
 #include "feature/user/presentation/desktop_logout_dialog.h"
 #include "feature/user/presentation/desktop_review_dialog.h"
+#include "gen/translations.h"
 #include "platform/state/async_providers.h"
 
 namespace zorva::test {
@@ -144,6 +158,33 @@ class DialogClicksTest : public AccountViewsTest {
     return closers;
   }
 
+  // Opens each in turn and clicks inside it; every one that closed fails.
+  void clickThrough(const std::vector<Opener>& openers) {
+    QSize mounted;
+    std::vector<std::string> failures;
+    for (const Opener& o : openers) {
+      SCOPED_TRACE(o.name.toStdString());
+      if (mounted != o.window) {
+        mount(o.window);
+        mounted = o.window;
+      }
+      o.open();
+      if (!waitFor([&] { return topRoute() != nullptr && topRoute()->content() != nullptr; }, 3000)) {
+        failures.push_back(o.name.toStdString() + ": did not open");
+        continue;
+      }
+      settle(120);
+      for (const QString& c : clickInside(o))
+        failures.push_back(o.name.toStdString() + ": closed by " + c.toStdString());
+      // Back where the table started.
+      while (location() != "/Home" && router().canPop()) {
+        router().pop();
+        settle();
+      }
+    }
+    for (const auto& f : failures) ADD_FAILURE() << f;
+  }
+
   std::vector<std::shared_ptr<void>> pending;
 };
 
@@ -192,29 +233,68 @@ TEST_F(DialogClicksTest, EveryDialogAndSheetStaysOpenUnderClicksInsideIt) {
       {"message dialog", wide, [&] { keep(showQeltDialog(app.get(), *container, "Message", "Title")); }},
       {"confirm-leave dialog", wide, [&] { keep(showConfirmLeaveDialog(app.get(), *container)); }},
   };
-  QSize mounted;
-  std::vector<std::string> failures;
-  for (const Opener& o : openers) {
-    SCOPED_TRACE(o.name.toStdString());
-    if (mounted != o.window) {
-      mount(o.window);
-      mounted = o.window;
-    }
-    o.open();
-    if (!waitFor([&] { return topRoute() != nullptr && topRoute()->content() != nullptr; }, 3000)) {
-      failures.push_back(o.name.toStdString() + ": did not open");
-      continue;
-    }
-    settle(120);
-    for (const QString& c : clickInside(o))
-      failures.push_back(o.name.toStdString() + ": closed by " + c.toStdString());
-    // Back where the table started.
-    while (location() != "/Home" && router().canPop()) {
-      router().pop();
-      settle();
-    }
-  }
-  for (const auto& f : failures) ADD_FAILURE() << f;
+  clickThrough(openers);
+}
+
+// The same for the dialogs and sheets of the other features and the shared
+// sheet launchers.
+TEST_F(DialogClicksTest, TheOtherFeaturesDialogsAndSheetsStayOpenUnderClicksInsideThem) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  const QSize wide(1280, 800), narrow(420, 860);
+  const auto t = buildTranslations(AppLocale::en);
+  DesktopShareSheet share(*container);
+  const std::vector<Opener> openers = {
+      {"split rule editor dialog", wide, [&] { keep(showSplitRuleEditorDialog(app.get(), *container)); }},
+      {"split rules delete dialog", wide,
+       [&] { keep(showSplitRulesDeleteDialog(app.get(), *container, {"mock-1"})); }},
+      {"split rules import dialog", wide, [&] { keep(showSplitRulesImportDialog(app.get(), *container)); }},
+      {"split rules share dialog", wide,
+       [&] { keep(showSplitRulesShareDialog(app.get(), *container, {"mock-1"})); }},
+      {"split routing check dialog", wide, [&] { keep(showSplitRoutingCheckDialog(app.get(), *container)); }},
+      {"diagnostic upload-in-progress sheet", narrow,
+       [&] {
+         keep(showDiagnosticUploadInProgressBottomSheet(app.get(), DiagnosticUploadInProgressCopy::from(*t)));
+       }},
+      {"ticket diagnostic action sheet",
+       narrow,
+       [&] { keep(showTicketDiagnosticActionBottomSheet(app.get(), TicketDiagnosticActionCopy::from(*t))); },
+       {"ticket_action_details", "ticket_action_upload"}},
+      {"diagnostic metadata sheet", narrow,
+       [&] {
+         keep(showDiagnosticMetadataBottomSheet(app.get(), DiagnosticMetadataCopy::from(*t),
+                                                {"1.2.3", "Windows 11", "2026-01-01 10:00"}));
+       }},
+      {"update-channel test sheet", narrow, [&] { keep(showUpdateChannelTestSheet(app.get(), 100)); }},
+      {"share sheet", wide, [&] { keep(share.shareText(app.get(), "https://example.com/invite/ABC123")); }},
+      {"app-icon sheet", narrow,
+       [&] { showAppIconUpgradeSheet(app.get(), *container, LineType::premium, false); }},
+      {"policy sheet", narrow, [&] { showPolicyBottomSheet(app.get(), *container, [] {}); }},
+      {"auto-renew policy sheet", narrow, [&] { showAutoRenewPolicyBottomSheet(app.get(), *container); }},
+      {"lottery chance sheet", narrow, [&] { openGetLotteryChanceSheet(app.get(), *container); }},
+      {"invite modal", narrow, [&] { openInviteModal(app.get(), *container); }},
+      {"activity rule modal", narrow,
+       [&] {
+         ProviderContainer* c = container.get();
+         showActivityRuleModal(app.get(), [c](QWidget* route) { return makeActivityRuleModal(*c, route); });
+       }},
+      {"map theme sheet", narrow, [&] { openMapThemeBottomSheet(app.get(), *container, 0); }},
+      {"ticket detail sheet", narrow,
+       [&] {
+         TicketDetailParams p;
+         p.category = "Connection issues";
+         p.description = "It drops every hour.";
+         openTicketDetailSheet(*container, app.get(), p);
+       }},
+      {"category sheet",
+       narrow,
+       [&] {
+         showTypeSelectionBottomSheet(
+             app.get(), [](const QString&) {}, [] {}, {"Connection issues", "Usage feedback"},
+             "Usage feedback", "Category");
+       },
+       {"type_selection_bottom_sheet.option"}},
+  };
+  clickThrough(openers);
 }
 
 // The avatar dialog's zoom slider takes a drag without closing the dialog:
