@@ -1,6 +1,7 @@
 #include "feature/sign_up/presentation/view/email_validate_form.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "component/button/countdown_button.h"
 #include "component/text/app_text.h"
@@ -32,7 +33,7 @@ EmailValidateForm::EmailValidateForm(ProviderContainer& container, EmailValidate
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   column_ = new QWidget(this);
-  outer->addWidget(column_, 1, Qt::AlignTop | Qt::AlignHCenter);
+  outer->addWidget(column_, 1, Qt::AlignTop);
   auto* l = new QVBoxLayout(column_);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
@@ -71,7 +72,21 @@ void EmailValidateForm::build() {
   const auto size = QeltWindowSizeClass::fromContext(this);
   const int maxWidth = size.useLargeScreenScale() ? kLargeScreenMaxWidth : QWIDGETSIZE_MAX;
   column_->setMaximumWidth(maxWidth);
+  maxColumnWidth_ = maxWidth;
+  centreColumn();
   pin_->input()->field()->setAccessibleName(texts.inputCodeToValidate());
+}
+
+void EmailValidateForm::resizeEvent(QResizeEvent* e) {
+  ConsumerWidget::resizeEvent(e);
+  centreColumn();
+}
+
+void EmailValidateForm::centreColumn() {
+  // The column takes the whole width up to its cap, centred beyond it: sized
+  // to its widest child (the digit boxes) it would start off the page's inset.
+  const int side = std::max(0, (width() - maxColumnWidth_) / 2);
+  if (layout()->contentsMargins().left() != side) layout()->setContentsMargins(side, 0, side, 0);
 }
 
 }  // namespace zorva

@@ -3,6 +3,7 @@
 // six digit boxes and "Resend" after its countdown. By default it resends
 // through the sign-up controller and confirms with a toast.
 #include <qcoro/qcorotask.h>
+#include <QWidget>
 #include <functional>
 
 #include "platform/state/consumer_widget.h"
@@ -36,14 +37,17 @@ class EmailValidateForm : public ConsumerWidget {
 
  protected:
   void build() override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void centreColumn();
   EmailValidateFormParams p_;
   AppText* title_ = nullptr;
   QLabel* description_ = nullptr;
   ui::ZorvaPinCode* pin_ = nullptr;
   CountdownButton* countdown_ = nullptr;
   QWidget* column_ = nullptr;
+  int maxColumnWidth_ = QWIDGETSIZE_MAX;
 };
 
 // The sign-up controller's resend, as the countdown asks for it.

@@ -23,6 +23,7 @@
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/responsive/window_size_class.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "core/toast/toasts.h"
@@ -220,7 +221,7 @@ QWidget* ChatDetailPage::input() const {
 
 void ChatDetailPage::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
-  const bool wide = width() >= kDesktopWidth;
+  const bool wide = QeltWindowSizeClass::fromContext(this).isDesktopWidth();
   if (wide != desktop_) {
     desktop_ = wide;
     requestBuild();
@@ -254,7 +255,7 @@ void ChatDetailPage::build() {
   const auto t = watch(translationsProvider);
   const auto value = watch(ticketChatDetailControllerProvider(ticketId_));
   const auto upload = watch(ticketDiagnosticUploadControllerProvider(diagnosticScope()));
-  if (width() > 0 && isVisible()) desktop_ = width() >= kDesktopWidth;
+  if (width() > 0 && isVisible()) desktop_ = QeltWindowSizeClass::fromContext(this).isDesktopWidth();
   QPalette pal = palette();
   pal.setColor(QPalette::Window,
                desktop_ ? ui::ZorvaSemanticThemeData::of(this).surface : colorsOf(this).white);

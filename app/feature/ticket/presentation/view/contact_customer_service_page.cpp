@@ -20,6 +20,7 @@
 #include "core/error/failure.h"
 #include "core/localization/date_time_formatter.h"
 #include "core/localization/translations_provider.h"
+#include "core/responsive/window_size_class.h"
 #include "core/theme/styled_label.h"
 #include "core/theme/theme_accessor.h"
 #include "feature/ticket/presentation/controller/ticket_controller.h"
@@ -196,7 +197,7 @@ ContactCustomerServicePage::ContactCustomerServicePage(ProviderContainer& contai
 
 void ContactCustomerServicePage::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
-  const bool wide = width() >= kDesktopWidth;
+  const bool wide = QeltWindowSizeClass::fromContext(this).isDesktopWidth();
   if (wide != desktop_) {
     desktop_ = wide;
     requestBuild();
@@ -204,7 +205,7 @@ void ContactCustomerServicePage::resizeEvent(QResizeEvent* e) {
 }
 
 void ContactCustomerServicePage::build() {
-  if (width() > 0 && isVisible()) desktop_ = width() >= kDesktopWidth;
+  if (width() > 0 && isVisible()) desktop_ = QeltWindowSizeClass::fromContext(this).isDesktopWidth();
   QPalette p = palette();
   p.setColor(QPalette::Window, colorsOf(this).white);
   setPalette(p);
@@ -364,7 +365,8 @@ QWidget* ContactCustomerServicePage::buildDesktop() {
   auto* page = new QWidget();
   page->setObjectName("contact_customer_service_desktop");
   auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(40, 24, 40, 0);
+  // The chat of a ticket, its neighbour, has these margins: both start at one x.
+  column->setContentsMargins(8, 24, 24, 0);
   column->setSpacing(16);
 
   ui::ZorvaBreadcrumbParams bp;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -142,9 +143,13 @@ CreateTicketPage::CreateTicketPage(ProviderContainer& container, CreateTicketRou
   auto* form = new QWidget();
   form->setObjectName("create_ticket_form");
   auto* column = new QVBoxLayout(form);
-  // The dialog's own padding already lines the form up with its title.
+  // The dialog's own padding already lines the form up with its title. A
+  // scroll bar drawn over the content gets a strip of its own at the right.
   const int side = desktopDialog_ ? 0 : 16;
-  column->setContentsMargins(side, 8, side, 0);
+  const bool overlayBar = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this);
+  const int barRoom =
+      desktopDialog_ && overlayBar ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+  column->setContentsMargins(side, 8, side + barRoom, 0);
   column->setSpacing(8);
   if (!desktopDialog_) column->addWidget(formLabel(texts.type(), true, this));
   QStringList items;

@@ -329,6 +329,37 @@ TEST(SignUpPageTest, WideningShowsTheWholeEmailField) {
       << "field " << field->geometry().bottom() << " box " << box->mapTo(column, QPoint()).y();
 }
 
+// The code step's title starts where the e-mail step's does; on a large
+// screen its column stops at 420 and is centred.
+TEST(SignUpPageTest, TheCodeStepStartsAtTheEmailStepsInset) {
+  for (const QSize size : {QSize(420, 860), QSize(375, 812), QSize(700, 900)}) {
+    SCOPED_TRACE(size.width());
+    Mounted m(size);
+    m.fixture.width = size.width();
+    m.go("/SignUp");
+    SignUp* p = m.page();
+    ASSERT_NE(p, nullptr);
+    QWidget* emailTitle = findView<QWidget>(m.app.get(), "sign_up.title");
+    ASSERT_NE(emailTitle, nullptr);
+    const int inset = emailTitle->mapTo(m.app.get(), QPoint()).x();
+    QLineEdit* field = p->narrowEmailField()->input()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, "one@example.com");
+    pressKey(field, Qt::Key_Return);
+    m.settle();
+    ASSERT_TRUE(m.policy->agree);
+    m.policy->agree();
+    m.settle(60);
+    ASSERT_NE(p->codeForm(), nullptr);
+    QWidget* codeTitle = findView<QWidget>(p->codeForm(), "email_validate_form.title");
+    ASSERT_NE(codeTitle, nullptr);
+    const int room = size.width() - 2 * inset;
+    const int column = std::min(room, EmailValidateForm::kLargeScreenMaxWidth);
+    EXPECT_EQ(codeTitle->mapTo(m.app.get(), QPoint()).x(), inset + (room - column) / 2);
+    EXPECT_EQ(codeTitle->parentWidget()->width(), column);
+  }
+}
+
 TEST(SignUpPageTest, MaskingKeepsTheDomainWhole) {
   struct Case {
     const char* email;
