@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include <qcoro/qcorofuture.h>
 
@@ -166,6 +167,9 @@ struct Router::Impl {
   // The width class of the last resolution, and whether a check is queued.
   int widthClass = -1;
   bool widthCheckQueued = false;
+  // Where a view built again goes once it stands in its window; dropped when
+  // something navigates first.
+  std::optional<QString> rebuildLocation;
 };
 
 Router::Router(RouterConfig config, QObject* parent)
@@ -223,7 +227,18 @@ void Router::rebuildAtCurrentLocation() {
   d_->shellHost = nullptr;
   d_->widthClass = -1;
   log("view built again on " + location);
-  go(location.isEmpty() ? config_.initialLocation : location);
+  // The caller places the view in its window after this returns; resolved
+  // before that, a desktop location would take the redirect of a 0-wide window.
+  d_->rebuildLocation = location.isEmpty() ? config_.initialLocation : location;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!d_->rebuildLocation) return;
+        const QString at = *d_->rebuildLocation;
+        d_->rebuildLocation.reset();
+        go(at);
+      },
+      Qt::QueuedConnection);
 }
 
 QWidget* Router::existingView() const { return d_->view; }
@@ -316,6 +331,7 @@ QCoro::Task<QVariant> Router::replace(QString location, std::any extra) {
 
 void Router::apply(const RouteResolution& r, std::any extra, bool pushing, bool replacing,
                    std::shared_ptr<Completer<QVariant>> result) {
+  d_->rebuildLocation.reset();
   d_->widthClass = widthClass();
   if (r.failed()) {
     log("showing the error page: " + *r.error);
