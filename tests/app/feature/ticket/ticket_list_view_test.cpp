@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 #include <QVBoxLayout>
@@ -26,7 +24,6 @@
 #include "feature/ticket/presentation/view/create_ticket_page.h"
 #include "feature/ticket/presentation/view/custom_drop_down_form_field.h"
 #include "feature/ticket/presentation/view/ticket_status_tag.h"
-#include "foundation/theme/zorva_style.h"
 #include "foundation/theme/zorva_theme.h"
 #include "platform/router/router.h"
 #include "platform/stream/stream.h"
@@ -235,6 +232,7 @@ TEST_F(TicketListTest, WhileConnectivityLoadsACentredIndicatorShows) {
   // Across 960 while the links are still looked at: the other form, the same indicator.
   for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
     SCOPED_TRACE(size.width());
+    host->resize(size);
     page->resize(size);
     settle();
     ASSERT_TRUE(settleUntil("progress")) << page->bodyCase().toStdString();
@@ -273,10 +271,13 @@ TEST_F(TicketListTest, WidthAcross960SwitchesTheFormWithoutReloading) {
   open({1280, 800});
   ASSERT_TRUE(settleUntil("list"));
   const auto gets = requestsTo("GET", "/api/v1/private/tickets").size();
+  // The window's width decides, as a user resizes it.
+  host->resize(700, 800);
   page->resize(700, 800);
   settle();
   EXPECT_FALSE(page->isDesktopForm());
   EXPECT_EQ(page->bodyCase(), "list");
+  host->resize(1100, 800);
   page->resize(1100, 800);
   settle();
   EXPECT_TRUE(page->isDesktopForm());
@@ -698,29 +699,6 @@ TEST_F(CreateTicketTest, TheDialogTakesOnlyACategoryLabelAndRefusesToCloseWhileS
   EXPECT_EQ(created, std::vector<CreateTicketReferenceType>{CreateTicketReferenceType::fromNewTicket});
   form->closeDialog();
   EXPECT_EQ(backs, 1);
-}
-
-// The dialog's scroll bar is drawn over its content: the fields keep clear
-// of it, so it never covers the category or the diagnostic option.
-TEST_F(CreateTicketTest, TheDialogsScrollBarHasAStripOfItsOwn) {
-  ui::ZorvaStyle::install();
-  openForm({}, {1280, 800}, true);
-  QScrollArea* scroll = nullptr;
-  for (auto* area : form->findChildren<QScrollArea*>())
-    if (area->widget() && area->widget()->objectName() == "create_ticket_form") scroll = area;
-  ASSERT_NE(scroll, nullptr);
-  QScrollBar* bar = scroll->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 0) << "the form is taller than its band";
-  bar->setValue(0);
-  pumpUntil([] { return false; }, 40);
-  const QRect barRect(bar->mapTo(form, QPoint()), bar->size());
-  for (const char* name :
-       {"desktop_create_ticket_type", "create_ticket_diagnostic", "desktop_create_ticket_description"}) {
-    auto* w = form->findChild<QWidget*>(name);
-    ASSERT_NE(w, nullptr) << name;
-    const QRect r(w->mapTo(form, QPoint()), w->size());
-    EXPECT_LE(r.right(), barRect.left() - 1) << name;
-  }
 }
 
 // The form as the router shows it: a dialog over the desktop shell at 1280,

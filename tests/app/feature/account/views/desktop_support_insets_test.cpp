@@ -1,7 +1,7 @@
 // The desktop support list and a ticket's chat are neighbours in the
 // profile's support pages: their breadcrumbs and titles start at one x.
-#include "../account/views/account_views_test.h"
-#include "ticket_test.h"
+#include "../../ticket/ticket_test.h"
+#include "account_views_test.h"
 
 namespace zorva::test {
 namespace {
