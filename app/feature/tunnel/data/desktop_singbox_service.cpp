@@ -274,6 +274,11 @@ void DesktopSingboxService::onPumpFailed(LeafServiceSession* key, std::exception
   scheduleReconnect();
 }
 
+DesktopSingboxService::~DesktopSingboxService() {
+  reconnectTimer_.cancel();
+  if (!reconnectWake_.isCompleted()) reconnectWake_.complete();
+}
+
 void DesktopSingboxService::scheduleReconnect() {
   if (reconnecting_) return;
   reconnecting_ = true;
@@ -288,7 +293,14 @@ QCoro::Task<> DesktopSingboxService::reconnectLoop(std::weak_ptr<Self> weak, Clo
       if (!self) co_return;
       if (self->client_) break;
     }
-    co_await sleepFor(*clock, delay);
+    Completer<> wake;
+    {
+      auto self = weak.lock();
+      if (!self) co_return;
+      self->reconnectWake_ = wake;
+      self->reconnectTimer_ = clock->startTimer(delay, [wake]() mutable { wake.complete(); });
+    }
+    co_await wake.wait();
     auto self = weak.lock();
     if (!self) co_return;
     const bool connected = co_await ensureConnection(self);

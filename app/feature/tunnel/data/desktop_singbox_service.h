@@ -34,6 +34,7 @@ class DesktopSingboxService : public SingboxService,
   static constexpr Milliseconds kMaxReconnectDelay{10000};
 
   explicit DesktopSingboxService(std::shared_ptr<LeafServiceBridge> bridge, Clock& clock = Clock::system());
+  ~DesktopSingboxService() override;
 
   void init(Ref ref) override;
   QCoro::Task<Result<Unit>> start() override;
@@ -100,6 +101,10 @@ class DesktopSingboxService : public SingboxService,
   std::optional<Completer<bool>> pendingConnection_;
   int connectionAttempt_ = 0;
   bool reconnecting_ = false;
+  // The reconnect loop's wait: the service ends it when it goes, so no
+  // sleeping loop outlives the service.
+  Completer<> reconnectWake_;
+  Timer reconnectTimer_;
   std::exception_ptr lastConnectionError_;
 };
 
