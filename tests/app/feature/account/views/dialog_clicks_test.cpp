@@ -264,7 +264,10 @@ TEST_F(DialogClicksTest, TheOtherFeaturesDialogsAndSheetsStayOpenUnderClicksInsi
          keep(showDiagnosticMetadataBottomSheet(app.get(), DiagnosticMetadataCopy::from(*t),
                                                 {"1.2.3", "Windows 11", "2026-01-01 10:00"}));
        }},
-      {"update-channel test sheet", narrow, [&] { keep(showUpdateChannelTestSheet(app.get(), 100)); }},
+      {"update-channel test sheet",
+       narrow,
+       [&] { keep(showUpdateChannelTestSheet(app.get(), 100)); },
+       {"update_channel_test_row"}},
       {"share sheet", wide, [&] { keep(share.shareText(app.get(), "https://example.com/invite/ABC123")); }},
       {"app-icon sheet", narrow,
        [&] { showAppIconUpgradeSheet(app.get(), *container, LineType::premium, false); }},
