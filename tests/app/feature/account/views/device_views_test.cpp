@@ -242,9 +242,10 @@ TEST_F(DeviceViewsTest, DesktopPullRefreshesWithTheIndicatorUntilItEnds) {
   EXPECT_FALSE(list->isRefreshing());
   EXPECT_EQ(countRequests("GET", path), before);
 
-  backend.script("GET", path, 500, {{"message", "down"}}, 1, 400);
+  // Held long enough that a loaded machine still sees the refresh running.
+  backend.script("GET", path, 500, {{"message", "down"}}, 1, 1500);
   pull(400);
-  EXPECT_TRUE(list->isRefreshing());
+  ASSERT_TRUE(waitFor([&] { return list->isRefreshing(); }));
   auto* indicator = findShown<QWidget>(app.get(), "desktop_device_refresh_indicator");
   ASSERT_NE(indicator, nullptr);
   settle(150);

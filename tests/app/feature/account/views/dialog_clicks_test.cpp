@@ -28,6 +28,7 @@
 #include "feature/lucky_wheel/presentation/ui/page/activity_rule_button.h"
 #include "feature/lucky_wheel/presentation/ui/sheet/addition_lottery_chance_bottom_sheet.h"
 #include "feature/offline_map/presentation/ui/map_theme_bottom_sheet.h"
+#include "feature/split_tunneling/data/split_tunneling_service.h"
 #include "feature/split_tunneling/presentation/view/split_tunneling_dialogs.h"
 #include "feature/ticket/presentation/diagnostic/diagnostic_sheets.h"
 #include "feature/ticket/presentation/sheet/ticket_detail_bottom_sheet.h"
@@ -77,8 +78,10 @@ struct Opener {
 class DialogClicksTest : public AccountViewsTest {
  protected:
   std::vector<ProviderOverride> extraOverrides() override {
+    // The split-tunnelling dialogs are offered outside the shipped environment only.
     return {appDirectoriesProvider.overrideWith(
-        [this] { return std::make_shared<TempDirectories>(dir.path()); })};
+                [this] { return std::make_shared<TempDirectories>(dir.path()); }),
+            splitTunnelingAvailableProvider.overrideWith([](Ref) { return true; })};
   }
   void SetUp() override {
     AccountViewsTest::SetUp();
