@@ -137,18 +137,17 @@ QCoro::Task<Unit> refreshNodes(ContainerHandle c) {
   co_return Unit{};
 }
 
-QCoro::Task<Unit> refreshUser(ContainerHandle c, std::shared_ptr<std::optional<UserModel>> refreshed) {
-  auto service = liveContainer(c).read(userServiceProvider);
-  const auto result = co_await service->getSummary();
-  *refreshed = result.valueOrNull();
-  result.resolveOrThrow();
-  co_return Unit{};
+// Only on a router a shown root view keeps.
+bool checkQuotaStatus(ProviderContainer* c, const UserModel& user) {
+  if (!c || !c->exists(routerProvider)) return false;
+  return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(c->read(routerProvider).get(), user);
 }
 
-// Only on a router a shown root view keeps.
-bool checkQuotaStatus(ProviderContainer* c, const std::optional<UserModel>& user) {
-  if (!c || !user || !c->exists(routerProvider)) return false;
-  return QuotaNavigationHelper::checkAndHandleQuotaStatusSync(c->read(routerProvider).get(), *user);
+QCoro::Task<QuotaCheck> refreshUser(ContainerHandle c) {
+  auto service = liveContainer(c).read(userServiceProvider);
+  const auto result = co_await service->getSummary();
+  const UserModel user = result.resolveOrThrow();
+  co_return [c, user] { return checkQuotaStatus(c.get(), user); };
 }
 
 QCoro::Task<Unit> refreshNotifications(ContainerHandle c) {
@@ -166,9 +165,7 @@ AppResumeRefreshes appResumeRefreshes(Ref ref) {
   const ContainerHandle c = ref.container().handle();
   AppResumeRefreshes r;
   r.refreshNodes = [c] { return refreshNodes(c); };
-  auto refreshed = std::make_shared<std::optional<UserModel>>();
-  r.refreshUser = [c, refreshed] { return refreshUser(c, refreshed); };
-  r.checkQuotaStatus = [c, refreshed] { return checkQuotaStatus(c.get(), *refreshed); };
+  r.refreshUser = [c] { return refreshUser(c); };
   r.refreshNotifications = [c] { return refreshNotifications(c); };
   r.syncActiveNodeFromCache = [c] { return syncActiveNodeFromCache(c); };
   return r;

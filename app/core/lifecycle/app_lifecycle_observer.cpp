@@ -69,7 +69,6 @@ void AppResumeRefreshes::requireAllBound() const {
   requireBound(refreshUser, "AppResumeRefreshes.refreshUser");
   requireBound(refreshNotifications, "AppResumeRefreshes.refreshNotifications");
   requireBound(syncActiveNodeFromCache, "AppResumeRefreshes.syncActiveNodeFromCache");
-  requireBound(checkQuotaStatus, "AppResumeRefreshes.checkQuotaStatus");
 }
 
 const Provider<AppResumeRefreshes> appResumeRefreshesProvider(
@@ -154,10 +153,10 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
   }
   const AppResumeRefreshes refreshes = c->read(appResumeRefreshesProvider);
   auto nodes = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshNodes);
-  auto user = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshUser);
+  auto user = ServiceErrorHandler::safeCall<QuotaCheck>(refreshes.refreshUser);
   auto notifications = ServiceErrorHandler::safeCall<Unit>(refreshes.refreshNotifications);
   const Result<Unit> n = co_await std::move(nodes);
-  const Result<Unit> u = co_await std::move(user);
+  const Result<QuotaCheck> u = co_await std::move(user);
   const Result<Unit> m = co_await std::move(notifications);
   if (n.isError()) {
     log.warning("Failed to refresh nodes on app resume: " + n.failure().toString());
@@ -169,7 +168,8 @@ QCoro::Task<> AppLifecycleObserver::onAppResumed() {
     log.warning("Failed to refresh user info on app resume: " + u.failure().toString());
   } else {
     log.debug("User info refresh completed successfully");
-    if (refreshes.checkQuotaStatus()) log.info("User quota exceeded, navigated to quota page");
+    const QuotaCheck& checkQuota = u.value();
+    if (checkQuota && checkQuota()) log.info("User quota exceeded, navigated to quota page");
   }
   if (m.isError()) {
     log.warning("Failed to refresh notifications on app resume: " + m.failure().toString());

@@ -13,17 +13,20 @@ namespace zorva {
 
 ZORVA_ENUM(AppLifecycleState, resumed, inactive, hidden, paused, detached)
 
+// After a successful user refresh: the quota check on the root navigator
+// with the user that refresh read; true when the quota is exceeded.
+using QuotaCheck = std::function<bool()>;
+
 // The refreshes of a signed-in resume. Each belongs to a feature's service,
 // so the composition root binds them; the refreshes throw on failure.
 struct AppResumeRefreshes {
   std::function<QCoro::Task<Unit>()> refreshNodes;
-  std::function<QCoro::Task<Unit>()> refreshUser;
+  // Hands back the check bound to the user it read, so that two resumes that
+  // overlap each check their own user.
+  std::function<QCoro::Task<QuotaCheck>()> refreshUser;
   std::function<QCoro::Task<Unit>()> refreshNotifications;
   // Re-reads the active node once the node list is fresh.
   std::function<QCoro::Task<>()> syncActiveNodeFromCache;
-  // After a successful user refresh: the quota check on the root navigator
-  // with the refreshed user; true when the quota is exceeded.
-  std::function<bool()> checkQuotaStatus;
 
   // Throws UnboundHook naming the first empty hook.
   void requireAllBound() const;

@@ -106,6 +106,14 @@ QCoro::Task<Unit> scriptedRefresh(QStringList* calls, QString name, Completer<vo
   co_return Unit{};
 }
 
+QCoro::Task<QuotaCheck> scriptedUserRefresh(QStringList* calls, Completer<void> done, bool ok) {
+  co_await scriptedRefresh(calls, "user", done, ok);
+  co_return [calls] {
+    *calls << "quota";
+    return false;
+  };
+}
+
 QCoro::Task<> recordSync(QStringList* calls) {
   *calls << "sync";
   co_return;
@@ -124,15 +132,11 @@ TEST(AppLifecycleObserverTest, SignedInResumeExaminesNodesUserNotificationsInOrd
     Completer<void> nodesDone, userDone, notificationsDone;
     AppResumeRefreshes r;
     r.refreshNodes = [&, k] { return scriptedRefresh(&calls, "nodes", nodesDone, k.nodesOk); };
-    r.refreshUser = [&, k] { return scriptedRefresh(&calls, "user", userDone, k.userOk); };
+    r.refreshUser = [&, k] { return scriptedUserRefresh(&calls, userDone, k.userOk); };
     r.refreshNotifications = [&, k] {
       return scriptedRefresh(&calls, "notifications", notificationsDone, k.notificationsOk);
     };
     r.syncActiveNodeFromCache = [&calls] { return recordSync(&calls); };
-    r.checkQuotaStatus = [&calls] {
-      calls << "quota";
-      return false;
-    };
     ProviderContainer c({secureStorageProvider.overrideWithValue(std::static_pointer_cast<ISecureStorage>(
                              std::make_shared<InMemorySecureStorage>())),
                          appResumeRefreshesProvider.overrideWithValue(r)});

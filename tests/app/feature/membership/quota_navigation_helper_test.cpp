@@ -191,6 +191,26 @@ TEST_F(QuotaNavigationHelperTest, AResumeWithAnExceededQuotaShowsTheQuotaPage) {
   EXPECT_EQ(quotaPages(), 0);
 }
 
+// Two resumes that overlap: each one's check holds the user its own refresh
+// read, not the one the later refresh stored.
+TEST_F(QuotaNavigationHelperTest, OverlappingResumesEachCheckTheUserTheirRefreshRead) {
+  auto summary = summaryJson();
+  summary["currentDeviceStatus"] = "QUOTA_EXCEEDED";
+  summary["user"]["currMembershipLineType"] = "PRO";
+  setAccount({{"summary", summary}});
+  const AppResumeRefreshes refreshes = container->read(appResumeRefreshesProvider);
+  const QuotaCheck overQuota = runTask(refreshes.refreshUser());
+  summary["currentDeviceStatus"] = "NORMAL";
+  setAccount({{"summary", summary}});
+  const QuotaCheck normal = runTask(refreshes.refreshUser());
+  EXPECT_TRUE(overQuota());
+  pump();
+  EXPECT_EQ(quotaPages(), 1);
+  EXPECT_FALSE(normal());
+  pump();
+  EXPECT_EQ(quotaPages(), 0);
+}
+
 class QuotaExceededPageTest : public QuotaNavigationHelperTest {
  protected:
   void TearDown() override {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/data/repository_errors.h"
 #include "core/error/app_failures.h"
 #include "core/error/http_failure.h"
@@ -151,7 +153,13 @@ TEST_F(TicketRepositoryTest, AReplyWithImagesUploadsThemFirstAndAnUnreadableImag
       runTask(service()->replyByUser(5, {"", std::nullopt, std::nullopt, QStringList{dir.filePath("gone.png")}}));
   ASSERT_TRUE(failed.isError());
   EXPECT_NE(dynamic_cast<const UnexpectedInfraFailure*>(&failed.failure()), nullptr);
-  EXPECT_EQ(cached(5).messages.back().localStatus, TicketMessageLocalStatus::sendFailed);
+  // Found by its picture: the merge after the first reply may land after it.
+  const auto messages = cached(5).messages;
+  const auto local = std::find_if(messages.begin(), messages.end(), [&](const auto& m) {
+    return m.images && m.images->contains(dir.filePath("gone.png"));
+  });
+  ASSERT_NE(local, messages.end());
+  EXPECT_EQ(local->localStatus, TicketMessageLocalStatus::sendFailed);
   EXPECT_EQ(requestsTo("POST", "/api/v1/private/tickets/5/replies").size(), 1u);
 }
 
