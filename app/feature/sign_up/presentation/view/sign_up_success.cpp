@@ -1,6 +1,7 @@
 #include "feature/sign_up/presentation/view/sign_up_success.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -154,9 +155,15 @@ void SignUpSuccess::placeLayers() {
 
 void SignUpSuccess::placeSuccess() {
   // Centred on the page, right under the title block, moved down by a fifth
-  // of its height; the page does not clip it to the slot.
+  // of its height; the page does not clip it to the slot. On a short window
+  // (a desktop 720 high) that shift would put the cat under the buttons, so
+  // it shrinks to the room above them, down to half its size.
   const int slotTop = animationSlot_->mapTo(this, QPoint(0, 0)).y();
-  success_->move((width() - success_->width()) / 2, slotTop + static_cast<int>(kAnimationHeight * 0.2));
+  const int buttonsTop = pro_->mapTo(this, QPoint(0, 0)).y() - static_cast<int>(spacingOf(this).sm);
+  const double h = std::clamp((buttonsTop - slotTop) / 1.2, kAnimationHeight / 2, kAnimationHeight);
+  const QSize size(qRound(kAnimationWidth * h / kAnimationHeight), qRound(h));
+  if (success_->size() != size) success_->setFixedSize(size);
+  success_->move((width() - size.width()) / 2, slotTop + qRound(h * 0.2));
 }
 
 bool SignUpSuccess::eventFilter(QObject* watched, QEvent* event) {

@@ -586,10 +586,9 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 TEST(SignUpSuccessTest, LayersStackBackToFrontAndTheAnimationSitsUnderTheTitle) {
-  const std::pair<AppLocale, QSize> cases[] = {{AppLocale::en, {420, 860}},
-                                               {AppLocale::en, {1280, 800}},
-                                               {AppLocale::zhHans, {420, 860}},
-                                               {AppLocale::zhHans, {1280, 800}}};
+  const std::pair<AppLocale, QSize> cases[] = {{AppLocale::en, {420, 860}},     {AppLocale::en, {1280, 800}},
+                                               {AppLocale::zhHans, {420, 860}}, {AppLocale::zhHans, {1280, 800}},
+                                               {AppLocale::en, {1024, 720}},    {AppLocale::zhHans, {1280, 720}}};
   for (const auto& [locale, size] : cases) {
     const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                              (locale == AppLocale::en ? " en" : " zh_hans");
@@ -616,13 +615,20 @@ TEST(SignUpSuccessTest, LayersStackBackToFrontAndTheAnimationSitsUnderTheTitle) 
     EXPECT_LT(order.indexOf(twinkle), order.indexOf(content)) << name;
 
     // 220 x 320, centred, whole on the page, a fifth of its height below the
-    // title block (title, subtitle and the gap after them).
+    // title block (title, subtitle and the gap after them); on a window 720
+    // high it keeps its shape but shrinks to stay above the buttons.
     const QRect box = success->geometry();
-    EXPECT_EQ(box.size(), QSize(220, 320)) << name;
+    if (size.height() >= 800) {
+      EXPECT_EQ(box.size(), QSize(220, 320)) << name;
+    } else {
+      EXPECT_LT(box.height(), 320) << name;
+      EXPECT_GE(box.height(), 160) << name;
+      EXPECT_NEAR(box.width() * 320.0 / box.height(), 220, 2) << name;
+    }
     EXPECT_LE(std::abs(box.center().x() - page->rect().center().x()), 1) << name;
     EXPECT_TRUE(page->rect().contains(box)) << name;
     const int blockBottom = subtitle->mapTo(page, QPoint(0, subtitle->height())).y() + page->titleGap();
-    EXPECT_EQ(box.top(), blockBottom + 64) << name;
+    EXPECT_NEAR(box.top(), blockBottom + box.height() / 5.0, 1) << name;
     EXPECT_LE(box.bottom(), page->proButton()->mapTo(page, QPoint()).y()) << name;
 
     // Both labels read well on their buttons.
