@@ -7,6 +7,7 @@
 
 #include "component/button/qelt_button.h"
 #include "component/button/qelt_icon_button.h"
+#include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/auto_exchange_pure_vip_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/continuous_reward_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/gift_win_overlay.h"
@@ -178,7 +179,7 @@ TEST(RewardOverlayTitleTest, AWrappedTitleBreaksIntoEvenLinesAndAShortOneKeepsIt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    const int balanced = RewardOverlayTitle::balancedWidth(metrics, c.text, c.width);
+    const int balanced = balancedWrapWidth(metrics, c.text, c.width);
     const auto greedy = overlayTitleLineWidths(font, c.text, c.width);
     const auto even = overlayTitleLineWidths(font, c.text, balanced);
     ASSERT_GE(greedy.size(), 2u) << "premise: it wraps at " << c.width;
@@ -189,8 +190,7 @@ TEST(RewardOverlayTitleTest, AWrappedTitleBreaksIntoEvenLinesAndAShortOneKeepsIt
     };
     EXPECT_LT(spread(even), spread(greedy)) << "the lines come out more even";
   }
-  EXPECT_EQ(RewardOverlayTitle::balancedWidth(metrics, "Claim your prize", 300), 300)
-      << "one line keeps the width";
+  EXPECT_EQ(balancedWrapWidth(metrics, "Claim your prize", 300), 300) << "one line keeps the width";
   // A dash stays at the end of the line before it.
   RewardOverlayTitle title(QString::fromUtf8("Отмечайтесь подряд — получайте больше"), font);
   QTextLayout lines(title.text(), font);
@@ -199,7 +199,7 @@ TEST(RewardOverlayTitleTest, AWrappedTitleBreaksIntoEvenLinesAndAShortOneKeepsIt
   lines.setTextOption(wrap);
   lines.beginLayout();
   for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
-    line.setLineWidth(RewardOverlayTitle::balancedWidth(metrics, title.text(), 327));
+    line.setLineWidth(balancedWrapWidth(metrics, title.text(), 327));
     EXPECT_FALSE(title.text().mid(line.textStart(), line.textLength()).startsWith(QChar(0x2014)));
   }
   lines.endLayout();

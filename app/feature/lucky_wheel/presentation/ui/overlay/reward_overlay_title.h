@@ -10,10 +10,6 @@ class RewardOverlayTitle : public QLabel {
  public:
   RewardOverlayTitle(const QString& text, const QFont& font, QWidget* parent = nullptr);
 
-  // The width within `width` at which `text` wraps into as few lines as it
-  // does at `width` itself, but no wider than those lines need.
-  static int balancedWidth(const QFontMetrics& metrics, const QString& text, int width);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
