@@ -40,6 +40,29 @@ QLabel* rewardText(const QString& text, const AppTextStyle& style, const QColor&
   return label;
 }
 
+int balancedWrapWidth(const QFontMetrics& metrics, const QString& text, int width) {
+  if (width <= 0 || metrics.horizontalAdvance(text) <= width) return width;
+  const auto linesHeight = [&](int w) {
+    return metrics.boundingRect(QRect(0, 0, std::max(1, w), 100000), Qt::TextWordWrap, text).height();
+  };
+  const int height = linesHeight(width);
+  int low = 1, high = width;
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (linesHeight(mid) <= height)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return high;
+}
+
+QString keepDashesWithWords(const QString& text) {
+  return QString(text)
+      .replace(QStringLiteral(" \u2014"), QStringLiteral("\u00A0\u2014"))
+      .replace(QStringLiteral(" \u2013"), QStringLiteral("\u00A0\u2013"));
+}
+
 QEasingCurve rewardEaseInOut() { return cubic(QPointF(0.42, 0), QPointF(0.58, 1)); }
 QEasingCurve rewardEaseOut() { return cubic(QPointF(0, 0), QPointF(0.58, 1)); }
 

@@ -10,6 +10,7 @@
 #include "platform/state/provider.h"
 #include "platform/time/clock.h"
 
+class QFontMetrics;
 class QLabel;
 class QWidget;
 
@@ -21,6 +22,14 @@ class ProviderContainer;
 extern const Provider<Clock*> luckyWheelClockProvider;
 // The clock of the views under `context`; the system clock outside a scope.
 Clock& luckyWheelClockOf(const QWidget* context);
+
+// The width within `width` at which `text` wraps into as few lines as it
+// does at `width` itself, but no wider than those lines need: wrapped at it,
+// the lines come out about even instead of leaving one word alone below.
+int balancedWrapWidth(const QFontMetrics& metrics, const QString& text, int width);
+// `text` with the blank before each dash made unbreakable: a dash never
+// starts a line, it stays with the word before it.
+QString keepDashesWithWords(const QString& text);
 
 // The standard cubic curves: ease-in-out (0.42, 0, 0.58, 1) and ease-out
 // (0, 0, 0.58, 1).

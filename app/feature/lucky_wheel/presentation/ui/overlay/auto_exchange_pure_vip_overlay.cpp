@@ -12,6 +12,7 @@
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/flying/animation_target.h"
 #include "feature/lucky_wheel/presentation/ui/flying/flying_widget_animation.h"
+#include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_title.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -30,7 +31,7 @@ QWidget* AutoExchangePureVipOverlay::makeContent(const Translations& t) {
   column->setSpacing(16);
   const auto& text = textOf(this);
   const auto& lr = t.pages().luckyWheel().lotteryReward();
-  column->addWidget(rewardText(lr.redeemSuccess(), text.heading3, Qt::white, content, Qt::AlignCenter, true));
+  column->addWidget(new RewardOverlayTitle(lr.redeemSuccess(), text.heading3.font(), content));
   column->addWidget(new QeltVipCard(QeltVipCardType::std, content), 0, Qt::AlignHCenter);
   column->addWidget(rewardText(lr.lotteryD1(), text.heading1.withWeight(700), Qt::white, content, Qt::AlignCenter));
   return content;

@@ -6,6 +6,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
+#include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_title.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -24,7 +25,7 @@ QWidget* ContinuousRewardOverlay::makeContent(const Translations& t) {
   column->setSpacing(16);
   const auto& text = textOf(this);
   const auto& c = t.pages().luckyWheel().continuous();
-  column->addWidget(rewardText(c.title(), text.heading3, Qt::white, content, Qt::AlignCenter, true));
+  column->addWidget(new RewardOverlayTitle(c.title(), text.heading3.font(), content));
   const auto picture = thirty_ ? RewardPicture::lotteryContinue30 : RewardPicture::lotteryContinue7;
   column->addWidget(new RewardPictureView(picture, QSizeF(180, 180), content), 0, Qt::AlignHCenter);
   auto* extra = rewardText(c.extraChance(QString::number(thirty_ ? 2 : 1)), text.heading2.withWeight(700), Qt::white,

@@ -5,6 +5,7 @@
 
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
+#include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_title.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -42,8 +43,8 @@ QWidget* GiftWinOverlay::makeContent(const Translations& t) {
   column->setSpacing(16);
   const auto& text = textOf(this);
   const QColor white(Qt::white);
-  column->addWidget(rewardText(t.pages().luckyWheel().reward().congrats(), text.heading3, white, content,
-                               Qt::AlignCenter, true));
+  column->addWidget(
+      new RewardOverlayTitle(t.pages().luckyWheel().reward().congrats(), text.heading3.font(), content));
   if (reward_.giftType == LotteryGiftType::coin) {
     auto* picture = new RewardPictureView(coinPicture(reward_.coinAmount), QSizeF(180, 180), content);
     column->addWidget(picture, 0, Qt::AlignHCenter);

@@ -15,7 +15,7 @@ namespace zorva {
 
 RewardOverlayBase::RewardOverlayBase(RewardOverlayBaseParams params, QWidget* parent) : QWidget(parent) {
   setObjectName("reward_overlay");
-  setFixedWidth(kWidth);
+  setMaximumWidth(kMaxWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -48,6 +48,8 @@ RewardOverlayBase::RewardOverlayBase(RewardOverlayBaseParams params, QWidget* pa
   accept_->setObjectName("reward_overlay.accept");
   column->addWidget(accept_);
 }
+
+QSize RewardOverlayBase::sizeHint() const { return QSize(kMaxWidth, heightForWidth(kMaxWidth)); }
 
 RewardOverlayView::RewardOverlayView(ProviderContainer& container, QWidget* parent)
     : ConsumerWidget(container, parent) {

@@ -29,9 +29,12 @@ struct RewardOverlayBaseParams {
 class RewardOverlayBase : public QWidget {
  public:
   static constexpr double kBackdropOpacity = 0.7;
-  static constexpr int kWidth = 320;
+  // Wide enough for the longest title on one line; a narrower window gets
+  // the frame as wide as its room and the title on two even lines.
+  static constexpr int kMaxWidth = 420;
 
   explicit RewardOverlayBase(RewardOverlayBaseParams params, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
   QeltIconButton* closeButton() const { return close_; }
   QeltButton* acceptButton() const { return accept_; }
 

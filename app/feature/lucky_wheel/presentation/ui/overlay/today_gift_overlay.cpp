@@ -6,6 +6,7 @@
 #include "core/theme/theme_accessor.h"
 #include "feature/lucky_wheel/presentation/ui/art/reward_art.h"
 #include "feature/lucky_wheel/presentation/ui/lucky_wheel_view_support.h"
+#include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_title.h"
 #include "gen/translations.h"
 
 namespace zorva {
@@ -31,7 +32,7 @@ QWidget* TodayGiftOverlay::makeContent(const Translations& t) {
   column->setSpacing(16);
   const auto& text = textOf(this);
   const auto& reward = t.pages().luckyWheel().reward();
-  column->addWidget(rewardText(reward.checkInTitle(), text.heading3, Qt::white, content, Qt::AlignCenter, true));
+  column->addWidget(new RewardOverlayTitle(reward.checkInTitle(), text.heading3.font(), content));
   column->addWidget(new RewardPictureView(RewardPicture::giftDaily, QSizeF(180, 180), content), 0, Qt::AlignHCenter);
   // The entries figure is always 1.
   auto* desc = rewardText(reward.checkInDesc(QString::number(1), QString::number(calculateCoinReward(rewards_))),
