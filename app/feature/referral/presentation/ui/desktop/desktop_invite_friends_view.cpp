@@ -187,7 +187,7 @@ DesktopInviteFriendsView::DesktopInviteFriendsView(ProviderContainer& container,
     rp.extended = QeltWindowSizeClass::fromContext(this).size.width() >= InvitationNavigationRail::kExtendedMinWidth;
     rail_ = makeInvitationNavigationRail(container, std::move(rp), this);
     row->addWidget(rail_);
-    row->addSpacing(16);
+    row->addSpacing(24);
   }
   ProviderContainer* c = &container;
   list_ = new RefreshScrollView([c] { return refreshInvitationPage(c); }, this, clock);
@@ -214,7 +214,9 @@ QWidget* DesktopInviteFriendsView::buildContent() {
   const auto& d = t->pages().desktopInvitation();
   auto* content = new QWidget();
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(40, 32, 40, 40);
+  // Beside the shell's rail the desktop pages share one inset: nothing at
+  // the left, 24 at the top and right.
+  column->setContentsMargins(0, 24, 24, 32);
   column->setSpacing(24);
   auto* title = referralText(d.title(), textOf(this).heading1, colorsOf(this).textPrimary, content,
                              "desktop_invitation.title");
