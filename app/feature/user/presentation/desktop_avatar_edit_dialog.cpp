@@ -96,6 +96,8 @@ class GlyphButton : public QWidget {
 class ZoomSlider : public QWidget {
  public:
   static constexpr double kPageStep = 0.25;
+  // The track's ends stand this far in, so the ring around the thumb fits.
+  static constexpr int kEnd = 12;
 
   ZoomSlider(std::function<double()> value, std::function<void(double)> onChanged)
       : value_(std::move(value)), onChanged_(std::move(onChanged)) {
@@ -110,7 +112,7 @@ class ZoomSlider : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& c = colorsOf(this);
-    const QRectF track(8, height() / 2.0 - 2, width() - 16, 4);
+    const QRectF track(kEnd, height() / 2.0 - 2, width() - 2 * kEnd, 4);
     p.setPen(Qt::NoPen);
     p.setBrush(c.grey200);
     p.drawRoundedRect(track, 2, 2);
@@ -160,7 +162,7 @@ class ZoomSlider : public QWidget {
   }
   void drag(QMouseEvent* e) {
     if (!isEnabled()) return;
-    onChanged_((e->position().x() - 8) / std::max(1.0, width() - 16.0));
+    onChanged_((e->position().x() - kEnd) / std::max(1.0, width() - 2.0 * kEnd));
   }
   std::function<double()> value_;
   std::function<void(double)> onChanged_;

@@ -181,7 +181,7 @@ TEST_F(AvatarViewsTest, DesktopSliderTakesTheKeysAndShowsKeyboardFocus) {
   click(zoomOut);
   ASSERT_EQ(QApplication::focusWidget(), zoomOut);
   EXPECT_EQ(slider->grab().toImage(), unfocused);
-  click(slider, QPoint(8, slider->height() / 2));
+  click(slider, QPoint(12, slider->height() / 2));
   ASSERT_EQ(QApplication::focusWidget(), slider);
   EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
   EXPECT_EQ(slider->grab().toImage(), unfocused) << "a ring after a click";
