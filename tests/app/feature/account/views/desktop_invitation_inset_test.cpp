@@ -32,5 +32,33 @@ TEST_F(DesktopInvitationInsetTest, TheInvitationTitleStandsWhereTheDevicesTitleS
   }
 }
 
+// The hero's picture gives way before the invite code: the narrowest desktop
+// window in the longest texts still shows a code of usual length whole.
+TEST_F(DesktopInvitationInsetTest, TheInviteCodeShowsWholeInTheNarrowestDesktopWindow) {
+  auto user = userJson();
+  user["selfReferCode"] = "ZRV8K2QA";
+  signInWith(user, nlohmann::json::array({deviceJson(1)}));
+  for (const AppLocale locale : {AppLocale::ru, AppLocale::en}) {
+    setLocale(locale);
+    mount(QSize(1024, 720));
+    router().go("/DesktopInviteFriends");
+    QWidget* code = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      settle();
+      code = findShown<QWidget>(app.get(), "desktop_invitation.code");
+      return code && code->accessibleName() == "ZRV8K2QA";
+    })) << shownNames();
+    const QFontMetrics m(code->font());
+    EXPECT_GE(code->width(), m.horizontalAdvance("ZRV8K2QA")) << int(locale);
+    auto* hero = findShown<QWidget>(app.get(), "desktop_invitation.hero");
+    ASSERT_NE(hero, nullptr);
+    // Nothing of the hero's row runs past the panel.
+    auto* share = findShown<QWidget>(app.get(), "desktop_invitation.share_button");
+    ASSERT_NE(share, nullptr);
+    EXPECT_LE(share->mapTo(hero, QPoint(share->width(), 0)).x(), hero->width());
+    grab("desktop_invitation_code_1024x720", locale);
+  }
+}
+
 }  // namespace
 }  // namespace zorva::test
