@@ -229,7 +229,9 @@ QCoro::Task<> LanguageSettingsController::syncLanguageToBackendWithRetry(
 
 const StateProvider<LanguageSettingsState> languageSettingsStateProvider(
     "languageSettingsStateProvider", [](Ref ref) {
-      const AppLocale locale = ref.read(localePreferencesProvider);
+      // Starts over on the language in use whenever it changes, wherever it
+      // was changed: a selector shows it even before the controller exists.
+      const AppLocale locale = ref.watch(localePreferencesProvider);
       return LanguageSettingsState{locale, locale, false};
     });
 

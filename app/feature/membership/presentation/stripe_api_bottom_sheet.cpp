@@ -712,6 +712,12 @@ void StripeApiBottomSheet::buildSummary() {
   if (toggled) static_cast<SabFadeIn*>(fadeIn_)->start(std::move(fresh));
 }
 
+QSize StripeApiBottomSheet::sizeHint() const {
+  // Its children are placed by hand, so no layout speaks for it; the sheet
+  // caps this at the height it allows.
+  return {kSabMargin * 2, QWIDGETSIZE_MAX / 4};
+}
+
 void StripeApiBottomSheet::resizeEvent(QResizeEvent* e) {
   ConsumerWidget::resizeEvent(e);
   place(false);

@@ -57,6 +57,9 @@ class StripeApiBottomSheet : public ConsumerWidget, public PresLogger<StripeApiB
   bool isSummaryAnimating() const;
 
   QCoro::Task<> handlePayment();
+  // As tall as its sheet may be: the options list takes what the close row
+  // and the summary leave.
+  QSize sizeHint() const override;
 
  protected:
   void build() override;

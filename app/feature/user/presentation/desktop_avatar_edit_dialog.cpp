@@ -22,6 +22,7 @@
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/user_controller.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
+#include "foundation/theme/zorva_semantic_theme_data.h"
 #include "gen/assets.gen.h"
 #include "gen/translations.h"
 #include "platform/async/detached_task.h"
@@ -90,14 +91,20 @@ class GlyphButton : public QWidget {
   std::function<void()> onPressed_;
 };
 
-// Track 4 high, thumb of radius 8, no pressed overlay.
+// Track 4 high, thumb of radius 8, no pressed overlay. Focus reached by the
+// keyboard rings the thumb; a click focuses it without a ring.
 class ZoomSlider : public QWidget {
  public:
+  static constexpr double kPageStep = 0.25;
+  // The track's ends stand this far in, so the ring around the thumb fits.
+  static constexpr int kEnd = 12;
+
   ZoomSlider(std::function<double()> value, std::function<void(double)> onChanged)
       : value_(std::move(value)), onChanged_(std::move(onChanged)) {
     setFixedHeight(24);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    ui::ZorvaFocusHighlight::instance();
   }
 
  protected:
@@ -105,7 +112,7 @@ class ZoomSlider : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& c = colorsOf(this);
-    const QRectF track(8, height() / 2.0 - 2, width() - 16, 4);
+    const QRectF track(kEnd, height() / 2.0 - 2, width() - 2 * kEnd, 4);
     p.setPen(Qt::NoPen);
     p.setBrush(c.grey200);
     p.drawRoundedRect(track, 2, 2);
@@ -113,19 +120,49 @@ class ZoomSlider : public QWidget {
     p.setBrush(isEnabled() ? c.purple500 : c.grey400);
     p.drawRoundedRect(QRectF(track.left(), track.top(), x - track.left(), 4), 2, 2);
     p.drawEllipse(QPointF(x, height() / 2.0), 8, 8);
+    if (ui::ZorvaFocusHighlight::isHighlighted(this) && isEnabled()) {
+      const auto& s = ui::ZorvaSemanticThemeData::of(this);
+      p.setPen(QPen(s.focusRingColor, s.focusRingWidth));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(x, height() / 2.0), 11, 11);
+    }
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    update();
   }
   void mousePressEvent(QMouseEvent* e) override { drag(e); }
   void mouseMoveEvent(QMouseEvent* e) override { drag(e); }
   void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Right) return onChanged_(value_() + kZoomStep);
-    if (e->key() == Qt::Key_Left) return onChanged_(value_() - kZoomStep);
-    QWidget::keyPressEvent(e);
+    if (!isEnabled()) return QWidget::keyPressEvent(e);
+    const double v = value_();
+    switch (e->key()) {
+      case Qt::Key_Right:
+      case Qt::Key_Up: return moveTo(v + kZoomStep);
+      case Qt::Key_Left:
+      case Qt::Key_Down: return moveTo(v - kZoomStep);
+      case Qt::Key_PageUp: return moveTo(v + kPageStep);
+      case Qt::Key_PageDown: return moveTo(v - kPageStep);
+      case Qt::Key_Home: return moveTo(0);
+      case Qt::Key_End: return moveTo(1);
+      default: QWidget::keyPressEvent(e);
+    }
   }
 
  private:
+  void moveTo(double v) {
+    onChanged_(v);
+    // The arrows move the value, not the focus: the ring stays.
+    ui::ZorvaFocusHighlight::instance().highlight(this);
+    update();
+  }
   void drag(QMouseEvent* e) {
     if (!isEnabled()) return;
-    onChanged_((e->position().x() - 8) / std::max(1.0, width() - 16.0));
+    onChanged_((e->position().x() - kEnd) / std::max(1.0, width() - 2.0 * kEnd));
   }
   std::function<double()> value_;
   std::function<void(double)> onChanged_;

@@ -15,6 +15,7 @@
 #include "core/localization/locale_preferences.h"
 #include "core/localization/locale_settings.h"
 #include "core/router/router_provider.h"
+#include "core/sheet/modal_sheets.h"
 #include "core/theme/app_theme.h"
 #include "feature/membership/data/plans.h"
 #include "feature/membership/presentation/custom_expandable_panel.h"
@@ -35,6 +36,7 @@
 #include "platform/time/fake_clock.h"
 #include "platform/ui/provider_scope.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/sheet_route.h"
 #include "support/membership_test.h"
 
 namespace zorva::test {
@@ -443,6 +445,55 @@ TEST_F(PurchaseViewTest, CheckoutSummaryAmountsAndOptions) {
   ASSERT_TRUE(sheet->grab().save(purchasePngPath("checkout_expanded_420x860_zh_hans")));
   sheet->setSummaryExpanded(false);
   ASSERT_TRUE(sheet->grab().save(purchasePngPath("checkout_collapsed_420x860_zh_hans")));
+}
+
+// Opened as the purchase page opens it, the sheet rises to the height it
+// may take in every state: both options, the one-time choice alone, the
+// summary expanded and collapsed again, in the narrow and desktop windows.
+TEST_F(PurchaseViewTest, TheCheckoutSheetTakesItsHeightInEveryState) {
+  auto kept = keep(routerProvider);
+  auto router = container->read(routerProvider);
+  for (const QSize size : {QSize(420, 860), QSize(1024, 720), QSize(1280, 800)}) {
+    for (const bool oneTimeOnly : {false, true}) {
+      SCOPED_TRACE(QString("%1x%2 %3").arg(size.width()).arg(size.height()).arg(oneTimeOnly).toStdString());
+      makeHost(size);
+      QWidget* view = router->view();
+      view->setParent(host);
+      router->go("/TermsOfService");
+      view->show();
+      show(view, size);
+      showStripeApiBottomSheet(
+          view, [this](QWidget*, bool disable) -> QWidget* { return new StripeApiBottomSheet(*container, disable); },
+          oneTimeOnly);
+      StripeApiBottomSheet* sheet = nullptr;
+      ASSERT_TRUE(pumpUntil([&] {
+        for (QWidget* w : host->findChildren<QWidget*>("stripe_sheet"))
+          if (w->isVisible()) sheet = dynamic_cast<StripeApiBottomSheet*>(w);
+        return sheet != nullptr;
+      }));
+      settle();
+      auto* route = dynamic_cast<SheetRoute*>(ui::ZorvaDialogRoute::of(sheet));
+      ASSERT_TRUE(route);
+      const QString tag = QString("checkout_route_%1_%2x%3").arg(oneTimeOnly ? "one_time" : "both").arg(size.width()).arg(size.height());
+      for (const bool expanded : {false, true, false}) {
+        sheet->setSummaryExpanded(expanded);
+        settle();
+        QApplication::processEvents();
+        EXPECT_EQ(route->surface()->height(), route->heightLimit()) << expanded;
+        EXPECT_GT(sheet->height(), 300) << expanded;
+        // The pay button stands whole inside the window.
+        const QRect pay(sheet->payButton()->mapTo(host, QPoint()), sheet->payButton()->size());
+        EXPECT_TRUE(host->rect().contains(pay)) << expanded;
+        EXPECT_GT(pay.height(), 0);
+        ASSERT_TRUE(host->grab().save(purchasePngPath(tag + (expanded ? "_expanded" : "_collapsed") + "_en")));
+      }
+      route->pop();
+      settle();
+      view->setParent(nullptr);
+      delete host;
+      host = nullptr;
+    }
+  }
 }
 
 TEST_F(PurchaseViewTest, WithSubscriptionDisabledOnlyOneTimeRemains) {

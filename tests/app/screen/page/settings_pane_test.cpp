@@ -151,6 +151,35 @@ TEST(SettingsPane, MapThemeDownloadToastFollowsTheDownload) {
   EXPECT_TRUE(!p.toast() || p.toast()->dismissed());
 }
 
+// The pane builds its sections again when the language changes: the section
+// that a running download started in is gone by the time the download moves
+// on and ends, and the new section carries the toast to the end.
+TEST(SettingsPane, ADownloadOutlivesTheSectionThatStartedIt) {
+  SettingsPane p;
+  p.h.click(p.h.find("desktop_map_theme_mapIsland_card"));
+  p.downloads.progress("mapIsland", 0.3);
+  p.h.settle();
+  QPointer<DesktopMapThemeSection> first(p.section());
+  ASSERT_TRUE(first);
+  for (const AppLocale locale : {AppLocale::zhHans, AppLocale::ru}) {
+    runTask(p.h.container().read(localePreferencesProvider.notifier())->setLocale(locale));
+    p.h.settle();
+    p.downloads.progress("mapIsland", locale == AppLocale::ru ? 0.7 : 0.5);
+    p.h.settle();
+  }
+  EXPECT_FALSE(first);
+  ASSERT_NE(p.toast(), nullptr);
+  EXPECT_EQ(p.toast()->state().percent, 70);
+  p.downloads.finish(true);
+  p.h.settle();
+  EXPECT_EQ(p.h.container().read(Preferences::mapTheme), "mapIsland");
+  // The new section's tiles still choose.
+  p.h.click(p.h.find("desktop_map_theme_mapDark_card"));
+  EXPECT_EQ(p.downloads.chosen, (QStringList{"mapIsland", "mapDark"}));
+  p.downloads.finish(false);
+  p.h.settle();
+}
+
 TEST(SettingsPane, LeavingDuringADownloadRemovesTheToastAndACancelledThemeCanBeChosenAgain) {
   SettingsPane p;
   p.h.click(p.h.find("desktop_map_theme_mapIsland_card"));

@@ -18,6 +18,7 @@
 #include "feature/user/presentation/avatar_image_editor.h"
 #include "feature/user/presentation/avatar_zoom.h"
 #include "feature/user/presentation/desktop_avatar_edit_dialog.h"
+#include "foundation/interaction/zorva_focus_highlight.h"
 #include "foundation/text/zorva_text.h"
 #include "platform/state/async_providers.h"
 
@@ -139,6 +140,51 @@ TEST_F(AvatarViewsTest, DesktopSliderFollowsTheMappingWheelAndReset) {
   click(findShown<QWidget>(d, "desktop_avatar_editor_rotate"));
   ASSERT_TRUE(waitFor([&] { return !d->editor()->rotating(); }));
   EXPECT_DOUBLE_EQ(d->editor()->cropState()->editDetails->rotationRadians, -M_PI / 2);
+}
+
+// The zoom slider is reached with Tab and then moves with the keys a slider
+// answers; only focus that the keyboard brought shows its ring.
+TEST_F(AvatarViewsTest, DesktopSliderTakesTheKeysAndShowsKeyboardFocus) {
+  signInWith(userJson(), json::array({deviceJson(1)}));
+  mount(QSize(1280, 800));
+  app->activateWindow();
+  auto* d = openDialog(picture("keys.png"));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->editor()->loadState(), AvatarImageEditor::LoadState::loaded);
+  auto* slider = findShown<QWidget>(d, "desktop_avatar_editor_zoom_slider");
+  auto* zoomOut = findShown<QWidget>(d, "desktop_avatar_editor_zoom_out");
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(zoomOut, nullptr);
+  const QImage unfocused = slider->grab().toImage();
+  // A click on zoom-out focuses it (at 0 it changes nothing); Tab moves on.
+  click(zoomOut);
+  key(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), slider);
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
+  EXPECT_NE(slider->grab().toImage(), unfocused) << "no focus ring";
+  grab("desktop_avatar_editor_slider_focused_1280x800", AppLocale::en);
+
+  struct Step {
+    Qt::Key key;
+    double position;
+  };
+  const Step steps[] = {{Qt::Key_End, 1},       {Qt::Key_Home, 0},  {Qt::Key_PageUp, 0.25}, {Qt::Key_Up, 0.35},
+                        {Qt::Key_Right, 0.45},  {Qt::Key_Down, 0.35}, {Qt::Key_Left, 0.25}, {Qt::Key_PageDown, 0},
+                        {Qt::Key_Left, 0}};
+  for (const Step& s : steps) {
+    key(slider, s.key);
+    EXPECT_NEAR(d->zoomPosition(), s.position, 1e-9) << QKeySequence(s.key).toString().toStdString();
+  }
+  EXPECT_TRUE(ui::ZorvaFocusHighlight::isHighlighted(slider));
+
+  // Focus given by a click at the thumb (position 0) shows no ring.
+  click(zoomOut);
+  ASSERT_EQ(QApplication::focusWidget(), zoomOut);
+  EXPECT_EQ(slider->grab().toImage(), unfocused);
+  click(slider, QPoint(12, slider->height() / 2));
+  ASSERT_EQ(QApplication::focusWidget(), slider);
+  EXPECT_DOUBLE_EQ(d->zoomPosition(), 0);
+  EXPECT_EQ(slider->grab().toImage(), unfocused) << "a ring after a click";
 }
 
 // The dialog keeps 20 from the window's edges; a short window takes height

@@ -75,7 +75,13 @@ class InvitationPanel : public QWidget {
 // corners rounded like the panel's.
 class HeroPicture : public QWidget {
  public:
-  explicit HeroPicture(QWidget* parent) : QWidget(parent) { setFixedWidth(kHeroPictureWidth); }
+  // Cropped to cover, so it gives up width before the invite code does.
+  explicit HeroPicture(QWidget* parent) : QWidget(parent) {
+    setMinimumWidth(kHeroPictureWidth / 2);
+    setMaximumWidth(kHeroPictureWidth);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override { return {kHeroPictureWidth, 0}; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -96,9 +102,13 @@ class ElidedCode : public QWidget {
     setObjectName("desktop_invitation.code");
     setFont(font);
     setAccessibleName(text_);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(QFontMetrics(font).height() + 4);
+    // A code of usual length shows whole; only a very long one is cut.
+    const QFontMetrics m(font);
+    setMinimumWidth(std::min(m.horizontalAdvance(text_), m.horizontalAdvance(QString(10, 'M'))));
   }
+  QSize sizeHint() const override { return {minimumWidth(), height()}; }
   const QString& text() const { return text_; }
   QString shownText() const { return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width()); }
 
@@ -187,7 +197,7 @@ DesktopInviteFriendsView::DesktopInviteFriendsView(ProviderContainer& container,
     rp.extended = QeltWindowSizeClass::fromContext(this).size.width() >= InvitationNavigationRail::kExtendedMinWidth;
     rail_ = makeInvitationNavigationRail(container, std::move(rp), this);
     row->addWidget(rail_);
-    row->addSpacing(16);
+    row->addSpacing(24);
   }
   ProviderContainer* c = &container;
   list_ = new RefreshScrollView([c] { return refreshInvitationPage(c); }, this, clock);
@@ -214,7 +224,9 @@ QWidget* DesktopInviteFriendsView::buildContent() {
   const auto& d = t->pages().desktopInvitation();
   auto* content = new QWidget();
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(40, 32, 40, 40);
+  // Beside the shell's rail the desktop pages share one inset: nothing at
+  // the left, 24 at the top and right.
+  column->setContentsMargins(0, 24, 24, 32);
   column->setSpacing(24);
   auto* title = referralText(d.title(), textOf(this).heading1, colorsOf(this).textPrimary, content,
                              "desktop_invitation.title");

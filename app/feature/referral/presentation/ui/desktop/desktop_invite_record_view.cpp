@@ -110,7 +110,7 @@ DesktopInviteRecordView::DesktopInviteRecordView(ProviderContainer& container, D
   rp.extended = QeltWindowSizeClass::fromContext(this).size.width() >= InvitationNavigationRail::kExtendedMinWidth;
   rail_ = makeInvitationNavigationRail(container, std::move(rp), this);
   row->addWidget(rail_);
-  row->addSpacing(16);
+  row->addSpacing(24);
   ProviderContainer* c = &container;
   list_ = new RefreshScrollView([c] { return refreshHistory(c); }, this, clock);
   list_->setObjectName("desktop_invitation_history.list");
@@ -150,7 +150,8 @@ QWidget* DesktopInviteRecordView::buildBody() {
 
   auto* body = new QWidget();
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(40, 24, 40, 40);
+  // Inset as the invitation page it opens from.
+  column->setContentsMargins(0, 24, 24, 32);
   column->setSpacing(0);
 
   // Heading: the breadcrumb back to the page that opened the history.
