@@ -13,7 +13,8 @@ QRect formColumnRect(const QWidget* context, const QRect& area, int sideMargins)
   return QRect(area.left() + (area.width() - w) / 2, area.top(), w, area.height());
 }
 
-FormColumn::FormColumn(QWidget* form, QWidget* parent) : QWidget(parent), form_(form) {
+FormColumn::FormColumn(QWidget* form, int sideMargins, QWidget* parent)
+    : QWidget(parent), form_(form), sideMargins_(sideMargins) {
   setObjectName("form_column");
   form_->setParent(this);
 }
@@ -23,7 +24,7 @@ QSize FormColumn::minimumSizeHint() const { return form_->minimumSizeHint(); }
 
 void FormColumn::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  form_->setGeometry(formColumnRect(this, rect()));
+  form_->setGeometry(formColumnRect(this, rect(), sideMargins_));
 }
 
 }  // namespace zorva

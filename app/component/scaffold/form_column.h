@@ -15,10 +15,12 @@ inline constexpr int kFormColumnWidth = 354;
 // width plus `sideMargins` on each side (the form's own margins).
 QRect formColumnRect(const QWidget* context, const QRect& area, int sideMargins = 0);
 
-// Holds one form view and places it in the column of its own area.
+// Holds one form view and places it in the column of its own area; a form
+// with side margins of its own gets them beside the column, so that its
+// fields and buttons are as wide as the sign-up page's.
 class FormColumn : public QWidget {
  public:
-  explicit FormColumn(QWidget* form, QWidget* parent = nullptr);
+  explicit FormColumn(QWidget* form, int sideMargins = 0, QWidget* parent = nullptr);
   QWidget* form() const { return form_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -28,6 +30,7 @@ class FormColumn : public QWidget {
 
  private:
   QWidget* form_;
+  int sideMargins_;
 };
 
 }  // namespace zorva

@@ -107,7 +107,7 @@ ReferCodeForm::ReferCodeForm(ProviderContainer& container, Router& router,
   QeltScaffoldParams sp;
   sp.appBar = new QeltAppBar(ap, nullptr, clock);
   sp.insets = ui::ZorvaInsets{};
-  sp.body = new FormColumn(page);
+  sp.body = new FormColumn(page, side);
   sp.backgroundColor = Qt::transparent;
   overlay_ = new LoadingOverlay(false, new CloudCatBackground(new QeltScaffold(sp, nullptr, clock)), this);
   auto* outer = new QVBoxLayout(this);

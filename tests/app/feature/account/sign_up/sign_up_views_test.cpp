@@ -685,8 +685,9 @@ TEST(OneFormPagesTest, OnTheDesktopTheFormKeepsToACentredColumn) {
       ASSERT_NE(w, nullptr) << name;
       const QRect r(w->mapTo(m.app.get(), QPoint(0, 0)), w->size());
       if (c.column) {
-        EXPECT_LE(r.width(), 354) << name;
-        EXPECT_GE(r.width(), 300) << name;
+        // As wide as the sign-up page's column, so that nothing moves
+        // sideways from one page to the next.
+        EXPECT_NEAR(r.width(), 354, 1) << name;
         EXPECT_NEAR(r.center().x(), c.width / 2, 2) << name;
       } else {
         EXPECT_GE(r.width(), c.width - 2 * 24) << name;
