@@ -5,6 +5,13 @@
 
 namespace zorva::json {
 
+std::string quotedForError(const QString& text) {
+  // An answer's text in a refusal is logged: a megabyte of it would be too.
+  constexpr qsizetype kShown = 64;
+  if (text.size() <= kShown) return text.toStdString();
+  return cutText(text, kShown).toStdString() + "... (" + std::to_string(text.size()) + " characters)";
+}
+
 void fail(const char* key, const std::string& why) {
   throw std::invalid_argument(std::string("\"") + key + "\": " + why);
 }
@@ -38,6 +45,32 @@ QString requireString(const Json& object, const char* key) {
 std::optional<QString> optString(const Json& object, const char* key) {
   if (!optional(object, key)) return std::nullopt;
   return requireString(object, key);
+}
+
+QString boundedText(const Json& value, const char* key, std::size_t maxBytes) {
+  if (!value.is_string()) fail(key, "not a text");
+  const auto& bytes = value.get_ref<const std::string&>();
+  if (bytes.size() > maxBytes)
+    fail(key, "longer than " + std::to_string(maxBytes) + " bytes (" + std::to_string(bytes.size()) + ")");
+  return QString::fromStdString(bytes);
+}
+
+QString requireId(const Json& object, const char* key) {
+  return boundedText(required(object, key), key, kIdByteLimit);
+}
+
+std::optional<QString> optId(const Json& object, const char* key) {
+  if (!optional(object, key)) return std::nullopt;
+  return requireId(object, key);
+}
+
+QString requireLink(const Json& object, const char* key) {
+  return boundedText(required(object, key), key, kLinkByteLimit);
+}
+
+std::optional<QString> optLink(const Json& object, const char* key) {
+  if (!optional(object, key)) return std::nullopt;
+  return requireLink(object, key);
 }
 
 QString cutText(QString text, qsizetype limit) {
@@ -125,7 +158,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
 QDateTime requireDateTime(const Json& object, const char* key) {
   const QString text = requireString(object, key);
   auto t = parseIsoDateTime(text);
-  if (!t) fail(key, "not an ISO-8601 date-time: " + text.toStdString());
+  if (!t) fail(key, "not an ISO-8601 date-time: " + quotedForError(text));
   return *t;
 }
 

@@ -20,6 +20,8 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 [[noreturn]] void fail(const char* key, const std::string& why);
+// An outside text as a refusal names it: its start only when it is long.
+std::string quotedForError(const QString& text);
 
 // The object itself; throws unless it is a JSON object.
 const Json& requireObject(const Json& value, const char* what);
@@ -30,6 +32,19 @@ const Json* optional(const Json& object, const char* key);
 
 QString requireString(const Json& object, const char* key);
 std::optional<QString> optString(const Json& object, const char* key);
+
+// Identifiers and links are never cut (a part of one names something else):
+// one longer than its bound refuses the record. Ids that are JSON numbers
+// are read as numbers.
+inline constexpr std::size_t kIdByteLimit = 1024;
+inline constexpr std::size_t kLinkByteLimit = 8192;
+QString requireId(const Json& object, const char* key);
+std::optional<QString> optId(const Json& object, const char* key);
+QString requireLink(const Json& object, const char* key);
+std::optional<QString> optLink(const Json& object, const char* key);
+// A text value (an element of a list, say) of at most maxBytes UTF-8 bytes;
+// `key` names it in the refusal.
+QString boundedText(const Json& value, const char* key, std::size_t maxBytes);
 
 // Texts that are shown (names, titles, messages) are cut when a record is
 // read, so that no answer makes a view lay out megabytes: a text shown on
@@ -67,7 +82,7 @@ E requireEnum(const Json& object, const char* key) {
   if (!v.is_string()) fail(key, "not a text");
   const QString wire = QString::fromStdString(v.get<std::string>());
   if (auto e = tryFromWire<E>(wire)) return *e;
-  fail(key, "\"" + wire.toStdString() + "\" is not a value of " + enumMeta<E>().typeName().toStdString() +
+  fail(key, "\"" + quotedForError(wire) + "\" is not a value of " + enumMeta<E>().typeName().toStdString() +
                 ": " + enumMeta<E>().wireNames().join(", ").toStdString());
 }
 

@@ -1,5 +1,7 @@
 #include "core/data/json_request.h"
 
+#include "core/data/json_reading.h"
+
 namespace zorva {
 
 rest::RequestOptions jsonRequest(const QString& method, const QString& path, const json::OrderedJson& body) {
@@ -10,11 +12,6 @@ rest::RequestOptions jsonRequest(const QString& method, const QString& path, con
   return o;
 }
 
-json::Json jsonBody(const rest::RestResponse& response) {
-  if (response.body.trimmed().isEmpty()) throw std::invalid_argument("the answer has no body");
-  auto j = json::Json::parse(response.body.toStdString(), nullptr, false);
-  if (j.is_discarded()) throw std::invalid_argument("the answer is not JSON");
-  return j;
-}
+json::Json jsonBody(const rest::RestResponse& response) { return parseJsonBody(response.body); }
 
 }  // namespace zorva

@@ -253,7 +253,9 @@ QCoro::Task<ExchangeOutcome> performExchange(QNetworkAccessManager* manager, Req
             makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());
         co_return out;
       }
-      r.data = decodeBody(r.body);
+      // Only an error's body is read as a value (its code, its message); a
+      // success's body is its caller's to parse, off the UI thread.
+      if (isErrorStatus(reply.get())) r.data = decodeBody(r.body);
       if (bodyFailed && options.streamResponse)
         out.bodyError =
             makeRestError(options, classify(reply->error()), reply->errorString(), reply->errorString());

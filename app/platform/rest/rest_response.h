@@ -17,7 +17,8 @@ struct RestResponse {
   // Raw header lines as received; a header sent several times appears several times.
   std::vector<std::pair<QString, QString>> headers;
   QByteArray body;
-  // The body decoded: a JSON value as QVariant when it parses, else the text.
+  // An error answer's body decoded: a JSON value as QVariant when it parses,
+  // else the text. Empty for a success, whose body its caller parses.
   QVariant data;
   RequestOptions requestOptions;
 

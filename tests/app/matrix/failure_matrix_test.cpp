@@ -664,11 +664,9 @@ constexpr int kStoredTextLimit = 64 * 1024;
 
 TEST_F(FailureMatrixTest, PagedListsKeepThePageAskedForAndRecover) { runPagedLists({}); }
 
-// The answers are parsed (twice: to the generic value and to the records) on
-// the UI thread, whole, and ids and links are kept whole: 50,000 records or a
-// text of 1 MB hold the thread and a 1 MB link is stored. Enabled once the
-// parse runs off the UI thread and stops at the page asked for.
-TEST_F(FailureMatrixTest, DISABLED_PagedListAnswersDoNotHoldTheUiThreadNorStoreHugeTexts) {
+// 50,000 records or a text of 1 MB are parsed and read off the UI thread,
+// the page keeps the size asked for and a 1 MB id or link refuses its record.
+TEST_F(FailureMatrixTest, PagedListAnswersDoNotHoldTheUiThreadNorStoreHugeTexts) {
   runPagedLists({true, true});
 }
 
@@ -747,7 +745,9 @@ void FailureMatrixTest::runPagedLists(PagedVerdicts verdicts) {
                    {"route", list.route},
                    {"status", 200},
                    {"body", answer.dump()},
-                   {"headers", {{"Content-Type", "application/json"}}},
+                   // With a charset the fake backend sends it plain: compressing
+                   // megabytes at its highest quality outlasts the client's wait.
+                   {"headers", {{"Content-Type", "application/json; charset=utf-8"}}},
                    {"times", 1}});
       const int errorsBefore = s().errors->errors;
       const size_t uncaughtBefore = s().errors->uncaught.size();
@@ -764,6 +764,11 @@ void FailureMatrixTest::runPagedLists(PagedVerdicts verdicts) {
         faults.push_back("uncaught: " + s().errors->uncaught.back().toStdString());
       if (!signedIn()) faults.push_back("signed out");
       if (stored < 1 || stored > 50) faults.push_back("stored rows " + std::to_string(stored));
+      // A long answer taken keeps the page asked for; one refused, the page before.
+      const bool refused = !out->error.isEmpty();
+      if (verdicts.uiBound && name.rfind("50,000", 0) == 0 && !refused && stored != 50)
+        faults.push_back("kept " + std::to_string(stored) + " of a long answer for a page of 50");
+      if (refused && stored != 3) faults.push_back("a refused answer changed the stored page");
       if (verdicts.noHugeStoredText && longest > kStoredTextLimit)
         faults.push_back("stored text of " + std::to_string(longest));
       // Recovery: the normal answer is stored again.

@@ -1,5 +1,6 @@
 #include "feature/app_update/data/app_version_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -11,7 +12,7 @@ QCoro::Task<AppVersionsResponseDto> AppVersionApi::getAppVersions(AppVersionsReq
                            .arg(request.versionCode)
                            .arg(appVersionChannelWire(request.channel));
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return AppVersionsResponseDto::fromJsonText(response.body);
+  co_return co_await onWorker([body = response.body] { return AppVersionsResponseDto::fromJsonText(body); });
 }
 
 QCoro::Task<> AppVersionApi::createAppVersionDismissal(AppVersionDismissalRequest request) {

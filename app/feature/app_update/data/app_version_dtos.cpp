@@ -94,7 +94,7 @@ QString AppVersionInfoDto::toString() const {
 
 AppDownloadAssetDto AppDownloadAssetDto::fromJson(const json::Json& j) {
   json::requireObject(j, "AppDownloadAssetDto");
-  return {json::requireString(j, "url"), json::requireTruncatedInt(j, "versionCode")};
+  return {json::requireLink(j, "url"), json::requireTruncatedInt(j, "versionCode")};
 }
 
 json::OrderedJson AppDownloadAssetDto::toJson() const {

@@ -1,5 +1,6 @@
 #include "feature/device/data/device_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -8,11 +9,12 @@ namespace zorva {
 QCoro::Task<std::vector<ListDevicesDto>> DeviceApi::listDevices() {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("GET", "/api/v1/private/devices"));
-  const auto body = jsonBody(response);
-  if (!body.is_array()) throw std::invalid_argument("the device list is not a list");
-  std::vector<ListDevicesDto> out;
-  for (const auto& d : body) out.push_back(ListDevicesDto::fromJson(d));
-  co_return out;
+  co_return co_await readJson<std::vector<ListDevicesDto>>(response, [](const json::Json& body) {
+    if (!body.is_array()) throw std::invalid_argument("the device list is not a list");
+    std::vector<ListDevicesDto> out;
+    for (const auto& d : body) out.push_back(ListDevicesDto::fromJson(d));
+    return out;
+  });
 }
 
 QCoro::Task<> DeviceApi::unbindDevice(std::int64_t bindingId, UnbindDeviceRequest request) {

@@ -11,7 +11,7 @@ ListDevicesDto ListDevicesDto::fromJson(const Json& j) {
   d.appVersionCode = optTruncatedInt(j, "appVersionCode");
   d.appVersionName = optLineText(j, "appVersionName");
   d.bindedAt = optDateTime(j, "bindedAt");
-  d.deviceIdentifier = requireString(j, "deviceIdentifier");
+  d.deviceIdentifier = requireId(j, "deviceIdentifier");
   d.deviceModel = optLineText(j, "deviceModel");
   d.deviceName = optLineText(j, "deviceName");
   d.deviceStatus = requireEnum<DeviceStatus>(j, "deviceStatus");
@@ -24,7 +24,7 @@ ListDevicesDto ListDevicesDto::fromJson(const Json& j) {
   d.osType = requireEnum<OsType>(j, "osType");
   d.osVersion = optLineText(j, "osVersion");
   d.refreshTokenExpiresAt = optDateTime(j, "refreshTokenExpiresAt");
-  d.tzid = optString(j, "tzid");
+  d.tzid = optId(j, "tzid");
   d.userId = optTruncatedInt(j, "userId");
   return d;
 }

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -15,27 +16,27 @@ QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPerce
 QCoro::Task<CheckInSummaryDto> LuckyWheelApi::checkIn(json::OrderedJson body) {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("POST", "/api/v1/private/checkins", body));
-  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+  co_return co_await readJson<CheckInSummaryDto>(response, CheckInSummaryDto::fromJson);
 }
 
 QCoro::Task<CheckInSummaryDto> LuckyWheelApi::lottery(json::OrderedJson body) {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("POST", "/api/v1/private/lotteries", body));
-  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+  co_return co_await readJson<CheckInSummaryDto>(response, CheckInSummaryDto::fromJson);
 }
 
 QCoro::Task<CheckInSummaryDto> LuckyWheelApi::getLotteryBalance(QString tzid) {
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("GET", "/api/v1/private/users/me/lottery-balance?tzid=" + encoded(tzid)));
-  co_return CheckInSummaryDto::fromJson(jsonBody(response));
+  co_return co_await readJson<CheckInSummaryDto>(response, CheckInSummaryDto::fromJson);
 }
 
 QCoro::Task<CheckInHistoryDto> LuckyWheelApi::getCheckInHistory(QString tzid) {
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("GET", "/api/v1/private/users/me/checkins?tzid=" + encoded(tzid) + "&page=1&size=20"));
-  co_return CheckInHistoryDto::fromJson(jsonBody(response));
+  co_return co_await readJson<CheckInHistoryDto>(response, CheckInHistoryDto::fromJson);
 }
 
 const Provider<std::shared_ptr<LuckyWheelApi>> luckyWheelApiProvider(

@@ -1,5 +1,6 @@
 #include "feature/membership/data/membership_balance_change_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -12,8 +13,8 @@ MembershipBalanceChangeApi::listMembershipBalanceChangesByUser(PaginationRequest
                            .arg(request.page)
                            .arg(request.size);
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return PageDto<MembershipBalanceChangeDto>::fromJson(
-      jsonBody(response),
+  co_return co_await readJsonPage<MembershipBalanceChangeDto>(
+      response, request.size,
       PageDto<MembershipBalanceChangeDto>::objectReader(MembershipBalanceChangeDto::fromJson));
 }
 

@@ -1,5 +1,6 @@
 #include "feature/membership/data/stripe_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -10,14 +11,14 @@ QCoro::Task<StripeCheckoutUrlResponse> StripeApi::createCheckoutSession(
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("POST", "/api/v1/private/payments/stripe/checkout-sessions", request.toJson()));
-  co_return StripeCheckoutUrlResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<StripeCheckoutUrlResponse>(response, StripeCheckoutUrlResponse::fromJson);
 }
 
 QCoro::Task<StripePortalUrlResponse> StripeApi::createPortalSession() {
   auto client = client_;
   const auto response =
       co_await client->fetch(jsonRequest("POST", "/api/v1/private/payments/stripe/portal-sessions"));
-  co_return StripePortalUrlResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<StripePortalUrlResponse>(response, StripePortalUrlResponse::fromJson);
 }
 
 const Provider<std::shared_ptr<StripeApi>> stripeApiProvider(

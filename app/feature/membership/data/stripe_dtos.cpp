@@ -16,12 +16,12 @@ QString CreateCheckoutSessionRequest::toString() const {
 
 StripeCheckoutUrlResponse StripeCheckoutUrlResponse::fromJson(const json::Json& j) {
   json::requireObject(j, "checkout session");
-  return {json::requireString(j, "checkoutUrl")};
+  return {json::requireLink(j, "checkoutUrl")};
 }
 
 StripePortalUrlResponse StripePortalUrlResponse::fromJson(const json::Json& j) {
   json::requireObject(j, "portal session");
-  return {json::requireString(j, "portalUrl")};
+  return {json::requireLink(j, "portalUrl")};
 }
 
 }  // namespace zorva

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "core/data/json_reading.h"
 #include "core/network/http_client_provider.h"
 
 namespace zorva {
@@ -15,7 +16,10 @@ QCoro::Task<ListLinesResponse> ConnectionApi::listLines(std::optional<QString> c
     options.path += "?clientIp=" + QString::fromLatin1(QUrl::toPercentEncoding(*clientIp));
   }
   const rest::RestResponse response = co_await client_->fetch(std::move(options));
-  co_return ListLinesResponse::fromJson(nlohmann::json::parse(response.body.toStdString()));
+  // The line list is the largest answer: parsed and read on a worker.
+  co_return co_await onWorker([body = response.body] {
+    return ListLinesResponse::fromJson(nlohmann::json::parse(body.constData(), body.constData() + body.size()));
+  });
 }
 
 const Provider<std::shared_ptr<ConnectionApi>> connectionApiProvider("connectionApiProvider", [](Ref ref) {

@@ -1,5 +1,6 @@
 #include "feature/referral/data/referral_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -10,14 +11,14 @@ QCoro::Task<PageDto<ReferRewardDto>> ReferralApi::getReferredList(int page, int 
   const QString path =
       QStringLiteral("/api/v1/private/referrals/rewards?page=%1&size=%2").arg(page).arg(size);
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return PageDto<ReferRewardDto>::fromJson(
-      jsonBody(response), PageDto<ReferRewardDto>::objectReader(ReferRewardDto::fromJson));
+  co_return co_await readJsonPage<ReferRewardDto>(response, size,
+                                                  PageDto<ReferRewardDto>::objectReader(ReferRewardDto::fromJson));
 }
 
 QCoro::Task<ReferRewardStatDto> ReferralApi::getReferredStats() {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("GET", "/api/v1/private/referrals/stats"));
-  co_return ReferRewardStatDto::fromJson(jsonBody(response));
+  co_return co_await readJson<ReferRewardStatDto>(response, ReferRewardStatDto::fromJson);
 }
 
 QCoro::Task<> ReferralApi::createSignupReferral(CreateSignupReferralRequest request) {
@@ -28,7 +29,7 @@ QCoro::Task<> ReferralApi::createSignupReferral(CreateSignupReferralRequest requ
 QCoro::Task<DubLinkResponse> ReferralApi::generateDubLink() {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("POST", "/api/v1/private/users/me/dub-link"));
-  co_return DubLinkResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<DubLinkResponse>(response, DubLinkResponse::fromJson);
 }
 
 const Provider<std::shared_ptr<ReferralApi>> referralApiProvider("referralApiProvider", [](Ref ref) {

@@ -2,6 +2,7 @@
 
 #include <QUrlQuery>
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -13,7 +14,7 @@ QCoro::Task<BooleanResponseDto> SignUpApi::checkIsNewUserByEmail(CheckIsNewUserB
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("GET", "/api/v1/public/users/existence?" + query.toString(QUrl::FullyEncoded)));
-  co_return BooleanResponseDto::fromJson(jsonBody(response));
+  co_return co_await readJson<BooleanResponseDto>(response, BooleanResponseDto::fromJson);
 }
 
 QCoro::Task<> SignUpApi::loginSendEmail(LoginSendEmailRequest request) {
@@ -31,7 +32,7 @@ QCoro::Task<std::pair<UserLoginResponseDto, rest::RestResponse>> SignUpApi::veri
   auto client = client_;
   auto response =
       co_await client->fetch(jsonRequest("POST", "/api/v1/public/auth/sessions", request.toJson()));
-  auto dto = UserLoginResponseDto::fromJson(jsonBody(response));
+  auto dto = co_await readJson<UserLoginResponseDto>(response, UserLoginResponseDto::fromJson);
   co_return std::make_pair(std::move(dto), std::move(response));
 }
 

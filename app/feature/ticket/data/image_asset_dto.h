@@ -25,7 +25,7 @@ struct ImageAssetDto {
   static ImageAssetDto fromJson(const json::Json& j) {
     json::requireObject(j, "image");
     return {json::requireDateTime(j, "createdAt"), json::requireTruncatedInt(j, "id"),
-            json::requireEnum<ImageType>(j, "imageType"), json::requireString(j, "imageUrl"),
+            json::requireEnum<ImageType>(j, "imageType"), json::requireLink(j, "imageUrl"),
             json::optTruncatedInt(j, "userId")};
   }
   json::OrderedJson toJson() const {

@@ -1,5 +1,6 @@
 #include "feature/ticket/data/ticket_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -19,9 +20,9 @@ rest::RequestOptions cancellable(rest::RequestOptions o, const CancellationToken
 QCoro::Task<PageDto<TicketDto>> TicketApi::listTicketsByUser() {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("GET", kTickets));
-  co_return PageDto<TicketDto>::fromJson(jsonBody(response), [](const nlohmann::json& j) {
-    return TicketDto::fromJson(j);
-  });
+  // Asked for without a page size: the answer's page is kept as it comes.
+  co_return co_await readJsonPage<TicketDto>(response, kWholePage,
+                                             [](const nlohmann::json& j) { return TicketDto::fromJson(j); });
 }
 
 QCoro::Task<> TicketApi::createTicket(CreateTicketRequest request) {
@@ -32,7 +33,7 @@ QCoro::Task<> TicketApi::createTicket(CreateTicketRequest request) {
 QCoro::Task<TicketDto> TicketApi::getTicketById(std::int64_t id) {
   auto client = client_;
   const auto response = co_await client->fetch(jsonRequest("GET", kTickets + "/" + QString::number(id)));
-  co_return TicketDto::fromJson(jsonBody(response));
+  co_return co_await readJson<TicketDto>(response, TicketDto::fromJson);
 }
 
 QCoro::Task<> TicketApi::replyByUser(std::int64_t id, UserReplyRequest request) {
@@ -49,7 +50,7 @@ QCoro::Task<ImageCreateResponse> TicketApi::createImage(QString imageType, std::
   o.body = body.bytes;
   auto client = client_;
   const auto response = co_await client->fetch(std::move(o));
-  co_return ImageCreateResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<ImageCreateResponse>(response, ImageCreateResponse::fromJson);
 }
 
 QCoro::Task<TicketLogAttachmentUploadDto> TicketApi::createTicketLogAttachment(
@@ -57,7 +58,7 @@ QCoro::Task<TicketLogAttachmentUploadDto> TicketApi::createTicketLogAttachment(
   auto client = client_;
   const auto response =
       co_await client->fetch(cancellable(jsonRequest("POST", kAttachments, request.toJson()), cancelToken));
-  co_return TicketLogAttachmentUploadDto::fromJson(jsonBody(response));
+  co_return co_await readJson<TicketLogAttachmentUploadDto>(response, TicketLogAttachmentUploadDto::fromJson);
 }
 
 QCoro::Task<TicketLogAttachmentPartUrlsDto> TicketApi::createTicketLogAttachmentPartUrls(
@@ -65,7 +66,7 @@ QCoro::Task<TicketLogAttachmentPartUrlsDto> TicketApi::createTicketLogAttachment
   auto client = client_;
   const auto path = kAttachments + "/" + QString::number(attachmentId) + "/parts";
   const auto response = co_await client->fetch(cancellable(jsonRequest("POST", path, request.toJson()), cancelToken));
-  co_return TicketLogAttachmentPartUrlsDto::fromJson(jsonBody(response));
+  co_return co_await readJson<TicketLogAttachmentPartUrlsDto>(response, TicketLogAttachmentPartUrlsDto::fromJson);
 }
 
 QCoro::Task<TicketLogAttachmentUploadDto> TicketApi::completeTicketLogAttachment(
@@ -74,7 +75,7 @@ QCoro::Task<TicketLogAttachmentUploadDto> TicketApi::completeTicketLogAttachment
   const auto path = kAttachments + "/" + QString::number(attachmentId);
   const auto response =
       co_await client->fetch(cancellable(jsonRequest("PATCH", path, request.toJson()), cancelToken));
-  co_return TicketLogAttachmentUploadDto::fromJson(jsonBody(response));
+  co_return co_await readJson<TicketLogAttachmentUploadDto>(response, TicketLogAttachmentUploadDto::fromJson);
 }
 
 QCoro::Task<TicketLogAttachmentUploadStatusDto> TicketApi::getTicketLogAttachmentUploadStatus(
@@ -82,7 +83,7 @@ QCoro::Task<TicketLogAttachmentUploadStatusDto> TicketApi::getTicketLogAttachmen
   auto client = client_;
   const auto path = kAttachments + "/" + QString::number(attachmentId) + "/upload-session";
   const auto response = co_await client->fetch(cancellable(jsonRequest("GET", path), cancelToken));
-  co_return TicketLogAttachmentUploadStatusDto::fromJson(jsonBody(response));
+  co_return co_await readJson<TicketLogAttachmentUploadStatusDto>(response, TicketLogAttachmentUploadStatusDto::fromJson);
 }
 
 const Provider<std::shared_ptr<TicketApi>> ticketApiProvider("ticketApiProvider", [](Ref ref) {

@@ -15,8 +15,8 @@ TransactionDto TransactionDto::fromJson(const json::Json& j) {
   t.paymentProvider = json::requireEnum<PaymentProvider>(j, "paymentProvider");
   t.subscription = json::requireBool(j, "subscription");
   t.isFirstPayment = json::requireBool(j, "isFirstPayment");
-  t.providerTransactionId = json::optString(j, "providerTransactionId");
-  t.providerSubscriptionId = json::optString(j, "providerSubscriptionId");
+  t.providerTransactionId = json::optId(j, "providerTransactionId");
+  t.providerSubscriptionId = json::optId(j, "providerSubscriptionId");
   t.membershipBalanceChangeId = json::optTruncatedInt(j, "membershipBalanceChangeId");
   t.refundBalanceChangeId = json::optTruncatedInt(j, "refundBalanceChangeId");
   t.refundedAmountCents = json::requireTruncatedInt(j, "refundedAmountCents");

@@ -1,6 +1,7 @@
 #include "feature/transfer_code/data/transfer_code_service.h"
 
 #include "core/app_info/app_info.h"
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/data/repository_errors.h"
 #include "core/error/service_error_handler.h"
@@ -42,7 +43,7 @@ QCoro::Task<GenerateTransferCodeResponseDto> TransferCodeApi::generateTransferCo
   auto client = client_;
   const auto response =
       co_await client->fetch(jsonRequest("POST", "/api/v1/private/auth/transfer-codes", request.toJson()));
-  co_return GenerateTransferCodeResponseDto::fromJson(jsonBody(response));
+  co_return co_await readJson<GenerateTransferCodeResponseDto>(response, GenerateTransferCodeResponseDto::fromJson);
 }
 
 QCoro::Task<TransferCodeModel> TransferCodeRepositoryImpl::generateTransferCode(

@@ -1,5 +1,6 @@
 #include "feature/user/data/user_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -15,7 +16,7 @@ QCoro::Task<UserLoginResponseDto> UserApi::getSummary(int sessionRevision) {
   o.extra.insert(kRevisionKey, sessionRevision);
   auto client = client_;
   const auto response = co_await client->fetch(std::move(o));
-  co_return UserLoginResponseDto::fromJson(jsonBody(response));
+  co_return co_await readJson<UserLoginResponseDto>(response, UserLoginResponseDto::fromJson);
 }
 
 QCoro::Task<rest::RestResponse> UserApi::triggerCacheWarmup(std::optional<QString> cookie,
@@ -48,7 +49,7 @@ QCoro::Task<AvatarUploadResponse> UserApi::updateAvatar(UpdateAvatarRequest requ
   auto client = client_;
   const auto response = co_await client->fetch(
       jsonRequest("PATCH", "/api/v1/private/users/me/profile/avatar", request.toJson()));
-  co_return AvatarUploadResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<AvatarUploadResponse>(response, AvatarUploadResponse::fromJson);
 }
 
 QCoro::Task<UserImageCreateResponse> UserApi::uploadImage(QString imageType, QStringList filePaths) {
@@ -62,7 +63,7 @@ QCoro::Task<UserImageCreateResponse> UserApi::uploadImage(QString imageType, QSt
   o.body = body.bytes;
   auto client = client_;
   const auto response = co_await client->fetch(std::move(o));
-  co_return UserImageCreateResponse::fromJson(jsonBody(response));
+  co_return co_await readJson<UserImageCreateResponse>(response, UserImageCreateResponse::fromJson);
 }
 
 QCoro::Task<> UserApi::deleteCurrentUserAccount(ConfirmAccountDeletionRequest request) {

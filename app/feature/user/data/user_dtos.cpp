@@ -26,12 +26,12 @@ QString n(std::int64_t v) { return QString::number(v); }
 UserDto UserDto::fromJson(const Json& j) {
   requireObject(j, "user");
   UserDto u;
-  u.avatarPath = optString(j, "avatarPath");
+  u.avatarPath = optLink(j, "avatarPath");
   u.banAdminName = optLineText(j, "banAdminName");
   u.banReason = optEnum<BanReason>(j, "banReason");
   u.createdAt = requireDateTime(j, "createdAt");
   u.currMembershipLineType = optEnum<LineType>(j, "currMembershipLineType");
-  u.dubLink = optString(j, "dubLink");
+  u.dubLink = optLink(j, "dubLink");
   u.emailAddress = requireLineText(j, "emailAddress");
   u.emailVerifiedAt = optDateTime(j, "emailVerifiedAt");
   u.hasReceivedSignupGift = requireBool(j, "hasReceivedSignupGift");
@@ -47,7 +47,7 @@ UserDto UserDto::fromJson(const Json& j) {
   u.proStatus = requireEnum<MembershipStatus>(j, "proStatus");
   u.proSubscriptionEndsAt = optDateTime(j, "proSubscriptionEndsAt");
   u.refundCount = requireTruncatedInt(j, "refundCount");
-  u.selfReferCode = requireString(j, "selfReferCode");
+  u.selfReferCode = requireId(j, "selfReferCode");
   u.standardExpiresAt = optDateTime(j, "standardExpiresAt");
   u.standardRemainingSec = requireTruncatedInt(j, "standardRemainingSec");
   u.standardStatus = requireEnum<MembershipStatus>(j, "standardStatus");
@@ -121,7 +121,7 @@ SubscriptionDto SubscriptionDto::fromJson(const Json& j) {
   s.membershipTypeName = requireEnum<MembershipTypeName>(j, "membershipTypeName");
   s.originalStartedAt = requireDateTime(j, "originalStartedAt");
   s.paymentProvider = requireEnum<PaymentProvider>(j, "paymentProvider");
-  s.providerSubscriptionId = optString(j, "providerSubscriptionId");
+  s.providerSubscriptionId = optId(j, "providerSubscriptionId");
   s.status = requireEnum<SubscriptionStatus>(j, "status");
   s.userId = requireTruncatedInt(j, "userId");
   return s;

@@ -58,7 +58,7 @@ struct AvatarUploadResponse {
   bool operator==(const AvatarUploadResponse&) const = default;
   static AvatarUploadResponse fromJson(const json::Json& j) {
     json::requireObject(j, "avatar");
-    return {json::requireString(j, "avatarUrl")};
+    return {json::requireLink(j, "avatarUrl")};
   }
 };
 

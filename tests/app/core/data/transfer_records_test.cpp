@@ -237,7 +237,7 @@ TEST(TransferRecordsTest, SignUpRecordsPrintEveryFieldButTheCode) {
 // its bidi controls and line breaks. Other fields are read whole.
 TEST(TransferRecordsTest, ShownTextsAreCutAndOneLineTextsFlattened) {
   const std::string huge(1'000'000, 'x');
-  nlohmann::json device = {{"deviceIdentifier", std::string(5000, 'i')},
+  nlohmann::json device = {{"deviceIdentifier", std::string(json::kIdByteLimit, 'i')},
                            {"deviceName",
                             "\xE2\x80\xAE"
                             "gpj.exe\r\nline two\xE2\x81\xA6x\xE2\x81\xA9"},
@@ -250,7 +250,7 @@ TEST(TransferRecordsTest, ShownTextsAreCutAndOneLineTextsFlattened) {
   const auto d = ListDevicesDto::fromJson(device);
   EXPECT_EQ(d.deviceName, QString("gpj.exe line twox"));
   EXPECT_EQ(d.deviceModel->size(), json::kLineTextLimit);
-  EXPECT_EQ(d.deviceIdentifier.size(), 5000);
+  EXPECT_EQ(d.deviceIdentifier.size(), qsizetype(json::kIdByteLimit));
 
   // A cut never leaves half of a surrogate pair; a body keeps its lines.
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");

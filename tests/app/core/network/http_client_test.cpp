@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <nlohmann/json.hpp>
 
 #include "background_task.h"
 #include "core/connectivity/connectivity_notifier.h"
@@ -110,7 +111,10 @@ TEST_F(HttpClientTest, RetrySuccessAnswersTheCaller) {
   ASSERT_TRUE(call.waitDone());
   ASSERT_FALSE(call.state->error);
   EXPECT_EQ(call.state->value->statusCode, 200);
-  EXPECT_EQ(call.state->value->data.toMap().value("ok").toBool(), true);
+  EXPECT_EQ(nlohmann::json::parse(call.state->value->body.toStdString()).value("ok", false), true);
+  // A success's body is its caller's to parse (off the UI thread): the client
+  // decodes only an error's.
+  EXPECT_FALSE(call.state->value->data.isValid());
 }
 
 // The container going ends what its client still runs, while its clock

@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 #include "core/network/http_client_provider.h"
 #include "core/network/network_settings.h"
@@ -64,7 +65,7 @@ TEST_F(TlsTest, TalksHttpsWithATrustedCertificateOnly) {
   ASSERT_TRUE(backend.baseUrl().startsWith("https://"));
   const auto answer = runTask(clientTrusting(true)->get("/api/v1/public/echo"));
   EXPECT_EQ(answer.statusCode, 200);
-  EXPECT_EQ(answer.data.toMap().value("ok").toBool(), true);
+  EXPECT_EQ(nlohmann::json::parse(answer.body.toStdString()).value("ok", false), true);
 
   // Without the test's trust the handshake fails: a certificate failure, never retried.
   try {

@@ -65,7 +65,7 @@ CheckInSummaryDto CheckInSummaryDto::fromJson(const json::Json& j) {
   for (const auto& r : rewards) d.lotteryRewards.push_back(LotteryRewardDto::fromJson(r));
   d.maxConsecutiveDays = json::requireTruncatedInt(j, "maxConsecutiveDays");
   d.tempLotteryBalance = json::requireTruncatedInt(j, "tempLotteryBalance");
-  d.tzid = json::requireString(j, "tzid");
+  d.tzid = json::requireId(j, "tzid");
   d.userId = json::requireTruncatedInt(j, "userId");
   d.balance = json::requireTruncatedInt(j, "balance");
   d.availableWatchOpportunities = json::requireTruncatedInt(j, "availableWatchOpportunities");

@@ -12,7 +12,7 @@ QString ReferRewardDto::toString() const {
 ReferRewardDto ReferRewardDto::fromJson(const json::Json& j) {
   json::requireObject(j, "referral reward");
   ReferRewardDto d;
-  d.avatarPath = json::optString(j, "avatarPath");
+  d.avatarPath = json::optLink(j, "avatarPath");
   d.createdAt = json::requireDateTime(j, "createdAt");
   d.referredEmail = json::requireLineText(j, "referredEmail");
   d.referredId = json::requireTruncatedInt(j, "referredId");
@@ -63,7 +63,7 @@ QString DubLinkResponse::toString() const { return "DubLinkResponse(dubLink: " +
 
 DubLinkResponse DubLinkResponse::fromJson(const json::Json& j) {
   json::requireObject(j, "dub link");
-  return {json::requireString(j, "dubLink")};
+  return {json::requireLink(j, "dubLink")};
 }
 
 json::OrderedJson DubLinkResponse::toJson() const {

@@ -48,8 +48,7 @@ TicketMessageDto TicketMessageDto::fromJson(const json::Json& j) {
     if (!images->is_array()) json::fail("images", "not a JSON list");
     QStringList list;
     for (const auto& i : *images) {
-      if (!i.is_string()) json::fail("images", "an element is not a text");
-      list << QString::fromStdString(i.get<std::string>());
+      list << json::boundedText(i, "images", json::kLinkByteLimit);
     }
     d.images = list;
   }

@@ -57,7 +57,7 @@ TicketLogAttachmentPartUrlDto TicketLogAttachmentPartUrlDto::fromJson(const json
   json::requireObject(j, "ticket log attachment part URL");
   TicketLogAttachmentPartUrlDto d;
   d.partNumber = json::requireTruncatedInt(j, "partNumber");
-  d.uploadUrl = json::requireString(j, "uploadUrl");
+  d.uploadUrl = json::requireLink(j, "uploadUrl");
   d.sizeBytes = json::requireTruncatedInt(j, "sizeBytes");
   d.expiresAt = json::requireDateTime(j, "expiresAt");
   if (const auto* h = json::optional(j, "headers")) {
@@ -145,7 +145,7 @@ TicketLogAttachmentDto TicketLogAttachmentDto::fromJson(const json::Json& j) {
   json::requireObject(j, "ticket log attachment");
   return {json::requireTruncatedInt(j, "id"),    json::requireLineText(j, "fileName"),
           json::requireString(j, "contentType"), json::requireTruncatedInt(j, "sizeBytes"),
-          json::requireString(j, "sha256"),      json::requireString(j, "downloadUrl"),
+          json::requireString(j, "sha256"),      json::requireLink(j, "downloadUrl"),
           json::requireDateTime(j, "createdAt")};
 }
 

@@ -1,5 +1,6 @@
 #include "feature/notification/data/source/remote/notification_api.h"
 
+#include "core/data/json_reading.h"
 #include "core/data/json_request.h"
 #include "core/network/http_client_provider.h"
 
@@ -9,8 +10,8 @@ QCoro::Task<PageDto<NotificationDto>> NotificationApi::getUserNotifications(int 
   auto client = client_;
   const QString path = QStringLiteral("/api/v1/private/notifications?page=%1&size=%2").arg(page).arg(size);
   const auto response = co_await client->fetch(jsonRequest("GET", path));
-  co_return PageDto<NotificationDto>::fromJson(
-      jsonBody(response), PageDto<NotificationDto>::objectReader(NotificationDto::fromJson));
+  co_return co_await readJsonPage<NotificationDto>(response, size,
+                                                   PageDto<NotificationDto>::objectReader(NotificationDto::fromJson));
 }
 
 QCoro::Task<> NotificationApi::markAllNotificationsAsRead() {
@@ -22,7 +23,7 @@ QCoro::Task<NotificationDto> NotificationApi::markNotificationAsRead(std::int64_
   auto client = client_;
   const auto response =
       co_await client->fetch(jsonRequest("PATCH", "/api/v1/private/notifications/" + QString::number(id)));
-  co_return NotificationDto::fromJson(jsonBody(response));
+  co_return co_await readJson<NotificationDto>(response, NotificationDto::fromJson);
 }
 
 const Provider<std::shared_ptr<NotificationApi>> notificationApiProvider(
