@@ -28,24 +28,25 @@ QStringList wrapHeaderText(const QString& text, const QFont& font, double width)
   return lines;
 }
 
-namespace {
-double wrappedHeight(const QString& text, const AppTextStyle& style, double width) {
-  return wrapHeaderText(text, style.font(), width).size() * style.lineHeight();
-}
-}  // namespace
-
 ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content,
                                                  const AppTextTheme& text, double screenWidth) {
   using G = ConnectionHeaderGeometry;
   G g;
+  g.buttonLabelSize = text.title.effectiveSize();
   const double label = content.buttonText.isEmpty()
                            ? 0
                            : QFontMetricsF(text.title.font()).horizontalAdvance(content.buttonText);
-  g.buttonWidth = std::max(G::kMinButtonWidth, label + G::kButtonLabelPadding);
+  g.buttonWidth = std::max(G::kMinButtonWidth, label + 2 * g.buttonPadding);
   g.textWidth = screenWidth - (G::kAnimationWidth + 2 * G::kLeftInset + 2 * G::kInset) - g.buttonWidth;
   // Wrapped with QTextLayout in the styles' own fonts, as the header draws them.
-  g.titleHeight = wrappedHeight(content.title, text.title, g.textWidth);
-  g.subtitleHeight = wrappedHeight(content.subtitle, text.caption, g.textWidth);
+  g.titleFont = text.title.font();
+  g.subtitleFont = text.caption.font();
+  g.titleLineHeight = text.title.lineHeight();
+  g.subtitleLineHeight = text.caption.lineHeight();
+  g.titleLines = wrapHeaderText(content.title, g.titleFont, g.textWidth);
+  g.subtitleLines = wrapHeaderText(content.subtitle, g.subtitleFont, g.textWidth);
+  g.titleHeight = g.titleLines.size() * g.titleLineHeight;
+  g.subtitleHeight = g.subtitleLines.size() * g.subtitleLineHeight;
   g.height = std::max(G::kAnimationHeight, g.titleHeight + g.subtitleHeight) + 2 * G::kInset;
   return g;
 }

@@ -16,14 +16,20 @@ struct AppTextTheme;
 class ProviderContainer;
 
 // The header row: inset 16 left and 20 on the other sides, the animation
-// 90 × 72, a 16 gap, the texts, a 20 gap, the trailing button.
+// 90 × 72, a 16 gap, the texts, a 20 gap, the trailing button. The header
+// draws the lines and fonts given here, so what it shows is what was measured.
 struct ConnectionHeaderGeometry {
   static constexpr double kAnimationWidth = 90, kAnimationHeight = 72;
   static constexpr double kLeftInset = 16, kInset = 20, kTextGap = 16, kButtonGap = 20;
   static constexpr double kMinButtonWidth = 88, kButtonLabelPadding = 32;
 
   double buttonWidth = 0;  // B
-  double textWidth = 0;    // T, what the title and subtitle wrap to
+  double buttonLabelSize = 16;
+  double buttonPadding = kButtonLabelPadding / 2;  // at each side of the label
+  double textWidth = 0;                            // T, what the title and subtitle wrap to
+  QFont titleFont, subtitleFont;
+  QStringList titleLines, subtitleLines;
+  double titleLineHeight = 0, subtitleLineHeight = 0;
   double titleHeight = 0, subtitleHeight = 0;
   double height = 0;
 };
