@@ -38,10 +38,13 @@ struct ConnectionHeaderGeometry {
 inline constexpr double kConnectionSheetIndicatorHeight = 5 + 8;
 inline constexpr double kConnectionSheetBottomExtraPadding = 2;
 
-// The lines of a text wrapped to a width with QTextLayout (at word
-// boundaries, a long word anywhere); an empty text is one empty line.
-QStringList wrapHeaderText(const QString& text, const QFont& font, double width);
+// The lines of a text wrapped to a width with QTextLayout, where a line may
+// break; a word wider than the width is cut anywhere and `whole` (when
+// given) says false. An empty text is one empty line.
+QStringList wrapHeaderText(const QString& text, const QFont& font, double width, bool* whole = nullptr);
 
+// At the designed sizes where every word fits; in less room the texts step
+// down a size or two and the button slims before a word would be cut.
 ConnectionHeaderGeometry measureConnectionHeader(const ConnectionHeaderContent& content,
                                                  const AppTextTheme& text, double screenWidth);
 

@@ -111,9 +111,18 @@ void DraggableConnectionHeader::applyGeometry() {
                           g.buttonLabelSize == geometry_.buttonLabelSize;
   geometry_ = g;
   if (sameButton) return;
-  // As wide as the height functions assume, so the texts wrap where predicted.
+  // As wide as the height functions assume, so the texts wrap where predicted;
+  // in little room the label is a size smaller and the padding slimmer.
   QeltButtonParams p = buttonParams_;
   p.width = g.buttonWidth;
+  if (p.padding) p.padding->left = p.padding->right = g.buttonPadding;
+  const AppTextStyle& title = textOf(this).title;
+  if (g.buttonLabelSize != title.effectiveSize()) {
+    AppTextStyle label = p.type == ButtonType::outline ? title.withWeight(600) : title;
+    label.fontSize = g.buttonLabelSize;
+    label.color.reset();  // the button's own colours
+    p.textStyle = label;
+  }
   button_->setParams(std::move(p));
 }
 
