@@ -67,9 +67,6 @@ void DraggableConnectionHeader::build() {
   throughCore_ = zorva::disconnectsThroughCore(state, coreStatus);
   signedIn_ = auth.valueOrNull() && auth.valueOrNull()->isAuthenticated;
 
-  const auto g = measureConnectionHeader(content_, textOf(this), width());
-  buttonWidth_ = g.buttonWidth;
-  textWidth_ = g.textWidth;
   QPointer<DraggableConnectionHeader> self(this);
   auto onPressed = [self] {
     if (self) self->press();
@@ -87,9 +84,8 @@ void DraggableConnectionHeader::build() {
       p = QeltButtonParams::loading();
       break;
   }
-  // As wide as the height functions assume, so the texts wrap where predicted.
-  p.width = buttonWidth_;
-  button_->setParams(std::move(p));
+  buttonParams_ = std::move(p);
+  geometry_ = {};
   button_->setAccessibleName(content_.action == ConnectionHeaderAction::loading ? content_.title
                                                                                 : content_.buttonText);
   setAccessibleName(content_.title);
@@ -106,6 +102,28 @@ void DraggableConnectionHeader::build() {
   }
   resizeEvent(nullptr);
   update();
+}
+
+void DraggableConnectionHeader::applyGeometry() {
+  const ConnectionHeaderGeometry g = measureConnectionHeader(content_, textOf(this), width());
+  const bool sameButton = g.buttonWidth == geometry_.buttonWidth &&
+                          g.buttonPadding == geometry_.buttonPadding &&
+                          g.buttonLabelSize == geometry_.buttonLabelSize;
+  geometry_ = g;
+  if (sameButton) return;
+  // As wide as the height functions assume, so the texts wrap where predicted;
+  // in little room the label is a size smaller and the padding slimmer.
+  QeltButtonParams p = buttonParams_;
+  p.width = g.buttonWidth;
+  if (p.padding) p.padding->left = p.padding->right = g.buttonPadding;
+  const AppTextStyle& title = textOf(this).title;
+  if (g.buttonLabelSize != title.effectiveSize()) {
+    AppTextStyle label = p.type == ButtonType::outline ? title.withWeight(600) : title;
+    label.fontSize = g.buttonLabelSize;
+    label.color.reset();  // the button's own colours
+    p.textStyle = label;
+  }
+  button_->setParams(std::move(p));
 }
 
 void DraggableConnectionHeader::press() {
@@ -138,40 +156,35 @@ void DraggableConnectionHeader::press() {
 
 void DraggableConnectionHeader::resizeEvent(QResizeEvent*) {
   using G = ConnectionHeaderGeometry;
+  // The text column and the button follow the width: measure again.
+  applyGeometry();
   const double inner = height() - 2 * G::kInset;
   if (animation_)
     animation_->setGeometry(int(G::kLeftInset), int(G::kInset + (inner - G::kAnimationHeight) / 2),
                             int(G::kAnimationWidth), int(G::kAnimationHeight));
-  const int bw = int(std::ceil(buttonWidth_));
+  const int bw = int(std::ceil(geometry_.buttonWidth));
   button_->setGeometry(width() - int(G::kInset) - bw, int(G::kInset + (inner - 44) / 2), bw, 44);
-  // The text column follows the width: measure again when it changes.
-  const auto g = measureConnectionHeader(content_, textOf(this), width());
-  textWidth_ = g.textWidth;
 }
 
 void DraggableConnectionHeader::paintEvent(QPaintEvent*) {
   using G = ConnectionHeaderGeometry;
+  const ConnectionHeaderGeometry& g = geometry_;
   QPainter p(this);
   const auto& c = colorsOf(this);
-  const auto& text = textOf(this);
-  const QFont titleFont = text.title.font(), subFont = text.caption.font();
-  const QStringList title = wrapHeaderText(content_.title, titleFont, textWidth_);
-  const QStringList sub = wrapHeaderText(content_.subtitle, subFont, textWidth_);
-  const double titleLine = text.title.lineHeight(), subLine = text.caption.lineHeight();
-  const double total = title.size() * titleLine + sub.size() * subLine;
+  const double total = g.titleHeight + g.subtitleHeight;
   const double left = G::kLeftInset + G::kAnimationWidth + G::kTextGap;
   double y = G::kInset + (height() - 2 * G::kInset - total) / 2;
-  p.setFont(titleFont);
+  p.setFont(g.titleFont);
   p.setPen(c.textPrimary);
-  for (const QString& line : title) {
-    p.drawText(QRectF(left, y, textWidth_, titleLine), Qt::AlignLeft | Qt::AlignVCenter, line);
-    y += titleLine;
+  for (const QString& line : g.titleLines) {
+    p.drawText(QRectF(left, y, g.textWidth, g.titleLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += g.titleLineHeight;
   }
-  p.setFont(subFont);
+  p.setFont(g.subtitleFont);
   p.setPen(c.textSecondary);
-  for (const QString& line : sub) {
-    p.drawText(QRectF(left, y, textWidth_, subLine), Qt::AlignLeft | Qt::AlignVCenter, line);
-    y += subLine;
+  for (const QString& line : g.subtitleLines) {
+    p.drawText(QRectF(left, y, g.textWidth, g.subtitleLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += g.subtitleLineHeight;
   }
 }
 

@@ -7,13 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "component/button/qelt_button.h"
 #include "feature/connection/presentation/ui/connection_header_content.h"
+#include "feature/connection/presentation/ui/connection_header_metrics.h"
 #include "platform/state/consumer_widget.h"
 
 namespace zorva {
 
 class LottieAnimation;
-class QeltButton;
 
 // The stored active node when usable (id above 0, not grey), else the first
 // usable node, else the first node; none without nodes.
@@ -30,6 +31,8 @@ class DraggableConnectionHeader : public ConsumerWidget {
   const ConnectionHeaderContent& content() const { return content_; }
   QeltButton* button() const { return button_; }
   bool disconnectsThroughCore() const { return throughCore_; }
+  // The row as measured for the current width: the lines drawn and their fonts.
+  const ConnectionHeaderGeometry& geometry() const { return geometry_; }
 
  protected:
   void build() override;
@@ -38,14 +41,16 @@ class DraggableConnectionHeader : public ConsumerWidget {
 
  private:
   void press();
+  // Measures for the current width and gives the button the measured size.
+  void applyGeometry();
 
   ConnectionHeaderContent content_;
   QeltButton* button_;
   LottieAnimation* animation_ = nullptr;
   bool throughCore_ = false;
   bool signedIn_ = false;
-  double buttonWidth_ = 120;
-  double textWidth_ = 0;
+  QeltButtonParams buttonParams_;
+  ConnectionHeaderGeometry geometry_;
 };
 
 }  // namespace zorva
