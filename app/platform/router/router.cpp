@@ -167,6 +167,7 @@ struct Router::Impl {
   // The width class of the last resolution, and whether a check is queued.
   int widthClass = -1;
   bool widthCheckQueued = false;
+  bool shellResetQueued = false;
   // Where a view built again goes once it stands in its window; dropped when
   // something navigates first.
   std::optional<QString> rebuildLocation;
@@ -731,6 +732,18 @@ void Router::resetShellBranches() {
   }
   log("shell branches reset");
   if (!location.isEmpty()) apply(resolve(location), {}, false, false, nullptr);
+}
+
+void Router::resetShellBranchesSoon() {
+  if (d_->shellResetQueued) return;
+  d_->shellResetQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        d_->shellResetQueued = false;
+        resetShellBranches();
+      },
+      Qt::QueuedConnection);
 }
 
 RouterState Router::currentState() const {
