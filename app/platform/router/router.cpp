@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -167,7 +168,10 @@ struct Router::Impl {
   // The width class of the last resolution, and whether a check is queued.
   int widthClass = -1;
   bool widthCheckQueued = false;
-  bool shellResetQueued = false;
+  // Runs a requested shell reset. A timer of no delay rather than a posted
+  // call: posted calls run before the timers and input that wait meanwhile,
+  // so the rebuild would only lengthen the stretch that requested it.
+  QTimer shellReset;
   // Where a view built again goes once it stands in its window; dropped when
   // something navigates first.
   std::optional<QString> rebuildLocation;
@@ -176,6 +180,9 @@ struct Router::Impl {
 Router::Router(RouterConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)), d_(std::make_unique<Impl>()) {
   if (!config_.shellBuilder) config_.shellBuilder = passThroughShell;
+  d_->shellReset.setSingleShot(true);
+  d_->shellReset.setInterval(0);
+  connect(&d_->shellReset, &QTimer::timeout, this, [this] { resetShellBranches(); });
 }
 
 Router::~Router() {
@@ -735,15 +742,7 @@ void Router::resetShellBranches() {
 }
 
 void Router::resetShellBranchesSoon() {
-  if (d_->shellResetQueued) return;
-  d_->shellResetQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        d_->shellResetQueued = false;
-        resetShellBranches();
-      },
-      Qt::QueuedConnection);
+  if (!d_->shellReset.isActive()) d_->shellReset.start();
 }
 
 RouterState Router::currentState() const {

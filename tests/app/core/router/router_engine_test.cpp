@@ -112,8 +112,9 @@ TEST(RouterShell, AKeptBranchIsGuardedAgainAfterSignOut) {
 }
 
 // A session change rebuilds the shown branch page once the change has been
-// told to every listener, and once for all the changes of one turn; the page
-// then shown is the one for the new state.
+// told to every listener and the events waiting by then have run, and once
+// for all the changes of one turn; the page then shown is the one for the
+// new state.
 TEST(RouterShell, ASessionChangeRebuildsTheShownPageAfterItsNotification) {
   struct Case {
     const char* name;
@@ -151,7 +152,12 @@ TEST(RouterShell, ASessionChangeRebuildsTheShownPageAfterItsNotification) {
     const int before = *homeBuilds;
     for (bool signedIn : c.changes) f.auth().set(signedIn);
     EXPECT_EQ(*homeBuilds, before) << "built inside the notification";
+    // Input and painting that wait meanwhile go first.
+    int builtWhenTheNextEventRan = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { builtWhenTheNextEventRan = *homeBuilds; }, Qt::QueuedConnection);
     ShellFixture::settle();
+    EXPECT_EQ(builtWhenTheNextEventRan, before) << "built ahead of the events waiting";
     EXPECT_EQ(*homeBuilds - before, c.homeBuilds);
     EXPECT_EQ(f.router().currentLocation(), c.shown);
     if (!c.homeName.isEmpty()) {
