@@ -20,6 +20,11 @@ class FakeBackend {
   int port() const { return process_.port(); }
   // What the backend printed so far (the e-mail codes among it).
   QString output() { return process_.output(); }
+  // A refusal (POST /__control/refuse) has ended and the port is bound
+  // again: true once per refusal. The first reads what the event loop has
+  // delivered; the second waits without one.
+  bool listeningAgain() { return process_.takePrinted(kListeningAgain); }
+  bool waitUntilListeningAgain(int timeoutMs) { return process_.waitForPrinted(kListeningAgain, timeoutMs); }
   QString baseUrl() const { return QString("%1://127.0.0.1:%2").arg(tls_ ? "https" : "http").arg(port()); }
 
   // The next `times` requests to method + path get this answer.
@@ -47,6 +52,7 @@ class FakeBackend {
   }
 
  private:
+  static constexpr const char* kListeningAgain = "listening again on ";
   PeerProcess process_;
   bool tls_ = false;
 };

@@ -26,6 +26,23 @@ bool PeerProcess::start(const QString& program, const QStringList& arguments, in
   return false;
 }
 
+bool PeerProcess::takePrinted(const QString& text) {
+  const qsizetype at = output().indexOf(text, taken_);
+  if (at < 0) return false;
+  taken_ = at + text.size();
+  return true;
+}
+
+bool PeerProcess::waitForPrinted(const QString& text, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!takePrinted(text)) {
+    if (timer.elapsed() >= timeoutMs || process_.state() != QProcess::Running) return false;
+    process_.waitForReadyRead(50);
+  }
+  return true;
+}
+
 void PeerProcess::stop() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.terminate();

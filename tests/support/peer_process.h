@@ -25,10 +25,17 @@ class PeerProcess {
     output_ += QString::fromUtf8(process_.readAllStandardOutput());
     return output_;
   }
+  // Whether the program has printed `text` since the last one taken; takes
+  // it. Reads only what has arrived (the event loop delivers the output).
+  bool takePrinted(const QString& text);
+  // As takePrinted, waiting up to timeoutMs for it without an event loop.
+  bool waitForPrinted(const QString& text, int timeoutMs);
 
  private:
   QProcess process_;
   QString output_;
+  // Where the next takePrinted looks from.
+  qsizetype taken_ = 0;
   int port_ = -1;
 };
 

@@ -90,7 +90,9 @@ std::shared_ptr<Router> makeRouter(Ref ref) {
     if (auto r = weak.lock()) r->refresh();
   });
   // A sign-in or sign-out starts another session: the branches' kept pages
-  // hold the previous one's view state.
+  // hold the previous one's view state. They are built again once the
+  // change has been told to everyone: built inside the notification, the
+  // shown page held the sign-out for its whole build.
   auto signedIn = std::make_shared<std::optional<bool>>(signedInValue(ref.read(authNotifierProvider)));
   ref.listen(authNotifierProvider, [weak = std::weak_ptr<Router>(rebuilt), signedIn](
                                        const auto&, const AsyncValue<AuthState>& next) {
@@ -98,7 +100,7 @@ std::shared_ptr<Router> makeRouter(Ref ref) {
     if (!now || now == *signedIn) return;
     const bool changed = signedIn->has_value();
     *signedIn = now;
-    if (auto r = weak.lock(); r && changed) r->resetShellBranches();
+    if (auto r = weak.lock(); r && changed) r->resetShellBranchesSoon();
   });
   ref.onDispose([weakListenable] {
     if (auto l = weakListenable.lock()) l->removeListener();

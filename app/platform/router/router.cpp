@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -167,6 +168,10 @@ struct Router::Impl {
   // The width class of the last resolution, and whether a check is queued.
   int widthClass = -1;
   bool widthCheckQueued = false;
+  // Runs a requested shell reset. A timer of no delay rather than a posted
+  // call: posted calls run before the timers and input that wait meanwhile,
+  // so the rebuild would only lengthen the stretch that requested it.
+  QTimer shellReset;
   // Where a view built again goes once it stands in its window; dropped when
   // something navigates first.
   std::optional<QString> rebuildLocation;
@@ -175,6 +180,9 @@ struct Router::Impl {
 Router::Router(RouterConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)), d_(std::make_unique<Impl>()) {
   if (!config_.shellBuilder) config_.shellBuilder = passThroughShell;
+  d_->shellReset.setSingleShot(true);
+  d_->shellReset.setInterval(0);
+  connect(&d_->shellReset, &QTimer::timeout, this, [this] { resetShellBranches(); });
 }
 
 Router::~Router() {
@@ -731,6 +739,10 @@ void Router::resetShellBranches() {
   }
   log("shell branches reset");
   if (!location.isEmpty()) apply(resolve(location), {}, false, false, nullptr);
+}
+
+void Router::resetShellBranchesSoon() {
+  if (!d_->shellReset.isActive()) d_->shellReset.start();
 }
 
 RouterState Router::currentState() const {

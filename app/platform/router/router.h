@@ -104,6 +104,10 @@ class Router : public QObject {
   // when next shown; the branch on screen is built again at once. Pages
   // built for one signed-in user must not be shown to the next.
   void resetShellBranches();
+  // As resetShellBranches, from the event loop once the events waiting
+  // meanwhile have run: the caller (a state change being notified) returns
+  // first, and several requests before then make one reset.
+  void resetShellBranchesSoon();
 
   QString currentLocation() const;
   RouterState currentState() const;

@@ -554,15 +554,12 @@ TEST_F(FailureMatrixTest, EveryRouteSurvivesARefusedConnectionAndTheStreamReturn
     rows.push_back(row);
   }
   EXPECT_TRUE(signedIn());
+  ASSERT_TRUE(eventually([&] { return b.listeningAgain(); }, 30s)) << "the backend did not listen again";
   // Back: the stream reconnects without a restart.
   const bool back = eventually(
       [&] {
-        try {
-          return b.postControl("/__control/network", nlohmann::json::object()).value("sseStreams", 0) >
-                 streamsBefore;
-        } catch (...) {
-          return false;
-        }
+        return b.postControl("/__control/network", nlohmann::json::object()).value("sseStreams", 0) >
+               streamsBefore;
       },
       30s);
   EXPECT_TRUE(back) << "the event stream did not come back";

@@ -182,8 +182,8 @@ TEST(FakeBackendTest, StopsAtOnceWhileAClientKeepsItsConnectionOpen) {
 }
 
 // A refusal begins as soon as its own answer is out, not some time later: a
-// request right after it finds no server, and once the window has passed the
-// same port answers with the same state.
+// request right after it finds no server, and once the backend says it
+// listens again the same port answers with the same state.
 TEST(FakeBackendTest, RefusesRightAfterItsAnswerAndThenServesTheSameState) {
   FakeBackend backend;
   ASSERT_TRUE(backend.start());
@@ -196,12 +196,10 @@ TEST(FakeBackendTest, RefusesRightAfterItsAnswerAndThenServesTheSameState) {
   const auto during = client.Get("/api/v1/public/ping");
   EXPECT_FALSE(during) << "served while refusing";
 
-  auto after = client.Get("/api/v1/public/ping");
-  for (int attempt = 0; attempt < 100 && !after; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    after = client.Get("/api/v1/public/ping");
-  }
-  ASSERT_TRUE(after) << "the server did not come back";
+  ASSERT_TRUE(backend.waitUntilListeningAgain(10'000)) << "no word of listening again";
+  EXPECT_FALSE(backend.listeningAgain()) << "one line per refusal";
+  const auto after = client.Get("/api/v1/public/ping");
+  ASSERT_TRUE(after) << "said it listens again, but refused";
   EXPECT_EQ(after->status, 503);
   EXPECT_EQ(nlohmann::json::parse(after->body)["errorCode"], "KEPT");
 }

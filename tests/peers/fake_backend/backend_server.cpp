@@ -372,7 +372,7 @@ int BackendServer::bind(int port) {
   return port_;
 }
 
-void BackendServer::run() {
+void BackendServer::run(const std::function<void(int port)>& listeningAgain) {
   for (;;) {
     server_->listen_after_bind();
     std::unique_lock lock(mutex_);
@@ -387,6 +387,7 @@ void BackendServer::run() {
       std::fprintf(stderr, "fake backend: port %d could not be bound again\n", port_);
       return;
     }
+    if (listeningAgain) listeningAgain(port_);
   }
 }
 

@@ -70,8 +70,9 @@ class BackendServer {
   // Binds 127.0.0.1:port (0 = any free port); returns the bound port or -1.
   int bind(int port);
   // Serves until stop(); a refusal (refuseFor) closes the listening socket
-  // and every open connection, and listens again on the same port after it.
-  void run();
+  // and every open connection, and listens again on the same port after it,
+  // then calls listeningAgain with the port.
+  void run(const std::function<void(int port)>& listeningAgain = {});
   bool isRunning() const { return server_->is_running(); }
   // New connections are refused for `ms` (open ones are cut) from the moment
   // the answer of the request that asked for it is written; the state stays.

@@ -1,5 +1,6 @@
 // The fake backend: serves the client's REST and event endpoints on
-// 127.0.0.1. Prints "listening on <port>" once ready.
+// 127.0.0.1. Prints "listening on <port>" once ready, and "listening again
+// on <port>" each time a refusal has ended, so that tests wait for that.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
   });
   std::printf("listening on %d\n", bound);
   std::fflush(stdout);
-  server.run();
+  server.run([](int again) {
+    std::printf("listening again on %d\n", again);
+    std::fflush(stdout);
+  });
   ended = true;
   stopper.join();
   return 0;

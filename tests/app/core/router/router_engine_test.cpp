@@ -111,6 +111,62 @@ TEST(RouterShell, AKeptBranchIsGuardedAgainAfterSignOut) {
   EXPECT_EQ(f.router().currentLocation(), "/SignUp");
 }
 
+// A session change rebuilds the shown branch page once the change has been
+// told to every listener and the events waiting by then have run, and once
+// for all the changes of one turn; the page then shown is the one for the
+// new state.
+TEST(RouterShell, ASessionChangeRebuildsTheShownPageAfterItsNotification) {
+  struct Case {
+    const char* name;
+    QString start;
+    std::vector<bool> changes;  // sign-in states set in one turn
+    QString shown;              // location afterwards
+    int homeBuilds;             // Home pages built after the changes
+    QString homeName;           // the shown Home page's name, when Home shows
+  };
+  const Case cases[] = {
+      {"sign-out on Home", "/Home", {false}, "/Home", 1, "home signed out"},
+      {"out, in, out in one turn", "/Home", {false, true, false}, "/Home", 1, "home signed out"},
+      {"out and in again in one turn", "/Home", {false, true}, "/Home", 1, "home signed in"},
+      // A guarded page leaves at once; the branches are emptied, not built.
+      {"sign-out on a guarded page", "/DeviceManagement", {false}, "/SignUp", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto homeBuilds = std::make_shared<int>(0);
+    ShellSetup s;
+    s.signedIn = true;
+    s.registerPages = [homeBuilds](RoutePageRegistry& r, ProviderContainer&) {
+      registerPage<HomeRoute>(r, [homeBuilds](const HomeRoute&, const PageContext& context) {
+        ++*homeBuilds;
+        const auto auth = context.container.read(authNotifierProvider);
+        auto* w = new QWidget();
+        w->setObjectName(auth.hasValue() && auth.valueOrNull()->isAuthenticated ? "home signed in"
+                                                                                : "home signed out");
+        return w;
+      });
+    };
+    ShellFixture f(s);
+    f.goTo("/Home");
+    ASSERT_EQ(f.goTo(c.start), c.start);
+    const int before = *homeBuilds;
+    for (bool signedIn : c.changes) f.auth().set(signedIn);
+    EXPECT_EQ(*homeBuilds, before) << "built inside the notification";
+    // Input and painting that wait meanwhile go first.
+    int builtWhenTheNextEventRan = -1;
+    QMetaObject::invokeMethod(
+        qApp, [&] { builtWhenTheNextEventRan = *homeBuilds; }, Qt::QueuedConnection);
+    ShellFixture::settle();
+    EXPECT_EQ(builtWhenTheNextEventRan, before) << "built ahead of the events waiting";
+    EXPECT_EQ(*homeBuilds - before, c.homeBuilds);
+    EXPECT_EQ(f.router().currentLocation(), c.shown);
+    if (!c.homeName.isEmpty()) {
+      ASSERT_NE(f.router().topRouteWidget(), nullptr);
+      EXPECT_EQ(f.router().topRouteWidget()->objectName(), c.homeName);
+    }
+  }
+}
+
 TEST(RouterPages, ARegistrationReplacesThePlaceholderAndADuplicateFails) {
   ShellSetup s;
   s.signedIn = true;

@@ -1040,6 +1040,26 @@ TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
   EXPECT_DOUBLE_EQ(w.world.container->read(Preferences::mapZoom), 3.0);
 }
 
+// Shut-down drops the container while the window still holds the page, which
+// goes later: the camera it has not stored yet stays unstored, the page
+// reaches for no container.
+TEST(HomeCameraTest, APageThatOutlivesItsContainerStoresNothingWhenItGoes) {
+  FakeClock clock;
+  HomeWorld w;
+  delete w.page;
+  w.page = new HomePage(*w.world.container, &w.window, clock);
+  w.page->resize(w.window.size());
+  w.page->show();
+  test::settle();
+  w.page->map()->move({20, 40}, 3);
+  test::settle();
+  w.world.container.reset();
+  test::settle();
+  delete w.page;
+  w.page = nullptr;
+  test::settle();
+}
+
 }  // namespace
 }  // namespace zorva
 

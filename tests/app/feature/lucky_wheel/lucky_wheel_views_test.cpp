@@ -3,6 +3,7 @@
 // short spin, the streak overlays, the overlays' close icon, the flights'
 // registry, the extra-chances sheet on the desktop and the invite dialog.
 #include <QLabel>
+#include <QPointer>
 #include <cmath>
 #include <numbers>
 
@@ -700,6 +701,46 @@ TEST_F(InviteModalTest, AnEmptyLinkIsGeneratedFirst) {
   ASSERT_TRUE(pumpUntil([&] { return share->texts.size() == 1; }));
   EXPECT_EQ(countRequests("POST", "/api/v1/private/users/me/dub-link"), 1);
   EXPECT_TRUE(pumpUntil([&] { return state().tempLotteryBalance == 1; }));
+}
+
+// The invite dialog, the extra-chances sheet and a reward overlay build their
+// body anew on every change they watch; the layout's entry for the replaced
+// body goes with it (one left behind is a leak the suite's leak check finds).
+TEST_F(InviteModalTest, ViewsBuiltAgainLeaveNothingOfTheReplacedBody) {
+  withUser(QStringLiteral("https://zrv.link/ab12"));
+  openGetLotteryChanceSheet(window.get(), *container);
+  bool overlayClosed = false;
+  auto overlay = [](QWidget* ctx, ProviderContainer* c, bool* done) -> QCoro::Task<> {
+    co_await showRewardOverlay(
+        ctx, [c](QWidget* r) { return new GiftWinOverlay(*c, {LotteryGiftType::coin, std::nullopt}, r); });
+    *done = true;
+  };
+  overlay(window.get(), container.get(), &overlayClosed);
+  settle();
+  struct Part {
+    const char* name;
+    std::function<QWidget*()> find;  // a widget of the current body
+  };
+  const std::vector<Part> parts = {
+      {"invite dialog", [this]() -> QWidget* { return find<InviteModal>()->shareButton(); }},
+      {"extra-chances sheet", [this]() -> QWidget* { return find<QeltIconButton>("lottery_chance.close"); }},
+      {"reward overlay", [this]() -> QWidget* { return find<QeltIconButton>("reward_overlay.close"); }},
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::vector<QPointer<QWidget>> before;
+    for (const Part& p : parts) {
+      ASSERT_NE(p.find(), nullptr) << p.name;
+      before.emplace_back(p.find());
+    }
+    container->invalidate(translationsProvider);
+    settle();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_TRUE(before[i].isNull()) << parts[i].name << " kept its body";
+      EXPECT_NE(parts[i].find(), nullptr) << parts[i].name << " has no body";
+    }
+  }
+  click(find<QeltIconButton>("reward_overlay.close"));
+  EXPECT_TRUE(overlayClosed);
 }
 
 class RecordsCalendarTest : public LuckyWheelViewTest {};

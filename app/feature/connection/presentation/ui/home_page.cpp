@@ -160,10 +160,13 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
   zoomIn_->setObjectName(QStringLiteral("zoom_in"));
   zoomOut_->setObjectName(QStringLiteral("zoom_out"));
 
-  auto write = [self](const LatLng& center, double zoom) {
-    // Runs from the destructor too: only the container is used.
-    if (!self) return;
-    auto& c = self->container();
+  // Runs from the destructor too, and the page may outlive its container
+  // (a window deletes its pages after shut-down dropped it): only the
+  // container is used, and only while it is there.
+  auto write = [handle = container.handle()](const LatLng& center, double zoom) {
+    ProviderContainer* live = handle.get();
+    if (!live) return;
+    auto& c = *live;
     try {
       startTask("home_page: read", c.read(Preferences::mapCenter.notifier())->update(center));
       startTask("home_page: read", c.read(Preferences::mapZoom.notifier())->update(zoom));
@@ -171,8 +174,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent, Clock& clock)
       // No store (yet): the camera stays in memory only.
     }
   };
-  auto updateZoom = [self](double zoom) {
-    if (self) self->container().read(mapZoomNotifierProvider.notifier())->updateZoom(zoom);
+  auto updateZoom = [handle = container.handle()](double zoom) {
+    if (ProviderContainer* live = handle.get()) live->read(mapZoomNotifierProvider.notifier())->updateZoom(zoom);
   };
   camera_ = std::make_unique<CameraPersistence>(clock, write, updateZoom);
   map_->addCameraListener([self] {

@@ -143,7 +143,8 @@ void InviteModal::build() {
   column->addWidget(share_);
 
   if (body_) {
-    layout()->replaceWidget(body_, body);
+    // The entry of the replaced widget is ours to delete.
+    delete layout()->replaceWidget(body_, body);
     body_->deleteLater();
   } else {
     layout()->addWidget(body);

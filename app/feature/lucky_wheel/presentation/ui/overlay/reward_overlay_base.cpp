@@ -68,7 +68,8 @@ void RewardOverlayView::build() {
   p.content = makeContent(*t);
   auto* next = new RewardOverlayBase(std::move(p), this);
   if (frame_) {
-    layout()->replaceWidget(frame_, next);
+    // The entry of the replaced widget is ours to delete.
+    delete layout()->replaceWidget(frame_, next);
     frame_->deleteLater();
   } else {
     layout()->addWidget(next);

@@ -205,7 +205,8 @@ void AdditionLotteryChanceBottomSheet::build() {
   column->addWidget(taskCard(adIcon_, wa.title(), wa.description(), control, body));
 
   if (body_) {
-    layout()->replaceWidget(body_, body);
+    // The entry of the replaced widget is ours to delete.
+    delete layout()->replaceWidget(body_, body);
     body_->deleteLater();
   } else {
     layout()->addWidget(body);
