@@ -114,7 +114,11 @@ class AccountViewsTest : public AccountTest {
     const QString dir = QCoreApplication::applicationDirPath() + "/../png/account_views";
     QDir().mkpath(dir);
     settle(60);
-    app->grab().save(dir + "/" + name + (locale == AppLocale::en ? "_en" : "_zh_hans") + ".png");
+    const char* tag = locale == AppLocale::en       ? "_en"
+                      : locale == AppLocale::ru     ? "_ru"
+                      : locale == AppLocale::zhHant ? "_zh_hant"
+                                                    : "_zh_hans";
+    app->grab().save(dir + "/" + name + tag + ".png");
   }
   void click(QWidget* w, QPoint at = {}) {
     ASSERT_NE(w, nullptr);

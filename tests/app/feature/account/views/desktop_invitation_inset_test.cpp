@@ -50,6 +50,24 @@ TEST_F(DesktopInvitationInsetTest, TheInviteCodeShowsWholeInTheNarrowestDesktopW
     })) << shownNames();
     const QFontMetrics m(code->font());
     EXPECT_GE(code->width(), m.horizontalAdvance("ZRV8K2QA")) << int(locale);
+    // What is drawn, not only the room: the code reads whole.
+    const QImage shot = code->grab().toImage();
+    QImage whole(shot.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+      QPainter p(&whole);
+      p.setFont(code->font());
+      p.setPen(Qt::black);
+      p.drawText(whole.rect(), Qt::AlignVCenter | Qt::AlignLeft, "ZRV8K2QA");
+    }
+    int inkRight = 0, wholeRight = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        if (qAlpha(whole.pixel(x, y)) > 0) wholeRight = std::max(wholeRight, x);
+        const QRgb c = shot.pixel(x, y);
+        if (qAlpha(c) > 128 && qGray(c) < 160) inkRight = std::max(inkRight, x);
+      }
+    EXPECT_GE(inkRight, wholeRight - 2) << int(locale) << ": the code is cut";
     auto* hero = findShown<QWidget>(app.get(), "desktop_invitation.hero");
     ASSERT_NE(hero, nullptr);
     // Nothing of the hero's row runs past the panel.

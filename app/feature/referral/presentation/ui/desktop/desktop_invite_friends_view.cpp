@@ -110,7 +110,12 @@ class ElidedCode : public QWidget {
   }
   QSize sizeHint() const override { return {minimumWidth(), height()}; }
   const QString& text() const { return text_; }
-  QString shownText() const { return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, width()); }
+  // Whole when its advance fits: the elider measures fractional widths and
+  // would cut a text exactly as wide as its box.
+  QString shownText() const {
+    const QFontMetrics m(font());
+    return m.horizontalAdvance(text_) <= width() ? text_ : m.elidedText(text_, Qt::ElideRight, width());
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
