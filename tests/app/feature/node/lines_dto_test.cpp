@@ -212,6 +212,171 @@ TEST(LinesDto, AnythingOutsideTheFormFailsTheWholeAnswer) {
   EXPECT_THROW(ListLinesResponse::fromJson(json::array()), json_reading::JsonFormatError);
 }
 
+json wireguardConfig() {
+  return {{"system", false},
+          {"name", "wg0"},
+          {"privateKey", "k"},
+          {"address", "10.0.0.2"},
+          {"mtu", 1420},
+          {"peerEndpoint", "e:1"},
+          {"peerPublicKey", "p"},
+          {"peerAllowedIps", {"0.0.0.0/0"}},
+          {"persistentKeepalive", 25},
+          {"dns", {"1.1.1.1"}},
+          {"presharedKey", "s"}};
+}
+
+json vlessConfig() {
+  return {{"fingerPrint", "chrome"}, {"host", "h"},    {"id", "u"}, {"port", 443},
+          {"publicKey", "k"},        {"shortId", "s"}, {"sni", "x"}};
+}
+
+// Ids, keys, secrets, codes, hosts and addresses of every record of the answer
+// are kept whole up to their bound; one byte more refuses the answer (a
+// line's server would carry it into the stored rows and the tunnel).
+TEST(LinesDto, AnIdentifierOverItsBoundRefusesTheAnswer) {
+  using Read = std::function<QString(const ListLinesResponse&)>;
+  struct Case {
+    const char* record;
+    const char* key;
+    std::function<void(json&, const std::string&)> put;
+    Read read;
+  };
+  const auto line = [](const ListLinesResponse& r) -> const LineDto& { return r.lines.at(0); };
+  // The line's protocol configuration replaced by `base` with `key` set.
+  const auto inConfig = [](json (*base)(), const char* key) {
+    return [base, key](json& a, const std::string& v) {
+      json c = base ? base() : a["lines"][0]["protocolConfig"];
+      c[key] = v;
+      a["lines"][0]["protocolConfig"] = c;
+    };
+  };
+  const auto firstOfList = [](json (*base)(), const char* key) {
+    return [base, key](json& a, const std::string& v) {
+      json c = base ? base() : a["lines"][0]["protocolConfig"];
+      c[key] = {v};
+      a["lines"][0]["protocolConfig"] = c;
+    };
+  };
+  const auto ss = [line](QString ShadowsocksConfig::*field) -> Read {
+    return [line, field](const ListLinesResponse& r) {
+      return line(r).protocolConfig->as<ShadowsocksConfig>()->*field;
+    };
+  };
+  const auto wg = [line](QString WireguardConfig::*field) -> Read {
+    return [line, field](const ListLinesResponse& r) {
+      return line(r).protocolConfig->as<WireguardConfig>()->*field;
+    };
+  };
+  const auto vl = [line](QString VlessRealityVisionConfig::*field) -> Read {
+    return [line, field](const ListLinesResponse& r) {
+      return line(r).protocolConfig->as<VlessRealityVisionConfig>()->*field;
+    };
+  };
+  const auto raw = [line](const char* key) -> Read {
+    return [line, key](const ListLinesResponse& r) {
+      return QString::fromStdString(line(r).protocolConfig->as<UnsupportedProtocolConfig>()->raw.at(key));
+    };
+  };
+  const auto clientIp = [](const char* part, const char* key) {
+    return [part, key](json& a, const std::string& v) {
+      a["clientIpInfo"] = {{"ip", "198.51.100.1"}};
+      if (part)
+        a["clientIpInfo"][part] = {{key, v}};
+      else
+        a["clientIpInfo"][key] = v;
+    };
+  };
+  json (*const current)() = nullptr;
+  const std::vector<Case> cases{
+      {"shadowsocks", "host", inConfig(current, "host"), ss(&ShadowsocksConfig::host)},
+      {"shadowsocks", "password", inConfig(current, "password"), ss(&ShadowsocksConfig::password)},
+      {"shadowsocks", "transportation", firstOfList(current, "transportation"),
+       [line](const ListLinesResponse& r) {
+         return line(r).protocolConfig->as<ShadowsocksConfig>()->transportation.at(0);
+       }},
+      // A cipher this client does not know keeps the line as unsupported.
+      {"shadowsocks", "encryption", inConfig(current, "encryption"), raw("encryption")},
+      {"wireguard", "name", inConfig(wireguardConfig, "name"), wg(&WireguardConfig::name)},
+      {"wireguard", "privateKey", inConfig(wireguardConfig, "privateKey"), wg(&WireguardConfig::privateKey)},
+      {"wireguard", "address", inConfig(wireguardConfig, "address"), wg(&WireguardConfig::address)},
+      {"wireguard", "peerEndpoint", inConfig(wireguardConfig, "peerEndpoint"),
+       wg(&WireguardConfig::peerEndpoint)},
+      {"wireguard", "peerPublicKey", inConfig(wireguardConfig, "peerPublicKey"),
+       wg(&WireguardConfig::peerPublicKey)},
+      {"wireguard", "peerAllowedIps", firstOfList(wireguardConfig, "peerAllowedIps"),
+       [line](const ListLinesResponse& r) {
+         return line(r).protocolConfig->as<WireguardConfig>()->peerAllowedIps.at(0);
+       }},
+      {"wireguard", "dns", firstOfList(wireguardConfig, "dns"),
+       [line](const ListLinesResponse& r) {
+         return line(r).protocolConfig->as<WireguardConfig>()->dns->at(0);
+       }},
+      {"wireguard", "presharedKey", inConfig(wireguardConfig, "presharedKey"),
+       [line](const ListLinesResponse& r) {
+         return *line(r).protocolConfig->as<WireguardConfig>()->presharedKey;
+       }},
+      {"vless", "fingerPrint", inConfig(vlessConfig, "fingerPrint"),
+       vl(&VlessRealityVisionConfig::fingerPrint)},
+      {"vless", "host", inConfig(vlessConfig, "host"), vl(&VlessRealityVisionConfig::host)},
+      {"vless", "id", inConfig(vlessConfig, "id"), vl(&VlessRealityVisionConfig::id)},
+      {"vless", "publicKey", inConfig(vlessConfig, "publicKey"), vl(&VlessRealityVisionConfig::publicKey)},
+      {"vless", "shortId", inConfig(vlessConfig, "shortId"), vl(&VlessRealityVisionConfig::shortId)},
+      {"vless", "sni", inConfig(vlessConfig, "sni"), vl(&VlessRealityVisionConfig::sni)},
+      // Kept whole, yet its server takes its address from these.
+      {"unsupported config", "host",
+       [](json& a, const std::string& v) {
+         a["lines"][0]["protocolConfig"] = {{"host", v}};
+       },
+       raw("host")},
+      {"unsupported config", "peerEndpoint",
+       [](json& a, const std::string& v) {
+         a["lines"][0]["protocolConfig"]["encryption"] = "rc4";
+         a["lines"][0]["protocolConfig"]["peerEndpoint"] = v;
+       },
+       raw("peerEndpoint")},
+      {"host entry", "host", [](json& a, const std::string& v) { a["hosts"][0]["host"] = v; },
+       [](const ListLinesResponse& r) { return r.hosts.at(0).host; }},
+      {"line", "dns", [](json& a, const std::string& v) { a["lines"][0]["dns"] = v; },
+       [line](const ListLinesResponse& r) { return *line(r).dns; }},
+      {"node", "countryCode", [](json& a, const std::string& v) { a["lines"][0]["node"]["countryCode"] = v; },
+       [line](const ListLinesResponse& r) { return line(r).node.countryCode; }},
+      {"client ip", "ip", clientIp(nullptr, "ip"),
+       [](const ListLinesResponse& r) { return r.clientIpInfo->ip; }},
+      {"client ip", "isoCode", clientIp("country", "isoCode"),
+       [](const ListLinesResponse& r) { return *r.clientIpInfo->country->isoCode; }},
+      {"client ip", "isoCode", clientIp("subdivision", "isoCode"),
+       [](const ListLinesResponse& r) { return *r.clientIpInfo->subdivision->isoCode; }},
+      {"client ip", "timezone", clientIp("location", "timezone"),
+       [](const ListLinesResponse& r) { return *r.clientIpInfo->location->timezone; }},
+  };
+  const std::string atBound(json_reading::kIdByteLimit, 'a');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.record) + " " + c.key);
+    json answer = validAnswer();
+    c.put(answer, atBound);
+    QString kept;
+    EXPECT_NO_THROW(kept = c.read(ListLinesResponse::fromJson(answer)));
+    EXPECT_EQ(kept.size(), qsizetype(atBound.size())) << "kept whole";
+
+    answer = validAnswer();
+    c.put(answer, atBound + "a");
+    try {
+      ListLinesResponse::fromJson(answer);
+      ADD_FAILURE() << "a value over its bound was kept";
+    } catch (const json_reading::JsonFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.key + "\""), std::string::npos) << e.what();
+    }
+  }
+
+  // The bound counts UTF-8 bytes: 342 three-byte characters are over it.
+  json answer = validAnswer();
+  std::string wide;
+  for (int i = 0; i < 342; ++i) wide += "\u20ac";
+  answer["hosts"][0]["host"] = wide;
+  EXPECT_THROW(ListLinesResponse::fromJson(answer), json_reading::JsonFormatError);
+}
+
 TEST(LinesDto, WrittenFormsAndTexts) {
   const ProtocolConfig ss =
       ShadowsocksConfig{ShadowsocksEncryption::blake3Aes128Gcm, "h", "secret-pw", 1, {}};

@@ -42,14 +42,14 @@ ClientIpInfoDto ClientIpInfoDto::fromJson(const nlohmann::json& json) {
   }
   if (const auto* c = part(json, "city")) d.city = CityInfo{jr::optionalText(*c, "name")};
   if (const auto* c = part(json, "country"))
-    d.country = CountryInfo{jr::optionalText(*c, "isoCode"), jr::optionalText(*c, "name")};
-  d.ip = jr::requiredText(json, "ip");
+    d.country = CountryInfo{jr::optionalId(*c, "isoCode"), jr::optionalText(*c, "name")};
+  d.ip = jr::requiredId(json, "ip");
   if (const auto* l = part(json, "location")) {
     d.location = LocationInfo{jr::optionalReal(*l, "latitude"), jr::optionalReal(*l, "longitude"),
-                              jr::optionalText(*l, "timezone")};
+                              jr::optionalId(*l, "timezone")};
   }
   if (const auto* s = part(json, "subdivision"))
-    d.subdivision = SubdivisionInfo{jr::optionalText(*s, "isoCode"), jr::optionalText(*s, "name")};
+    d.subdivision = SubdivisionInfo{jr::optionalId(*s, "isoCode"), jr::optionalText(*s, "name")};
   return d;
 }
 

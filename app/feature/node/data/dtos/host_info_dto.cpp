@@ -15,7 +15,7 @@ QString HostInfoDto::toString() const {
 HostInfoDto HostInfoDto::fromJson(const nlohmann::json& json) {
   json_reading::requireObject(json, "HostInfoDto");
   HostInfoDto dto;
-  dto.host = json_reading::requiredText(json, "host");
+  dto.host = json_reading::requiredId(json, "host");
   dto.hostType = json_reading::requiredEnum<HostType>(json, "hostType");
   return dto;
 }

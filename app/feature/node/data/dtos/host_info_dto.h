@@ -18,8 +18,9 @@ struct HostInfoDto {
   std::size_t hashCode() const;
   QString toString() const;
 
-  // Strict: "host" a text and "hostType" one of "SERVER", "NODE"; anything
-  // else throws nlohmann::json::exception or std::invalid_argument.
+  // Strict: "host" a text of at most json_reading::kIdByteLimit bytes and
+  // "hostType" one of "SERVER", "NODE"; anything else throws
+  // nlohmann::json::exception or std::invalid_argument.
   static HostInfoDto fromJson(const nlohmann::json& json);
   nlohmann::ordered_json toJson() const;
 };

@@ -27,10 +27,20 @@ QString textOf(const nlohmann::json& v, const char* key) {
   return QString::fromStdString(v.get<std::string>());
 }
 
-QStringList textListOf(const nlohmann::json& v, const char* key) {
+QString idOf(const nlohmann::json& v, const char* key) {
+  if (!v.is_string()) fail(key, std::string("expected a text, got ") + v.type_name());
+  const auto& bytes = v.get_ref<const std::string&>();
+  if (bytes.size() > kIdByteLimit)
+    fail(key,
+         "longer than " + std::to_string(kIdByteLimit) + " bytes (" + std::to_string(bytes.size()) + ")");
+  return QString::fromStdString(bytes);
+}
+
+QStringList textListOf(const nlohmann::json& v, const char* key,
+                       QString (*element)(const nlohmann::json&, const char*)) {
   if (!v.is_array()) fail(key, std::string("expected a list of texts, got ") + v.type_name());
   QStringList out;
-  for (const auto& e : v) out << textOf(e, key);
+  for (const auto& e : v) out << element(e, key);
   return out;
 }
 
@@ -56,6 +66,24 @@ std::optional<QString> optionalText(const nlohmann::json& object, const char* ke
   const nlohmann::json& v = member(object, key);
   if (v.is_null()) return std::nullopt;
   return textOf(v, key);
+}
+
+QString requiredId(const nlohmann::json& object, const char* key) { return idOf(required(object, key), key); }
+
+std::optional<QString> optionalId(const nlohmann::json& object, const char* key) {
+  const nlohmann::json& v = member(object, key);
+  if (v.is_null()) return std::nullopt;
+  return idOf(v, key);
+}
+
+QStringList requiredIdList(const nlohmann::json& object, const char* key) {
+  return textListOf(required(object, key), key, idOf);
+}
+
+std::optional<QStringList> optionalIdList(const nlohmann::json& object, const char* key) {
+  const nlohmann::json& v = member(object, key);
+  if (v.is_null()) return std::nullopt;
+  return textListOf(v, key, idOf);
 }
 
 std::int64_t toInt(const nlohmann::json& v, const char* key) {
@@ -105,13 +133,13 @@ bool requiredBool(const nlohmann::json& object, const char* key) {
 }
 
 QStringList requiredTextList(const nlohmann::json& object, const char* key) {
-  return textListOf(required(object, key), key);
+  return textListOf(required(object, key), key, textOf);
 }
 
 std::optional<QStringList> optionalTextList(const nlohmann::json& object, const char* key) {
   const nlohmann::json& v = member(object, key);
   if (v.is_null()) return std::nullopt;
-  return textListOf(v, key);
+  return textListOf(v, key, textOf);
 }
 
 }  // namespace zorva::json_reading

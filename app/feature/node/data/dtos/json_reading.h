@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/data/json_fields.h"
 #include "platform/enum/enum_meta.h"
 
 // Strict readers of the transfer records' JSON. "Required" means present,
@@ -28,6 +29,18 @@ bool isAbsent(const nlohmann::json& object, const char* key);
 
 QString requiredText(const nlohmann::json& object, const char* key);
 std::optional<QString> optionalText(const nlohmann::json& object, const char* key);
+
+// Identifiers in the wide sense: ids, keys, secrets, ciphers, codes, hosts and
+// addresses. They go into the stored rows and the tunnel configuration and are
+// never cut (a part of one names something else): one longer than
+// kIdByteLimit UTF-8 bytes refuses the record. A host name is at most 253
+// characters, so the same bound leaves room for any real one.
+inline constexpr std::size_t kIdByteLimit = json::kIdByteLimit;
+QString requiredId(const nlohmann::json& object, const char* key);
+std::optional<QString> optionalId(const nlohmann::json& object, const char* key);
+// Every element bounded; `key` names the list in the refusal.
+QStringList requiredIdList(const nlohmann::json& object, const char* key);
+std::optional<QStringList> optionalIdList(const nlohmann::json& object, const char* key);
 
 // Any number, a fraction truncated toward zero.
 std::int64_t requiredInt(const nlohmann::json& object, const char* key);

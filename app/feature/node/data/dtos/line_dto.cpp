@@ -33,7 +33,7 @@ LineDto LineDto::fromJson(const nlohmann::json& json) {
                                 "\" is not an ISO-8601 date-time");
     d.configResetAt = at;
   }
-  d.dns = jr::optionalText(json, "dns");
+  d.dns = jr::optionalId(json, "dns");
   d.lineId = jr::optionalInt(json, "lineId");
   const nlohmann::json& node = jr::member(json, "node");
   if (node.is_null()) throw jr::JsonFormatError("\"node\": required value is missing or null");

@@ -25,7 +25,7 @@ NodeDto NodeDto::fromJson(const nlohmann::json& json) {
   NodeDto d;
   d.city = jr::requiredText(json, "city");
   d.color = jr::requiredEnum<NodeStatusColor>(json, "color");
-  d.countryCode = jr::requiredText(json, "countryCode");
+  d.countryCode = jr::requiredId(json, "countryCode");
   d.countryName = jr::requiredText(json, "countryName");
   d.id = jr::requiredInt(json, "id");
   d.latitude = jr::requiredText(json, "latitude");

@@ -18,48 +18,55 @@ Json textList(const QStringList& list) {
 
 QString masked(const QString& secret) { return secret.isEmpty() ? QString() : QStringLiteral("***"); }
 
+// Kept whole, but its server still takes an address from these.
+ProtocolConfig keptWhole(const nlohmann::json& json) {
+  for (const char* key : {"host", "peerEndpoint"})
+    if (jr::member(json, key).is_string()) jr::requiredId(json, key);
+  return UnsupportedProtocolConfig{json};
+}
+
 }  // namespace
 
 ProtocolConfig ProtocolConfig::fromJson(const nlohmann::json& json) {
   jr::requireObject(json, "ProtocolConfig");
   if (json.contains("encryption")) {
-    const auto method = shadowsocksEncryptionFromCipher(jr::requiredText(json, "encryption"));
+    const auto method = shadowsocksEncryptionFromCipher(jr::requiredId(json, "encryption"));
     ShadowsocksConfig c;
-    c.host = jr::requiredText(json, "host");
-    c.password = jr::requiredText(json, "password");
+    c.host = jr::requiredId(json, "host");
+    c.password = jr::requiredId(json, "password");
     c.port = jr::requiredWholeInt(json, "port");
-    c.transportation = jr::requiredTextList(json, "transportation");
-    if (!method) return UnsupportedProtocolConfig{json};
+    c.transportation = jr::requiredIdList(json, "transportation");
+    if (!method) return keptWhole(json);
     c.encryption = *method;
     return c;
   }
   if (json.contains("peerEndpoint")) {
     WireguardConfig c;
     c.system = jr::requiredBool(json, "system");
-    c.name = jr::requiredText(json, "name");
-    c.privateKey = jr::requiredText(json, "privateKey");
-    c.address = jr::requiredText(json, "address");
+    c.name = jr::requiredId(json, "name");
+    c.privateKey = jr::requiredId(json, "privateKey");
+    c.address = jr::requiredId(json, "address");
     c.mtu = jr::requiredInt(json, "mtu");
-    c.peerEndpoint = jr::requiredText(json, "peerEndpoint");
-    c.peerPublicKey = jr::requiredText(json, "peerPublicKey");
-    c.peerAllowedIps = jr::requiredTextList(json, "peerAllowedIps");
+    c.peerEndpoint = jr::requiredId(json, "peerEndpoint");
+    c.peerPublicKey = jr::requiredId(json, "peerPublicKey");
+    c.peerAllowedIps = jr::requiredIdList(json, "peerAllowedIps");
     c.persistentKeepalive = jr::requiredInt(json, "persistentKeepalive");
-    c.dns = jr::optionalTextList(json, "dns");
-    c.presharedKey = jr::optionalText(json, "presharedKey");
+    c.dns = jr::optionalIdList(json, "dns");
+    c.presharedKey = jr::optionalId(json, "presharedKey");
     return c;
   }
   if (json.contains("publicKey")) {
     VlessRealityVisionConfig c;
-    c.fingerPrint = jr::requiredText(json, "fingerPrint").toLower();
-    c.host = jr::requiredText(json, "host");
-    c.id = jr::requiredText(json, "id");
+    c.fingerPrint = jr::requiredId(json, "fingerPrint").toLower();
+    c.host = jr::requiredId(json, "host");
+    c.id = jr::requiredId(json, "id");
     c.port = jr::requiredWholeInt(json, "port");
-    c.publicKey = jr::requiredText(json, "publicKey");
-    c.shortId = jr::requiredText(json, "shortId");
-    c.sni = jr::requiredText(json, "sni");
+    c.publicKey = jr::requiredId(json, "publicKey");
+    c.shortId = jr::requiredId(json, "shortId");
+    c.sni = jr::requiredId(json, "sni");
     return c;
   }
-  return UnsupportedProtocolConfig{json};
+  return keptWhole(json);
 }
 
 nlohmann::ordered_json ProtocolConfig::toJson() const {

@@ -87,8 +87,10 @@ class ProtocolConfig {
   QString toString() const;
 
   // Throws json_reading::JsonFormatError when a variant misses a required
-  // key. A Shadowsocks object whose method this client does not know reads as
-  // the unsupported variant, so the line gets no usable server.
+  // key or holds a key, secret or host over json_reading::kIdByteLimit
+  // bytes (so does a host or peer endpoint of a shape kept whole). A
+  // Shadowsocks object whose method this client does not know reads as the
+  // unsupported variant, so the line gets no usable server.
   static ProtocolConfig fromJson(const nlohmann::json& json);
   nlohmann::ordered_json toJson() const;
   // Every key of the written form with its value; the Shadowsocks method by
