@@ -377,6 +377,35 @@ TEST(LinesDto, AnIdentifierOverItsBoundRefusesTheAnswer) {
   EXPECT_THROW(ListLinesResponse::fromJson(answer), json_reading::JsonFormatError);
 }
 
+// A refusal is logged: an unknown text of a megabyte is named by its start.
+TEST(LinesDto, ARefusalQuotesOnlyTheStartOfALongText) {
+  const std::string huge(1 << 20, 'x');
+  const std::pair<const char*, std::function<void(json&)>> cases[] = {
+      {"hostType", [&](json& a) { a["hosts"][0]["hostType"] = huge; }},
+      {"routeType", [&](json& a) { a["lines"][0]["routeType"] = huge; }},
+      {"color", [&](json& a) { a["lines"][0]["node"]["color"] = huge; }},
+      {"tags", [&](json& a) { a["lines"][0]["node"]["tags"] = {huge}; }},
+      {"configResetAt", [&](json& a) { a["lines"][0]["configResetAt"] = huge; }},
+      {"carrierType",
+       [&](json& a) {
+         a["clientIpInfo"] = {{"ip", "x"}, {"asn", {{"carrierType", huge}}}};
+       }},
+  };
+  for (const auto& [key, change] : cases) {
+    json answer = validAnswer();
+    change(answer);
+    try {
+      ListLinesResponse::fromJson(answer);
+      ADD_FAILURE() << key << ": read";
+    } catch (const json_reading::JsonFormatError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::string("\"") + key + "\""), std::string::npos) << what.substr(0, 200);
+      EXPECT_LT(what.size(), 1024u) << key;
+      EXPECT_NE(what.find("xxxx"), std::string::npos) << key << ": " << what.substr(0, 200);
+    }
+  }
+}
+
 TEST(LinesDto, WrittenFormsAndTexts) {
   const ProtocolConfig ss =
       ShadowsocksConfig{ShadowsocksEncryption::blake3Aes128Gcm, "h", "secret-pw", 1, {}};

@@ -60,7 +60,7 @@ std::int64_t toInt(const nlohmann::json& value, const char* key);
 template <typename E>
 E enumFromText(const QString& text, const char* key) {
   if (auto v = tryFromWire<E>(text)) return *v;
-  throw JsonFormatError(std::string("\"") + key + "\": \"" + text.toStdString() +
+  throw JsonFormatError(std::string("\"") + key + "\": \"" + json::quotedForError(text) +
                         "\" is not one of the supported values of " + enumMeta<E>().typeName().toStdString() +
                         ": " + enumMeta<E>().wireNames().join(", ").toStdString());
 }

@@ -29,7 +29,7 @@ LineDto LineDto::fromJson(const nlohmann::json& json) {
   if (auto text = jr::optionalText(json, "configResetAt")) {
     const QDateTime at = QDateTime::fromString(*text, Qt::ISODateWithMs);
     if (!at.isValid())
-      throw jr::JsonFormatError("\"configResetAt\": \"" + text->toStdString() +
+      throw jr::JsonFormatError("\"configResetAt\": \"" + json::quotedForError(*text) +
                                 "\" is not an ISO-8601 date-time");
     d.configResetAt = at;
   }
