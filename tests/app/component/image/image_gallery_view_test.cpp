@@ -12,6 +12,7 @@
 #include "core/localization/locale_preferences.h"
 #include "core/localization/translations_provider.h"
 #include "fake_backend.h"
+#include "manual_animation_clock.h"
 #include "foundation/theme/zorva_theme.h"
 #include "run_task.h"
 #include "view_test_support.h"
@@ -137,34 +138,44 @@ TEST_F(ImageGalleryViewTest, ASwipePastHalfTheWidthTurnsThePage) {
   delete v;
 }
 
+// On the tests' animation clock: a value part way through a slide is there
+// however loaded the machine is.
 TEST_F(ImageGalleryViewTest, PagesSlideOver300MsAndAShortDragSpringsBack) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
   ImageGalleryView* v = open(3, 0);
+  // One clock a transition: the driver counts from where it was installed.
+  auto clock = std::make_unique<test::ManualAnimationClock>();
   QPointer<GalleryImagePage> first = v->page();
   QTest::keyClick(v, Qt::Key_Right);
   EXPECT_TRUE(v->isSliding());
   EXPECT_EQ(v->currentIndex(), 0) << "the index follows only past half way";
-  QTest::qWait(60);
+  clock->advanceBy(60);
   EXPECT_LT(v->pageOffset(), 0);
   EXPECT_GT(v->pageOffset(), -210);
-  ASSERT_TRUE(waitFor([&] { return v->currentIndex() == 1; }, 1000));
-  EXPECT_TRUE(v->isSliding() || v->pageOffset() == 0);
+  EXPECT_EQ(v->currentIndex(), 0);
+  clock->advanceBy(150);
+  EXPECT_EQ(v->currentIndex(), 1);
+  EXPECT_TRUE(v->isSliding());
   EXPECT_EQ(title(v), "2/3");
-  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
+  clock->advanceBy(100);
+  EXPECT_FALSE(v->isSliding());
   EXPECT_EQ(v->pageOffset(), 0);
   EXPECT_TRUE(waitFor([&] { return first.isNull(); }, 500)) << "the page left behind goes";
   // A drag of a third springs back, in steps rather than at once.
   GalleryImagePage* page = v->page();
   auto at = [&](int x) { return page->mapFrom(v, QPoint(x, 356)); };
+  clock.reset();
+  clock = std::make_unique<test::ManualAnimationClock>();
   QTest::mousePress(page, Qt::LeftButton, {}, at(300));
   QTest::mouseMove(page, at(160));
   EXPECT_EQ(v->pageOffset(), -140);
   QTest::mouseRelease(page, Qt::LeftButton, {}, at(160));
   EXPECT_TRUE(v->isSliding());
-  QTest::qWait(50);
+  clock->advanceBy(50);
   EXPECT_LT(v->pageOffset(), 0);
   EXPECT_GT(v->pageOffset(), -140);
-  ASSERT_TRUE(waitFor([&] { return !v->isSliding(); }, 1000));
+  clock->advanceBy(300);
+  EXPECT_FALSE(v->isSliding());
   EXPECT_EQ(v->pageOffset(), 0);
   EXPECT_EQ(v->currentIndex(), 1);
   delete v;
