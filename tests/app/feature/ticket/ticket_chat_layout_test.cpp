@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,7 +96,10 @@ TEST(ChatMessageListTest, BuildsNothingWhileHiddenAndEachNearItemOnceAtTheWidthI
   // Taller than the view: the scroll bar is there before the first item is.
   ASSERT_TRUE(list->verticalScrollBar()->isVisible());
   const int width = list->viewport()->width();
-  EXPECT_LT(width, 400);
+  // A style whose scroll bars overlay the view (one an earlier test in the
+  // same process may have left) takes no width from it.
+  if (!list->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, list->verticalScrollBar()))
+    EXPECT_LT(width, 400);
   const int h = CountingRows::kHeight;
   // The rows in view at once (starting at 0 ... 300), then the rest of two
   // window heights below it (starting up to 900) over the next turns.
