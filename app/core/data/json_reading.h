@@ -84,7 +84,7 @@ QCoro::Task<PageDto<T>> readJsonPage(QByteArray body, int size, typename PageDto
   };
   Read read = co_await onWorker([body = std::move(body), keep, readItem = std::move(readItem)] {
     const ParsedPage parsed = parsePageBody(body, keep);
-    return Read{PageDto<T>::fromJson(parsed.value, readItem, keep), parsed.answered};
+    return Read{PageDto<T>::fromJson(parsed.value, readItem), parsed.answered};
   });
   if (read.answered > keep) warnPageCut(read.page.page, read.answered, size);
   co_return std::move(read.page);

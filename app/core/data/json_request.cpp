@@ -1,7 +1,5 @@
 #include "core/data/json_request.h"
 
-#include "core/data/json_reading.h"
-
 namespace zorva {
 
 rest::RequestOptions jsonRequest(const QString& method, const QString& path, const json::OrderedJson& body) {
@@ -11,7 +9,5 @@ rest::RequestOptions jsonRequest(const QString& method, const QString& path, con
   if (!body.is_null()) o.body = QByteArray::fromStdString(body.dump());
   return o;
 }
-
-json::Json jsonBody(const rest::RestResponse& response) { return parseJsonBody(response.body); }
 
 }  // namespace zorva

@@ -4,9 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -38,18 +36,12 @@ class PageDto {
   std::optional<int> numberOfElements;
 
   // Throws std::invalid_argument for a missing required key or a wrong type.
-  // Reads at most `keep` items of content: those past it are not read.
-  static PageDto fromJson(const nlohmann::json& json, const ItemReader& readItem,
-                          std::size_t keep = std::numeric_limits<std::size_t>::max()) {
+  static PageDto fromJson(const nlohmann::json& json, const ItemReader& readItem) {
     if (!json.is_object()) throw std::invalid_argument("page: not a JSON object");
     PageDto p;
     const auto& content = required(json, "content");
     if (!content.is_array()) throw std::invalid_argument("page: content is not a list");
-    p.content_.reserve(std::min(content.size(), keep));
-    for (const auto& item : content) {
-      if (p.content_.size() >= keep) break;
-      p.content_.push_back(readItem(item));
-    }
+    for (const auto& item : content) p.content_.push_back(readItem(item));
     p.hasNext = boolOf(required(json, "hasNext"), "hasNext");
     p.hasPrevious = boolOf(required(json, "hasPrevious"), "hasPrevious");
     p.page = intOf(required(json, "page"), "page");
