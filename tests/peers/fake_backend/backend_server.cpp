@@ -50,15 +50,15 @@ void BackendServer::installHandlers() {
   // Every open event stream and every idle kept-alive connection holds a
   // worker; a client that reconnects often would use up the library's few.
   server_->new_task_queue = [] { return new WorkerPool(kWorkers); };
-  // The library calls its logger once an answer is written: a refusal asked
-  // for by a control call begins right after its answer went out.
-  server_->set_logger([this](const httplib::Request&, const httplib::Response&) {
+  // The library calls its logger once an answer is written: the connections
+  // a refusal cuts are cut right after its own answer went out.
+  server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    if (req.path != "/__control/refuse") return;
     {
       std::lock_guard lock(mutex_);
       if (!cutPending_) return;
       cutPending_ = false;
     }
-    server_->stop();
     endOpenConnections();
   });
   installControlRoutes();
@@ -294,7 +294,10 @@ void BackendServer::installControlRoutes() {
       sendJson(res, 400, {{"error", "ms required"}});
       return;
     }
-    refuseFor(ms);
+    // The listening socket closes before the answer is written: a caller
+    // that sends its next request the moment it reads the answer must find
+    // no server. Open connections are cut once the answer is out.
+    if (refuseFor(ms)) server_->stop();
     sendJson(res, 200, {{"ok", true}});
   });
   server_->Get("/__control/health", [](const httplib::Request&, httplib::Response& res) {
@@ -391,15 +394,16 @@ void BackendServer::run(const std::function<void(int port)>& listeningAgain) {
   }
 }
 
-void BackendServer::refuseFor(int ms) {
+bool BackendServer::refuseFor(int ms) {
   {
     std::lock_guard lock(mutex_);
-    if (refusedUntil_) return;
+    if (refusedUntil_) return false;
     refusedUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     cutPending_ = true;
     ++hangEpoch_;
   }
   heldChanged_.notify_all();
+  return true;
 }
 
 void BackendServer::endOpenConnections() {

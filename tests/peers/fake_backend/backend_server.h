@@ -74,9 +74,10 @@ class BackendServer {
   // then calls listeningAgain with the port.
   void run(const std::function<void(int port)>& listeningAgain = {});
   bool isRunning() const { return server_->is_running(); }
-  // New connections are refused for `ms` (open ones are cut) from the moment
-  // the answer of the request that asked for it is written; the state stays.
-  void refuseFor(int ms);
+  // New connections are refused for `ms` from now on, and the open ones are
+  // cut once the answer of the request that asked for it is written; the
+  // state stays. False while a refusal already runs.
+  bool refuseFor(int ms);
   // Shuts down every socket of this process (idle keep-alive connections
   // hold their worker until they are ended).
   static void endOpenConnections();
