@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "background_task.h"
 #include "feature/map_theme/presentation/active_map_tile_layers.h"
 #include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
@@ -42,7 +43,8 @@ QImage drawMap(const std::vector<MapTileLayer>& layers, GeoPoint centre, double 
         return cache.pendingLoads() == 0;
       },
       10000));
-  QTest::qWait(MapView::kSettleMs + 20);
+  // The settled frame: smooth again.
+  test::pumpUntil([&] { return !map.isMoving(); }, 5000);
   return map.grab().toImage();
 }
 

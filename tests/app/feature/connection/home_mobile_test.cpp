@@ -548,8 +548,14 @@ TEST(VpnPermissionSheetsTest, ButtonsCloseAndThenAct) {
       icon->params().onTap();
     else
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QTest::qWait(20);
-    test::ShellFixture::settle();
+    // The sheet closes, then what its button asked for runs.
+    test::pumpUntil(
+        [&] {
+          test::ShellFixture::settle();
+          return fx.shownName() == "Home" && continued == c.continuedAfter &&
+                 int(settings->opened.size()) == c.settingsAfter;
+        },
+        5000);
     EXPECT_EQ(fx.shownName(), "Home") << c.name << ": the sheet closed";
     EXPECT_EQ(continued, c.continuedAfter) << c.name;
     EXPECT_EQ(int(settings->opened.size()), c.settingsAfter) << c.name;
@@ -602,11 +608,15 @@ TEST(HomeNarrowShotsTest, CollapsedExpandedServersAndPermissionSheets) {
       w.world.container->read(countryFilterProvider.notifier())->set("US");
       test::settle();
       w.page->markers()->onOpenNodeList();
-      test::settle();
-      QTest::qWait(400);
       NodeListView* list = nullptr;
-      for (QWidget* child : w.window.findChildren<QWidget*>())
-        if (auto* l = dynamic_cast<NodeListView*>(child)) list = l;
+      test::pumpUntil(
+          [&] {
+            test::settle();
+            for (QWidget* child : w.window.findChildren<QWidget*>())
+              if (auto* l = dynamic_cast<NodeListView*>(child)) list = l;
+            return list && list->tiles().size() == 2u;
+          },
+          5000);
       ASSERT_TRUE(list) << "the Servers sheet opened";
       EXPECT_EQ(list->tiles().size(), 2u) << "the two US nodes";
       w.grab("home_narrow_servers_420x860_" + suffix);
@@ -690,15 +700,23 @@ TEST(DraggableConnectionHeaderTest, TheButtonAsksSignInAndQuotaBeforeItConnects)
     if (!c.starts) continue;
     // Connected: an outlined Disconnect that stops the tunnel without asking again.
     w.singbox->status.add(CoreStatus::connected);
-    for (int i = 0; i < 50 && header->content().action != ConnectionHeaderAction::disconnect; ++i) {
-      test::settle();
-      QTest::qWait(10);
-    }
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return header->content().action == ConnectionHeaderAction::disconnect;
+        },
+        5000);
     ASSERT_EQ(header->content().action, ConnectionHeaderAction::disconnect) << c.name;
     EXPECT_EQ(header->content().buttonText, "Disconnect");
     EXPECT_EQ(header->button()->qeltParams().type, ButtonType::outline);
     if (sincePress.elapsed() < 600) QTest::qWait(int(600 - sincePress.elapsed()));  // past the button's throttle
     pressHeaderButton(w);
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return w.singbox->calls.contains("stop");
+        },
+        5000);
     EXPECT_EQ(w.quota->checks, c.checks) << "no quota check to disconnect";
     EXPECT_TRUE(w.singbox->calls.contains("stop")) << w.singbox->calls.join(",").toStdString();
   }

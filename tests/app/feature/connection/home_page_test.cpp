@@ -46,6 +46,7 @@
 #include "gen/translations.h"
 #include "home_world.h"
 #include "i18n/app_locale.h"
+#include "manual_animation_clock.h"
 #include "platform/map/map_view.h"
 #include "platform/router/router.h"
 #include "platform/time/fake_clock.h"
@@ -137,7 +138,7 @@ TEST(HomePageTest, AFreshInstallDrawsTheBuiltInTilesWithLabelsInTheInterfaceLang
     EXPECT_EQ(layers[0].urlTemplate, "assets/maps/mapDynamicSummer/{z}/{x}/{y}.webp");
     EXPECT_EQ(layers[1].urlTemplate, "assets/maps/font/mapDynamicSummer/" + language + "/{z}/{x}/{y}.png");
     w.page->map()->move({30, 10}, 3);
-    QTest::qWait(500);
+    BuiltInTiles::tilesLoaded(w);
     const QImage shot = w.page->map()->grab().toImage();
     // Land and sea, not the bare background.
     int background = 0;
@@ -223,9 +224,7 @@ TEST(HomePageTest, PanningMovesMarkersWithTheMapAndTheLevelFollowsTheZoom) {
   const QPoint moved = w.page->markers()->markerRect(us).center() - (before - QPoint(100, 20));
   EXPECT_LE(moved.manhattanLength(), 2) << "markers follow the drag";
   EXPECT_EQ(w.page->markers()->level(), MarkerLevel::country);
-  w.page->map()->move(w.page->map()->center(), 3.51);
-  QTest::qWait(120);  // the zoom notifier follows 50 ms after the change
-  test::settle();
+  w.moveCamera(w.page->map()->center(), 3.51);
   EXPECT_EQ(w.page->markers()->level(), MarkerLevel::city);
 }
 
@@ -258,14 +257,20 @@ TEST(HomePageTest, ADoubleClickOnACountryMarkerConnectsAndTheCardOffersDisconnec
   // Two clicks within the double-tap time.
   QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
   QTest::mouseClick(w.page->markers(), Qt::LeftButton, {}, w.markerCentre(us));
-  test::settle();
-  QTest::qWait(50);
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return w.singbox->calls.contains("start");
+      },
+      5000);
   EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
   w.singbox->status.add(CoreStatus::connected);
-  for (int i = 0; i < 50 && w.page->card()->content().buttonText != "Disconnect"; ++i) {
-    test::settle();
-    QTest::qWait(10);
-  }
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return w.page->card()->content().buttonText == "Disconnect";
+      },
+      5000);
   EXPECT_EQ(w.page->card()->content().buttonText, "Disconnect");
   EXPECT_EQ(w.page->card()->content().title, "USA");
   w.page->markers()->tapGroup(0);
@@ -384,14 +389,20 @@ TEST(DesktopServerPaneTest, AClickConnectsAskingSignInBusyAndQuotaFirst) {
     EXPECT_FALSE(w.singbox->calls.contains("start"));
     w.quota->block = false;
     clickRow(w.page, "Japan");
-    QTest::qWait(50);
-    test::settle();
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return w.singbox->calls.contains("start");
+        },
+        5000);
     EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
     w.singbox->status.add(CoreStatus::connected);
-    for (int i = 0; i < 50 && !w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.JP"); ++i) {
-      test::settle();
-      QTest::qWait(10);
-    }
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.JP") != nullptr;
+        },
+        5000);
     EXPECT_TRUE(w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.JP"));
     EXPECT_FALSE(w.page->serverPane()->findChild<QWidget*>("desktop_server_group_connected.US"));
     w.grab("home_desktop_server_pane_connected_1280x800_en");
@@ -437,6 +448,12 @@ TEST(HomePageTest, TheArrivingUserGetsOneQuotaCheck) {
   user.currMembershipLineType = LineType::pro;
   HomeWorld w(true, AppLocale::en, {},
               {userControllerProvider.overrideWith([user] { return std::make_shared<FixedUserController>(user); })});
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return !w.quota->statusChecks.empty();
+      },
+      5000);
   ASSERT_EQ(w.quota->statusChecks, std::vector<std::int64_t>{42});
   w.page->resize(959, 800);
   test::settle();
@@ -464,13 +481,29 @@ TEST(HomePageTest, AnotherUserGetsItsOwnQuotaCheckAndTheSameUserNone) {
   HomeWorld w(
       true, AppLocale::en, {},
       {userControllerProvider.overrideWith([user] { return std::make_shared<SwappableUser>(user); })});
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return !w.quota->statusChecks.empty();
+      },
+      5000);
   ASSERT_EQ(w.quota->statusChecks, std::vector<std::int64_t>{42});
+  // Until the page holds the reloaded user; its check runs after that frame.
   const auto reload = [&] {
     w.world.container->invalidate(userControllerProvider);
     for (int i = 0; i < 5; ++i) {
       test::settle();
       QTest::qWait(5);
     }
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          const auto v = w.world.container->read(userControllerProvider);
+          return !v.isLoading() && v.valueOrNull() && v.valueOrNull()->id == user->id &&
+                 v.valueOrNull()->username == user->username;
+        },
+        5000);
+    test::settle();
   };
   user->username = QStringLiteral("renamed");
   reload();
@@ -590,14 +623,24 @@ TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplit
     HomeWorld w(true, AppLocale::en, {}, {splitTunnelingAvailableProvider.overrideWithValue(available)});
     DesktopSplitTunnelingReminder* reminder = w.page->splitTunnelingReminder();
     EXPECT_FALSE(reminder->isVisible()) << "disconnected";
-    auto connectedState = [&](CoreStatus status) {
+    // The status reaches the controller, then the reminder follows it
+    // (shown: what the reminder should then be).
+    auto connectedState = [&](CoreStatus status, bool shown) {
       w.singbox->status.add(status);
       for (int i = 0; i < 30; ++i) {
         test::settle();
         QTest::qWait(5);
       }
+      test::pumpUntil(
+          [&] {
+            test::settle();
+            const auto v = w.world.container->read(connectionControllerProvider);
+            return !v.isLoading() && v.valueOrNull() && v.valueOrNull()->connectionStatus == status &&
+                   reminder->isVisible() == shown;
+          },
+          5000);
     };
-    connectedState(CoreStatus::connected);
+    connectedState(CoreStatus::connected, available);
     EXPECT_EQ(reminder->isVisible(), available);
     if (!available) continue;
     EXPECT_EQ(reminder->geometry().topLeft(), QPoint(274 + 24, 800 - 134 - 40));
@@ -605,16 +648,16 @@ TEST(DesktopSplitTunnelingReminderTest, ShownWhileConnectedUntilClosedWhereSplit
     EXPECT_EQ(reminder->findChild<AppText*>("desktop_split_tunneling_reminder.question")->text(),
               "Need domains or IPs to bypass VPN?");
     w.grab("home_desktop_split_tunneling_reminder_1280x800_en");
-    connectedState(CoreStatus::disconnected);
+    connectedState(CoreStatus::disconnected, false);
     EXPECT_FALSE(reminder->isVisible()) << "it goes with the connection";
-    connectedState(CoreStatus::connected);
+    connectedState(CoreStatus::connected, true);
     EXPECT_TRUE(reminder->isVisible()) << "and comes back with it";
     auto* close = reminder->findChild<QWidget*>("desktop_split_tunneling_reminder.close");
     QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-    connectedState(CoreStatus::connected);
+    connectedState(CoreStatus::connected, false);
     EXPECT_FALSE(reminder->isVisible());
-    connectedState(CoreStatus::disconnected);
-    connectedState(CoreStatus::connected);
+    connectedState(CoreStatus::disconnected, false);
+    connectedState(CoreStatus::connected, false);
     EXPECT_FALSE(reminder->isVisible()) << "closed stays closed";
   }
 }
@@ -691,27 +734,34 @@ TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDo
   auto items = mode->control()->items();
   ASSERT_EQ(items.size(), 2);
   EXPECT_FALSE(mode->showsGlobal());
-  auto tap = [&](int i) {
+  // toasts: how many there are once the switch has answered.
+  auto tap = [&](int i, qsizetype toasts) {
     QTest::mouseClick(items[i], Qt::LeftButton, {}, items[i]->rect().center());
     for (int k = 0; k < 10; ++k) {
       test::settle();
       QTest::qWait(5);
     }
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return w.world.recorder->toastTexts().size() == toasts;
+        },
+        5000);
     items = mode->control()->items();
   };
   const auto toastsBefore = w.world.recorder->toastTexts().size();
-  tap(0);  // the selected one
+  tap(0, toastsBefore);  // the selected one
   EXPECT_EQ(w.world.recorder->toastTexts().size(), toastsBefore);
   clock.advance(Milliseconds(1001));
-  tap(1);
+  tap(1, toastsBefore + 1);
   EXPECT_TRUE(mode->showsGlobal());
   ASSERT_EQ(w.world.recorder->toastTexts().size(), toastsBefore + 1);
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to global mode");
   clock.advance(Milliseconds(999));
-  tap(0);  // within the second: dropped
+  tap(0, toastsBefore + 1);  // within the second: dropped
   EXPECT_TRUE(mode->showsGlobal());
   clock.advance(Milliseconds(2));
-  tap(0);
+  tap(0, toastsBefore + 2);
   EXPECT_FALSE(mode->showsGlobal());
   EXPECT_EQ(w.world.recorder->toastTexts().back(), "Switched to smart mode");
   w.grab("home_desktop_mode_switch_1280x800_en");
@@ -812,7 +862,7 @@ TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
   QTest::mouseMove(layer, at);
   EXPECT_TRUE(layer->isLookBlending(us));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !layer->isLookBlending(us); }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !layer->isLookBlending(us); }, 5000));
   QTest::mouseMove(layer, at + QPoint(0, 60));
   ui::ZorvaThemeHost::instance().setDisableAnimations(true);
   EXPECT_EQ(layer->cursor().shape(), Qt::OpenHandCursor) << "the map's hand again";
@@ -820,14 +870,19 @@ TEST(MarkersLayerTest, HoverPressAndLongPressOnAMarkerTheMapGetsTheRest) {
   const double zoom = w.page->map()->zoom();
   QTest::mouseDClick(layer, Qt::LeftButton, {}, at + QPoint(0, 60));
   QTest::mouseRelease(layer, Qt::LeftButton, {}, at + QPoint(0, 60));  // the map zooms on the release
-  QTest::qWait(300);
+  // The zoom runs as an animation; the markers stand still once it ends.
+  test::pumpUntil([&] { return w.page->map()->zoom() > zoom && !w.page->map()->isMoving(); }, 5000);
   EXPECT_GT(w.page->map()->zoom(), zoom);
   // A long press connects at once.
   const QPoint now = w.markerCentre(us);
   QTest::mousePress(layer, Qt::LeftButton, {}, now);
   EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::pressed);
-  QTest::qWait(QeltMarkersLayer::kLongPress.count() + 100);
-  test::settle();
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return w.singbox->calls.contains("start");
+      },
+      QeltMarkersLayer::kLongPress.count() + 5000);
   EXPECT_TRUE(w.singbox->calls.contains("start")) << w.singbox->calls.join(",").toStdString();
   QTest::mouseRelease(layer, Qt::LeftButton, {}, now);
   EXPECT_EQ(layer->markerLook(us).interaction, MarkerInteraction::none);
@@ -862,9 +917,7 @@ TEST(MarkersLayerTest, ACountryOpenedOverCityMarkersGetsItsMenuAtTheCountrysPoin
       NodeGroup::city({"San Francisco", {37.7, -122.4}, "US", {sf}, NodeStatusColor::green}),
       NodeGroup::city({"New York", {40.7, -74.0}, "US", {ny}, NodeStatusColor::green}),
   }));
-  w.page->map()->move({39, -98}, 3.8);
-  QTest::qWait(120);
-  test::settle();
+  w.moveCamera({39, -98}, 3.8);
   QeltMarkersLayer* layer = w.page->markers();
   ASSERT_EQ(layer->level(), MarkerLevel::city);
   ASSERT_EQ(layer->markerCount(), 2);
@@ -884,6 +937,7 @@ TEST(MarkersLayerTest, ACountryOpenedOverCityMarkersGetsItsMenuAtTheCountrysPoin
 }
 
 TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
+  test::ManualAnimationClock frames;  // the entry moves only when the test says; outlives the page
   HomeWorld w;
   std::vector<NodeGroup> cities;
   for (int i = 0; i < 9; ++i) {
@@ -893,11 +947,7 @@ TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
   }
   w.nodes->cities.add(Success(cities));
   QeltMarkersLayer* layer = w.page->markers();
-  auto zoomTo = [&](double z) {
-    w.page->map()->move(w.page->map()->center(), z);
-    QTest::qWait(120);  // the zoom notifier follows 50 ms after the change
-    test::settle();
-  };
+  auto zoomTo = [&](double z) { w.moveCamera(w.page->map()->center(), z); };
   zoomTo(3.0);
   EXPECT_FALSE(layer->isAnimating()) << "same level";
   EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
@@ -907,7 +957,8 @@ TEST(MarkersLayerTest, ALevelChangeReplaysTheEntryAZoomWithinALevelDoesNot) {
   EXPECT_LT(layer->fade(), 1.0);
   ASSERT_EQ(layer->markerCount(), 9);
   EXPECT_LT(layer->markerOpacity(8), 1.0) << "the ninth marker waits 150 ms";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->isAnimating(); }, 2000));
+  for (int ms = 0; ms <= 2000 && layer->isAnimating(); ms += 16) frames.advanceBy(16);
+  ASSERT_FALSE(layer->isAnimating());
   EXPECT_DOUBLE_EQ(layer->fade(), 1.0);
   for (int i = 0; i < layer->markerCount(); ++i) {
     EXPECT_EQ(layer->markerRect(i).width(), MarkerSprites::kSide) << i;
@@ -991,8 +1042,13 @@ TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
   w.page = new HomePage(*w.world.container, &w.window, clock);
   w.page->resize(w.window.size());
   w.page->show();
+  test::pumpUntil(
+      [&] {
+        test::settle();
+        return w.page->map()->isReady();
+      },
+      5000);
   test::settle();
-  QTest::qWait(50);
   clock.advance(Milliseconds{1000});  // the opening camera settles
   test::settle();
 
@@ -1117,7 +1173,7 @@ TEST(DesktopLocationMenuTest, RowsTakeAClickEnterAndSpaceButABusyNodesRowIsDisab
         test::settle();
         return w.singbox->calls.contains("start");
       },
-      2000))
+      5000))
       << w.singbox->calls.join(",").toStdString();
 }
 
@@ -1169,12 +1225,10 @@ TEST(HomeDesktopShotsTest, DisconnectedAndConnectedWithAMenuAndAnOpenGroup) {
           test::settle();
           return w.page->card()->content().action == ConnectionHeaderAction::disconnect;
         },
-        3000));
+        5000));
     // The connect flew to the node; back over the country markers.
     w.page->map()->stopAnimation();
-    w.page->map()->move({38, -100}, 3);
-    QTest::qWait(200);
-    test::settle();
+    w.moveCamera({38, -100}, 3);
     ASSERT_GE(w.marker("US"), 0);
     w.page->markers()->tapGroup(w.marker("US"));
     test::settle();

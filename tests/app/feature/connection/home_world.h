@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <QTemporaryDir>
+#include "background_task.h"
 #include "controller_fixture.h"
 #include "scripted_singbox.h"
 
@@ -44,6 +45,7 @@
 #include "foundation/theme/zorva_theme.h"
 #include "gen/translations.h"
 #include "i18n/app_locale.h"
+#include "platform/map/map_tile_cache.h"
 #include "platform/map/map_view.h"
 
 namespace zorva {
@@ -144,8 +146,14 @@ struct HomeWorld {
     page = new HomePage(*world.container, &window);
     page->resize(window.size());
     window.show();
+    // The map's first layout posts its opening camera.
+    test::pumpUntil(
+        [&] {
+          test::settle();
+          return page->map()->isReady();
+        },
+        5000);
     test::settle();
-    QTest::qWait(50);
   }
   ~HomeWorld() {
     delete page;
@@ -169,6 +177,14 @@ struct HomeWorld {
     return -1;
   }
   QPoint markerCentre(int index) { return page->markers()->markerButtonRect(index).center().toPoint(); }
+  // Moves the camera, then waits for the zoom notifier, which follows only
+  // after a pause, and for the page's rebuild after it.
+  void moveCamera(const GeoPoint& centre, double zoom) {
+    page->map()->move(centre, zoom);
+    const double shown = page->map()->zoom();
+    test::pumpUntil([&] { return world.container->read(mapZoomNotifierProvider) == shown; }, 5000);
+    test::settle();
+  }
   void grab(const QString& name) {
     QApplication::processEvents();
     QTest::qWait(100);
@@ -218,8 +234,20 @@ struct BuiltInTiles {
           return w.page->map()->tileLayers().size() == 2;
         },
         5000);
-    QTest::qWait(500);
+    tilesLoaded(w);
     return layers;
+  }
+  // Until every tile a frame of the map asks for is decoded and the camera
+  // has settled (its frames are smooth again).
+  static bool tilesLoaded(HomeWorld& w) {
+    const auto cache = w.world.container->read(mapTileCacheProvider);
+    return QTest::qWaitFor(
+        [&] {
+          test::settle();
+          w.page->map()->grab();
+          return cache->pendingLoads() == 0 && !w.page->map()->isMoving();
+        },
+        10000);
   }
   QTemporaryDir dir;
 };
