@@ -86,7 +86,7 @@ TEST_F(SingleInstance, TheRealProgramTakesTheHandOffAndMalformedOnesAreRefused) 
   startProgram(first, {});
   const QString name = QString::fromStdString(handOffServerName());
   // Wait until it listens, then start again.
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(name), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(name); }, 10000));
   QProcess second;
   startProgram(second, {"again"});
   ASSERT_TRUE(second.waitForFinished(10000));

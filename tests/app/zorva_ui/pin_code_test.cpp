@@ -68,11 +68,14 @@ TEST_F(PinCodeTest, ReplacingAFullCodeBySelectionReportsTheNewOne) {
 
 TEST_F(PinCodeTest, FocusAndLayout) {
   auto* in = make(QSize(400, 50));
+  // Focus changes arrive as events.
   in->field()->clearFocus();
-  QTest::qWait(10);
+  (void)QTest::qWaitFor([&] { return in->digit(0)->effectiveState() == ZorvaPinCodeDigitState::empty; },
+                        5000);
   EXPECT_EQ(in->digit(0)->effectiveState(), ZorvaPinCodeDigitState::empty);
   in->field()->setFocus();
-  QTest::qWait(10);
+  (void)QTest::qWaitFor([&] { return in->digit(0)->effectiveState() == ZorvaPinCodeDigitState::active; },
+                        5000);
   EXPECT_EQ(in->digit(0)->effectiveState(), ZorvaPinCodeDigitState::active);
   EXPECT_EQ(in->digit(0)->width(), 48);
   EXPECT_EQ(in->digit(5)->geometry().right() + 1, 335);

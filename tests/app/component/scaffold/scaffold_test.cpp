@@ -14,6 +14,7 @@
 #include "component/scaffold/qelt_scaffold.h"
 #include "component/scaffold/route_pop.h"
 #include "core/util/utils.h"
+#include "manual_animation_clock.h"
 #include "view_test_support.h"
 
 using namespace zorva;
@@ -73,6 +74,7 @@ TEST_F(ScaffoldTest, AppBarHeights) {
 
 TEST_F(ScaffoldTest, ATitleOfAnotherKindCrossFadesAndTheSameKindSwapsAtOnce) {
   ui::ZorvaThemeHost::instance().setDisableAnimations(false);
+  test::ManualAnimationClock animations;  // the fade is seen halfway however loaded the machine
   auto* bar = show(new QeltAppBar({}, nullptr, clock_), QSize(420, 44));
   auto label = [](const char* name, const char* text) {
     auto* l = new QLabel(text);
@@ -88,12 +90,13 @@ TEST_F(ScaffoldTest, ATitleOfAnotherKindCrossFadesAndTheSameKindSwapsAtOnce) {
   // Another key: the old title fades out while the new one comes in.
   bar->setTitle(label("title.search", "Search"));
   EXPECT_EQ(bar->fadingTitle(), before.data());
-  QTest::qWait(80);
+  animations.advanceBy(80);
   auto* in = qobject_cast<QGraphicsOpacityEffect*>(bar->title()->graphicsEffect());
   ASSERT_NE(in, nullptr);
   EXPECT_GT(in->opacity(), 0.0);
   EXPECT_LT(in->opacity(), 1.0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 1000));
+  animations.advanceBy(200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 5000));
   EXPECT_EQ(bar->fadingTitle(), nullptr);
   EXPECT_EQ(bar->title()->graphicsEffect(), nullptr);
   // Another class during a fade: the first leaver goes at once.

@@ -326,8 +326,13 @@ TEST_F(DesktopMembershipCenterViewTest, TabChangesKeepRowsAndTheirOrderForFocusA
   setMembership({{"seedBalanceChanges", 6}});
   open();
   ASSERT_TRUE(pumpUntil([&] { return settled() && historyRows() == 6; }));
-  QTest::qWait(50);
-  const QImage firstLook = view->grab().toImage();
+  // The first look once the page stops changing.
+  QImage firstLook = view->grab().toImage();
+  pumpUntil([&] {
+    QTest::qWait(50);
+    const QImage now = view->grab().toImage();
+    return std::exchange(firstLook, now) == now;
+  });
   auto rowsById = [&] {
     std::map<QString, QWidget*> out;
     for (auto* w : view->findChildren<QWidget*>())
@@ -342,7 +347,7 @@ TEST_F(DesktopMembershipCenterViewTest, TabChangesKeepRowsAndTheirOrderForFocusA
   ASSERT_TRUE(pumpUntil([&] { return historyRows() == 6; })) << historyRows();
   const auto allRows = rowsById();
   for (const auto& [name, row] : premiumRows) EXPECT_EQ(allRows.at(name), row) << name.toStdString();
-  QTest::qWait(50);
+  pumpUntil([&] { return view->grab().toImage() == firstLook; }, 5000);
   EXPECT_EQ(view->grab().toImage(), firstLook);
 
   // On screen, among the children and along the focus chain: the same order.

@@ -601,7 +601,7 @@ TEST_F(PurchaseViewTest, CheckoutMotionEndsWhereTheLastTapLeftIt) {
   EXPECT_TRUE(sheet->isSummaryAnimating());
   EXPECT_EQ(sheet->summary()->height(), collapsed.summaryHeight);
   EXPECT_LT(sheet->scrimShade(), 0.5);
-  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checkoutMoving(sheet); }, 5000));
   expectLook(lookOf(sheet), expanded, "expanded over time");
 
   // Collapsing again while the expansion runs ends collapsed.
@@ -609,7 +609,7 @@ TEST_F(PurchaseViewTest, CheckoutMotionEndsWhereTheLastTapLeftIt) {
   sheet->setSummaryExpanded(true);
   QTest::qWait(40);
   sheet->setSummaryExpanded(false);
-  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checkoutMoving(sheet); }, 5000));
   expectLook(lookOf(sheet), collapsed, "collapsed mid-expansion");
 
   // The panels are kept across the choice: the old one turns back and
@@ -620,7 +620,7 @@ TEST_F(PurchaseViewTest, CheckoutMotionEndsWhereTheLastTapLeftIt) {
   EXPECT_TRUE(single->isAnimating());
   EXPECT_LT(single->bodyReveal(), 1);
   EXPECT_GT(sub->bodyReveal(), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checkoutMoving(sheet); }, 5000));
   EXPECT_EQ(sheet->expandedOption(), ExpandedOption::single);
   EXPECT_EQ(single->bodyReveal(), 1);
   EXPECT_EQ(single->shownChevronAngle(), 90);
@@ -633,7 +633,7 @@ TEST_F(PurchaseViewTest, CheckoutMotionEndsWhereTheLastTapLeftIt) {
   click(sub->card());
   click(single->card());
   click(sub->card());
-  QTRY_VERIFY_WITH_TIMEOUT(!checkoutMoving(sheet), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checkoutMoving(sheet); }, 5000));
   EXPECT_EQ(sheet->expandedOption(), ExpandedOption::subscription);
   expectLook(lookOf(sheet), collapsed, "subscription chosen again");
   EXPECT_TRUE(sub->body());

@@ -103,8 +103,18 @@ class AppearanceViewsTest : public MapThemeFixture {
     page->resize(size);
     page->show();
     EXPECT_TRUE(pumpUntil([page] { return page->themeCards().size() == 4; }));
-    QTest::qWait(30);
+    // The rows are placed by posted layout requests, late under load.
+    EXPECT_TRUE(pumpUntil([page] { return laidOut(page); }));
     return page;
+  }
+  // The second row of cards under the first, the icons side by side.
+  static bool laidOut(AppearancePage* page) {
+    const auto& themes = page->themeCards();
+    const auto& icons = page->iconCards();
+    if (themes.size() != 4 || icons.size() != 3) return false;
+    const auto at = [page](QWidget* w) { return w->mapTo(page, QPoint()); };
+    return at(themes[3]).y() > at(themes[0]).y() && at(themes[1]).x() > at(themes[0]).x() &&
+           at(icons[1]).x() > at(icons[0]).x() && at(icons[2]).x() > at(icons[1]).x();
   }
   // Views without their own meta-object are found by their value key.
   MapThemeBottomSheet* sheet() {
@@ -243,9 +253,13 @@ TEST_F(AppearanceViewsTest, CardsTakeEnterAndSpaceAndTheSheetOpensAtTheirTheme) 
   ASSERT_TRUE(pumpUntil([&] { return sheet() != nullptr; }));
   EXPECT_EQ(sheet()->currentPageIndex(), 2);
   ASSERT_TRUE(pumpUntil([&] { return sheet()->pager()->pages().size() == 4; }));
-  QTest::qWait(50);
   // "Dream Island" in the middle, its neighbours peeking in at the sides.
   ThemePager* pager = sheet()->pager();
+  pumpUntil([&] {
+    const QRect r = pager->pages()[2]->geometry();
+    return std::abs(r.center().x() - pager->width() / 2) <= 2 &&
+           std::abs(r.width() - pager->width() * 0.63) <= 2;
+  });
   const QRect middle = pager->pages()[2]->geometry();
   EXPECT_NEAR(middle.center().x(), pager->width() / 2, 2);
   EXPECT_NEAR(middle.width(), pager->width() * 0.63, 2);
@@ -307,7 +321,7 @@ TEST_F(AppearanceViewsTest, ApplyingDownloadsTheThemeAndTheSheetToastsWhenItIsIn
   AppearancePage* page = openPage();
   QTest::mouseClick(page->themeCards()[2]->card(), Qt::LeftButton);
   ASSERT_TRUE(pumpUntil([&] { return sheet() && sheet()->pager()->pages().size() == 4; }));
-  QTest::qWait(30);
+  pumpUntil([&] { return buttonText() == "Apply"; });
   EXPECT_EQ(buttonText(), "Apply");
   QTest::mouseClick(sheet()->applyButton(), Qt::LeftButton);
   QElapsedTimer sinceTap;

@@ -3,7 +3,9 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <algorithm>
 
+#include "background_task.h"
 #include "component/lottie/lottie_animation.h"
 #include "component/snap/qelt_snap_scroll_view.h"
 #include "component/tooltip/qelt_tooltip.h"
@@ -105,7 +107,13 @@ TEST_F(GalleryPicturesTest, GalleryShowsEveryAppSectionAndItsTriggersWork) {
     QApplication::processEvents();
     for (const char* key : kAppSections) EXPECT_NE(page->findChild<QWidget*>(key), nullptr) << key;
     settle(*w);
-    for (QWidget* a : page->findChildren<QWidget*>("lottie_animation")) {
+    const auto lotties = page->findChildren<QWidget*>("lottie_animation");
+    test::pumpUntil([&] {
+      return std::all_of(lotties.begin(), lotties.end(), [](QWidget* a) {
+        return static_cast<LottieAnimation*>(a)->composition() != nullptr;
+      });
+    });
+    for (QWidget* a : lotties) {
       auto* anim = static_cast<LottieAnimation*>(a);
       EXPECT_TRUE(anim->composition())
           << anim->params().assetPath.toStdString() << " " << anim->size().width();

@@ -202,8 +202,13 @@ TEST(ProfilePages, SubmitRequestClosesTheDialogThenOpensTheNewTicket) {
     EXPECT_NEAR(drawn.blue(), (255 + border.blue()) / 2, 8);
   }
   h.click(h.find("review_dialog_feedback"));
-  QTest::qWait(50);
-  h.settle();
+  // The dialog closes and the route changes as events, late under load.
+  (void)QTest::qWaitFor(
+      [&] {
+        h.settle();
+        return h.find("review_dialog") == nullptr && h.router().currentLocation().startsWith("/CreateTicket");
+      },
+      5000);
   EXPECT_EQ(h.find("review_dialog"), nullptr);
   const QString at = h.router().currentLocation();
   EXPECT_TRUE(at.startsWith("/CreateTicket")) << at.toStdString();
