@@ -185,7 +185,7 @@ TEST(HostWindow, TheIconFollowsTheFirstFrameAndKeepsOneTheAppSet) {
     EXPECT_EQ(window.windowIcon().isNull(), !appSetsIcon) << appSetsIcon;
     QSignalSpy framed(&window, &HostWindow::firstFrameShown);
     ASSERT_TRUE(framed.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.windowIcon().isNull(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 5000));
     QCoreApplication::processEvents();
     if (appSetsIcon) {
       EXPECT_EQ(window.windowIcon().cacheKey(), appIcon.cacheKey());

@@ -39,7 +39,7 @@ TEST_F(AnimationPartsTest, IconAnimationPlaysOncePerTapAndAgainAfterItsEnd) {
   click(icon);
   EXPECT_TRUE(icon->isPlaying());
   EXPECT_EQ(icon->plays(), 1);
-  QTRY_VERIFY(icon->animation() && icon->animation()->composition());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return icon->animation() && icon->animation()->composition(); }, 5000));
   clock_.advance(icon->animation()->composition()->duration() + Milliseconds(32));
   EXPECT_FALSE(icon->isPlaying());
   click(icon);

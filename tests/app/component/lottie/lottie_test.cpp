@@ -145,7 +145,7 @@ TEST(LottieAnimationTest, DecodesOncePerPathOnAWorkerAndPlaysOnTheClock) {
   host.resize(400, 400);
   a->resize(240, 240);
   host.show();
-  QTRY_VERIFY(a->composition() && b->composition());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->composition() && b->composition(); }, 5000));
   EXPECT_EQ(LottieCache::instance().decodeCount() - before, 1);
   EXPECT_EQ(a->composition(), b->composition());
   EXPECT_TRUE(a->isPlaying());
@@ -183,7 +183,7 @@ TEST(LottieAnimationTest, DecodesOncePerPathOnAWorkerAndPlaysOnTheClock) {
   EXPECT_EQ(comp.render(other, QSize(96, 96), 2.0), keptCopy);
   // An asset that does not decode shows nothing and does not play.
   auto* broken = new LottieAnimation(sized("assets/svg/back.svg", 10, 10), &host, clock);
-  QTRY_VERIFY(broken->failed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return broken->failed(); }, 5000));
   EXPECT_FALSE(broken->isPlaying());
 }
 
@@ -197,7 +197,7 @@ TEST(LottieAnimationTest, OnceWithoutRepeatAndDrivenOnlyByItsDriver) {
   dp.driven = true;
   auto* driven = new LottieAnimation(dp, &host, clock);
   host.show();
-  QTRY_VERIFY(once->composition() && driven->composition());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return once->composition() && driven->composition(); }, 5000));
   clock.advance(once->composition()->duration() + Milliseconds(100));
   EXPECT_FALSE(once->isPlaying());
   EXPECT_DOUBLE_EQ(once->progress(), 1.0);

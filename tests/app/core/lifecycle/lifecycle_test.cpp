@@ -83,7 +83,7 @@ TEST(AppLifecycleObserverTest, HiddenOrMinimisedMainWindowRunsTheBackgroundStep)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.showMinimized();
-    QTRY_COMPARE(backgrounded, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backgrounded == 2; }, 5000));
     test::settle();
     EXPECT_EQ(backgrounded, 2) << "a minimise is one background step";
 
