@@ -6,6 +6,7 @@
 
 #include "components/button/zorva_button.h"
 #include "foundation/interaction/zorva_focus_highlight.h"
+#include "run_task.h"
 #include "zorva_ui_test_support.h"
 
 namespace zorva::ui {
@@ -37,6 +38,20 @@ class ArrowColumn : public QWidget {
     return true;
   }
   QList<ZorvaButton*> buttons;
+};
+
+// Draws its own ring from the highlight and has no focus handlers of its own,
+// as the custom controls do.
+class RingPainter : public QWidget {
+ public:
+  explicit RingPainter(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    ZorvaFocusHighlight::instance();  // the tracker watches from its first use
+  }
+  bool drewRing = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { drewRing = ZorvaFocusHighlight::isHighlighted(this); }
 };
 
 class FocusHighlightTest : public ZorvaUiTest {
@@ -96,6 +111,23 @@ TEST_F(FocusHighlightTest, PointerInputEndsTheOutline) {
   // Working a focused control from the keyboard shows where the focus is.
   QTest::keyClick(b[0], Qt::Key_Space);
   EXPECT_TRUE(ring(b[0]));
+}
+
+// A click on the focused control keeps its focus but ends the highlight: the
+// ring it drew goes at once, not at its next repaint for some other reason.
+TEST_F(FocusHighlightTest, AControlDrawingItsOwnRingLosesItOnAClickThatKeepsTheFocus) {
+  auto* painter = show(new RingPainter(host_), QSize(120, 40));
+  host_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host_));
+  painter->clearFocus();  // the window's activation gave it the focus
+  painter->setFocus(Qt::TabFocusReason);
+  test::settle();
+  ASSERT_TRUE(painter->drewRing);
+  QTest::mousePress(painter, Qt::LeftButton, {}, painter->rect().center());
+  QTest::mouseRelease(painter, Qt::LeftButton, {}, painter->rect().center());
+  test::settle();
+  ASSERT_TRUE(painter->hasFocus());
+  EXPECT_FALSE(painter->drewRing);
 }
 
 TEST_F(FocusHighlightTest, FocusMovedAwayFromAHiddenWidgetShowsNoOutline) {

@@ -127,14 +127,6 @@ class ZoomSlider : public QWidget {
       p.drawEllipse(QPointF(x, height() / 2.0), 11, 11);
     }
   }
-  void focusInEvent(QFocusEvent* e) override {
-    QWidget::focusInEvent(e);
-    update();
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    QWidget::focusOutEvent(e);
-    update();
-  }
   void mousePressEvent(QMouseEvent* e) override { drag(e); }
   void mouseMoveEvent(QMouseEvent* e) override { drag(e); }
   void keyPressEvent(QKeyEvent* e) override {

@@ -51,8 +51,16 @@ void ZorvaFocusHighlight::setHighlighted(QWidget* widget) {
   if (before == widget) return;
   highlighted_ = widget;
   if (widget) remembered_ = widget;
-  if (before) emit highlightChanged(before, false);
-  if (widget) emit highlightChanged(widget, true);
+  if (before) announce(before, false);
+  if (widget) announce(widget, true);
+}
+
+void ZorvaFocusHighlight::announce(QWidget* widget, bool highlighted) {
+  // Widgets draw their ring from isHighlighted(): each one repaints here, so
+  // none needs focus handlers of its own for it, and a click that ends the
+  // highlight while the focus stays takes the ring away too.
+  widget->update();
+  emit highlightChanged(widget, highlighted);
 }
 
 // Flags that describe the event being handled right now: cleared once control
@@ -102,7 +110,7 @@ bool ZorvaFocusHighlight::eventFilter(QObject* watched, QEvent* event) {
         QWidget* before = highlighted_;
         highlighted_ = nullptr;
         remembered_ = nullptr;
-        emit highlightChanged(before, false);
+        announce(before, false);
       }
       break;
     case QEvent::Hide: {
@@ -122,7 +130,7 @@ bool ZorvaFocusHighlight::eventFilter(QObject* watched, QEvent* event) {
         QWidget* before = highlighted_;
         highlighted_ = nullptr;
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) remembered_ = nullptr;
-        emit highlightChanged(before, false);
+        announce(before, false);
       }
       break;
     default:

@@ -31,6 +31,7 @@ class ZorvaFocusHighlight : public QObject {
  private:
   ZorvaFocusHighlight();
   void setHighlighted(QWidget* widget);
+  void announce(QWidget* widget, bool highlighted);
   void onFocusIn(QWidget* widget, Qt::FocusReason reason);
   void armUntilIdle(bool& flag);
 
