@@ -5,11 +5,10 @@
 #include <QScrollBar>
 
 #include "home_world.h"
+#include "layout_checks.h"
 
 namespace zorva {
 namespace {
-
-QRect serverListRectIn(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint()), w->size()); }
 
 TEST(HomeDesktopServerListTest, TheFirstRowIsWholeInShortWindows) {
   HomeWorld w;
@@ -21,11 +20,7 @@ TEST(HomeDesktopServerListTest, TheFirstRowIsWholeInShortWindows) {
     w.page->resize(size);
     test::settle();
     ASSERT_TRUE(w.page->isDesktopLayout());
-    w.window.grab().save([&] {
-      const QString dir = QCoreApplication::applicationDirPath() + "/../png/home";
-      QDir().mkpath(dir);
-      return dir + "/" + shot + ".png";
-    }());
+    w.window.grab().save(test::pngPath("home", shot));
     auto* list = w.page->findChild<QScrollArea*>("desktop_server_list");
     auto* title = w.page->findChild<QWidget*>("desktop_server_pane.title");
     ASSERT_TRUE(list && title);
@@ -33,15 +28,15 @@ TEST(HomeDesktopServerListTest, TheFirstRowIsWholeInShortWindows) {
     auto* row = list->findChild<QWidget*>(
         "desktop_server_row." + tAsCountry("US", *w.world.container->read(countryLocalizationsProvider)));
     ASSERT_NE(row, nullptr);
-    const QRect rowRect = serverListRectIn(row, &w.window);
-    EXPECT_TRUE(serverListRectIn(list->viewport(), &w.window).contains(rowRect)) << "inside the list's view";
+    const QRect rowRect = test::rectIn(row, &w.window);
+    EXPECT_TRUE(test::rectIn(list->viewport(), &w.window).contains(rowRect)) << "inside the list's view";
     EXPECT_TRUE(w.window.rect().contains(rowRect));
-    EXPECT_GE(rowRect.top(), serverListRectIn(title, &w.window).bottom() + 1) << "below the title";
+    EXPECT_GE(rowRect.top(), test::rectIn(title, &w.window).bottom() + 1) << "below the title";
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
     // Whatever the page draws after the pane must not cover the row.
     for (QWidget* other : w.page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (!other->isVisible() || other->isAncestorOf(row) || other == w.page->map()) continue;
-      EXPECT_FALSE(serverListRectIn(other, &w.window).intersects(rowRect))
+      EXPECT_FALSE(test::rectIn(other, &w.window).intersects(rowRect))
           << other->objectName().toStdString();
     }
   }

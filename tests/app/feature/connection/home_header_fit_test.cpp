@@ -10,6 +10,7 @@
 #include "feature/connection/presentation/ui/draggable_connection_header.h"
 #include "feature/tunnel/presentation/connection_controller.h"
 #include "home_world.h"
+#include "layout_checks.h"
 
 namespace zorva {
 namespace {
@@ -22,12 +23,6 @@ class PinnedConnection : public ConnectionController {
   }
   void show(AsyncValue<ConnectionState> value) { setState(std::move(value)); }
 };
-
-QString headerPngPath(const QString& name) {
-  const QString dir = QCoreApplication::applicationDirPath() + "/../png/home";
-  QDir().mkpath(dir);
-  return dir + "/" + name + ".png";
-}
 
 // What is wrong with `lines` as the wrapping of `text` into `width` in
 // `font`: a line wider than the column, a line that starts inside a word, or
@@ -94,7 +89,7 @@ TEST(HomeConnectionHeaderFitTest, EveryWordWholeBesideTheButtonAtPhoneWidths) {
         DraggableConnectionHeader* header = w.page->sheet()->header();
         auto* button = header->findChild<QeltButton*>("connection_action");
         ASSERT_NE(button, nullptr);
-        w.window.grab().save(headerPngPath(shot));
+        w.window.grab().save(test::pngPath("home", shot));
         const ConnectionHeaderGeometry& g = header->geometry();
         const ConnectionHeaderContent& content = header->content();
         ASSERT_FALSE(content.title.isEmpty());

@@ -7,30 +7,10 @@
 #include "feature/connection/presentation/ui/draggable_bottom_sheet.h"
 #include "feature/lucky_wheel/presentation/ui/entry/lottery_banner.h"
 #include "home_world.h"
+#include "layout_checks.h"
 
 namespace zorva {
 namespace {
-
-QString bannerPngPath(const QString& name) {
-  const QString dir = QCoreApplication::applicationDirPath() + "/../png/home";
-  QDir().mkpath(dir);
-  return dir + "/" + name + ".png";
-}
-
-QRect bannerRectIn(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint()), w->size()); }
-
-// What keeps the label from showing all of its text, or nothing.
-std::string bannerTextFault(QLabel* label) {
-  const QRect box = label->contentsRect();
-  const QFontMetrics m(label->font());
-  for (const QString& word : label->text().split(QRegularExpression("\\s"), Qt::SkipEmptyParts))
-    if (m.horizontalAdvance(word) > box.width()) return "the word \"" + word.toStdString() + "\" is broken";
-  const int needed = label->wordWrap() ? label->heightForWidth(box.width()) : m.height();
-  if (needed > box.height())
-    return "needs " + std::to_string(needed) + " px of " + std::to_string(box.height());
-  if (!label->wordWrap() && m.horizontalAdvance(label->text()) > box.width()) return "clipped at the sides";
-  return {};
-}
 
 TEST(HomeLotteryBannerTest, TextsFitAboveTheSheetAtPhoneWidths) {
   const struct {
@@ -49,9 +29,9 @@ TEST(HomeLotteryBannerTest, TextsFitAboveTheSheetAtPhoneWidths) {
       ASSERT_FALSE(w.page->isDesktopLayout());
       auto* banner = w.page->findChild<LotteryBanner*>("home_lottery_banner");
       ASSERT_NE(banner, nullptr);
-      w.window.grab().save(bannerPngPath(shot));
-      const QRect bannerRect = bannerRectIn(banner, &w.window);
-      const int sheetTop = bannerRectIn(w.page->sheet(), &w.window).top();
+      w.window.grab().save(test::pngPath("home", shot));
+      const QRect bannerRect = test::rectIn(banner, &w.window);
+      const int sheetTop = test::rectIn(w.page->sheet(), &w.window).top();
       EXPECT_EQ(bannerRect.bottom() + 1 - sheetTop, 24) << "its lowest 24 px lie under the sheet, no more";
       EXPECT_LE(bannerRect.height(), 88) << "a banner, not a card";
       const QList<QLabel*> texts{banner->findChild<QLabel*>("home_lottery_banner.title"),
@@ -59,13 +39,13 @@ TEST(HomeLotteryBannerTest, TextsFitAboveTheSheetAtPhoneWidths) {
       for (QLabel* label : texts) {
         ASSERT_NE(label, nullptr);
         ASSERT_FALSE(label->text().isEmpty());
-        const std::string fault = bannerTextFault(label);
+        const std::string fault = test::labelTextFault(label);
         EXPECT_TRUE(fault.empty()) << label->text().toStdString() << ": " << fault;
-        const QRect r = bannerRectIn(label, &w.window);
+        const QRect r = test::rectIn(label, &w.window);
         EXPECT_TRUE(bannerRect.contains(r)) << label->text().toStdString() << " inside the banner";
         EXPECT_LE(r.bottom() + 1, sheetTop) << label->text().toStdString() << " clear of the sheet";
       }
-      EXPECT_FALSE(bannerRectIn(texts[0], &w.window).intersects(bannerRectIn(texts[1], &w.window)))
+      EXPECT_FALSE(test::rectIn(texts[0], &w.window).intersects(test::rectIn(texts[1], &w.window)))
           << "the title and the button do not overlap";
     }
   }

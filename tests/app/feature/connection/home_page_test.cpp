@@ -722,10 +722,7 @@ TEST(HomeFeatureTestEntryTest, ShownOnlyWhenTheGateOpensAndTheEntryWasUnlocked) 
 TEST(GlobalModeButtonTest, TheOtherSegmentSwitchesOnceASecondAndTheSelectedOneDoesNothing) {
   FakeClock clock;  // outlives the page: the switch's throttle runs on it
   HomeWorld w;
-  delete w.page;
-  w.page = new HomePage(*w.world.container, &w.window, clock);
-  w.page->resize(w.window.size());
-  w.page->show();
+  w.rebuildPageOn(clock);
   test::settle();
   GlobalModeButton* mode = w.page->modeSwitch();
   ASSERT_TRUE(mode && mode->isVisible());
@@ -1038,10 +1035,7 @@ namespace {
 TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
   FakeClock clock;  // outlives the page
   HomeWorld w;
-  delete w.page;
-  w.page = new HomePage(*w.world.container, &w.window, clock);
-  w.page->resize(w.window.size());
-  w.page->show();
+  w.rebuildPageOn(clock);
   test::pumpUntil(
       [&] {
         test::settle();
@@ -1102,10 +1096,7 @@ TEST(HomeCameraTest, TheStoreSeesTheCameraWhenItSettlesNotEveryFrame) {
 TEST(HomeCameraTest, APageThatOutlivesItsContainerStoresNothingWhenItGoes) {
   FakeClock clock;
   HomeWorld w;
-  delete w.page;
-  w.page = new HomePage(*w.world.container, &w.window, clock);
-  w.page->resize(w.window.size());
-  w.page->show();
+  w.rebuildPageOn(clock);
   test::settle();
   w.page->map()->move({20, 40}, 3);
   test::settle();

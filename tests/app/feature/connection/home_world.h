@@ -155,6 +155,14 @@ struct HomeWorld {
         5000);
     test::settle();
   }
+  // A page of its own on `clock`, in place of the one built; the clock
+  // outlives the page.
+  void rebuildPageOn(Clock& clock) {
+    delete page;
+    page = new HomePage(*world.container, &window, clock);
+    page->resize(window.size());
+    page->show();
+  }
   ~HomeWorld() {
     delete page;
     ui::ZorvaThemeHost::instance().setDisableAnimations(false);

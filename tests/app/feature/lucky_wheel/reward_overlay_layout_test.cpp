@@ -13,6 +13,7 @@
 #include "feature/lucky_wheel/presentation/ui/overlay/gift_win_overlay.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/reward_overlay_title.h"
 #include "feature/lucky_wheel/presentation/ui/overlay/today_gift_overlay.h"
+#include "layout_checks.h"
 #include "lucky_wheel_view_test.h"
 #include "platform/ui/dialog_route.h"
 
@@ -49,31 +50,6 @@ std::vector<OverlayKind> everyRewardOverlay() {
   };
 }
 
-QString overlayPngPath(const QString& name) {
-  const QString dir = QCoreApplication::applicationDirPath() + "/../png/lucky_wheel";
-  QDir().mkpath(dir);
-  return dir + "/" + name + ".png";
-}
-
-QRect rectIn(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint()), w->size()); }
-
-// Whether the label shows all of its text: a wrapped one needs no more
-// height than it has and no word wider than its lines (a word too wide is
-// cut inside), an unwrapped one fits its width.
-std::string overlayTextClipping(QLabel* label) {
-  const QRect box = label->contentsRect();
-  const QFontMetrics m(label->font());
-  if (label->wordWrap()) {
-    for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts))
-      if (m.horizontalAdvance(word) > box.width()) return "the word \"" + word.toStdString() + "\" is cut";
-    if (label->heightForWidth(label->width()) > label->height()) return "its lines are clipped below";
-    return {};
-  }
-  if (m.horizontalAdvance(label->text()) > box.width()) return "clipped at the sides";
-  if (m.height() > box.height()) return "clipped below";
-  return {};
-}
-
 class RewardOverlayLayoutTest : public LuckyWheelViewTest {
  protected:
   QWidget* openOverlay(const OverlayMaker& make) {
@@ -105,8 +81,8 @@ TEST_F(RewardOverlayLayoutTest, TextsWholeTitleOnOneLineAndTheCloseIconClearOfIt
         SCOPED_TRACE(shot.toStdString());
         QWidget* frame = openOverlay(kind.make);
         ASSERT_NE(frame, nullptr);
-        window->grab().save(overlayPngPath(shot));
-        const QRect inWindow = rectIn(frame, window.get());
+        window->grab().save(test::pngPath("lucky_wheel", shot));
+        const QRect inWindow = test::rectIn(frame, window.get());
         EXPECT_TRUE(window->rect().adjusted(16, 16, -16, -16).contains(inWindow))
             << "the frame keeps off the window's edges";
 
@@ -120,15 +96,15 @@ TEST_F(RewardOverlayLayoutTest, TextsWholeTitleOnOneLineAndTheCloseIconClearOfIt
               << title->text().toStdString() << " wraps: " << titleWidth << " px wide";
         for (QLabel* label : frame->findChildren<QLabel*>()) {
           if (!label->isVisibleTo(window.get()) || label->text().isEmpty()) continue;
-          const std::string fault = overlayTextClipping(label);
+          const std::string fault = test::labelTextFault(label);
           EXPECT_TRUE(fault.empty()) << label->text().toStdString() << ": " << fault;
-          EXPECT_TRUE(inWindow.contains(rectIn(label, window.get()))) << label->text().toStdString();
+          EXPECT_TRUE(inWindow.contains(test::rectIn(label, window.get()))) << label->text().toStdString();
         }
 
         auto* close = frame->findChild<QeltIconButton*>("reward_overlay.close");
         ASSERT_NE(close, nullptr);
-        const QRect closeRect = rectIn(close, window.get());
-        const QRect titleRect = rectIn(title, window.get());
+        const QRect closeRect = test::rectIn(close, window.get());
+        const QRect titleRect = test::rectIn(title, window.get());
         EXPECT_FALSE(closeRect.adjusted(-8, -8, 8, 8).intersects(titleRect))
             << "the close icon keeps 8 px from the title";
         const bool atAnEdge = closeRect.left() == inWindow.left() || closeRect.right() == inWindow.right();

@@ -32,6 +32,25 @@ json validAnswer() {
           {"restricted", false}};
 }
 
+json wireguardConfig() {
+  return {{"system", false},
+          {"name", "wg0"},
+          {"privateKey", "k"},
+          {"address", "10.0.0.2"},
+          {"mtu", 1420},
+          {"peerEndpoint", "e:1"},
+          {"peerPublicKey", "p"},
+          {"peerAllowedIps", {"0.0.0.0/0"}},
+          {"persistentKeepalive", 25},
+          {"dns", {"1.1.1.1"}},
+          {"presharedKey", "s"}};
+}
+
+json vlessConfig() {
+  return {{"fingerPrint", "chrome"}, {"host", "h"},    {"id", "u"}, {"port", 443},
+          {"publicKey", "k"},        {"shortId", "s"}, {"sni", "x"}};
+}
+
 TEST(LinesDto, AValidAnswerReadsEveryField) {
   json answer = validAnswer();
   answer["clientIpInfo"] = {{"ip", "198.51.100.1"},
@@ -118,24 +137,18 @@ TEST(LinesDto, LenientReadingsOfOptionalAndOpenValues) {
        }},
       {"mixed-case fingerprint",
        [](json& a) {
-         a["lines"][0]["protocolConfig"] = {
-             {"fingerPrint", "ChRoMe"}, {"host", "h"},    {"id", "u"}, {"port", 443},
-             {"publicKey", "k"},        {"shortId", "s"}, {"sni", "x"}};
+         a["lines"][0]["protocolConfig"] = vlessConfig();
+         a["lines"][0]["protocolConfig"]["fingerPrint"] = "ChRoMe";
        },
        [](const ListLinesResponse& r) {
          EXPECT_EQ(r.lines[0].protocolConfig->as<VlessRealityVisionConfig>()->fingerPrint, "chrome");
        }},
       {"wireguard without optional keys",
        [](json& a) {
-         a["lines"][0]["protocolConfig"] = {{"system", true},
-                                            {"name", "wg0"},
-                                            {"privateKey", "k"},
-                                            {"address", "10.0.0.2"},
-                                            {"mtu", 1420},
-                                            {"peerEndpoint", "e:1"},
-                                            {"peerPublicKey", "p"},
-                                            {"peerAllowedIps", json::array()},
-                                            {"persistentKeepalive", 25}};
+         json config = wireguardConfig();
+         config.erase("dns");
+         config.erase("presharedKey");
+         a["lines"][0]["protocolConfig"] = config;
        },
        [](const ListLinesResponse& r) {
          const auto* w = r.lines[0].protocolConfig->as<WireguardConfig>();
@@ -210,25 +223,6 @@ TEST(LinesDto, AnythingOutsideTheFormFailsTheWholeAnswer) {
     EXPECT_THROW(ListLinesResponse::fromJson(answer), json_reading::JsonFormatError) << c.what;
   }
   EXPECT_THROW(ListLinesResponse::fromJson(json::array()), json_reading::JsonFormatError);
-}
-
-json wireguardConfig() {
-  return {{"system", false},
-          {"name", "wg0"},
-          {"privateKey", "k"},
-          {"address", "10.0.0.2"},
-          {"mtu", 1420},
-          {"peerEndpoint", "e:1"},
-          {"peerPublicKey", "p"},
-          {"peerAllowedIps", {"0.0.0.0/0"}},
-          {"persistentKeepalive", 25},
-          {"dns", {"1.1.1.1"}},
-          {"presharedKey", "s"}};
-}
-
-json vlessConfig() {
-  return {{"fingerPrint", "chrome"}, {"host", "h"},    {"id", "u"}, {"port", 443},
-          {"publicKey", "k"},        {"shortId", "s"}, {"sni", "x"}};
 }
 
 // Ids, keys, secrets, codes, hosts and addresses of every record of the answer

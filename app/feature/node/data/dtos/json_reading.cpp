@@ -29,11 +29,12 @@ QString textOf(const nlohmann::json& v, const char* key) {
 
 QString idOf(const nlohmann::json& v, const char* key) {
   if (!v.is_string()) fail(key, std::string("expected a text, got ") + v.type_name());
-  const auto& bytes = v.get_ref<const std::string&>();
-  if (bytes.size() > kIdByteLimit)
-    fail(key,
-         "longer than " + std::to_string(kIdByteLimit) + " bytes (" + std::to_string(bytes.size()) + ")");
-  return QString::fromStdString(bytes);
+  // The records' own bound, refused under this reader's error type.
+  try {
+    return json::boundedText(v, key, kIdByteLimit);
+  } catch (const std::invalid_argument& e) {
+    throw JsonFormatError(e.what());
+  }
 }
 
 QStringList textListOf(const nlohmann::json& v, const char* key,
@@ -42,6 +43,15 @@ QStringList textListOf(const nlohmann::json& v, const char* key,
   QStringList out;
   for (const auto& e : v) out << element(e, key);
   return out;
+}
+
+// What `read` makes of the key's value; nothing where it is absent or null.
+template <typename Read>
+auto optionalOf(const nlohmann::json& object, const char* key, Read read)
+    -> std::optional<decltype(read(object, key))> {
+  const nlohmann::json& v = member(object, key);
+  if (v.is_null()) return std::nullopt;
+  return read(v, key);
 }
 
 }  // namespace
@@ -63,17 +73,13 @@ QString requiredText(const nlohmann::json& object, const char* key) {
 }
 
 std::optional<QString> optionalText(const nlohmann::json& object, const char* key) {
-  const nlohmann::json& v = member(object, key);
-  if (v.is_null()) return std::nullopt;
-  return textOf(v, key);
+  return optionalOf(object, key, textOf);
 }
 
 QString requiredId(const nlohmann::json& object, const char* key) { return idOf(required(object, key), key); }
 
 std::optional<QString> optionalId(const nlohmann::json& object, const char* key) {
-  const nlohmann::json& v = member(object, key);
-  if (v.is_null()) return std::nullopt;
-  return idOf(v, key);
+  return optionalOf(object, key, idOf);
 }
 
 QStringList requiredIdList(const nlohmann::json& object, const char* key) {
@@ -81,9 +87,7 @@ QStringList requiredIdList(const nlohmann::json& object, const char* key) {
 }
 
 std::optional<QStringList> optionalIdList(const nlohmann::json& object, const char* key) {
-  const nlohmann::json& v = member(object, key);
-  if (v.is_null()) return std::nullopt;
-  return textListOf(v, key, idOf);
+  return optionalOf(object, key, [](const nlohmann::json& v, const char* k) { return textListOf(v, k, idOf); });
 }
 
 std::int64_t toInt(const nlohmann::json& v, const char* key) {
@@ -105,9 +109,7 @@ std::int64_t requiredInt(const nlohmann::json& object, const char* key) {
 }
 
 std::optional<std::int64_t> optionalInt(const nlohmann::json& object, const char* key) {
-  const nlohmann::json& v = member(object, key);
-  if (v.is_null()) return std::nullopt;
-  return toInt(v, key);
+  return optionalOf(object, key, toInt);
 }
 
 std::int64_t requiredWholeInt(const nlohmann::json& object, const char* key) {
@@ -137,9 +139,7 @@ QStringList requiredTextList(const nlohmann::json& object, const char* key) {
 }
 
 std::optional<QStringList> optionalTextList(const nlohmann::json& object, const char* key) {
-  const nlohmann::json& v = member(object, key);
-  if (v.is_null()) return std::nullopt;
-  return textListOf(v, key, textOf);
+  return optionalOf(object, key, [](const nlohmann::json& v, const char* k) { return textListOf(v, k, textOf); });
 }
 
 }  // namespace zorva::json_reading
